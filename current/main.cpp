@@ -1,0 +1,16 @@
+// Norvo4's entry point.
+#include "platform/base/Dialogs.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Paths.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/gui/GuiDialogs.h"
+
+int main(int argc, char** argv)
+{
+    platform::GuardedApplication app(argc, argv);
+    platform::InstallGuiDialogs();
+    platform::IniFile settings(platform::ProgramFile("norvo4.qnzx"));
+    const bool english = settings.ReadString("setting", "urg", "") == "en";
+    platform::SetApplicationTitle(english ? "Kestrane Fan Selection Software" : "岚朔风机选型软件");
+    return 0;
+}

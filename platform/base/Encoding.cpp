@@ -1,0 +1,211 @@
+#include "platform/base/Encoding.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from))
+    {
+        if (handle_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~IconvHandle() { iconv_close(handle_); }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    iconv_t get() const
+    {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr); // reset shift state
+        return handle_;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+IconvHandle& FromCp936()
+{
+    thread_local IconvHandle h("UTF-8", "CP936");
+    return h;
+}
+
+IconvHandle& ToCp936()
+{
+    thread_local IconvHandle h("CP936", "UTF-8");
+    return h;
+}
+
+void AppendEscapedByte(std::string& out, unsigned char byte)
+{
+    const unsigned cp = 0xDC00u + byte;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+// True when utf8[i..] starts with an escaped byte; sets the byte.
+bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
+{
+    if (i + 3 > utf8.size())
+        return false;
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+    const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+    if (b0 != 0xED || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
+        return false;
+    const unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+    if (cp < 0xDC80 || cp > 0xDCFF)
+        return false;
+    byte = static_cast<unsigned char>(cp - 0xDC00);
+    return true;
+}
+
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Runs iconv over one chunk; on a byte it cannot take, calls onBad(position) which returns how many
+// input bytes it consumed (after appending its own output).
+template <typename OnBad>
+void Convert(iconv_t cd, std::string_view in, std::string& out, OnBad onBad)
+{
+    char buffer[1024];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (rc != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: the input at src cannot be converted.
+        const std::size_t consumed = onBad(std::string_view(src, srcLeft));
+        src += consumed;
+        srcLeft -= consumed;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
+std::string Cp936ToUtf8(std::string_view cp936)
+{
+    if (IsAscii(cp936))
+        return std::string(cp936);
+    std::string out;
+    out.reserve(cp936.size() * 3 / 2);
+    Convert(FromCp936().get(), cp936, out, [&](std::string_view rest) {
+        AppendEscapedByte(out, static_cast<unsigned char>(rest[0]));
+        return std::size_t{1};
+    });
+    return out;
+}
+
+std::string Utf8ToCp936(std::string_view utf8)
+{
+    if (IsAscii(utf8))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t runStart = 0;
+    auto flushRun = [&](std::size_t end) {
+        if (end <= runStart)
+            return;
+        Convert(ToCp936().get(), utf8.substr(runStart, end - runStart), out, [&](std::string_view rest) {
+            // A character CP936 cannot hold, or bytes that are not UTF-8.
+            const auto lead = static_cast<unsigned char>(rest[0]);
+            std::size_t len = Utf8SequenceLength(lead);
+            if (len > rest.size() || (lead >= 0x80 && len == 1)) {
+                out += static_cast<char>(lead); // not UTF-8: keep the byte as it was
+                return std::size_t{1};
+            }
+            out += '?';
+            return len;
+        });
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char byte;
+        if (IsEscapedByte(utf8, i, byte)) {
+            flushRun(i);
+            out += static_cast<char>(byte);
+            i += 3;
+            runStart = i;
+        } else {
+            ++i;
+        }
+    }
+    flushRun(utf8.size());
+    return out;
+}
+
+int Cp936Compare(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca < 0x80 || cb < 0x80) // ASCII encodes alike in both, and sorts before every CP936 lead byte
+        return ca < cb ? -1 : 1;
+    // Both differ inside non-ASCII characters: back up to the character start and compare the rest in CP936.
+    while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+        --i;
+    const std::string ra = Utf8ToCp936(a.substr(i));
+    const std::string rb = Utf8ToCp936(b.substr(i));
+    const int c = std::memcmp(ra.data(), rb.data(), std::min(ra.size(), rb.size()));
+    if (c != 0)
+        return c;
+    return ra.size() < rb.size() ? -1 : (ra.size() > rb.size() ? 1 : 0);
+}
+
+std::size_t Cp936ByteCount(std::string_view utf8)
+{
+    return IsAscii(utf8) ? utf8.size() : Utf8ToCp936(utf8).size();
+}
+
+std::size_t Cp936BoundaryWithin(std::string_view cp936, std::size_t maxBytes)
+{
+    std::size_t i = 0;
+    while (i < cp936.size()) {
+        const auto c = static_cast<unsigned char>(cp936[i]);
+        const std::size_t len = (c >= 0x81 && c <= 0xFE && i + 1 < cp936.size()) ? 2 : 1;
+        if (i + len > maxBytes)
+            break;
+        i += len;
+    }
+    return i;
+}
+
+std::string Cp936Truncate(std::string_view utf8, std::size_t maxBytes)
+{
+    const std::string bytes = Utf8ToCp936(utf8);
+    if (bytes.size() <= maxBytes)
+        return std::string(utf8);
+    return Cp936ToUtf8(std::string_view(bytes).substr(0, Cp936BoundaryWithin(bytes, maxBytes)));
+}
+
+} // namespace platform

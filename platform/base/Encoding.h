@@ -1,0 +1,34 @@
+#pragma once
+// Text encoding at the 8-bit file boundaries: code page 936 outside, UTF-8 inside.
+//
+// Conversions are lossless for bytes that are not valid CP936: each such byte becomes the code
+// point U+DC00 + byte (a lone low surrogate written in UTF-8's three-byte form) and goes back to the
+// same byte, so two distinct stored keys never merge and a file read and written keeps its bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string Cp936ToUtf8(std::string_view cp936);
+std::string Utf8ToCp936(std::string_view utf8);
+
+// Orders UTF-8 texts by their CP936 bytes (unsigned, a proper prefix first), as the original's
+// 8-bit texts were ordered. Returns <0, 0 or >0.
+int Cp936Compare(std::string_view a, std::string_view b);
+
+struct Cp936Less {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return Cp936Compare(a, b) < 0; }
+};
+
+// Number of bytes the UTF-8 text takes in CP936.
+std::size_t Cp936ByteCount(std::string_view utf8);
+
+// The longest leading part of the UTF-8 text whose CP936 form fits in maxBytes, never cutting a character.
+std::string Cp936Truncate(std::string_view utf8, std::size_t maxBytes);
+
+// The length of the longest prefix of raw CP936 bytes within maxBytes that ends on a character boundary.
+std::size_t Cp936BoundaryWithin(std::string_view cp936, std::size_t maxBytes);
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Numbers as text, independent of the process locale (Qt sets it from the environment).
+//
+// The C-rule functions behave as the C library does in the "C" locale. FormatFloat and FloatToStr
+// emulate the original platform's number formatting: the value is first taken to 15 significant
+// decimal digits, then rounded half away from zero on those decimal digits (printf rounds ties to
+// even on the binary value, which differs for 12.25 -> "12.3" and 1499.5 -> "1500").
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// C rules: leading white space, optional sign, digits; parsing stops at the first other character.
+long long CAtol(std::string_view text);
+int CAtoi(std::string_view text);
+// strtod in the "C" locale; *used receives the number of characters taken (0 when none).
+double CStrtod(std::string_view text, std::size_t* used = nullptr);
+double CAtof(std::string_view text);
+
+// Whole-text conversions (surrounding blanks allowed); false when the text is not a number.
+bool TryParseDouble(std::string_view text, double& value);
+bool TryParseInt(std::string_view text, long long& value);
+
+// printf in the "C" locale.
+std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VSprintf(const char* format, va_list args);
+
+std::string IntToStr(long long value);                 // "%d"
+std::string FormatFixed(double value, int decimals);  // "%.Nf"; "%f" is FormatFixed(v, 6)
+
+// The original platform's pattern formatting: "0", "0.0", "0.00", "#,##0.00", "0.###" and the like.
+std::string FormatFloat(std::string_view pattern, double value);
+// The original platform's general number text: up to 15 significant digits, no trailing zeros,
+// exponent form only beyond 15 integer digits or below 1E-5 (250000 * 4 gives "1000000").
+std::string FloatToStr(double value);
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/base/SafeFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace platform {
+
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
+{
+    std::string pattern = path_ + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        failed_ = true;
+        error_ = std::strerror(errno);
+        return;
+    }
+    ::fchmod(fd, 0644);
+    tempPath_ = pattern;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        ::close(fd);
+        failed_ = true;
+        error_ = std::strerror(errno);
+    }
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    if (file_)
+        std::fclose(file_);
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+}
+
+bool SafeFileWriter::Write(const void* data, std::size_t size)
+{
+    if (!file_ || failed_)
+        return false;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
+        failed_ = true;
+        error_ = std::strerror(errno);
+    }
+    return !failed_;
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (!file_ || failed_)
+        return false;
+    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        failed_ = true;
+        error_ = std::strerror(errno);
+        return false;
+    }
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        failed_ = true;
+        error_ = std::strerror(errno);
+        return false;
+    }
+    tempPath_.clear();
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+{
+    SafeFileWriter writer(path);
+    const bool ok = writer.Write(bytes) && writer.Commit();
+    if (!ok && error)
+        *error = writer.Error();
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        return false;
+    bytes = std::move(buffer).str();
+    return true;
+}
+
+} // namespace platform

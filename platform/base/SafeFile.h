@@ -1,0 +1,40 @@
+#pragma once
+// Writing files that matter: the bytes go to a temporary file in the same folder, every write and
+// the close are checked, and only a complete file is renamed over the old one. A failure at any
+// step leaves the previous file as it was.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(std::string path);
+    ~SafeFileWriter(); // an uncommitted file is removed
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    std::FILE* Handle() const { return file_; } // for stdio writers; they report failures through Write*
+    bool Write(const void* data, std::size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    bool Failed() const { return failed_; }
+    // Flushes, closes and renames into place; false (and the old file untouched) on any failure.
+    bool Commit();
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// The whole file written safely; false with a reason on failure.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// The whole file read; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+} // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/gui/GuiDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace platform {
+namespace {
+
+struct FilterEntry {
+    QString qtFilter;
+};
+
+std::vector<QString> SplitFilter(std::string_view filter)
+{
+    std::vector<QString> out;
+    const QStringList parts = ToQ(filter).split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out.push_back(parts[i] + " (" + patterns + ")");
+    }
+    return out;
+}
+
+std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const std::vector<QString> filters = SplitFilter(r.filter);
+    QStringList list;
+    for (const QString& f : filters)
+        list << f;
+    if (!list.isEmpty()) {
+        dialog.setNameFilters(list);
+        const int index = std::clamp(r.filterIndex, 1, static_cast<int>(list.size())) - 1;
+        dialog.selectNameFilter(list[index]);
+    }
+    if (!r.defaultExt.empty())
+        dialog.setDefaultSuffix(ToQ(r.defaultExt));
+    if (!r.fileName.empty())
+        dialog.selectFile(ToQ(r.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileDialogResult result;
+    result.path = FromQ(dialog.selectedFiles().first());
+    result.filterIndex = static_cast<int>(list.indexOf(dialog.selectedNameFilter())) + 1;
+    if (result.filterIndex < 1)
+        result.filterIndex = 1;
+    return result;
+}
+
+} // namespace
+
+QString QtFilterFromDesign(std::string_view filter)
+{
+    QStringList list;
+    for (const QString& f : SplitFilter(filter))
+        list << f;
+    return list.join(";;");
+}
+
+int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ToQ(caption));
+    box.setText(ToQ(text));
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (flags & MB_BUTTONMASK) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+std::optional<FileDialogResult> GuiDialogs::OpenFile(const FileDialogRequest& r)
+{
+    return RunFileDialog(r, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogResult> GuiDialogs::SaveFile(const FileDialogRequest& r)
+{
+    return RunFileDialog(r, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> GuiDialogs::SelectFolder(std::string_view title, std::string_view initialDir)
+{
+    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(title), ToQ(initialDir));
+    if (dir.isEmpty())
+        return std::nullopt;
+    return FromQ(dir);
+}
+
+void InstallGuiDialogs() { SetDialogBackend(std::make_unique<GuiDialogs>()); }
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/base/Encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+using namespace platform;
+
+TEST(Encoding, RoundTripsChineseText)
+{
+    const std::string utf8 = "空调风机 SPZ-1250 全压";
+    const std::string cp936 = Utf8ToCp936(utf8);
+    EXPECT_EQ(cp936, "\xBF\xD5\xB5\xF7\xB7\xE7\xBB\xFA SPZ-1250 \xC8\xAB\xD1\xB9");
+    EXPECT_EQ(Cp936ToUtf8(cp936), utf8);
+}
+
+TEST(Encoding, KeepsInvalidBytesLosslessAndDistinct)
+{
+    const std::string bad1 = "A\x80Z";        // 0x80 alone is no GBK character
+    const std::string bad2 = "A\xFF\xFFZ";
+    const std::string cut = "\xC8\xAB\xD1";   // a text cut inside its last character
+    for (const std::string& raw : {bad1, bad2, cut})
+        EXPECT_EQ(Utf8ToCp936(Cp936ToUtf8(raw)), raw);
+    EXPECT_NE(Cp936ToUtf8(bad1), Cp936ToUtf8(bad2));
+}
+
+TEST(Encoding, RandomBytesSurviveARoundTrip)
+{
+    std::mt19937 rng(7);
+    for (int n = 0; n < 500; ++n) {
+        std::string raw(rng() % 20, '\0');
+        for (char& c : raw)
+            c = static_cast<char>(rng() % 256);
+        EXPECT_EQ(Utf8ToCp936(Cp936ToUtf8(raw)), raw);
+    }
+}
+
+TEST(Encoding, OrdersByCp936Bytes)
+{
+    // "啊" is B0A1, "一" is D2BB: CP936 puts 啊 first although its Unicode value is higher.
+    EXPECT_LT(Cp936Compare("啊", "一"), 0);
+    EXPECT_LT(Cp936Compare("A", "啊"), 0);
+    EXPECT_LT(Cp936Compare("ab", "abc"), 0);
+    EXPECT_EQ(Cp936Compare("风机", "风机"), 0);
+    std::vector<std::string> words = {"一号", "啊", "Z", "a", "风", "A1", "阿"};
+    std::vector<std::string> expected = words;
+    std::sort(words.begin(), words.end(), Cp936Less());
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& x, const std::string& y) { return Utf8ToCp936(x) < Utf8ToCp936(y); });
+    EXPECT_EQ(words, expected);
+}
+
+TEST(Encoding, CountsAndCutsCp936Bytes)
+{
+    EXPECT_EQ(Cp936ByteCount("风机A"), 5u);
+    EXPECT_EQ(Cp936Truncate("风机A", 3), "风");   // never half a character
+    EXPECT_EQ(Cp936Truncate("风机A", 4), "风机");
+    EXPECT_EQ(Cp936Truncate("风机A", 10), "风机A");
+    EXPECT_EQ(Cp936BoundaryWithin("\xB7\xE7\xBB\xFA", 3), 2u);
+}

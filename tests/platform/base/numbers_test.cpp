@@ -1,0 +1,85 @@
+#include "platform/base/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace platform;
+
+TEST(FormatFloat, RoundsHalfAwayFromZeroOnDecimalDigits)
+{
+    struct Case { const char* pattern; double value; const char* expected; };
+    const Case cases[] = {
+        {"0.0", 12.25, "12.3"},     // printf would give 12.2
+        {"0", 1499.5, "1500"},
+        {"0", 2.5, "3"},
+        {"0", -2.5, "-3"},
+        {"0.00", 1.005, "1.01"},    // 1.00499999999999989... taken to 15 digits first
+        {"0.000", 0.0005, "0.001"},
+        {"0", 0.4, "0"},
+        {"0", -0.4, "0"},
+        {"0.0", 0.0, "0.0"},
+        {"0.00", 3600.0, "3600.00"},
+        {"0", 169.79994736201631, "170"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"0.###", 2.5, "2.5"},
+        {"0.###", 2.0, "2"},
+        {"0", 99.5, "100"},
+        {"0.0", 9.96, "10.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+}
+
+TEST(FloatToStr, GivesTheGeneralNumberText)
+{
+    struct Case { double value; const char* expected; };
+    const Case cases[] = {
+        {250000.0 * 4, "1000000"}, {0.1 + 0.2, "0.3"}, {1250.0, "1250"}, {-3.5, "-3.5"},
+        {0.0, "0"}, {1e-6, "1E-6"}, {1.5e20, "1.5E20"}, {0.001, "0.001"}, {123456789012345.0, "123456789012345"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
+}
+
+TEST(CRules, ParseLikeTheCLibrary)
+{
+    EXPECT_EQ(CAtol("  42abc"), 42);
+    EXPECT_EQ(CAtol("-17"), -17);
+    EXPECT_EQ(CAtol("x1"), 0);
+    EXPECT_EQ(CAtoi("+8"), 8);
+    std::size_t used = 0;
+    EXPECT_DOUBLE_EQ(CStrtod("1.5e3xyz", &used), 1500.0);
+    EXPECT_EQ(used, 5u);
+    EXPECT_DOUBLE_EQ(CAtof("3,5"), 3.0); // a comma is never a decimal separator
+    double v = 0;
+    EXPECT_TRUE(TryParseDouble(" 2.25 ", v));
+    EXPECT_DOUBLE_EQ(v, 2.25);
+    EXPECT_FALSE(TryParseDouble("2,25", v));
+    EXPECT_FALSE(TryParseDouble("", v));
+    long long i = 0;
+    EXPECT_TRUE(TryParseInt("1250", i));
+    EXPECT_EQ(i, 1250);
+    EXPECT_FALSE(TryParseInt("12.5", i));
+}
+
+TEST(CRules, FormatLikeTheCLibrary)
+{
+    EXPECT_EQ(IntToStr(1250), "1250");
+    EXPECT_EQ(FormatFixed(1250, 6), "1250.000000");
+    EXPECT_EQ(FormatFixed(2.675, 2), "2.67"); // the binary value is below the tie
+    EXPECT_EQ(Sprintf("%d-%.1f-%s", 3, 0.25, "x"), "3-0.2-x");
+}
+
+// This program also runs with LC_ALL=de_DE.UTF-8, where the C library's own functions would write
+// and read a decimal comma once the locale is in force.
+TEST(CRules, IgnoreTheProcessLocale)
+{
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    SCOPED_TRACE(numeric ? numeric : "(null)");
+    EXPECT_EQ(FormatFixed(0.5, 1), "0.5");
+    EXPECT_EQ(Sprintf("%f", 1.5), "1.500000");
+    EXPECT_DOUBLE_EQ(CAtof("1.5"), 1.5);
+    EXPECT_EQ(FormatFloat("0.00", 1.5), "1.50");
+    EXPECT_EQ(FloatToStr(1.5), "1.5");
+}
