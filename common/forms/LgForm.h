@@ -24,8 +24,9 @@
 //              "FixedFont" property); "ActiveCellFont" a property of that name.
 // - Item lists are chosen by the original class name: the "designClass" property when set, else
 //   the exact Qt class: QComboBox "TComboBox", QListWidget "TListBox", QTreeWidget "TListView",
-//   QHeaderView "THeaderControl". A subclass is none of them unless it sets "designClass" (the
-//   picture combo box sets "TMyComboBox"); a QGroupBox of radio buttons sets "TRadioGroup" and its
+//   QHeaderView "THeaderControl". A subclass (one with Q_OBJECT; without it Qt reports the base
+//   class) is none of them unless it sets "designClass" (the picture combo box sets
+//   "TMyComboBox"); a QGroupBox of radio buttons sets "TRadioGroup" and its
 //   buttons stay unnamed; an object that sets "TActionManager" has its menu bars and tool bars
 //   (direct children, in order) as action bars, the actions' "actionClientId" (else their index)
 //   as ID and "showCaption" (default true).
