@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -355,6 +357,30 @@ TEST_F(LgFormTest, AWindowWithItsOwnTranslatorIsLeftToIt)
     dialogTranslator.SetForm(dialog);
     EXPECT_THAT(testsupport::FormKeyNames(t.form.get()), ::testing::Not(::testing::Contains("Dialog1_Caption")));
     EXPECT_THAT(testsupport::FormKeyNames(dialog), ElementsAre("Dialog1_Caption"));
+}
+
+TEST_F(LgFormTest, ActionBarsAreKeyedByBarAndItemId)
+{
+    QWidget form;
+    form.setObjectName("MainForm");
+    // The manager's bars are its menu bars and tool bars, in order.
+    auto* manager = new QWidget(&form);
+    manager->setObjectName("ActionManager1");
+    manager->setProperty("designClass", "TActionManager");
+    auto* menuBar = new QMenuBar(manager);
+    auto* tools = new QToolBar(manager);
+    QMenu* file = menuBar->addMenu(Q("文件"));
+    file->menuAction()->setProperty("actionClientId", 5);
+    file->addAction(Q("打开"));
+    QAction* hidden = file->addAction(Q("隐藏"));
+    hidden->setProperty("showCaption", false);
+    file->addAction(Q("保存"))->setProperty("actionClientId", 9);
+    tools->addAction(Q("新建"));
+    EXPECT_THAT(Pairs(testsupport::FormKeys(&form)), ElementsAre(
+        std::pair<std::string, std::string>{"actionbar_0_5", "文件"},
+        std::pair<std::string, std::string>{"actionbar_0_5_0", "打开"},
+        std::pair<std::string, std::string>{"actionbar_0_5_9", "保存"},
+        std::pair<std::string, std::string>{"actionbar_1_0", "新建"}));
 }
 
 TEST_F(LgFormTest, TheShippedEnglishFileCoversTheSplashTexts)
