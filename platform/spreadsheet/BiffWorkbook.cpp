@@ -275,6 +275,16 @@ std::string OpenFailure(int code)
         return "there is not enough memory to read it.";
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
         return "it holds no .xls workbook (it may be protected by a password or saved in another format).";
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+        return "the file is damaged (it is cut short).";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        return "the file is damaged (bad compound-file header).";
+    case FREEXL_BIFF_INVALID_BOF:
+    case FREEXL_BIFF_INVALID_SST:
+        return "the file is damaged (bad workbook records).";
     case FREEXL_UNSUPPORTED_CHARSET:
     case FREEXL_INVALID_CHARACTER:
         return "its texts cannot be decoded.";

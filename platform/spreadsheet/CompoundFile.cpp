@@ -109,10 +109,12 @@ private:
         const std::size_t unit = mini ? 64 : sectorSize_;
         const std::string_view source = mini ? std::string_view(miniStream_) : file_;
         std::string out;
+        std::vector<bool> visited(table.size(), false);
         std::uint32_t s = start;
-        for (std::size_t steps = 0; out.size() < size; ++steps) {
+        while (out.size() < size) {
             if (s == kEndOfChain && size == SIZE_MAX) break;
-            if (s >= table.size() || steps > table.size()) Damaged("bad sector chain");
+            if (s >= table.size() || visited[s]) Damaged("bad sector chain");
+            visited[s] = true;
             const std::size_t offset = mini ? std::size_t{s} * 64 : SectorOffset(s);
             if (offset >= source.size()) Damaged("a sector lies beyond the file");
             const std::size_t take = std::min({unit, source.size() - offset, size - out.size()});
