@@ -1,14 +1,10 @@
 #include "platform/spreadsheet/Workbook.h"
+#include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <dirent.h>
-#include <locale.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,28 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace platform::spreadsheet;
+using namespace spreadsheet_test;
 
 namespace {
-
-const fs::path kFixtures = fs::path(NORVO_SOURCE_DIR) / "tests/fixtures/spreadsheet";
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path()
-                / ("workbook_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 std::string ReadBytes(const std::string& path)
 {
@@ -63,22 +41,6 @@ void WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
     }
     ASSERT_EQ(zip_close(z), 0);
 }
-
-// libxlsxwriter formats numbers with the process locale ("0,3" under de_DE); the writer runs
-// under the C numeric rules so that the file holds what a spreadsheet program would write.
-class CNumericLocale {
-public:
-    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))), old_(uselocale(c_)) {}
-    ~CNumericLocale()
-    {
-        uselocale(old_);
-        freelocale(c_);
-    }
-
-private:
-    locale_t c_;
-    locale_t old_;
-};
 
 // Two sheets, the second active, holding the values a duty list brings.
 void WriteSampleXlsx(const std::string& path, bool constantMemory)
@@ -108,16 +70,6 @@ void WriteSampleXlsx(const std::string& path, bool constantMemory)
     worksheet_write_number(list, 2999, 9, 7, nullptr);
     worksheet_activate(list);
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
-}
-
-std::size_t OpenDescriptors()
-{
-    std::size_t n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 } // namespace
@@ -233,7 +185,7 @@ TEST(CellText, NumbersAsTheAutomationGaveThem)
 
 TEST(XlsWorkbook, ReadsTheActiveSheetWithFormulaResults)
 {
-    const std::string path = (kFixtures / "duty_list.xls").string();
+    const std::string path = FixturePath("duty_list.xls");
     Workbook wb = Workbook::Open(path);
     ASSERT_EQ(wb.SheetCount(), 2u);
     EXPECT_EQ(wb.SheetName(0), "说明");
@@ -274,7 +226,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
     const std::string xlsx = tmp.File("good.xlsx");
     WriteSampleXlsx(xlsx, false);
     const std::string zipBytes = ReadBytes(xlsx);
-    const std::string xlsBytes = ReadBytes((kFixtures / "duty_list.xls").string());
+    const std::string xlsBytes = ReadBytes(FixturePath("duty_list.xls"));
 
     // Flips bytes inside the worksheet's compressed data, which only the checksum notices.
     std::string corruptSheet = zipBytes;
@@ -329,7 +281,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
     const std::pair<std::string, const char*> others[] = {
         {tmp.File("missing.xlsx"), "does not exist"},
         {tmp.File(""), "folder"},
-        {(kFixtures / "password.xls").string(), "protected by a password"},
+        {FixturePath("password.xls"), "protected by a password"},
     };
     for (const auto& [path, cause] : others) {
         try {
@@ -345,7 +297,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
 TEST(Workbook, ClosingReleasesTheFile)
 {
     const std::size_t before = OpenDescriptors();
-    Workbook wb = Workbook::Open((kFixtures / "duty_list.xls").string());
+    Workbook wb = Workbook::Open(FixturePath("duty_list.xls"));
     EXPECT_TRUE(wb.IsOpen());
     wb.Close();
     EXPECT_FALSE(wb.IsOpen());
