@@ -274,7 +274,7 @@ std::string OpenFailure(int code)
     case FREEXL_INSUFFICIENT_MEMORY:
         return "there is not enough memory to read it.";
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return "it holds no .xls workbook (it may be protected by a password or saved in another format).";
+        return "it holds no .xls workbook.";
     case FREEXL_CFBF_READ_ERROR:
     case FREEXL_CFBF_SEEK_ERROR:
         return "the file is damaged (it is cut short).";
@@ -367,18 +367,6 @@ private:
 
 Workbook OpenBiffWorkbook(const std::string& path)
 {
-    // The password flag is read without decoding the sheets: an encrypted file would only give
-    // noise or a misleading fault further on.
-    {
-        FreexlHandle info;
-        const int rc = freexl_open_info(path.c_str(), info.Out());
-        if (rc != FREEXL_OK) throw WorkbookError(path, OpenFailure(rc));
-        unsigned int password = FREEXL_BIFF_PLAIN;
-        if (freexl_get_info(info.Get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
-            && password == FREEXL_BIFF_OBFUSCATED)
-            throw WorkbookError(path, "the file is protected by a password.");
-    }
-
     // The records libfreexl does not give are read from the workbook stream.
     std::string file;
     std::error_code ec;
@@ -390,13 +378,30 @@ Workbook OpenBiffWorkbook(const std::string& path)
     std::string stream;
     Globals globals;
     try {
-        if (!ReadCompoundStream(file, "Workbook", stream) && !ReadCompoundStream(file, "Book", stream))
-            throw Exception("it holds no .xls workbook (it may be protected by a password or saved in another format).");
+        if (!ReadCompoundStream(file, "Workbook", stream) && !ReadCompoundStream(file, "Book", stream)) {
+            // An .xlsx saved with a password is a compound file holding the encrypted package.
+            std::string package;
+            if (ReadCompoundStream(file, "EncryptedPackage", package))
+                throw Exception("the file is protected by a password.");
+            throw Exception("it holds no .xls workbook.");
+        }
         file.clear();
         file.shrink_to_fit();
         globals = ReadGlobals(stream);
     } catch (const Exception& e) {
         throw WorkbookError(path, e.Message());
+    }
+
+    // libfreexl's password flag is read without decoding the sheets, which an encrypted file
+    // would turn into noise or a misleading fault.
+    {
+        FreexlHandle info;
+        const int rc = freexl_open_info(path.c_str(), info.Out());
+        if (rc != FREEXL_OK) throw WorkbookError(path, OpenFailure(rc));
+        unsigned int password = FREEXL_BIFF_PLAIN;
+        if (freexl_get_info(info.Get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+            && password == FREEXL_BIFF_OBFUSCATED)
+            throw WorkbookError(path, "the file is protected by a password.");
     }
 
     auto source = std::make_unique<BiffSource>(path, std::move(stream));

@@ -276,7 +276,8 @@ public:
         return rels;
     }
 
-    void LoadStructure(std::vector<std::string>& names, std::size_t& active)
+    // Reads the list of sheets and the active tab.
+    void LoadStructure()
     {
         std::string workbookPart = "xl/workbook.xml";
         for (const auto& [id, rel] : ReadRelationships(""))
@@ -309,20 +310,23 @@ public:
             if (part.name.empty())
                 throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
                                                + "\" has no part; the file is damaged.");
-            names.push_back(Attr(s, "name").as_string());
+            names_.push_back(Attr(s, "name").as_string());
             sheets_.push_back(std::move(part));
         }
-        active = 0;
+        active_ = 0;
         const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
         long long tab = 0;
         if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
-            active = static_cast<std::size_t>(tab);
+            active_ = static_cast<std::size_t>(tab);
     }
+
+    const std::vector<std::string>& Names() const { return names_; }
+    std::size_t Active() const { return active_; }
 
     Sheet ReadSheet(std::size_t index) override
     {
         const SheetPart& part = sheets_.at(index);
-        Sheet sheet(sheetNames_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
+        Sheet sheet(names_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
         if (!part.isWorksheet) return sheet;
         LoadSharedStrings();
         const std::string data = ReadPart(part.name, true);
@@ -360,8 +364,6 @@ public:
         }
         return sheet;
     }
-
-    std::vector<std::string> sheetNames_;
 
 private:
     struct SheetPart {
@@ -423,7 +425,9 @@ private:
 
     std::string path_;
     std::unique_ptr<zip_t, ZipDiscard> zip_;
+    std::vector<std::string> names_;
     std::vector<SheetPart> sheets_;
+    std::size_t active_ = 0;
     std::string sharedStringsPart_;
     std::vector<std::string> sharedStrings_;
     bool sharedLoaded_ = false;
@@ -441,10 +445,9 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
         throw WorkbookError(path, "the file is damaged (" + ZipMessage(code) + ").");
     }
     auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
-    std::vector<std::string> names;
-    std::size_t active = 0;
-    source->LoadStructure(names, active);
-    source->sheetNames_ = names;
+    source->LoadStructure();
+    std::vector<std::string> names = source->Names();
+    const std::size_t active = source->Active();
     return Workbook(path, std::move(names), active, std::move(source));
 }
 

@@ -235,14 +235,19 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
         ASSERT_NE(at, std::string::npos);
         for (std::size_t i = at + 40; i < at + 60; ++i) corruptSheet[i] = static_cast<char>(corruptSheet[i] ^ 0x5A);
     }
-    // The directory names no "Workbook" stream, as in an encrypted package.
-    std::string noStream = xlsBytes;
-    {
-        const std::string name("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
-        const std::size_t at = noStream.find(name);
-        ASSERT_NE(at, std::string::npos);
-        noStream[at] = 'X';
-    }
+    // The directory names no "Workbook" stream: another stream, or the package of an .xlsx
+    // saved with a password.
+    const auto renameStream = [&](const std::string& newName) {
+        std::string bytes = xlsBytes;
+        const std::size_t at = bytes.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+        EXPECT_NE(at, std::string::npos);
+        std::string utf16;
+        for (char c : newName) utf16 += {c, '\0'};
+        utf16 += std::string(2, '\0');
+        bytes.replace(at, utf16.size(), utf16);
+        bytes[at + 64] = static_cast<char>(utf16.size());
+        return bytes;
+    };
     // The FAT sends the stream's chain back on itself.
     std::string loop = xlsBytes;
     loop[512 + 8] = 2;
@@ -256,7 +261,8 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
         {"crc.xlsx", corruptSheet, "damaged"},
         {"parts.xlsx", "", "is missing"},  // written below: a zip without a workbook
         {"cut.xls", xlsBytes.substr(0, 1500), "damaged"},
-        {"nostream.xls", noStream, "no .xls workbook"},
+        {"nostream.xls", renameStream("Xorkbook"), "no .xls workbook"},
+        {"encrypted.xlsx", renameStream("EncryptedPackage"), "protected by a password"},
         {"loop.xls", loop, "damaged"},
     };
     const std::size_t before = OpenDescriptors();
