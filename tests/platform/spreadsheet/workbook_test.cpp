@@ -185,39 +185,42 @@ TEST(CellText, NumbersAsTheAutomationGaveThem)
 
 TEST(XlsWorkbook, ReadsTheActiveSheetWithFormulaResults)
 {
-    const std::string path = FixturePath("duty_list.xls");
-    Workbook wb = Workbook::Open(path);
-    ASSERT_EQ(wb.SheetCount(), 2u);
-    EXPECT_EQ(wb.SheetName(0), "说明");
-    EXPECT_EQ(wb.SheetName(1), "风机清单");
-    ASSERT_EQ(wb.ActiveSheetIndex(), 1u);
-    const Sheet sheet = wb.ReadSheet(1);
-    EXPECT_EQ(sheet.MaxRows(), 65536u);
+    // The workbook stream padded to regular sectors, as Excel writes it, and in the mini stream.
+    for (const char* fixture : {"duty_list.xls", "mini_stream.xls"}) {
+        SCOPED_TRACE(fixture);
+        Workbook wb = Workbook::Open(FixturePath(fixture));
+        ASSERT_EQ(wb.SheetCount(), 2u);
+        EXPECT_EQ(wb.SheetName(0), "说明");
+        EXPECT_EQ(wb.SheetName(1), "风机清单");
+        ASSERT_EQ(wb.ActiveSheetIndex(), 1u);
+        const Sheet sheet = wb.ReadSheet(1);
+        EXPECT_EQ(sheet.MaxRows(), 65536u);
 
-    struct Case { std::uint32_t row, column; CellKind kind; const char* text; };
-    const Case cases[] = {
-        {1, 1, CellKind::Text, "序号"},
-        {3, 1, CellKind::Number, "1"},
-        {3, 2, CellKind::Text, "  AF-1  "},
-        {3, 3, CellKind::Text, "排风"},
-        {3, 4, CellKind::Number, "6000"},
-        {3, 5, CellKind::Number, "0.3"},
-        {3, 6, CellKind::Boolean, "True"},
-        {4, 2, CellKind::Number, "3"},       // =1+2
-        {4, 3, CellKind::Text, "ABC"},       // ="AB"&"C", text in the STRING record
-        {4, 4, CellKind::Boolean, "True"},   // =TRUE
-        {4, 5, CellKind::Number, "1250"},
-        {5, 1, CellKind::Empty, ""},
-        {6, 1, CellKind::Number, "3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
-        EXPECT_EQ(sheet.At(c.row, c.column).kind, c.kind);
-        EXPECT_EQ(CellText(sheet.At(c.row, c.column)), c.text);
+        struct Case { std::uint32_t row, column; CellKind kind; const char* text; };
+        const Case cases[] = {
+            {1, 1, CellKind::Text, "序号"},
+            {3, 1, CellKind::Number, "1"},
+            {3, 2, CellKind::Text, "  AF-1  "},
+            {3, 3, CellKind::Text, "排风"},
+            {3, 4, CellKind::Number, "6000"},
+            {3, 5, CellKind::Number, "0.3"},
+            {3, 6, CellKind::Boolean, "True"},
+            {4, 2, CellKind::Number, "3"},       // =1+2
+            {4, 3, CellKind::Text, "ABC"},       // ="AB"&"C", text in the STRING record
+            {4, 4, CellKind::Boolean, "True"},   // =TRUE
+            {4, 5, CellKind::Number, "1250"},
+            {5, 1, CellKind::Empty, ""},
+            {6, 1, CellKind::Number, "3"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
+            EXPECT_EQ(sheet.At(c.row, c.column).kind, c.kind);
+            EXPECT_EQ(CellText(sheet.At(c.row, c.column)), c.text);
+        }
+        EXPECT_EQ(sheet.At(4, 6).kind, CellKind::Error);
+        EXPECT_EQ(sheet.At(4, 6).text, "#DIV/0!");
+        EXPECT_EQ(CellText(wb.ReadSheet(0).At(1, 1)), "这一页不是清单");
     }
-    EXPECT_EQ(sheet.At(4, 6).kind, CellKind::Error);
-    EXPECT_EQ(sheet.At(4, 6).text, "#DIV/0!");
-    EXPECT_EQ(CellText(wb.ReadSheet(0).At(1, 1)), "这一页不是清单");
 }
 
 TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
