@@ -209,6 +209,7 @@ TEST(XlsWorkbook, ReadsTheActiveSheetWithFormulaResults)
             {4, 3, CellKind::Text, "ABC"},       // ="AB"&"C", text in the STRING record
             {4, 4, CellKind::Boolean, "True"},   // =TRUE
             {4, 5, CellKind::Number, "1250"},
+            {4, 7, CellKind::Text, "AF-送风机"},  // text continued in a CONTINUE record
             {5, 1, CellKind::Empty, ""},
             {6, 1, CellKind::Number, "3"},
         };
