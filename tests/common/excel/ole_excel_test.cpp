@@ -1,5 +1,6 @@
 #include "common/excel/OLEExcel.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace spreadsheet_test;
+using testsupport::TempFolder;
 
 namespace {
 

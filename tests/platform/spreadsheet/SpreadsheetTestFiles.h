@@ -1,33 +1,13 @@
 #pragma once
-// Helpers for the tests that make workbooks: a temporary folder, the C numeric rules for
-// libxlsxwriter, and a count of the process's open files.
+// Helpers for the tests that read workbooks: the C numeric rules for libxlsxwriter, a count of
+// the process's open files and the committed fixtures.
 #include <dirent.h>
 #include <locale.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <string>
 
 namespace spreadsheet_test {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path()
-                / ("spreadsheet_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // libxlsxwriter formats numbers with the process locale ("0,3" under de_DE); the writer runs
 // under the C numeric rules so that the file holds what a spreadsheet program would write.

@@ -1,33 +1,21 @@
 #include "platform/spreadsheet/Workbook.h"
+#include "platform/base/SafeFile.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace platform::spreadsheet;
 using namespace spreadsheet_test;
+using testsupport::TempFolder;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A package assembled part by part, for the shapes other writers than libxlsxwriter produce.
 void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts)
@@ -229,8 +217,9 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
     TempFolder tmp;
     const std::string xlsx = tmp.File("good.xlsx");
     WriteSampleXlsx(xlsx, false);
-    const std::string zipBytes = ReadBytes(xlsx);
-    const std::string xlsBytes = ReadBytes(FixturePath("duty_list.xls"));
+    const std::string zipBytes = tmp.Read("good.xlsx");
+    std::string xlsBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(FixturePath("duty_list.xls"), xlsBytes));
 
     // Flips bytes inside the worksheet's compressed data, which only the checksum notices.
     std::string corruptSheet = zipBytes;
@@ -276,7 +265,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
         if (std::string(c.name) == "parts.xlsx")
             WriteZip(path, {{"docProps/app.xml", "<Properties/>"}});
         else
-            WriteBytes(path, c.bytes);
+            tmp.Write(c.name, c.bytes);
         try {
             Workbook wb = Workbook::Open(path);
             wb.ReadSheet(wb.ActiveSheetIndex());
