@@ -294,12 +294,8 @@ void TFramedEdit::paintEvent(QPaintEvent* event)
     const QImage frame = CMyImage::Instance().GetStretchedBitmap(CurrentPicName(), width(), cornerWidth_, height(), -1);
     if (frame.isNull())
         return;
-    const int w = width(), h = height(), c = cornerWidth_;
     QPainter p(this);
-    p.drawImage(QRect(0, 0, w, c), frame, QRect(0, 0, w, c));
-    p.drawImage(QRect(0, 0, c, h), frame, QRect(0, 0, c, h));
-    p.drawImage(QRect(w - c, 0, c, h), frame, QRect(w - c, 0, c, h));
-    p.drawImage(QRect(0, h - c, w, c), frame, QRect(0, h - c, w, c));
+    DrawFrameStrips(p, frame, width(), height(), cornerWidth_);
 }
 
 // The region is made when the window appears and at every size change, once the frame's properties

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <string>
 
 namespace controls_test {
@@ -27,6 +28,16 @@ public:
     {
         ASSERT_TRUE(image.save(QString::fromStdString(Path() + name), "BMP")) << name;
     }
+    // A white picture of w x h with `drawn` filled in `color`.
+    void Shape(const std::string& name, int w, int h, const QRect& drawn, QColor color) const
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x)
+                image.setPixel(x, y, color.rgb());
+        Save(name, image);
+    }
     void Solid(const std::string& name, int w, int h, QColor color) const
     {
         QImage image(w, h, QImage::Format_RGB32);
@@ -37,6 +48,15 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A test name for a case of a parameterized table, from its readable name.
+inline std::string CaseName(std::string name)
+{
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
 
 inline void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {

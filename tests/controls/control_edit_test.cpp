@@ -57,12 +57,7 @@ TEST_P(TypingTest, FiltersKeystrokes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TypingTest, ::testing::ValuesIn(typingCases),
-                         [](const ::testing::TestParamInfo<TypingCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ControlEdit, RefusedCharacterPutsCaretAndSelectionBack)
 {
@@ -114,12 +109,7 @@ TEST_P(PasteTest, FiltersPastes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PasteTest, ::testing::ValuesIn(pasteCases),
-                         [](const ::testing::TestParamInfo<PasteCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ControlEdit, ValuesAreClampedAtTheMinimumOnly)
 {
@@ -182,12 +172,7 @@ TEST(ControlEdit, EnterAndArrowAtTheEndMoveTheFocusOn)
 TEST(ControlEdit, FramePictureFollowsTheFocusAndCutsTheWindow)
 {
     PictureFolder pictures;
-    QImage frame(10, 10, QImage::Format_RGB32);
-    frame.fill(Qt::white);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 1; x < 9; ++x)
-            frame.setPixel(x, y, 0xff3366cc);
-    pictures.Save("normal_edit.bmp", frame);
+    pictures.Shape("normal_edit.bmp", 10, 10, QRect(1, 0, 8, 10), QColor(0x33, 0x66, 0xcc));
     pictures.Solid("focus_edit.bmp", 10, 10, QColor(0, 160, 0));
     QWidget form;
     auto* edit = new TMVQEdit(&form);
