@@ -2,6 +2,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 
 using namespace controls_test;
 
@@ -208,4 +209,20 @@ TEST(ClassicEdit, OlderFormStartsAsIntegerEdit)
     dialogEdit.SetControlMode(MFLOAT);
     Type(&dialogEdit, ".5");
     EXPECT_EQ(dialogEdit.Text(), "42.5");
+}
+
+TEST(ControlEdit, InputMethodTextIsCheckedLikeTypedCharacters)
+{
+    TMVQEdit edit;
+    edit.SetControlMode(MINTEGER);
+    edit.SetText("1");
+    edit.end(false);
+    QInputMethodEvent word;
+    word.setCommitString(QString::fromUtf8("二"));
+    QApplication::sendEvent(&edit, &word);
+    EXPECT_EQ(edit.Text(), "1");
+    QInputMethodEvent digits;
+    digits.setCommitString("23");
+    QApplication::sendEvent(&edit, &digits);
+    EXPECT_EQ(edit.Text(), "123");
 }
