@@ -10,6 +10,8 @@
 TMyComboBox::TMyComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
+    // The form translator translates this control's items as the original picture combo box's.
+    setProperty("designClass", "TMyComboBox");
     resize(width(), 23);
 }
 

@@ -2,13 +2,13 @@
 // Small helpers of the controls tests: a temporary picture folder with tiny generated pictures,
 // and synthesized mouse and key events.
 #include "controls/MyImage.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ public:
     PictureFolder() { CMyImage::Instance().SetFolder(Path()); }
     ~PictureFolder() { CMyImage::Instance().SetFolder("e:/img/"); }
 
-    std::string Path() const { return dir_.path().toStdString() + "/"; }
+    std::string Path() const { return dir_.Path(); }
 
     void Save(const std::string& name, const QImage& image) const
     {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempFolder dir_;
 };
 
 // A test name for a case of a parameterized table, from its readable name.
@@ -87,7 +87,7 @@ inline void Type(QWidget* w, const QString& text)
         if (c == '\b')
             Key(w, Qt::Key_Backspace, QString(QChar(8)));
         else
-            Key(w, c.unicode() < 128 ? QChar(c).toUpper().unicode() : Qt::Key_unknown, QString(c));
+            Key(w, c.unicode() < 128 ? int(QChar(c).toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
     }
 }
 

@@ -28,8 +28,8 @@ TEST(MyComboBox, PaintsFrameTextAndButtonAndCutsToTheBackground)
 
     combo->setFocus();
     QApplication::processEvents();
-    if (combo->hasFocus())
-        EXPECT_EQ(combo->grab().toImage().pixel(30, 19) | 0xff000000, QColor(0, 150, 0).rgb());
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_EQ(combo->grab().toImage().pixel(30, 19) | 0xff000000, QColor(0, 150, 0).rgb());
     combo->resize(80, 20);
     combo->grab();
     EXPECT_EQ(combo->mask().intersected(combo->rect()).boundingRect(), QRect(0, 0, 80, 20));
