@@ -3,7 +3,7 @@
 
 #include "common/catalogue/MyTable.h"
 #include "platform/base/Exception.h"
-#include "platform/base/SafeFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,9 @@ class SourcesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("norvo_sources_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::copy(fs::path(NORVO_SOURCE_DIR) / "data/catalogue", dir_, fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& text)
-    {
-        fs::create_directories((dir_ / name).parent_path());
-        ASSERT_TRUE(platform::WriteFileAtomically((dir_ / name).string(), text));
-    }
+    void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
     std::string ErrorOf()
     {
         try {
@@ -38,7 +31,8 @@ protected:
         }
         return "";
     }
-    fs::path dir_;
+    testsupport::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 const char* const kSchema = R"({"slot": 21, "fields": [
