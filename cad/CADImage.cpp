@@ -225,9 +225,15 @@ void CCADImage::Zoom(int delta, int x, int y)
 {
     const int steps = std::abs(delta / 4);
     const double oldScale = scale_;
-    // Once the scale has run out of range further steps change nothing, so they stop there.
-    for (int i = 0; i < steps && scale_ != 0 && std::isfinite(scale_); ++i)
-        scale_ *= delta > 0 ? 1.04 : 0.96;
+    // Once a step no longer changes the scale (it has run out of range) the rest change nothing
+    // either, so a huge delta ends there instead of spinning.
+    const double factor = delta > 0 ? 1.04 : 0.96;
+    for (int i = 0; i < steps; ++i) {
+        const double next = scale_ * factor;
+        if (next == scale_)
+            break;
+        scale_ = next;
+    }
     if (scale_ == 0)
         scale_ = 1e-19;
     const float ratio = static_cast<float>(std::fabs(scale_ / oldScale));

@@ -1,0 +1,96 @@
+#pragma once
+// Small DXF drawings written for the tests: group pairs put together section by section.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace dxftest {
+
+inline std::string P(int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; }
+
+inline std::string Line(const std::string& layer, double x1, double y1, double x2, double y2,
+                        const std::string& extra = "")
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "0\nLINE\n8\n%s\n%s10\n%g\n20\n%g\n30\n0\n11\n%g\n21\n%g\n31\n0\n", layer.c_str(),
+                  extra.c_str(), x1, y1, x2, y2);
+    return buf;
+}
+
+struct Dxf {
+    std::string header;    // pairs after "0 SECTION 2 HEADER"
+    std::string tables;    // whole TABLE records
+    std::string blocks;    // whole BLOCK ... ENDBLK records
+    std::string entities;
+
+    std::string Text() const
+    {
+        std::string s = P(0, "SECTION") + P(2, "HEADER") + header + P(0, "ENDSEC");
+        s += P(0, "SECTION") + P(2, "TABLES") + tables + P(0, "ENDSEC");
+        s += P(0, "SECTION") + P(2, "BLOCKS") + blocks + P(0, "ENDSEC");
+        s += P(0, "SECTION") + P(2, "ENTITIES") + entities + P(0, "ENDSEC");
+        return s + P(0, "EOF");
+    }
+
+    void AddLayer(const std::string& name, int color, int flags = 0, const std::string& linetype = "CONTINUOUS")
+    {
+        layers += P(0, "LAYER") + P(2, name) + P(70, std::to_string(flags)) + P(62, std::to_string(color)) +
+                  P(6, linetype);
+        RebuildTables();
+    }
+    void AddLinetype(const std::string& name, const std::string& dashPairs)
+    {
+        linetypes += P(0, "LTYPE") + P(2, name) + P(70, "0") + P(3, name) + P(72, "65") + dashPairs;
+        RebuildTables();
+    }
+    void AddBlock(const std::string& name, const std::string& content, double bx = 0, double by = 0)
+    {
+        char base[128];
+        std::snprintf(base, sizeof base, "10\n%g\n20\n%g\n30\n0\n", bx, by);
+        blocks += P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + base + content + P(0, "ENDBLK");
+    }
+
+private:
+    void RebuildTables()
+    {
+        tables.clear();
+        if (!linetypes.empty())
+            tables += P(0, "TABLE") + P(2, "LTYPE") + linetypes + P(0, "ENDTAB");
+        if (!layers.empty())
+            tables += P(0, "TABLE") + P(2, "LAYER") + layers + P(0, "ENDTAB");
+    }
+    std::string layers;
+    std::string linetypes;
+};
+
+// A folder of its own for each test program run, removed at the end.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        path_ = std::filesystem::temp_directory_path() / ("cad_test_" + std::to_string(::getpid()) + "_" +
+                                                          std::to_string(counter_++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string file = (path_ / name).string();
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+    static inline int counter_ = 0;
+};
+
+} // namespace dxftest
