@@ -1,6 +1,6 @@
 #pragma once
 // Small DXF drawings written for the tests: group pairs put together section by section.
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,13 +10,19 @@ namespace dxftest {
 
 inline std::string P(int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; }
 
+// Numbers as a DXF writes them, whatever the process locale.
+inline std::string Num(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 inline std::string Line(const std::string& layer, double x1, double y1, double x2, double y2,
                         const std::string& extra = "")
 {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "0\nLINE\n8\n%s\n%s10\n%g\n20\n%g\n30\n0\n11\n%g\n21\n%g\n31\n0\n", layer.c_str(),
-                  extra.c_str(), x1, y1, x2, y2);
-    return buf;
+    return P(0, "LINE") + P(8, layer) + extra + P(10, Num(x1)) + P(20, Num(y1)) + P(30, "0") + P(11, Num(x2)) +
+           P(21, Num(y2)) + P(31, "0");
 }
 
 struct Dxf {
@@ -47,9 +53,8 @@ struct Dxf {
     }
     void AddBlock(const std::string& name, const std::string& content, double bx = 0, double by = 0)
     {
-        char base[128];
-        std::snprintf(base, sizeof base, "10\n%g\n20\n%g\n30\n0\n", bx, by);
-        blocks += P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + base + content + P(0, "ENDBLK");
+        blocks += P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + P(10, Num(bx)) + P(20, Num(by)) + P(30, "0") +
+                  content + P(0, "ENDBLK");
     }
 
 private:
