@@ -1,5 +1,6 @@
 #include "cad/CADImage.h"
 
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SettingsStore.h"
@@ -24,19 +25,6 @@ constexpr const char* kOtherEntryNames[15] = {
     "CADLayer", "CADLayerCount", "CADLayerVisible", "CADLayout", "CADLayoutName",
     "CADLayoutsCount", "CurrentLayoutCAD", "DefaultLayoutIndex", "DrawCAD", "SaveCADtoBitmap",
     "SaveCADtoJpeg", "SaveCADtoGif", "GetNearestEntity", "GetPointCAD", "GetLastErrorCAD"};
-
-CadTextTranslator& Translator()
-{
-    static CadTextTranslator translator;
-    return translator;
-}
-
-std::string Tr(std::string_view text)
-{
-    if (Translator())
-        return Translator()(kGroup, text);
-    return std::string(text);
-}
 
 std::optional<CCADImage::ScreenMetrics>& ScreenOverride()
 {
@@ -73,11 +61,6 @@ std::int32_t ToPixel(double v)
 }
 
 } // namespace
-
-void SetCadTextTranslator(CadTextTranslator translator)
-{
-    Translator() = std::move(translator);
-}
 
 void CCADImage::SetScreenMetricsForTesting(std::optional<ScreenMetrics> metrics)
 {
@@ -149,7 +132,7 @@ bool CCADImage::Open(const std::string& path)
     for (int attempt = 0; attempt < openAttempts_ && handle == 0; ++attempt)
         handle = createCAD_(nullptr, path.c_str());
     if (handle == 0) {
-        platform::ShowMessage(Tr("CAD文件读取失败！"));
+        platform::ShowMessage(LgText(kGroup, "CAD文件读取失败！"));
         return false;
     }
     drawing_ = handle;

@@ -6,17 +6,10 @@
 #include "platform/cad/CADImageApi.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 class QPainter;
-
-// Texts of the binding pass through the translation service in the group "CCADImage *"; the
-// programs install it here. Without one the text itself is shown.
-using CadTextTranslator = std::function<std::string(std::string_view group, std::string_view text)>;
-void SetCadTextTranslator(CadTextTranslator translator);
 
 class CCADImage {
 public:

@@ -1,4 +1,5 @@
 #include "cad/CADImage.h"
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
@@ -38,7 +39,6 @@ protected:
     void TearDown() override
     {
         CCADImage::SetScreenMetricsForTesting(std::nullopt);
-        SetCadTextTranslator(nullptr);
         if (handle_)
             dlclose(handle_);
     }
@@ -124,15 +124,15 @@ TEST_F(FakeLibrary, OpeningTriesAsOftenAsTheProgramDoes)
 
 TEST_F(FakeLibrary, TheFailureMessageIsTranslatedInTheClassGroup)
 {
-    std::string group;
-    SetCadTextTranslator([&](std::string_view g, std::string_view text) {
-        group = g;
-        return text == "CAD文件读取失败！" ? std::string("Failed to read the CAD file!") : std::string(text);
-    });
+    dxftest::TempFolder folder;
+    CMultiLanguage& service = CMultiLanguage::GetInstance();
+    service.LoadLanguageFile(folder.Write(
+        "en.lg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><trans><group name=\"CCADImage *\">"
+                 "<item name=\"CAD文件读取失败！\" value=\"Failed to read the CAD file!\"/></group></trans></root>"));
     fake->failCreates = -1;
     CCADImage cad(CCADImage::kClassicOpenAttempts, kFakePath);
     EXPECT_FALSE(cad.Open("x.dxf"));
-    EXPECT_EQ(group, "CCADImage *");
+    service.LoadLanguageFile(folder.Write("none.lg", "<root><trans/></root>"));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "Failed to read the CAD file!");
 }
@@ -293,7 +293,7 @@ TEST_F(FakeLibrary, DrawUsesTheRememberedCanvasAndNeedsADrawing)
 TEST_F(FakeLibrary, LibraryOptionsGoToTheSettingsStore)
 {
     dxftest::TempFolder folder;
-    platform::SetSettingsFile(folder.Path() + "/registry.ini");
+    platform::SetSettingsFile(folder.Path() + "registry.ini");
     CCADImage cad(CCADImage::kClassicOpenAttempts, kFakePath);
     cad.SetLibraryOptions(true, false, "/opt/norvo/lib/fonts/", "/opt/norvo/lib/fonts/", "txt.shx");
     auto key = platform::SettingsKey::Open("\\Software\\SoftGold\\CS_Plugins", false);

@@ -1,10 +1,9 @@
 #pragma once
 // Small DXF drawings written for the tests: group pairs put together section by section.
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "tests/support/TempFolder.h"
 
 namespace dxftest {
 
@@ -70,32 +69,6 @@ private:
     std::string linetypes;
 };
 
-// A folder of its own for each test program run, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        path_ = std::filesystem::temp_directory_path() / ("cad_test_" + std::to_string(::getpid()) + "_" +
-                                                          std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string file = (path_ / name).string();
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-    static inline int counter_ = 0;
-};
+using testsupport::TempFolder;
 
 } // namespace dxftest

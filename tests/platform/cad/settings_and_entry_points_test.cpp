@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace dxftest;
 
@@ -37,7 +39,7 @@ public:
         else
             ::unsetenv("XDG_CONFIG_HOME");
     }
-    std::string File() const { return folder_.Path() + "/norvo/registry.ini"; }
+    std::string File() const { return folder_.Path() + "norvo/registry.ini"; }
     const TempFolder& Folder() const { return folder_; }
 
 private:
@@ -93,7 +95,7 @@ TEST(SettingsStore, RefusesWhatTheFileCannotHold)
 TEST(SettingsStore, AStoreThatCannotBeMadeOpensNothing)
 {
     TempFolder folder;
-    const std::string readOnly = folder.Path() + "/locked";
+    const std::string readOnly = folder.Path() + "locked";
     std::filesystem::create_directories(readOnly);
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access((readOnly + "/probe").c_str(), F_OK) == 0 || ::geteuid() == 0)
@@ -219,7 +221,7 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
     TempFolder folder;
     EXPECT_EQ(create(nullptr, folder.Write("outline.dwg", "AC1024" + std::string(64, '\0')).c_str()), 0u);
     EXPECT_EQ(LastError(), "DWG files cannot be read");
-    EXPECT_EQ(create(nullptr, (folder.Path() + "/missing.dxf").c_str()), 0u);
+    EXPECT_EQ(create(nullptr, (folder.Path() + "missing.dxf").c_str()), 0u);
     EXPECT_EQ(create(nullptr, nullptr), 0u);
     std::string sample;
     ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf", sample));
