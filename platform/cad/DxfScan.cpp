@@ -176,6 +176,10 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
                     continue;
             }
         }
+        // Comments carry nothing to draw, and the reader parses some of them as its own version
+        // text, which a short one breaks; they are left out.
+        if (code == 999)
+            continue;
         if (entity == "DIMENSION") {
             if (code == 2)
                 dimBlock = std::string(Trim(value));

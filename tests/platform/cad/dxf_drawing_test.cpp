@@ -270,6 +270,16 @@ TEST(DxfDrawing, StrayVertexGroupsAreLeftOut)
     EXPECT_EQ(d->Extents(), QRectF(0, 0, 10, 0));
 }
 
+TEST(DxfDrawing, CommentsAreSkipped)
+{
+    TempFolder folder;
+    Dxf dxf;
+    dxf.entities = P(999, "dxflib") + Line("0", 0, 0, 4, 3);
+    auto d = Load(folder, P(999, "dxflib") + dxf.Text());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Extents(), QRectF(0, 0, 4, 3));
+}
+
 TEST(DxfDrawing, TheContentDecidesNotTheExtension)
 {
     EXPECT_EQ(cadimage::DetectFileKind("  0\nSECTION\n"), cadimage::FileKind::AsciiDxf);
