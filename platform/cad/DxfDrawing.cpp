@@ -172,6 +172,7 @@ struct RawText {
     int hJust = 0, vJust = 0, genFlags = 0;
     int attach = 1;
     double lineSpacing = 1.0;
+    double refWidth = 0;    // MTEXT: the width its paragraphs wrap at, 0 for none
 };
 
 struct RawEntity {
@@ -480,6 +481,7 @@ public:
         t.height = d.height > 0 ? d.height : 2.5;
         t.attach = std::clamp(d.attachmentPoint, 1, 9);
         t.lineSpacing = d.lineSpacingFactor > 0 && d.lineSpacingFactor < 10 ? d.lineSpacingFactor : 1.0;
+        t.refWidth = Finite(d.width) && d.width > 0 ? d.width : 0;
         if (std::fabs(d.dirx) > 1e-12 || std::fabs(d.diry) > 1e-12)
             t.angle = std::atan2(d.diry, d.dirx);
         else
@@ -1080,6 +1082,35 @@ private:
         return QFontMetricsF(font).horizontalAdvance(s);
     }
 
+    // A paragraph broken into lines no wider than `width` (font pixels): after a blank, or beside
+    // a Chinese character; a word longer than the width stays whole.
+    QStringList Wrap(const QString& paragraph, double width, const QFont& font)
+    {
+        if (!(width > 0) || Advance(font, paragraph) <= width)
+            return {paragraph};
+        auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
+        QStringList out;
+        QString line;
+        qsizetype lastBreak = -1;  // position in `line` after which it may break
+        for (qsizetype i = 0; i < paragraph.size(); ++i) {
+            const QChar c = paragraph[i];
+            if (wide(c) && !line.isEmpty())
+                lastBreak = line.size();
+            line += c;
+            if (Advance(font, line) > width && line.size() > 1) {
+                const qsizetype cut = lastBreak > 0 ? lastBreak : line.size() - 1;
+                out += line.left(cut).trimmed();
+                line = line.mid(cut).trimmed();
+                lastBreak = -1;
+            }
+            if (c == ' ' || wide(c))
+                lastBreak = line.size();
+        }
+        if (!line.isEmpty())
+            out += line;
+        return out;
+    }
+
     QString Decode(const std::string& bytes) const
     {
         const bool unicodeFile = m_.acadVer >= "AC1021";
@@ -1128,9 +1159,11 @@ private:
             return;
         QString text = Decode(t.bytes);
         if (t.mtext) {
-            const QStringList lines = ConvertMTextCodes(text).split(QChar('\n'));
             const double wf = style ? style->widthFactor : 1.0;
             const double s = height / tm.capHeight;
+            QStringList lines;
+            for (const QString& paragraph : ConvertMTextCodes(text).split(QChar('\n')))
+                lines += Wrap(paragraph, t.refWidth / (s * wf), font);
             const double spacing = 5.0 / 3.0 * height * t.lineSpacing;
             const int n = static_cast<int>(lines.size());
             const double total = height + (n - 1) * spacing;

@@ -137,6 +137,36 @@ TEST(DxfDrawing, TextsAreReadInTheDrawingsCodePage)
     EXPECT_EQ(d->Texts(), (std::vector<std::string>{"进风口 ⌀630", "说明：", "1. mm", "1/2"}));
 }
 
+TEST(DxfDrawing, MultiLineTextWrapsAtItsWidth)
+{
+    TempFolder folder;
+    Dxf dxf;
+    auto mtext = [](const std::string& x, const std::string& width, const std::string& text) {
+        return P(0, "MTEXT") + P(8, "0") + P(10, x) + P(20, "0") + P(40, "10") + P(41, width) + P(71, "1") +
+               P(1, text);
+    };
+    dxf.entities = mtext("0", "100", "one two three four five six") +
+                   mtext("-400", "0", "one two three four five six") + mtext("0", "45", "风机选型软件外形图");
+    auto d = Load(folder, dxf.Text());
+    ASSERT_TRUE(d);
+    const auto texts = d->Texts();
+    ASSERT_GE(texts.size(), 5u);
+    // The first paragraph breaks between words, each line within 100 units; the second is one line.
+    std::string joined;
+    std::size_t i = 0;
+    for (; i < texts.size() && texts[i] != "one two three four five six"; ++i)
+        joined += (joined.empty() ? "" : " ") + texts[i];
+    EXPECT_GT(i, 1u);
+    EXPECT_EQ(joined, "one two three four five six");
+    ASSERT_LT(i, texts.size());
+    std::string chinese;
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+        chinese += texts[j];
+    EXPECT_EQ(chinese, "风机选型软件外形图");
+    EXPECT_GT(texts.size() - i - 1, 1u);
+    EXPECT_LT(d->Extents().right(), 105);
+}
+
 TEST(DxfDrawing, ControlCodes)
 {
     const std::pair<const char*, const char*> text[] = {
