@@ -24,6 +24,16 @@ std::unique_ptr<Drawing> Load(const TempFolder& folder, const std::string& text,
     return d;
 }
 
+// The extents of a drawing that must open.
+QRectF ExtentsOf(const std::string& text)
+{
+    TempFolder folder;
+    std::string error;
+    auto d = Load(folder, text, &error);
+    EXPECT_TRUE(d) << error;
+    return d ? d->Extents() : QRectF(-1, -1, -1, -1);
+}
+
 std::string Sample(const char* name)
 {
     std::string bytes;
@@ -97,14 +107,11 @@ TEST(DxfDrawing, NestedInsertsPlaceBlockContents)
 
 TEST(DxfDrawing, SelfInsertingBlocksEndAndTheRestIsDrawn)
 {
-    TempFolder folder;
     Dxf dxf;
     dxf.AddBlock("LOOP", Line("0", 0, 0, 1, 0) + P(0, "INSERT") + P(8, "0") + P(2, "LOOP") + P(10, "1") + P(20, "0"));
     dxf.entities = P(0, "INSERT") + P(8, "0") + P(2, "LOOP") + P(10, "0") + P(20, "0") + P(0, "INSERT") + P(8, "0") +
                    P(2, "MISSING") + P(10, "50") + P(20, "50");
-    auto d = Load(folder, dxf.Text());
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Extents(), QRectF(0, 0, 1, 0));
+    EXPECT_EQ(ExtentsOf(dxf.Text()), QRectF(0, 0, 1, 0));
 }
 
 TEST(DxfDrawing, DimensionsAreDrawnFromTheirBlocks)
@@ -290,24 +297,18 @@ TEST(DxfDrawing, StrayVertexGroupsAreLeftOut)
 {
     // A bulge before the first vertex and vertices after a zero count would land outside the
     // reader's vertex buffer; the drawing opens without them.
-    TempFolder folder;
     Dxf dxf;
     dxf.entities = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "2") + P(42, "0.5") + P(10, "0") + P(20, "0") + P(10, "10") +
                    P(20, "0") + P(0, "LWPOLYLINE") + P(8, "0") + P(90, "0") + P(10, "5") + P(42, "1") +
                    P(20, "5") + P(0, "LWPOLYLINE") + P(8, "0") + P(10, "7") + P(42, "1");
-    auto d = Load(folder, dxf.Text());
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Extents(), QRectF(0, 0, 10, 0));
+    EXPECT_EQ(ExtentsOf(dxf.Text()), QRectF(0, 0, 10, 0));
 }
 
 TEST(DxfDrawing, CommentsAreSkipped)
 {
-    TempFolder folder;
     Dxf dxf;
     dxf.entities = P(999, "dxflib") + Line("0", 0, 0, 4, 3);
-    auto d = Load(folder, P(999, "dxflib") + dxf.Text());
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Extents(), QRectF(0, 0, 4, 3));
+    EXPECT_EQ(ExtentsOf(P(999, "dxflib") + dxf.Text()), QRectF(0, 0, 4, 3));
 }
 
 TEST(DxfDrawing, TheContentDecidesNotTheExtension)
