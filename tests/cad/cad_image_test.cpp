@@ -72,6 +72,15 @@ TEST_F(FakeLibrary, AMissingLibraryIsReportedOnceAndNothingIsCalled)
     EXPECT_EQ(fake->createCalls + fake->drawCalls, 0);
 }
 
+TEST_F(FakeLibrary, ALibraryWithoutAnEntryPointThatIsCalledCountsAsMissing)
+{
+    CCADImage cad(CCADImage::kNorvo4OpenAttempts, std::string(NORVO_BINARY_DIR) + "/testlib/fakecad-incomplete/CADImage.so");
+    EXPECT_FALSE(cad.LibraryLoaded());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "CADImage.dll not loaded!");
+    EXPECT_FALSE(cad.Open("a.dxf"));
+}
+
 TEST_F(FakeLibrary, TheProgramsFolderIsWhereTheLibraryIsLookedFor)
 {
     platform::SetProgramFolder(std::string(NORVO_BINARY_DIR) + "/testlib/fakecad/");

@@ -52,6 +52,7 @@ FAKE_EXPORT std::int32_t GetBoxCAD(std::uint32_t, float* width, float* height)
     return 1;
 }
 
+#ifndef FAKE_CAD_WITHOUT_DRAW
 FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
 {
     ++state.drawCalls; Log('D');
@@ -59,6 +60,7 @@ FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
     state.lastDraw = *draw;
     return 1;
 }
+#endif
 
 #define FAKE_UNUSED(name) \
     FAKE_EXPORT std::int32_t name() { ++state.otherCalls; return 0; }
