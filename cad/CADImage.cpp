@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kGroup = "CCADImage *";
 constexpr const char* kSettingsKey = "\\Software\\SoftGold\\CS_Plugins";
 
-// The other fifteen entry points, bound with the five that are called though nothing calls them.
+// The other fifteen entry points: bound like the five that are called, though nothing calls them.
 constexpr const char* kOtherEntryNames[15] = {
     "CADLayer", "CADLayerCount", "CADLayerVisible", "CADLayout", "CADLayoutName",
     "CADLayoutsCount", "CurrentLayoutCAD", "DefaultLayoutIndex", "DrawCAD", "SaveCADtoBitmap",
