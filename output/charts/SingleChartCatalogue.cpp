@@ -83,11 +83,11 @@ bool DrawBeltFanCurve(const std::string& series, const std::string& subType, con
     const Call call{title, canvas, width, height, density,
                     {dutyFlow, dutyPressure, operatingFlow, operatingPressure, referenceFlow, referencePressure},
                     recompute};
-    if (recompute && !record)
+    if (!Draw(SingleFanKind::Belt, table, record, call, series, subType, speed))
         return false;
     SingleDrawBuf.displayFlowUnit = displayFlowUnit;
     SingleDrawBuf.displayPressureUnit = displayPressureUnit;
-    return Draw(SingleFanKind::Belt, table, record, call, series, subType, speed);
+    return true;
 }
 
 bool DrawDirectFanCurve(const std::string& series, const std::string& model, const std::string& motor,
