@@ -42,8 +42,11 @@ void Circles(ChartCanvas& canvas, int x, int y)
 
 double AxialAngleCurve::Pressure(int pressureKind, double q) const
 {
+    // A fault shows the curve message (once per drawing) and the drawing goes on with the sum reached.
     const std::vector<double>& c = pressureKind == 1 ? statik : total;
-    return charts::CurveValue(q, offset, c.data(), static_cast<int>(c.size()));
+    double y = 0;
+    EvalCurve(q, y, offset, c.data(), static_cast<int>(c.size()));
+    return y;
 }
 
 std::vector<AxialAngleCurve> PickBladeAngleCurves(const std::vector<AxialAngleCurve>& angles, int chosen,
@@ -155,6 +158,7 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
 {
     const CAxialDrawBuf& s = AxialDrawBuf;
     const double f = s.frequencyFactor;
+    const CurveFaultNoticeScope oneNoticePerDrawing;
     canvas.font.size = 8;
     canvas.font.name = "Arial";
     canvas.brush = {Qt::white, BrushStyle::Solid};
@@ -194,7 +198,7 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
         const int px = map.X(v);
         canvas.MoveTo(px, s.plotBottom);
         canvas.LineTo(px, s.plotBottom + 10);
-        const std::string label = v >= 1000 ? charts::ValueUnitText("0.00", v * 0.001, " K")
+        const std::string label = v >= 1000 ? FormatValueUnit("0.00", v * 0.001, " K")
                                             : platform::IntToStr(static_cast<long long>(v));
         canvas.TextOut(px - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
     }

@@ -53,7 +53,7 @@ double CSingleDrawBuf::CurvePressure(double q0) const
 {
     double p = charts::CurveValue(q0, offset, coefficients.data(), coefficientCount);
     if (speed != -1)
-        p *= charts::IntPowerT(speed / catalogueSpeed, 2);
+        p *= IntPower(speed / catalogueSpeed, 2);
     return p * density / 1.2;
 }
 
@@ -213,7 +213,7 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
         const int px = map.X(v);
         canvas.MoveTo(px, s.plotBottom);
         canvas.LineTo(px, s.plotBottom + 10);
-        const std::string label = v >= 1000 ? charts::ValueUnitText("0.0", v * 0.001, "k")
+        const std::string label = v >= 1000 ? FormatValueUnit("0.0", v * 0.001, "k")
                                             : platform::IntToStr(static_cast<long long>(v));
         canvas.TextOut(px - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
     }
