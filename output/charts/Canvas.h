@@ -59,9 +59,9 @@ public:
     void FillRect(int left, int top, int right, int bottom);    // in the brush colour, no outline
     void Ellipse(int left, int top, int right, int bottom);     // outlined with the pen, filled by the brush
     // Writes the text with its top-left corner at (x, y); an opaque brush paints the text's box first.
-    void TextOut(int x, int y, const std::string& text);
+    virtual void TextOut(int x, int y, const std::string& text);
     // Writes the text turned by `tenths` of a degree counter-clockwise about its top-left corner.
-    void TextOutRotated(int x, int y, const std::string& text, int tenths);
+    virtual void TextOutRotated(int x, int y, const std::string& text, int tenths);
     void Draw(int x, int y, const QImage& picture);
 
     QPainter& Painter() { return painter_; }

@@ -7,11 +7,37 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <vector>
 
+// A text written on a canvas: where, what, at which angle (tenths of a degree) and colour.
+struct TextCall {
+    int x, y;
+    std::string text;
+    int angle;
+    QColor color;
+    int size;
+};
+using TextLog = std::vector<TextCall>;
+
+// Also records every text it writes, and so do the canvases it makes for other pictures.
 class FixedCanvas : public ChartCanvas {
 public:
-    FixedCanvas(QPainter& painter, QImage* image, int charWidth = 6, int height = 10)
-        : ChartCanvas(painter, image), charWidth_(charWidth), height_(height) {}
+    FixedCanvas(QPainter& painter, QImage* image, int charWidth = 6, int height = 10,
+                std::shared_ptr<TextLog> log = std::make_shared<TextLog>())
+        : ChartCanvas(painter, image), charWidth_(charWidth), height_(height), log_(std::move(log)) {}
+
+    const TextLog& Texts() const { return *log_; }
+    std::shared_ptr<TextLog> Log() const { return log_; }
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        log_->push_back({x, y, text, 0, font.color, font.size});
+        ChartCanvas::TextOut(x, y, text);
+    }
+    void TextOutRotated(int x, int y, const std::string& text, int tenths) override
+    {
+        log_->push_back({x, y, text, tenths, font.color, font.size});
+        ChartCanvas::TextOutRotated(x, y, text, tenths);
+    }
 
     QSize TextExtent(const std::string& text) override
     {
@@ -19,12 +45,13 @@ public:
     }
     std::unique_ptr<ChartCanvas> CanvasFor(QPainter& painter, QImage* image) override
     {
-        return std::make_unique<FixedCanvas>(painter, image, charWidth_, height_);
+        return std::make_unique<FixedCanvas>(painter, image, charWidth_, height_, log_);
     }
 
 private:
     int charWidth_;
     int height_;
+    std::shared_ptr<TextLog> log_;
 };
 
 // A white 32-bit picture with a painter and a canvas over it.
