@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -44,7 +45,39 @@ void RunCases(benchmark::State& state)
 void BM_PointByPoint(benchmark::State& state) { RunCases<&FindRatedFlowOnCurvePointByPoint>(state); }
 void BM_Shipped(benchmark::State& state) { RunCases<&FindRatedFlowOnCurve>(state); }
 
+double Search(double (*search)(double, double, double, double, double, const double*, int, double),
+              const ScanCase& s)
+{
+    return search(s.dutyFlow, s.dutyPressure, s.density, s.lowest, s.highest, s.c.data(),
+                  static_cast<int>(s.c.size()), s.x0);
+}
+
+// Both searches on the same case, timed side by side; the counter "ratio" is how many times
+// faster the shipped one is.
+void BM_SpeedRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto cases = Cases();
+    const ScanCase& s = cases[static_cast<std::size_t>(state.range(0))];
+    constexpr int shippedRepeats = 2000;
+    double pointByPoint = 0, shipped = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(Search(&FindRatedFlowOnCurvePointByPoint, s));
+        auto t1 = Clock::now();
+        for (int i = 0; i < shippedRepeats; ++i)
+            benchmark::DoNotOptimize(Search(&FindRatedFlowOnCurve, s));
+        auto t2 = Clock::now();
+        pointByPoint += std::chrono::duration<double>(t1 - t0).count();
+        shipped += std::chrono::duration<double>(t2 - t1).count() / shippedRepeats;
+    }
+    if (Search(&FindRatedFlowOnCurvePointByPoint, s) != Search(&FindRatedFlowOnCurve, s))
+        state.SkipWithError("the searches disagree");
+    state.counters["ratio"] = pointByPoint / shipped;
+}
+
 } // namespace
 
+BENCHMARK(BM_SpeedRatio)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointByPoint)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Shipped)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

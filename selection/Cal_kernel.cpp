@@ -1,6 +1,7 @@
 #include "selection/Cal_kernel.h"
 
 #include "common/HeaderConstants.h"
+#include "common/catalogue/DataMgr.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
@@ -87,7 +88,7 @@ std::string FormatValueTemplate(double value, std::string_view unit, int templat
     std::string text = platform::FormatFixed(value, decimals);
     DropTrailingZeros(text);
     if (text.empty())
-        text = "0";
+        text.push_back('0');
     if (!unit.empty()) {
         text += ' ';
         text += unit;
@@ -218,6 +219,23 @@ double DynamicPressure(double flow, double outletAreaMm2, double density)
     return std::isfinite(p) ? p : -1;
 }
 
+double MotorSafetyFactor(std::string_view series, double absorbedPower, double safetyValue, bool useValue)
+{
+    const double own = 1 + safetyValue / 100;
+    if (useValue)
+        return own;
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(catalogue::SlotMotorSafety).Select(&rows, series);
+    for (int i = 0; i < rows.Count(); ++i) {
+        const CMyRecord* row = rows.Get(i);
+        const double low = row->GetFloat("MinMotorPow");
+        const double high = row->GetFloat("MaxMotorPow");
+        if ((low == -1 || low <= absorbedPower) && (high == -1 || high >= absorbedPower))
+            return row->GetFloat("SafeEff");
+    }
+    return 1.2;
+}
+
 double ImpellerTipSpeed(double diameterMm, double speed)
 {
     return M_PI * diameterMm * speed / 60000.0;
@@ -233,6 +251,29 @@ bool EstimateSoundPower(double specificLevel, double totalPressure, double flow,
 }
 
 // ---- Octave-band noise ----------------------------------------------------------------------
+
+std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model)
+{
+    const int declared = model.GetInt("F8Count");
+    const CMyTable& table = *model.Table();
+    std::vector<OctaveRow> rows;
+    for (int i = 0; i < declared; ++i) {
+        const std::string dataName = platform::Sprintf("F%d", i);
+        const std::string levelName = platform::Sprintf("F%dD", i);
+        const CMyField* data = table.FindField(dataName);
+        const CMyField* levels = table.FindField(levelName);
+        // A count beyond the fields the row holds would read outside them.
+        if (!data || !levels || data->Elements() < 6 || levels->Elements() < 8)
+            break;
+        OctaveRow row;
+        for (int j = 0; j < 6; ++j)
+            row.data[static_cast<std::size_t>(j)] = model.GetFloatAt(dataName, j);
+        for (int j = 0; j < 8; ++j)
+            row.levels[static_cast<std::size_t>(j)] = model.GetFloatAt(levelName, j);
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 void OctaveLevels::StoreTo(double* values, int first) const
 {

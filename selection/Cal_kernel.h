@@ -13,6 +13,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class CMyRecord;
 
 // ---- Units ----------------------------------------------------------------------------------
 
@@ -90,6 +93,11 @@ double DynamicPressure(double flow, double outletAreaMm2, double density);
 double FindRatedFlowOnCurve(double dutyFlow, double dutyPressure, double density, double lowestFlow,
                             double highestFlow, const double* c, int n, double x0);
 
+// The factor on the absorbed power that gives the required motor power. With useValue the
+// project's own safety value (percent) decides; otherwise the first row of the catalogue's motor
+// safety table for the series whose power band holds the power (-1 is an open bound), else 1.2.
+double MotorSafetyFactor(std::string_view series, double absorbedPower, double safetyValue, bool useValue);
+
 // The impeller tip speed in m/s.
 double ImpellerTipSpeed(double diameterMm, double speed);
 // LwA = Lws + 10 log10(pt^2 * Q / 60) - 19.8 from the specific sound level at the operating point;
@@ -108,6 +116,10 @@ struct OctaveRow {
     std::array<double, 6> data{};
     std::array<double, 8> levels{};
 };
+
+// The octave rows of a model row: "F8Count" rows of "F%d" and "F%dD", numbered from 0, but never
+// more than the row holds: reading stops at the first row whose fields are missing or short.
+std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model);
 
 // Lw, LwA and LpA per band with their totals.
 struct OctaveLevels {

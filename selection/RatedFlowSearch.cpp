@@ -61,10 +61,10 @@ StepOutcome ScanPoint(double& q, double dutyFlow, double k, double highestFlow, 
     return std::fabs(std::trunc(y - system)) <= 1 ? StepOutcome::Found : StepOutcome::Next;
 }
 
-// Below this the grid of sums is left to single steps: from 0.5 up, adding 0.1 never meets a
-// rounding tie, and the flows of a catalogue stay far below the upper limit.
+// Outside these the grid is left to single steps: from 0.5 up, adding 0.1 never meets a rounding
+// tie, and up to the upper limit the spacing of doubles stays far below the step.
 constexpr double JumpLowest = 0.5;
-constexpr double SkipHighest = 1e9;
+constexpr double SkipHighest = 1e12;
 // Far more than the rounding error of the evaluation (a few n * 2^-53 of the absolute sum).
 constexpr double RelativeMargin = 1e-12;
 constexpr double OverflowGuard = 1e300;
@@ -205,7 +205,7 @@ double FindRatedFlowOnCurve(double dutyFlow, double dutyPressure, double density
             const double h = bound.SafeLength(q, highestFlow - q + 1);
             if (h > 0) {
                 // Rounding of qa + h must not reach past the proven stretch.
-                JumpPast(q, std::min(q + 0.999 * h, highestFlow));
+                JumpPast(q, std::min({q + 0.999 * h, highestFlow, SkipHighest}));
                 continue;
             }
         }
