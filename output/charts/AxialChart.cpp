@@ -15,28 +15,7 @@ namespace {
 using charts::TruncInt;
 using charts::TruncPx;
 
-const QColor kGridColour(191, 191, 191);
 const QColor kCurveColour(18, 158, 56);
-
-int FirstTick(int minimum, int step)
-{
-    int q = minimum / step;
-    if (minimum % step > 0)
-        ++q;
-    return TruncInt(static_cast<double>(q) * step);
-}
-
-struct Mapper {
-    const CAxialDrawBuf& s;
-    int X(double q) const { return TruncPx((q - s.flowAxisMin) * s.pixelsPerFlow + s.plotLeft); }
-    int Y(double p) const { return TruncPx(s.plotBottom - (p - s.pressureAxisMin) * s.pixelsPerPressure); }
-};
-
-void Circles(ChartCanvas& canvas, int x, int y)
-{
-    for (int r = 3; r >= 0; --r)
-        canvas.Ellipse(x - r, y - r, x + r, y + r);
-}
 
 } // namespace
 
@@ -93,16 +72,7 @@ void CAxialDrawBuf::Recompute(const std::vector<AxialAngleCurve>& angles, int ch
     curves = PickBladeAngleCurves(angles, chosen, dutyFlow);
 
     pressureKind = pressureKind_;
-    sheetWidth = width;
-    sheetHeight = height;
-    textHeight = canvas.TextHeight("X");
-    charWidth = canvas.TextWidth("W");
-    plotLeft = 40;
-    plotTop = 2 * textHeight;
-    plotRight = width - 2 * charWidth;
-    plotBottom = height - 40;
-    plotWidth = plotRight - plotLeft;
-    plotHeight = plotBottom - plotTop;
+    MeasurePlot(canvas, width, height);
     density = density_;
 
     if (!title_.empty())
@@ -114,7 +84,7 @@ void CAxialDrawBuf::Recompute(const std::vector<AxialAngleCurve>& angles, int ch
     titleX = (sheetWidth - canvas.TextWidth(title)) / 2;
     titleY = textHeight / 2 - 9;
 
-    if (plotWidth <= 0 || plotHeight <= 0 || !chosenAngle || !std::isfinite(density))
+    if (PlotIsEmpty() || !chosenAngle || !std::isfinite(density))
         return;
 
     flowAxisMax = 0;
@@ -145,13 +115,7 @@ void CAxialDrawBuf::Recompute(const std::vector<AxialAngleCurve>& angles, int ch
         return;
     firstPressureTick = FirstTick(pressureAxisMin, pressureStep);
 
-    flowRange = static_cast<double>(flowAxisMax) - flowAxisMin;
-    pressureRange = static_cast<double>(pressureAxisMax) - pressureAxisMin;
-    flowPerPixel = flowRange / plotWidth;
-    pressurePerPixel = pressureRange / plotHeight;
-    pixelsPerFlow = plotWidth / flowRange;
-    pixelsPerPressure = plotHeight / pressureRange;
-    usable = true;
+    FinishAxes();
 }
 
 void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
@@ -159,61 +123,23 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
     const CAxialDrawBuf& s = AxialDrawBuf;
     const double f = s.frequencyFactor;
     const CurveFaultNoticeScope oneNoticePerDrawing;
-    canvas.font.size = 8;
-    canvas.font.name = "Arial";
-    canvas.brush = {Qt::white, BrushStyle::Solid};
-    canvas.FillRect(0, 0, s.sheetWidth, s.sheetHeight);
-    canvas.pen.color = kGridColour;
-    for (int x = s.plotLeft; x < s.plotRight; x += 10) {
-        canvas.MoveTo(x, s.plotTop);
-        canvas.LineTo(x, s.plotBottom);
-    }
-    for (int y = s.plotTop; y < s.plotBottom; y += 10) {
-        canvas.MoveTo(s.plotLeft, y);
-        canvas.LineTo(s.plotRight, y);
-    }
-
-    canvas.font.color = Qt::black;
-    canvas.font.size += 4;
-    canvas.TextOut(s.titleX, s.titleY, s.title);
-    canvas.font.size -= 3;
+    DrawChartBackground(canvas, s);
 
     if (s.chosenAngle) {
         const std::string power = platform::Sprintf("Max Power:%.2f", s.chosenAngle->maxPower * f * f * f);
         canvas.TextOut(s.sheetWidth - canvas.TextWidth(power) - 4, s.plotTop - s.textHeight, power);
     }
 
-    canvas.pen.color = Qt::black;
     canvas.font.color = Qt::black;
-    canvas.MoveTo(s.plotLeft, s.plotTop);
-    canvas.LineTo(s.plotLeft, s.plotBottom);
-    canvas.LineTo(s.plotRight, s.plotBottom);
+    DrawChartAxes(canvas, s);
     if (!s.usable) {
         canvas.font.size -= 1;
         return;
     }
-    const Mapper map{s};
-
-    for (double v = s.firstFlowTick; v < s.flowAxisMax; v += s.flowStep) {
-        const int px = map.X(v);
-        canvas.MoveTo(px, s.plotBottom);
-        canvas.LineTo(px, s.plotBottom + 10);
-        const std::string label = v >= 1000 ? FormatValueUnit("0.00", v * 0.001, " K")
-                                            : platform::IntToStr(static_cast<long long>(v));
-        canvas.TextOut(px - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
-    }
-
+    DrawFlowTicks(canvas, s, "0.00", " K");
     const std::string pressureCaption = s.pressureKind == 1 ? "Ps(pa)" : "Pt(pa)";
     canvas.TextOut(2, s.plotTop - canvas.TextHeight(pressureCaption), pressureCaption);
-    for (double v = s.firstPressureTick; v < s.pressureAxisMax; v += s.pressureStep) {
-        const int py = map.Y(v);
-        canvas.MoveTo(s.plotLeft, py);
-        canvas.LineTo(s.plotLeft - 10, py);
-        const std::string label = platform::IntToStr(static_cast<long long>(v));
-        canvas.TextOut(s.plotLeft - canvas.TextWidth(label) - 10, py - s.textHeight / 2, label);
-    }
-    const std::string flowCaption = "V (m3/h)";
-    canvas.TextOut(s.plotRight - canvas.TextWidth(flowCaption) - 4, s.sheetHeight - s.textHeight, flowCaption);
+    DrawPressureTicks(canvas, s);
 
     // Each blade angle's curve; the flow advances one chart pixel's flow per step over the 50 Hz flow.
     canvas.pen.color = kCurveColour;
@@ -225,7 +151,7 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
         double q = c.minFlow;
         auto drawnPressure = [&](double flow) { return f * f * c.Pressure(s.pressureKind, flow) * scale; };
         double p = drawnPressure(q);
-        const int x = map.X(q * f), y = map.Y(p);
+        const int x = s.X(q * f), y = s.Y(p);
         const std::string label = c.angleText + "°";
         const QSize size = canvas.TextExtent(label);
         canvas.TextOut(x - size.width() / 2, y - size.height(), label);
@@ -239,9 +165,9 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
                 continue;
             }
             if (penDown)
-                canvas.LineTo(map.X(q * f), map.Y(p));
+                canvas.LineTo(s.X(q * f), s.Y(p));
             else
-                canvas.MoveTo(map.X(q * f), map.Y(p));
+                canvas.MoveTo(s.X(q * f), s.Y(p));
             penDown = true;
         }
     }
@@ -250,20 +176,20 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
     if (marks.dutyFlow != -1) {
         canvas.brush = {Qt::white, BrushStyle::Solid};
         canvas.pen.color = Qt::red;
-        Circles(canvas, map.X(marks.dutyFlow), map.Y(marks.dutyPressure));
+        DrawMarkCircles(canvas, s.X(marks.dutyFlow), s.Y(marks.dutyPressure), 0);
         canvas.pen.color = Qt::black;
-        Circles(canvas, map.X(marks.operatingFlow),
-                map.Y(s.pressureKind == 1 ? marks.operatingStatic : marks.operatingTotal));
+        DrawMarkCircles(canvas, s.X(marks.operatingFlow),
+                        s.Y(s.pressureKind == 1 ? marks.operatingStatic : marks.operatingTotal), 0);
         const double referencePressure = s.pressureKind == 1 ? marks.referenceStatic : marks.referenceTotal;
         if (marks.referenceFlow != -1) {
-            const int x = map.X(marks.referenceFlow), y = map.Y(referencePressure);
+            const int x = s.X(marks.referenceFlow), y = s.Y(referencePressure);
             canvas.pen.color = Qt::blue;
             canvas.pen.style = PenStyle::Dot;
             canvas.MoveTo(s.plotLeft, y);
             canvas.LineTo(x, y);
             canvas.LineTo(x, s.plotBottom);
             canvas.pen.style = PenStyle::Solid;
-            Circles(canvas, x, y);
+            DrawMarkCircles(canvas, x, y, 0);
         }
         if (marks.referenceFlow != -1 && marks.referenceFlow != 0 && std::isfinite(marks.referenceFlow) &&
             std::isfinite(referencePressure)) {
@@ -273,7 +199,7 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
             for (int i = 0; q < s.flowAxisMax && i < bound; ++i) {
                 const double ratio = q / marks.referenceFlow;
                 const double p = ratio * ratio * referencePressure;
-                const int x = map.X(q), y = map.Y(p);
+                const int x = s.X(q), y = s.Y(p);
                 if (s.plotLeft <= x && x <= s.plotRight && s.plotTop <= y && y <= s.plotBottom)
                     canvas.LineTo(x, y);
                 else

@@ -3,6 +3,7 @@
 // neighbouring lower and higher angles of the same model (every angle when there is no duty), each
 // labelled with its angle, scaled to the air density and, on a 60 Hz supply, by the fan laws.
 #include "output/charts/Canvas.h"
+#include "output/charts/LinearChart.h"
 
 #include <optional>
 #include <string>
@@ -26,27 +27,13 @@ struct AxialAngleCurve {
     double Pressure(int pressureKind, double q) const; // the polynomial of the kind, at 1.2 kg/m3
 };
 
-class CAxialDrawBuf {
+class CAxialDrawBuf : public LinearChartLayout {
 public:
-    int flowStep = 0, pressureStep = 0;
-    int firstFlowTick = 0, firstPressureTick = 0;
-    int textHeight = 0, charWidth = 0;
-    double flowRange = 0, pressureRange = 0;
-    int flowAxisMax = 0, flowAxisMin = 0;
-    int pressureAxisMax = 0, pressureAxisMin = 0;
-    double flowPerPixel = 0, pressurePerPixel = 0;
-    double pixelsPerFlow = 0, pixelsPerPressure = 0;
-    int plotLeft = 0, plotTop = 0, plotRight = 0, plotBottom = 0;
-    int plotWidth = 0, plotHeight = 0;
-    int sheetWidth = 0, sheetHeight = 0;
-    std::string title;
-    int titleX = 0, titleY = 0;
     int pressureKind = 0; // 0 total, 1 static
     double density = 1.2;
     std::optional<AxialAngleCurve> chosenAngle;
     std::vector<AxialAngleCurve> curves; // in drawing order
     double frequencyFactor = 1.0;        // 1.2 for a 60 Hz chart
-    bool usable = false;                 // false: frame only (no axes to draw on)
 
     // Recomputes the state. `angles` are every blade angle of the model in catalogue order, `chosen`
     // the index of the candidate's angle among them.

@@ -15,16 +15,7 @@ namespace {
 using charts::TruncInt;
 using charts::TruncPx;
 
-const QColor kGridColour(191, 191, 191);
 const QColor kCurveColour(18, 158, 56);
-
-int FirstTick(int minimum, int step)
-{
-    int q = minimum / step;
-    if (minimum % step > 0)
-        ++q;
-    return TruncInt(static_cast<double>(q) * step);
-}
 
 void OrderLimits(int& maximum, int& minimum)
 {
@@ -70,22 +61,13 @@ void CSingleDrawBuf::Recompute(const SingleCurveModel& model, ChartCanvas& canva
     density = density_;
     curveLabel = model.curveLabel;
 
-    textHeight = canvas.TextHeight("X");
-    charWidth = canvas.TextWidth("W");
-    plotLeft = 40;
-    plotTop = 2 * textHeight;
-    plotRight = width - 2 * charWidth;
-    plotBottom = height - 40;
-    plotWidth = plotRight - plotLeft;
-    plotHeight = plotBottom - plotTop;
-    sheetWidth = width;
-    sheetHeight = height;
+    MeasurePlot(canvas, width, height);
 
     title = title_ ? *title_ : key1 + "-" + key2;
     titleX = (sheetWidth - canvas.TextWidth(title)) / 2;
     titleY = textHeight / 2;
 
-    if (plotWidth <= 0 || plotHeight <= 0)
+    if (PlotIsEmpty())
         return;
     const bool belt = model.kind == SingleFanKind::Belt;
     if (speed != -1 && !(speed > 0 && catalogueSpeed > 0 && std::isfinite(speed) && std::isfinite(catalogueSpeed)))
@@ -154,80 +136,21 @@ void CSingleDrawBuf::Recompute(const SingleCurveModel& model, ChartCanvas& canva
     if (pressureStep <= 0)
         return;
     firstPressureTick = FirstTick(pressureAxisMin, pressureStep);
-    pressureRange = static_cast<double>(pressureAxisMax) - pressureAxisMin;
-    pressurePerPixel = pressureRange / plotHeight;
-    pixelsPerFlow = plotWidth / flowRange;
-    pixelsPerPressure = plotHeight / pressureRange;
-    usable = true;
+    FinishAxes();
 }
-
-namespace {
-
-struct Mapper {
-    const CSingleDrawBuf& s;
-    int X(double q) const { return TruncPx((q - s.flowAxisMin) * s.pixelsPerFlow + s.plotLeft); }
-    int Y(double p) const { return TruncPx(s.plotBottom - (p - s.pressureAxisMin) * s.pixelsPerPressure); }
-};
-
-void Circles(ChartCanvas& canvas, int x, int y, int smallest)
-{
-    for (int r = 3; r >= smallest; --r)
-        canvas.Ellipse(x - r, y - r, x + r, y + r);
-}
-
-} // namespace
 
 void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
 {
     const CSingleDrawBuf& s = SingleDrawBuf;
-    canvas.font.size = 8;
-    canvas.font.name = "Arial";
-    canvas.brush = {Qt::white, BrushStyle::Solid};
-    canvas.FillRect(0, 0, s.sheetWidth, s.sheetHeight);
-
-    canvas.pen.color = kGridColour;
-    for (int x = s.plotLeft; x < s.plotRight; x += 10) {
-        canvas.MoveTo(x, s.plotTop);
-        canvas.LineTo(x, s.plotBottom);
-    }
-    for (int y = s.plotTop; y < s.plotBottom; y += 10) {
-        canvas.MoveTo(s.plotLeft, y);
-        canvas.LineTo(s.plotRight, y);
-    }
-
-    canvas.font.color = Qt::black;
-    canvas.font.size += 4;
-    canvas.TextOut(s.titleX, s.titleY, s.title);
-    canvas.font.size -= 3;
-    canvas.pen.color = Qt::black;
-    canvas.MoveTo(s.plotLeft, s.plotTop);
-    canvas.LineTo(s.plotLeft, s.plotBottom);
-    canvas.LineTo(s.plotRight, s.plotBottom);
+    DrawChartBackground(canvas, s);
+    DrawChartAxes(canvas, s);
     if (!s.usable) {
         canvas.font.size -= 1;
         return;
     }
-    const Mapper map{s};
-
-    for (double v = s.firstFlowTick; v < s.flowAxisMax; v += s.flowStep) {
-        const int px = map.X(v);
-        canvas.MoveTo(px, s.plotBottom);
-        canvas.LineTo(px, s.plotBottom + 10);
-        const std::string label = v >= 1000 ? FormatValueUnit("0.0", v * 0.001, "k")
-                                            : platform::IntToStr(static_cast<long long>(v));
-        canvas.TextOut(px - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
-    }
-
+    DrawFlowTicks(canvas, s, "0.0", "k");
     canvas.TextOut(2, s.plotTop, "Pt (pa)");
-    for (double v = s.firstPressureTick; v < s.pressureAxisMax; v += s.pressureStep) {
-        const int py = map.Y(v);
-        canvas.MoveTo(s.plotLeft, py);
-        canvas.LineTo(s.plotLeft - 10, py);
-        const std::string label = platform::IntToStr(static_cast<long long>(v));
-        canvas.TextOut(s.plotLeft - canvas.TextWidth(label) - 10, py - s.textHeight / 2, label);
-    }
-    const std::string flowCaption = "V (m3/h)";
-    canvas.TextOut(s.plotRight - canvas.TextWidth(flowCaption) - 4, s.sheetHeight - s.textHeight, flowCaption);
+    DrawPressureTicks(canvas, s);
 
     // The characteristic, one step per pixel column; a point that cannot be computed lifts the pen.
     canvas.pen.color = kCurveColour;
@@ -235,7 +158,7 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
     {
         double q = s.curveMinFlow;
         double p = s.DrawnPressure(q);
-        int x = map.X(q), y = map.Y(p);
+        int x = s.X(q), y = s.Y(p);
         if (!s.curveLabel.empty()) {
             canvas.font.color = kCurveColour;
             const QSize size = canvas.TextExtent(s.curveLabel);
@@ -255,9 +178,9 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
                 continue;
             }
             if (penDown)
-                canvas.LineTo(map.X(q), map.Y(p));
+                canvas.LineTo(s.X(q), s.Y(p));
             else
-                canvas.MoveTo(map.X(q), map.Y(p));
+                canvas.MoveTo(s.X(q), s.Y(p));
             penDown = true;
         }
     }
@@ -265,16 +188,16 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
     if (marks.dutyFlow != -1) {
         canvas.brush = {Qt::white, BrushStyle::Solid};
         canvas.pen.color = Qt::red;
-        Circles(canvas, map.X(marks.dutyFlow), map.Y(marks.dutyPressure), 1);
+        DrawMarkCircles(canvas, s.X(marks.dutyFlow), s.Y(marks.dutyPressure), 1);
         if (marks.operatingFlow != -1) {
             canvas.pen.color = Qt::black;
-            Circles(canvas, map.X(marks.operatingFlow), map.Y(marks.operatingPressure), 1);
+            DrawMarkCircles(canvas, s.X(marks.operatingFlow), s.Y(marks.operatingPressure), 1);
         }
         if (marks.referenceFlow != -1) {
-            const int x = map.X(marks.referenceFlow), y = map.Y(marks.referencePressure);
+            const int x = s.X(marks.referenceFlow), y = s.Y(marks.referencePressure);
             canvas.pen.color = Qt::blue;
             canvas.pen.width = 1;
-            Circles(canvas, x, y, 1);
+            DrawMarkCircles(canvas, x, y, 1);
             canvas.pen.style = PenStyle::Dot;
             canvas.MoveTo(s.plotLeft, y);
             canvas.LineTo(x, y);
@@ -293,7 +216,7 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
                 const double p = (q / marks.referenceFlow) * (q / marks.referenceFlow) * marks.referencePressure;
                 if (p >= s.pressureAxisMax)
                     break;
-                const int x = map.X(q), y = map.Y(p);
+                const int x = s.X(q), y = s.Y(p);
                 if (s.plotLeft < x && x < s.plotRight && s.plotTop < y && y < s.plotBottom)
                     canvas.LineTo(x, y);
                 else

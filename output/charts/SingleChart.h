@@ -4,6 +4,7 @@
 // points and the reference point's system curve. One process-wide state keeps the last chart
 // computed, from which repaints and the pixel read-out work.
 #include "output/charts/Canvas.h"
+#include "output/charts/LinearChart.h"
 
 #include <optional>
 #include <string>
@@ -31,23 +32,10 @@ struct ChartMarks {
     double referenceFlow = -1, referencePressure = -1;
 };
 
-class CSingleDrawBuf {
+class CSingleDrawBuf : public LinearChartLayout {
 public:
-    int flowStep = 0, pressureStep = 0;
-    int firstFlowTick = 0, firstPressureTick = 0;
-    int textHeight = 0, charWidth = 0;
-    double flowRange = 0, pressureRange = 0;
-    int flowAxisMax = 0, flowAxisMin = 0;
-    int curveMaxFlow = 0, curveMinFlow = 0;
-    int pressureAxisMax = 0, pressureAxisMin = 0;
-    double flowPerPixel = 0, pressurePerPixel = 0;
-    double pixelsPerFlow = 0, pixelsPerPressure = 0;
-    int plotLeft = 0, plotTop = 0, plotRight = 0, plotBottom = 0;
-    int plotWidth = 0, plotHeight = 0;
-    int sheetWidth = 0, sheetHeight = 0;
-    std::string title;
+    int curveMaxFlow = 0, curveMinFlow = 0; // the model's flow range as drawn (at the chart's speed)
     std::string curveLabel;
-    int titleX = 0, titleY = 0;
     std::vector<double> coefficients; // a copy of the record's polynomial
     double offset = 0;
     int coefficientCount = 0;
@@ -57,9 +45,6 @@ public:
     // The display units the pages pass along with a belt-driven fan's chart (the chart itself is in
     // m3/h and Pa).
     int displayFlowUnit = 0, displayPressureUnit = 0;
-    // False when the last recompute left no usable axes (a picture too small for the margins, an
-    // axis without a step, a model whose numbers are not finite): the chart is then a frame only.
-    bool usable = false;
 
     double FlowAtCatalogueSpeed(double q) const;
     double FlowAtSpeed(double q) const;

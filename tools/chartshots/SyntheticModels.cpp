@@ -1,24 +1,13 @@
 #include "tools/chartshots/SyntheticModels.h"
 
+using catalogue::TableSpec;
+
 #include "common/catalogue/CatalogueWriter.h"
 #include "common/catalogue/DataMgr.h"
 
 namespace chartshots {
 
-namespace {
-
-using catalogue::FieldSpec;
-using catalogue::TableSpec;
-using catalogue::ValueSpec;
-
-ValueSpec Text(std::string s) { return ValueSpec{{std::move(s)}, {}}; }
-ValueSpec Num(double d) { return ValueSpec{{}, {d}}; }
-ValueSpec Nums(std::vector<double> d) { return ValueSpec{{}, std::move(d)}; }
-FieldSpec TextField(std::string name) { return {std::move(name), CT_TEXT, 1, CT_TEXT}; }
-FieldSpec FloatField(std::string name) { return {std::move(name), CT_FLOAT, 1, CT_FLOAT}; }
-FieldSpec Curve(std::string name, int count) { return {std::move(name), CT_DOUBLE, count, CT_DOUBLE}; }
-
-void Load(int slot, const TableSpec& spec)
+void LoadTable(int slot, const TableSpec& spec)
 {
     platform::ByteWriter w;
     catalogue::WriteTable(w, spec);
@@ -30,6 +19,10 @@ void Load(int slot, const TableSpec& spec)
         if (!index.name.empty())
             table.AddIndex(std::string(index.name), index.keyList);
 }
+
+namespace {
+
+using catalogue::ValueSpec;
 
 TableSpec SeriesTable()
 {
@@ -43,7 +36,7 @@ TableSpec BeltTable()
 {
     TableSpec t;
     t.fields = {TextField("Series"), TextField("SubType"), TextField("ModelName"), FloatField("A_Averge"),
-                Curve("TPRS_FLOW", 6), Curve("TEFF_FLOW", 6), Curve("IPOW_FLOW", 6), Curve("SDBA_FLOW", 6),
+                CurveField("TPRS_FLOW", 6), CurveField("TEFF_FLOW", 6), CurveField("IPOW_FLOW", 6), CurveField("SDBA_FLOW", 6),
                 FloatField("NormalSped"), FloatField("MaxSped"), FloatField("MaxFlow"), FloatField("MinFlow"),
                 FloatField("AreaMin"), FloatField("AreaMax"), FloatField("MinInPow_Pic"), FloatField("MaxInPow_Pic"),
                 FloatField("MindBA_Pic"), FloatField("MaxdBA_Pic"), FloatField("OutwindArea"), TextField("DoubleFan")};
@@ -74,7 +67,7 @@ TableSpec DirectTable()
 {
     TableSpec t;
     t.fields = {TextField("Series"), TextField("ModelName"), TextField("MotorName"), TextField("Frequency"),
-                FloatField("A_Averge"), Curve("TPRS_FLOW_D", 4), FloatField("MaxFlow"), FloatField("MinFlow"),
+                FloatField("A_Averge"), CurveField("TPRS_FLOW_D", 4), FloatField("MaxFlow"), FloatField("MinFlow"),
                 FloatField("MaxTPres"), FloatField("MinTPres")};
     t.records.push_back({Text("DF"), Text("DF-315"), Text("YE3-90L-4"), Text("50"), Num(2500),
                          Nums({620, -0.12, -4e-5, 0}), Num(4500), Num(1200), Num(850), Num(300)});
@@ -85,7 +78,7 @@ TableSpec PipeTable()
 {
     TableSpec t;
     t.fields = {TextField("Series"), TextField("ModelName"), TextField("Voltage"), TextField("Frequency"),
-                FloatField("A_Averge"), Curve("TPRS_FLOW_P", 4), FloatField("MaxFlow"), FloatField("MinFlow"),
+                FloatField("A_Averge"), CurveField("TPRS_FLOW_P", 4), FloatField("MaxFlow"), FloatField("MinFlow"),
                 FloatField("MaxTPres"), FloatField("MinTPres")};
     t.records.push_back({Text("GD"), Text("GD-250"), Text("220V"), Text("50"), Num(0),
                          Nums({480, 0, -2.2e-4, 0}), Num(1350), Num(300), Num(460), Num(80)});
@@ -96,7 +89,7 @@ TableSpec RoofTable()
 {
     TableSpec t;
     t.fields = {TextField("Series"), TextField("ModelName"), TextField("Pole"), FloatField("A_Averge"),
-                Curve("TPRS_FLOW_R", 6), FloatField("MaxFlow"), FloatField("MinFlow"), FloatField("MaxTPres"),
+                CurveField("TPRS_FLOW_R", 6), FloatField("MaxFlow"), FloatField("MinFlow"), FloatField("MaxTPres"),
                 FloatField("MinTPres")};
     t.records.push_back({Text("WD"), Text("WD-400"), Text("4"), Num(0), Nums({350, 0.02, -1.6e-5, 0, 0, 0}),
                          Num(5000), Num(1000), Num(370), Num(50)});
@@ -108,7 +101,7 @@ TableSpec AxialTable()
     TableSpec t;
     t.fields = {TextField("Series"), TextField("Diameter"), TextField("LaminaCount"), TextField("tPole"),
                 TextField("Agio"), FloatField("MinFlow"), FloatField("MaxFlow"), FloatField("A_Averge"),
-                Curve("TPRS_FLOW_A", 6), Curve("SPRS_FLOW_A", 6), FloatField("MinPres1_P"), FloatField("MinPres2_P"),
+                CurveField("TPRS_FLOW_A", 6), CurveField("SPRS_FLOW_A", 6), FloatField("MinPres1_P"), FloatField("MinPres2_P"),
                 FloatField("MaxPres1_P"), FloatField("MaxPres2_P"), FloatField("MaxPower")};
     for (int angle : {15, 20, 25, 30, 35}) {
         const double scale = angle / 25.0;
@@ -127,12 +120,12 @@ TableSpec AxialTable()
 
 void LoadSyntheticModels()
 {
-    Load(catalogue::SlotCategorySeries, SeriesTable());
-    Load(catalogue::SlotBeltModels, BeltTable());
-    Load(catalogue::SlotDirectModels, DirectTable());
-    Load(catalogue::SlotPipeModels, PipeTable());
-    Load(catalogue::SlotRoofModels, RoofTable());
-    Load(catalogue::SlotAxialPerformance, AxialTable());
+    LoadTable(catalogue::SlotCategorySeries, SeriesTable());
+    LoadTable(catalogue::SlotBeltModels, BeltTable());
+    LoadTable(catalogue::SlotDirectModels, DirectTable());
+    LoadTable(catalogue::SlotPipeModels, PipeTable());
+    LoadTable(catalogue::SlotRoofModels, RoofTable());
+    LoadTable(catalogue::SlotAxialPerformance, AxialTable());
 }
 
 std::vector<ChartShot> SyntheticShots()

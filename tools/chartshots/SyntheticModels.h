@@ -2,10 +2,25 @@
 // Small, plausible fan models of every kind the charts draw, written as catalogue tables by the
 // suite's table writer and loaded into the process-wide catalogue's slots. The chart tests and the
 // chartshots tool draw them.
+#include "common/catalogue/CatalogueWriter.h"
+
 #include <string>
 #include <vector>
 
 namespace chartshots {
+
+// Building blocks of small catalogue tables.
+inline catalogue::ValueSpec Text(std::string s) { return catalogue::ValueSpec{{std::move(s)}, {}}; }
+inline catalogue::ValueSpec Num(double d) { return catalogue::ValueSpec{{}, {d}}; }
+inline catalogue::ValueSpec Nums(std::vector<double> d) { return catalogue::ValueSpec{{}, std::move(d)}; }
+inline catalogue::FieldSpec TextField(std::string name) { return {std::move(name), CT_TEXT, 1, CT_TEXT}; }
+inline catalogue::FieldSpec FloatField(std::string name) { return {std::move(name), CT_FLOAT, 1, CT_FLOAT}; }
+inline catalogue::FieldSpec IntField(std::string name) { return {std::move(name), CT_INT, 1, CT_INT}; }
+inline catalogue::FieldSpec CurveField(std::string name, int count) { return {std::move(name), CT_DOUBLE, count, CT_DOUBLE}; }
+
+// Replaces the table of a slot of the process-wide catalogue, indexed by the slot's key list and
+// named indexes.
+void LoadTable(int slot, const catalogue::TableSpec& spec);
 
 // Replaces the category-series, belt, direct, pipe, axial and roof model tables of the process-wide
 // catalogue with the synthetic models.
