@@ -177,9 +177,11 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
         canvas.brush = {Qt::white, BrushStyle::Solid};
         canvas.pen.color = Qt::red;
         DrawMarkCircles(canvas, s.X(marks.dutyFlow), s.Y(marks.dutyPressure), 0);
-        canvas.pen.color = Qt::black;
-        DrawMarkCircles(canvas, s.X(marks.operatingFlow),
-                        s.Y(s.pressureKind == 1 ? marks.operatingStatic : marks.operatingTotal), 0);
+        if (marks.operatingFlow != -1) {
+            canvas.pen.color = Qt::black;
+            DrawMarkCircles(canvas, s.X(marks.operatingFlow),
+                            s.Y(s.pressureKind == 1 ? marks.operatingStatic : marks.operatingTotal), 0);
+        }
         const double referencePressure = s.pressureKind == 1 ? marks.referenceStatic : marks.referenceTotal;
         if (marks.referenceFlow != -1) {
             const int x = s.X(marks.referenceFlow), y = s.Y(referencePressure);

@@ -1,6 +1,9 @@
 #include "output/charts/MyAgg.h"
 #include "output/charts/RotatedText.h"
+#include "platform/gui/Fonts.h"
 #include "tests/output/charts/FixedCanvas.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,35 @@ TEST(RotatedText, UnturnedTextRunsRightFromItsCorner)
     EXPECT_GT(right - left, bottom - top);
     EXPECT_GE(top, 10);
     EXPECT_GE(left, 10);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChartCanvas, MeasuresWithTheMappedFontAt96Dpi)
+{
+    Picture pic(50, 50, false);
+    pic.canvas->font = {"Arial", 8, Qt::black};
+    const QFont arial = platform::DesignFont("Arial", 8);
+    EXPECT_EQ(arial.pixelSize(), 11);
+    EXPECT_EQ(pic.canvas->TextHeight("X"), QFontMetrics(arial, &pic.image).height());
+    pic.canvas->font.size = 12;
+    EXPECT_GT(pic.canvas->TextHeight("X"), QFontMetrics(arial, &pic.image).height());
+    EXPECT_GT(pic.canvas->TextWidth("999999"), pic.canvas->TextWidth("99"));
+}
+
+TEST(ChartCanvas, OpaqueBrushPaintsTheTextBox)
+{
+    Picture pic(60, 30);
+    pic.canvas->brush = {Qt::yellow, BrushStyle::Solid};
+    pic.canvas->TextOut(5, 5, "ab");
+    pic.canvas->brush.style = BrushStyle::Clear;
+    pic.canvas->TextOut(35, 5, "ab");
+    QImage& image = pic.Done();
+    // The fixed canvas measures "ab" as 12 x 10: its box is yellow where no glyph covers it.
+    EXPECT_EQ(image.pixel(6, 5), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(36, 5), qRgb(255, 255, 255));
 }
 
 } // namespace
