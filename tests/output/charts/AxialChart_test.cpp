@@ -104,6 +104,23 @@ TEST_F(AxialChartTest, CurvesOfTheNeighbouringAnglesAndMarks)
     EXPECT_EQ(image.pixel(40, 150), qRgb(0, 0, 0));
 }
 
+TEST_F(AxialChartTest, LabelsOfFlowsAnglesAndPower)
+{
+    Compute(1, 1);
+    DrawAxialChart(*pic.canvas, AxialMarks{});
+    std::vector<std::string> texts;
+    for (const TextCall& t : static_cast<FixedCanvas&>(*pic.canvas).Texts())
+        texts.push_back(t.text);
+    auto has = [&](const std::string& s) { return std::find(texts.begin(), texts.end(), s) != texts.end(); };
+    EXPECT_TRUE(has("Max Power:4.32")); // 2.5 kW x 1.2^3
+    EXPECT_TRUE(has("Ps(pa)"));
+    EXPECT_TRUE(has("2 K"));
+    EXPECT_TRUE(has("25°"));
+    EXPECT_TRUE(has("30°"));
+    EXPECT_TRUE(has("35°"));
+    EXPECT_FALSE(has("20°"));
+}
+
 TEST_F(AxialChartTest, ReadOutFollowsTheChosenAngleAndTheSupply)
 {
     Compute(0, 1);

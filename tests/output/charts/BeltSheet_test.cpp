@@ -21,7 +21,7 @@ const QRgb kWhite = qRgb(255, 255, 255);
 
 class BeltSheetTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { chartshots::LoadSyntheticModels(); }
+    void SetUp() override { chartshots::LoadSyntheticModels(); }
 
     Picture pic{W, H};
     const TextLog& Texts() { return static_cast<FixedCanvas&>(*pic.canvas).Texts(); }
@@ -274,8 +274,12 @@ TEST_F(BeltSheetTest, PowerAndNoiseLineValuesFollowTheModelsRanges)
     BeltDriveDraw.RenderSheet(*pic.canvas, W, H);
     EXPECT_FALSE(BeltDriveDraw.axesUsable);
     EXPECT_GT(CountColour(BeltDriveDraw.sheet, qRgb(0, 0, 0)), 0);
-    // Nor does one whose efficiencies are all missed.
-    chartshots::LoadSyntheticModels();
+    // Nor does one whose listed efficiencies all lie above the model's peak.
+    BeltDriveDraw.model.speeds = {800, 1450, 2000};
+    BeltDriveDraw.model.efficiencies = {85, 90};
+    BeltDriveDraw.RenderSheet(*pic.canvas, W, H);
+    EXPECT_FALSE(BeltDriveDraw.axesUsable);
+    EXPECT_TRUE(BeltDriveDraw.efficiencyPoints.empty());
 }
 
 TEST_F(BeltSheetTest, TinySheetsReturn)

@@ -143,6 +143,24 @@ TEST_F(SingleChartTest, ReadOutIsTheInverseOfDrawing)
     EXPECT_EQ(s.usable, true);
 }
 
+TEST_F(SingleChartTest, FlowLabelsSwitchToThousandsAt1000)
+{
+    SingleCurveModel m = DirectModel();
+    m.minFlow = 300;
+    m.maxFlow = 1700; // axis 100..1900 by 200
+    Compute(m);
+    ASSERT_EQ(SingleDrawBuf.flowStep, 200);
+    DrawSingleChart(*pic.canvas, ChartMarks{});
+    std::vector<std::string> labels;
+    for (const TextCall& t : static_cast<FixedCanvas&>(*pic.canvas).Texts())
+        if (t.y == SingleDrawBuf.plotBottom + 10) {
+            labels.push_back(t.text);
+            EXPECT_EQ(t.x, X(std::atof(t.text.c_str()) * (t.text.back() == 'k' ? 1000 : 1)) -
+                               6 * static_cast<int>(t.text.size()) / 2);
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{"200", "400", "600", "800", "1k", "1.2k", "1.4k", "1.6k", "1.8k"}));
+}
+
 TEST_F(SingleChartTest, DutyPressureOutsideTheModelWidensThePressureAxis)
 {
     Compute(DirectModel(), 1900);
