@@ -8,6 +8,7 @@
 #include "output/charts/AxialChart.h"
 #include "output/charts/BeltSheet.h"
 #include "output/charts/SingleChart.h"
+#include "selection/Cal_kernel.h"
 #include "tools/chartshots/SyntheticModels.h"
 
 #include <QGuiApplication>
@@ -89,28 +90,41 @@ std::string Safe(std::string name)
     return name;
 }
 
-// A chart of every model of the loaded catalogue, with the duty in the middle of the model's flows.
+// The pressure of a record's curve field at a flow.
+double CurveAt(const CMyRecord& r, const char* field, double flow)
+{
+    const CMyValue c = r.GetValuePtr(field);
+    std::vector<double> coefficients;
+    for (int i = 0; i < c.Count(); ++i)
+        coefficients.push_back(c.NumberAt(i));
+    return EvalCurveQuiet(flow, r.GetFloat("A_Averge"), coefficients.data(), static_cast<int>(coefficients.size()));
+}
+
+// A chart of every model of the loaded catalogue, with the duty on the curve in the middle of the
+// model's flows. A model whose record lacks a field a shot needs is reported and left out.
 std::vector<ChartShot> CatalogueShots()
 {
     std::vector<ChartShot> shots;
     auto each = [](int slot, auto&& f) {
         const CMyTable& table = TheDataMgr().Table(slot);
-        for (int i = 0; i < table.RecordCount(); ++i)
-            f(*table.RecordAt(i));
+        for (int i = 0; i < table.RecordCount(); ++i) {
+            try {
+                f(*table.RecordAt(i));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "slot %d record %d left out: %s\n", slot, i, e.what());
+            }
+        }
     };
-    auto middle = [](const CMyRecord& r, ChartShot& s) {
-        s.dutyFlow = s.operatingFlow = (r.GetFloat("MinFlow") + r.GetFloat("MaxFlow")) / 2;
+    auto middle = [](const CMyRecord& r, ChartShot& s, const char* curve, double speedRatio = 1) {
+        const double q = (r.GetFloat("MinFlow") + r.GetFloat("MaxFlow")) / 2;
+        s.dutyFlow = s.operatingFlow = q * speedRatio;
+        s.dutyPressure = s.operatingPressure = CurveAt(r, curve, q) * speedRatio * speedRatio;
     };
     each(catalogue::SlotBeltModels, [&](const CMyRecord& r) {
-        ChartShot s{"belt-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName")), 0,
+        ChartShot s{"belt-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("SubType")), 0,
                     {r.KeyText("Series"), r.KeyText("SubType"), r.KeyText("ModelName")}, r.KeyText("ModelName")};
         s.speed = r.GetFloat("NormalSped");
-        middle(r, s);
-        const CMyValue c = r.GetValuePtr("TPRS_FLOW");
-        double p = 0;
-        for (int k = 5; k >= 0; --k)
-            p = p * (s.dutyFlow - r.GetFloat("A_Averge")) + c.NumberAt(k);
-        s.dutyPressure = s.operatingPressure = p;
+        middle(r, s, "TPRS_FLOW");
         shots.push_back(s);
         ChartShot sheet = s;
         sheet.kind = 5;
@@ -121,23 +135,20 @@ std::vector<ChartShot> CatalogueShots()
         ChartShot s{"direct-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("Frequency")), 1,
                     {r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("MotorName"), r.KeyText("Frequency")}, ""};
         s.frequency = std::atoi(r.KeyText("Frequency").c_str());
-        middle(r, s);
-        s.dutyPressure = s.operatingPressure = (r.GetFloat("MinTPres") + r.GetFloat("MaxTPres")) / 2;
+        middle(r, s, "TPRS_FLOW_D");
         shots.push_back(s);
     });
     each(catalogue::SlotPipeModels, [&](const CMyRecord& r) {
         ChartShot s{"pipe-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("Voltage")), 3,
                     {r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("Voltage"), r.KeyText("Frequency")}, ""};
         s.frequency = std::atoi(r.KeyText("Frequency").c_str());
-        middle(r, s);
-        s.dutyPressure = s.operatingPressure = (r.GetFloat("MinTPres") + r.GetFloat("MaxTPres")) / 2;
+        middle(r, s, "TPRS_FLOW_P");
         shots.push_back(s);
     });
     each(catalogue::SlotRoofModels, [&](const CMyRecord& r) {
         ChartShot s{"roof-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("Pole")), 4,
                     {r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("Pole")}, ""};
-        middle(r, s);
-        s.dutyPressure = s.operatingPressure = (r.GetFloat("MinTPres") + r.GetFloat("MaxTPres")) / 2;
+        middle(r, s, "TPRS_FLOW_R");
         shots.push_back(s);
     });
     each(catalogue::SlotAxialPerformance, [&](const CMyRecord& r) {
@@ -145,9 +156,8 @@ std::vector<ChartShot> CatalogueShots()
                                   r.KeyText("tPole"), r.KeyText("Agio")};
         ChartShot s{"axial-" + Safe(k[0] + "-" + k[1] + "-" + k[2] + "-" + k[3] + "-" + k[4]), 2,
                     {k[0], k[1], k[2], k[3], k[4]}, ""};
-        middle(r, s);
-        s.dutyPressure = s.operatingPressure = (r.GetFloat("MinPres1_P") + r.GetFloat("MaxPres1_P")) / 2;
-        s.operatingStatic = (r.GetFloat("MinPres2_P") + r.GetFloat("MaxPres2_P")) / 2;
+        middle(r, s, "TPRS_FLOW_A");
+        s.operatingStatic = CurveAt(r, "SPRS_FLOW_A", s.operatingFlow);
         shots.push_back(s);
     });
     return shots;
