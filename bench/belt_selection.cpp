@@ -257,6 +257,18 @@ void BM_RunFanSelection(benchmark::State& state)
     state.counters["candidates"] = candidates;
 }
 
+// A duty no model meets: what remains is placing every model on its curve and rejecting it.
+void BM_RunFanSelectionNoCandidates(benchmark::State& state)
+{
+    LoadGeneratedCatalogue();
+    int candidates = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(candidates = RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, 20000, 0, 0,
+                                                              1.2, 0, 0, false, -1, false, 1, 100, 85, 110, false));
+    PerModel(state);
+    state.counters["candidates"] = candidates;
+}
+
 void BM_Floor(benchmark::State& state)
 {
     LoadGeneratedCatalogue();
@@ -292,21 +304,6 @@ void BM_RatioToFloor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RunFanSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFanSelectionNoCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RatioToFloor)->Iterations(20)->Unit(benchmark::kMillisecond);
-namespace {
-void BM_Diag(benchmark::State& state)
-{
-    LoadGeneratedCatalogue();
-    for (auto _ : state) {}
-    for (double p : {600.0, 20000.0, 5.0}) {
-        auto t0 = std::chrono::steady_clock::now();
-        int n = 0;
-        for (int i = 0; i < 20; ++i)
-            n = RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, p, 0, 0, 1.2, 0, 0, false, -1, false, 1, 100, 85, 110, false);
-        auto t1 = std::chrono::steady_clock::now();
-        printf("p=%g n=%d %.1f us/run\n", p, n, std::chrono::duration<double>(t1 - t0).count() * 1e6 / 20);
-    }
-}
-}
-BENCHMARK(BM_Diag)->Iterations(1);

@@ -199,7 +199,7 @@ struct ModelFields {
           impellerDiameter(t, "ImplDiam"), octaveSpeed(t, "Sped8"), maxTemperature(t, "MaxTempture"),
           minTemperature(t, "MinTempture"), weight(t, "Weight"), bearingLoad(t, "BearLoad"),
           maxPowerPicture(t, "MaxInPow_Pic"), pressureCurve(t, "TPRS_FLOW"), efficiencyCurve(t, "TEFF_FLOW"),
-          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW")
+          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW"), octave(t)
     {
         for (int i = 1; i <= SameSpeedLineFields; ++i)
             sameSpeedLines.emplace_back(t, "SameSpedLineData" + std::to_string(i));
@@ -221,6 +221,7 @@ struct ModelFields {
         impellerDiameter, octaveSpeed, maxTemperature, minTemperature, weight, bearingLoad, maxPowerPicture;
     CurveField pressureCurve, efficiencyCurve, specificSoundCurve, soundPowerCurve;
     std::vector<NumberField> sameSpeedLines;
+    OctaveFields octave;
 };
 
 double Curve(const double* c, double x, double x0)
@@ -274,10 +275,11 @@ bool ValidDuty(double flow, double pressure)
 
 // The octave levels of a model at a point into values 11 to 37; when they cannot be computed the
 // estimate of value 4 stands and the sound pressure is taken from it.
-void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, bool doubleInlet, double referenceSpeed,
-                      double diameter, double fanSpeed, double dutyFlow, double ratedFlow, double noiseCorrection)
+void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, const OctaveFields& fields, bool doubleInlet,
+                      double referenceSpeed, double diameter, double fanSpeed, double dutyFlow, double ratedFlow,
+                      double noiseCorrection)
 {
-    const std::vector<OctaveRow> rows = ReadOctaveRows(model);
+    const std::vector<OctaveRow> rows = ReadOctaveRows(model, fields);
     OctaveLevels levels;
     if (OctaveNoiseCentrifugal(doubleInlet, rows, referenceSpeed, diameter, fanSpeed, values[8], dutyFlow, levels,
                                ratedFlow, noiseCorrection)) {
@@ -429,7 +431,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables&
     if (subTypes.Count() == 0 && !takenNames.insert(modelName).second)
         return;
 
-    StoreOctaveNoise(v, model, doubleInlet, f.octaveSpeed(model), diameter, v[0], duty.flow, ratedFlow,
+    StoreOctaveNoise(v, model, f.octave, doubleInlet, f.octaveSpeed(model), diameter, v[0], duty.flow, ratedFlow,
                      duty.noiseCorrection);
 
     v[40] = f.maxTemperature(model);
@@ -560,7 +562,8 @@ bool RecalcBeltResult(const ResultTextBlock& texts, const ResultValueBlock& valu
         return false;
     const double noiseCorrection = rows.Get(0)->GetFloat("disvoice");
     // The candidate's own speed as the reference: the levels are not scaled by speed again.
-    StoreOctaveNoise(v, model, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow, noiseCorrection);
+    StoreOctaveNoise(v, model, f.octave, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow,
+                     noiseCorrection);
 
     if (!AllFinite(v))
         return false;

@@ -285,22 +285,38 @@ void ReadElements(const CMyRecord& model, const CMyField& field, const std::stri
 
 } // namespace
 
+OctaveFields::OctaveFields(const CMyTable& table)
+{
+    for (int i = 0;; ++i) {
+        const std::string dataName = "F" + std::to_string(i);
+        const CMyField* data = table.FindField(dataName);
+        const CMyField* levels = table.FindField(dataName + "D");
+        if (!data || !levels)
+            break;
+        pairs_.push_back({data, levels});
+    }
+}
+
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model)
 {
+    return ReadOctaveRows(model, OctaveFields(*model.Table()));
+}
+
+std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields)
+{
     const int declared = model.GetInt("F8Count");
-    const CMyTable& table = *model.Table();
+    const auto& pairs = fields.Pairs();
     std::vector<OctaveRow> rows;
     for (int i = 0; i < declared; ++i) {
-        const std::string dataName = "F" + std::to_string(i);
-        const std::string levelName = dataName + "D";
-        const CMyField* data = table.FindField(dataName);
-        const CMyField* levels = table.FindField(levelName);
         // A count beyond the fields the row holds would read outside them.
-        if (!data || !levels || data->Elements() < 6 || levels->Elements() < 8)
+        if (static_cast<std::size_t>(i) >= pairs.size())
+            break;
+        const OctaveFields::Pair& pair = pairs[static_cast<std::size_t>(i)];
+        if (pair.data->Elements() < 6 || pair.levels->Elements() < 8)
             break;
         OctaveRow row;
-        ReadElements(model, *data, dataName, row.data);
-        ReadElements(model, *levels, levelName, row.levels);
+        ReadElements(model, *pair.data, pair.data->name, row.data);
+        ReadElements(model, *pair.levels, pair.levels->name, row.levels);
         rows.push_back(row);
     }
     return rows;
