@@ -1,5 +1,6 @@
 // Norvo4's entry point.
 #include "common/catalogue/DataMgr.h"
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
 {
     platform::GuardedApplication app(argc, argv);
     platform::InstallGuiDialogs();
+    CMultiLanguageSession language(LgRevision::Current);
+    CMultiLanguage::SetCollectMode(true);
+    CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     platform::IniFile settings(platform::ProgramFile("norvo4.qnzx"));
     const bool english = settings.ReadString("setting", "urg", "") == "en";
     platform::SetApplicationTitle(english ? "Kestrane Fan Selection Software" : "岚朔风机选型软件");
