@@ -288,7 +288,8 @@ void ReadElements(const CMyRecord& model, const CMyField& field, const std::stri
 OctaveFields::OctaveFields(const CMyTable& table)
 {
     for (int i = 0;; ++i) {
-        const std::string dataName = "F" + std::to_string(i);
+        std::string dataName = "F";
+        dataName += std::to_string(i);
         const CMyField* data = table.FindField(dataName);
         const CMyField* levels = table.FindField(dataName + "D");
         if (!data || !levels)
