@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         fs::copy(fs::path(NORVO_SOURCE_DIR) / "data/catalogue", dir_, fs::copy_options::recursive);
+        // The tests give slot 21 a schema of their own; the sample models would not fit it.
+        fs::remove_all(dir_ / "belt-models");
     }
     void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
     std::string ErrorOf()
