@@ -59,6 +59,22 @@ const CMyRecord* FindMotor(const BeltDriveRequest& rq, std::string_view category
     return nullptr;
 }
 
+// The "Speedratio" of every pair in look-up order. The field is found once; a field the getter
+// would refuse still goes through the getter, which reports it and raises.
+std::vector<double> PairRatios(CMyList<CMyRecord>& pairs)
+{
+    const CMyField* field = TheDataMgr().Table(catalogue::SlotPulleyPairs).FindField("Speedratio");
+    const bool direct = field && field->type != CT_TEXT && field->storage >= CT_DOUBLE &&
+                        field->storage <= CT_FLOAT && field->Elements() >= 1;
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(pairs.Count()));
+    for (int i = 0; i < pairs.Count(); ++i) {
+        const CMyRecord* pair = pairs.Get(i);
+        ratios.push_back(direct ? pair->Value(*field).NumberAt(0) : pair->GetFloat("Speedratio"));
+    }
+    return ratios;
+}
+
 } // namespace
 
 void BeltDriveRequest::TakeCandidate(const CResultRecord& candidate)
@@ -259,10 +275,7 @@ int DesignBeltDrive(const BeltDriveRequest& rq)
                          .Select(&pairs, hc::BeltSectionNames[static_cast<std::size_t>(s)]) ||
                     pairs.Count() == 0)
                     continue;
-                std::vector<double> ratios;
-                ratios.reserve(static_cast<std::size_t>(pairs.Count()));
-                for (int i = 0; i < pairs.Count(); ++i)
-                    ratios.push_back(pairs.Get(i)->GetFloat("Speedratio"));
+                const std::vector<double> ratios = PairRatios(pairs);
                 for (int i : PulleyPairsToTry(ratios, required, rq.speedTolerance)) {
                     parts.pair = pairs.Get(i);
                     parts.designLength = BeltDesignLength(rq.centreDistance, parts.pair->GetInt("Fdiameter"),

@@ -97,12 +97,20 @@ bool IsPulleyOfSection(std::string_view section, int diameter)
 {
     if (diameter == 0)
         return false;
+    const CMyTable& pulleys = BeltTable(catalogue::SlotPulleys);
     CMyList<CMyRecord> rows(false);
-    if (!BeltTable(catalogue::SlotPulleys).Select(&rows, section))
+    if (!pulleys.Select(&rows, section))
         return false;
-    for (int i = 0; i < rows.Count(); ++i)
-        if (rows.Get(i)->GetInt("diameter") == diameter)
+    // The field is found once for the whole walk; a field the getter would refuse still goes
+    // through the getter, which reports it.
+    const CMyField* field = pulleys.FindField("diameter");
+    const bool direct = field && field->type == CT_INT && field->storage == CT_INT && field->Elements() >= 1;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const CMyRecord* row = rows.Get(i);
+        const int value = direct ? row->Value(*field).Ints()[0] : row->GetInt("diameter");
+        if (value == diameter)
             return true;
+    }
     return false;
 }
 
