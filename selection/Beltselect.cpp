@@ -7,6 +7,7 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <set>
@@ -90,6 +91,105 @@ private:
     bool fast_ = false;
 };
 
+// A numeric field read as GetDouble reads it, when the field's declaration allows it.
+bool DoubleReadable(const CMyField* f)
+{
+    return f && f->type != CT_TEXT && (f->storage == CT_DOUBLE || f->storage == CT_INT || f->storage == CT_TEXT) &&
+           f->Elements() >= 1;
+}
+
+bool FloatReadable(const CMyField* f)
+{
+    return f && f->type != CT_TEXT && f->storage >= CT_TEXT && f->storage <= CT_FLOAT && f->Elements() >= 1;
+}
+
+double NumberOf(const CMyRecord& r, const CMyField& f)
+{
+    const CMyValue v = r.Value(f);
+    return f.storage == CT_TEXT ? platform::CStrtod(v.TextAt(0)) : v.NumberAt(0);
+}
+
+// The catalogue services a selection asks for every model, answered from rows read once per call.
+// Each gives what its DataMgr service gives; where a table's fields are not of the plain kinds the
+// service itself is asked, so its reports come as they would.
+class StandardPowers {
+public:
+    StandardPowers()
+    {
+        const DataMgr& mgr = TheDataMgr();
+        const CMyTable& table = mgr.Table(catalogue::SlotStandardPowers);
+        const CMyField* field = table.FindField("StdPower");
+        loaded_ = mgr.IsLoaded(catalogue::FileParam);
+        cached_ = !loaded_ || DoubleReadable(field);
+        if (!loaded_ || !cached_)
+            return;
+        CMyList<CMyRecord> rows(false);
+        table.Select(&rows);
+        for (int i = 0; i < rows.Count(); ++i)
+            powers_.push_back(NumberOf(*rows.Get(i), *field));
+    }
+    double Next(double power) const
+    {
+        if (!cached_)
+            return TheDataMgr().NextStandardPower(power);
+        if (!loaded_)
+            return 0;
+        for (double p : powers_)
+            if (p >= power)
+                return p;
+        return 0;
+    }
+
+private:
+    bool loaded_ = false, cached_ = false;
+    std::vector<double> powers_;
+};
+
+class PoleBands {
+public:
+    explicit PoleBands(std::string_view category) : category_(category)
+    {
+        const DataMgr& mgr = TheDataMgr();
+        const CMyTable& table = mgr.Table(catalogue::SlotPoles);
+        const CMyField* low = table.FindField("Minrotate");
+        const CMyField* high = table.FindField("Maxrotate");
+        const CMyField* pole = table.FindField("Pole");
+        loaded_ = mgr.IsLoaded(catalogue::FileBase);
+        cached_ = !loaded_ || (FloatReadable(low) && FloatReadable(high) && pole && pole->type == CT_INT &&
+                               pole->storage == CT_INT && pole->Elements() >= 1);
+        if (!loaded_ || !cached_)
+            return;
+        CMyList<CMyRecord> rows(false);
+        table.Select(&rows, category);
+        for (int i = 0; i < rows.Count(); ++i) {
+            const CMyRecord& r = *rows.Get(i);
+            bands_.push_back({NumberOf(r, *low), NumberOf(r, *high), static_cast<int>(NumberOf(r, *pole))});
+        }
+    }
+    int ForSpeed(double speed) const
+    {
+        if (!cached_)
+            return TheDataMgr().GetPoleBySpeed(category_, speed);
+        const double rounded = std::trunc(speed + 0.5);
+        if (!loaded_ || !std::isfinite(rounded) || rounded > INT_MAX || rounded < INT_MIN)
+            return 2;
+        const int n = static_cast<int>(rounded);
+        for (const Band& b : bands_)
+            if (b.low <= n && b.high >= n)
+                return b.pole;
+        return 2;
+    }
+
+private:
+    struct Band {
+        double low, high;
+        int pole;
+    };
+    std::string category_;
+    bool loaded_ = false, cached_ = false;
+    std::vector<Band> bands_;
+};
+
 struct ModelFields {
     explicit ModelFields(const CMyTable& t)
         : series(t, "Series"), subType(t, "SubType"), modelName(t, "ModelName"), doubleFan(t, "DoubleFan"),
@@ -99,13 +199,29 @@ struct ModelFields {
           impellerDiameter(t, "ImplDiam"), octaveSpeed(t, "Sped8"), maxTemperature(t, "MaxTempture"),
           minTemperature(t, "MinTempture"), weight(t, "Weight"), bearingLoad(t, "BearLoad"),
           maxPowerPicture(t, "MaxInPow_Pic"), pressureCurve(t, "TPRS_FLOW"), efficiencyCurve(t, "TEFF_FLOW"),
-          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW")
+          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW"), octave(t)
     {
+        for (int i = 1; i <= SameSpeedLineFields; ++i)
+            sameSpeedLines.emplace_back(t, "SameSpedLineData" + std::to_string(i));
+    }
+    // The last non-zero speed line before the first zero, as DataMgr::GetLastNonZero reads it.
+    double LastSpeedLine(const CMyRecord& r) const
+    {
+        double last = 0;
+        for (const NumberField& line : sameSpeedLines) {
+            const double v = line(r);
+            if (v == 0)
+                break;
+            last = v;
+        }
+        return last;
     }
     TextField series, subType, modelName, doubleFan, isDoubleFan, baseWeight;
     NumberField outletArea, curveOffset, minFlow, maxFlow, normalSpeed, minSpeed, maxSpeed, maxPower, minEfficiency,
         impellerDiameter, octaveSpeed, maxTemperature, minTemperature, weight, bearingLoad, maxPowerPicture;
     CurveField pressureCurve, efficiencyCurve, specificSoundCurve, soundPowerCurve;
+    std::vector<NumberField> sameSpeedLines;
+    OctaveFields octave;
 };
 
 double Curve(const double* c, double x, double x0)
@@ -159,10 +275,11 @@ bool ValidDuty(double flow, double pressure)
 
 // The octave levels of a model at a point into values 11 to 37; when they cannot be computed the
 // estimate of value 4 stands and the sound pressure is taken from it.
-void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, bool doubleInlet, double referenceSpeed,
-                      double diameter, double fanSpeed, double dutyFlow, double ratedFlow, double noiseCorrection)
+void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, const OctaveFields& fields, bool doubleInlet,
+                      double referenceSpeed, double diameter, double fanSpeed, double dutyFlow, double ratedFlow,
+                      double noiseCorrection)
 {
-    const std::vector<OctaveRow> rows = ReadOctaveRows(model);
+    const std::vector<OctaveRow> rows = ReadOctaveRows(model, fields);
     OctaveLevels levels;
     if (OctaveNoiseCentrifugal(doubleInlet, rows, referenceSpeed, diameter, fanSpeed, values[8], dutyFlow, levels,
                                ratedFlow, noiseCorrection)) {
@@ -221,8 +338,14 @@ struct Duty {
 };
 
 // Places one model at the duty and appends it when it passes every limit.
-void SelectModel(const CMyRecord& model, const ModelFields& f, const Duty& duty, const SmartSettings& smart,
-                 const CMyMap<std::string, bool>& subTypes, std::set<std::string>& takenNames)
+struct CallTables {
+    StandardPowers powers;
+    PoleBands poles;
+};
+
+void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables& tables, const Duty& duty,
+                 const SmartSettings& smart, const CMyMap<std::string, bool>& subTypes,
+                 std::set<std::string>& takenNames)
 {
     if (subTypes.Count() > 0 && !subTypes.Exists(f.subType(model)))
         return;
@@ -267,7 +390,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const Duty& duty,
     ClearScratchCandidate();
     ResultValueBlock& v = ResultValues;
     v[0] = doubleInlet ? speed * DoubleInletSpeedFactor : speed;
-    v[38] = TheDataMgr().GetPoleBySpeed(duty.categoryCode, v[0]);
+    v[38] = tables.poles.ForSpeed(v[0]);
     if (duty.range && v[38] == EightPoles)
         return;
 
@@ -293,7 +416,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const Duty& duty,
 
     const double safety = MotorSafetyFactor(duty.seriesName, v[3], duty.safetyValue, duty.safetyValue != -1);
     v[10] = v[3] * safety;
-    v[47] = duty.range ? v[10] : TheDataMgr().NextStandardPower(v[10]);
+    v[47] = duty.range ? v[10] : tables.powers.Next(v[10]);
 
     const std::string series = f.series(model);
     const std::string modelName = f.modelName(model);
@@ -308,7 +431,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const Duty& duty,
     if (subTypes.Count() == 0 && !takenNames.insert(modelName).second)
         return;
 
-    StoreOctaveNoise(v, model, doubleInlet, f.octaveSpeed(model), diameter, v[0], duty.flow, ratedFlow,
+    StoreOctaveNoise(v, model, f.octave, doubleInlet, f.octaveSpeed(model), diameter, v[0], duty.flow, ratedFlow,
                      duty.noiseCorrection);
 
     v[40] = f.maxTemperature(model);
@@ -316,7 +439,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const Duty& duty,
     v[42] = f.weight(model);
     v[43] = f.bearingLoad(model);
     v[44] = f.maxPowerPicture(model);
-    v[45] = TheDataMgr().GetLastNonZero(model, "SameSpedLineData", SameSpeedLineFields);
+    v[45] = f.LastSpeedLine(model);
     v[46] = ratedFlow;
     v[50] = duty.flow;
     v[51] = doubleInlet ? 2 : 1;
@@ -375,10 +498,11 @@ int SelectBeltFans(std::string_view categoryCode, std::string_view useCode, std:
     models.Select(&modelRows, seriesName);
     const ModelFields fields(models);
     std::set<std::string> takenNames;
+    const CallTables tables{StandardPowers(), PoleBands(categoryCode)};
     CurveFaultNoticeScope oneNotice;
     for (int i = 0; i < modelRows.Count(); ++i) {
         try {
-            SelectModel(*modelRows.Get(i), fields, duty, settings, subTypes, takenNames);
+            SelectModel(*modelRows.Get(i), fields, tables, duty, settings, subTypes, takenNames);
         } catch (const platform::Exception&) {
             // A model with a missing field (already reported) or a failing curve is skipped.
         }
@@ -438,7 +562,8 @@ bool RecalcBeltResult(const ResultTextBlock& texts, const ResultValueBlock& valu
         return false;
     const double noiseCorrection = rows.Get(0)->GetFloat("disvoice");
     // The candidate's own speed as the reference: the levels are not scaled by speed again.
-    StoreOctaveNoise(v, model, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow, noiseCorrection);
+    StoreOctaveNoise(v, model, f.octave, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow,
+                     noiseCorrection);
 
     if (!AllFinite(v))
         return false;

@@ -62,9 +62,10 @@ double CCheckCommon::GetMotorSpeed(double power, int poles) const
 
 bool CCheckCommon::CheckMotor(int kind, double safetyFactor, double absorbedPower) const
 {
-    if (!IsCheckedSeries(ResultTextAt(ResultTexts, 0)))
-        return true;
+    // Both tests only accept; the cheap one first.
     if (!selection::CurrentSelectionHost().WorkbenchExists())
+        return true;
+    if (!IsCheckedSeries(ResultTextAt(ResultTexts, 0)))
         return true;
     if (kind != 0)
         return true;
