@@ -22,6 +22,8 @@ protected:
         dir_ = fs::temp_directory_path() / ("norvo_sources_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::copy(fs::path(NORVO_SOURCE_DIR) / "data/catalogue", dir_, fs::copy_options::recursive);
+        // The tests give the model table schemas of their own; the sample's model rows would not fit.
+        fs::remove_all(dir_ / "belt-models");
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text)
