@@ -43,7 +43,7 @@ void RestoreFile(int file)
     if (!platform::ReadWholeFile(std::string(NORVO4_DIR "/") + std::string(layout.fileName), bytes))
         throw platform::Exception("staged catalogue file missing");
     platform::ByteReader in(bytes);
-    for (int slot : layout.slots) {
+    for (int slot : layout.slotIds) {
         if (slot < 0)
             break;
         TheDataMgr().Table(slot).Load(in, catalogue::Slots[static_cast<std::size_t>(slot)].keyList);
