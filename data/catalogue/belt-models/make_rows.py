@@ -8,6 +8,10 @@ computed from those curves, so the data agree with each other:
   absorbed power = flow x pressure / efficiency, LwA = Lws + 10 log10(p^2 Q / 60) - 19.8,
   the octave bands of a row add up (A-weighted) to the LwA of its flow, and column 5 of a row is
   the system figure D^4 p / q^2 of its point.
+The characteristic sheet's fields follow from the same curves: the absorbed power curve (W), the
+efficiencies of its iso-efficiency lines (only values the efficiency curve reaches inside the
+flows the sheet searches), and the ranges of its iso-power and iso-noise lines over the speeds
+between the lowest listed speed and the maximum speed.
 Run it from anywhere; it rewrites the row files beside itself.
 """
 import json
@@ -20,6 +24,11 @@ A_WEIGHTING = [-26.2, -16.1, -8.6, -3.2, 0.0, 1.2, 1.0, -1.1]
 SPECTRUM = [0.0, -2.0, -4.0, -6.5, -9.0, -12.0, -16.0, -21.0]
 X_LOW, X_HIGH = 0.45, 1.35          # flow range of a model, as a share of its best-efficiency flow
 OCTAVE_ROWS = 7
+MAX_EFFICIENCY_LINES = 12           # the sheet draws at most this many iso-efficiency lines
+MAX_NOISE_LINES = 8
+# The powers (kW) the characteristic sheet draws its iso-power lines at.
+POWER_LINES = [0.001, 0.0015, 0.002, 0.003, 0.004, 0.006, 0.008, 0.01, 0.015, 0.02, 0.03, 0.04, 0.06, 0.08,
+               0.1, 0.15, 0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.5, 2, 3, 4, 6, 8, 10, 15, 20, 30, 40, 60, 70, 80, 90]
 
 
 def solve(a, b):
@@ -84,6 +93,14 @@ def model(series, family, size, subtype, name, double, speed):
     samples = [low + (high - low) * i / 60 for i in range(61)]
     dba = fit(samples, [lwa(q) for q in samples], x0, (high - low) / 2)
 
+    def power(q):
+        return q / 3600 * pressure(q) / efficiency(q)      # absorbed power, W
+
+    # The sheet evaluates the power curve from its lowest to its highest efficiency point, which
+    # lie inside 0.9 x MinFlow ... 1.1 x MaxFlow; the fit covers a little more.
+    wide = [0.85 * low + (1.15 * high - 0.85 * low) * i / 80 for i in range(81)]
+    ipow = fit(wide, [power(q) for q in wide], x0, (1.15 * high - 0.85 * low) / 2)
+
     max_speed = round(family["tip"] * 60 / (math.pi * d), -1)
     min_speed = round(max_speed * 0.25, -1)
     ratio = max_speed / speed
@@ -118,7 +135,39 @@ def model(series, family, size, subtype, name, double, speed):
     line = [speed * f for f in (0.6, 0.8, 1.0, 1.2, 1.4) if speed * f <= max_speed]
     for i, n in enumerate(line, 1):
         row["SameSpedLineData%d" % i] = n
+
+    row["IPOW_FLOW"] = ipow
+    row["AreaMin"], row["AreaMax"] = row["MinFlow"], row["MaxFlow"]
+    for i, e in enumerate(efficiency_lines(eta_max, efficiency(0.9 * low), efficiency(1.1 * high)), 1):
+        row["SameEffLineData%d" % i] = e
+    # The lines of the sheet run between its outermost efficiency points, at the speeds from the
+    # lowest listed one to the maximum speed.
+    span = [q for q in wide if efficiency(q) >= row["SameEffLineData1"] / 100]
+    slowest, fastest = line[0] / speed, max_speed / speed
+    row["MinInPow_Pic"] = first_power_line(min(power(q) for q in span) * slowest ** 3 / 1000)
+    loudest = max(lwa(q) for q in span) + 50 * math.log10(fastest)
+    quietest = min(lwa(q) for q in span) + 50 * math.log10(slowest)
+    row["MaxdBA_Pic"] = 5 * math.floor(loudest / 5)
+    row["MindBA_Pic"] = max(5 * math.ceil(quietest / 5), row["MaxdBA_Pic"] - 5 * (MAX_NOISE_LINES - 1))
     return row
+
+
+def efficiency_lines(peak, lowest_rising, lowest_falling):
+    """Efficiencies (%) of the iso-efficiency lines: the rising side ascending, then the falling side
+    descending, both ending at the highest line a little below the peak. A value is listed on a
+    side only when the efficiency curve passes it inside the flows the sheet searches there."""
+    top = math.floor(peak * 100 - 1.5)
+    grid = [v for v in range(50, top - 2, 5)]
+    rising = [v for v in grid if v >= lowest_rising * 100 + 1] + [top]
+    falling = [top] + [v for v in reversed(grid) if v >= lowest_falling * 100 + 1]
+    lines = rising + falling
+    assert len(lines) <= MAX_EFFICIENCY_LINES, lines
+    return lines
+
+
+def first_power_line(lowest):
+    """The lowest iso-power value of the sheet's table the model reaches, kW."""
+    return min(v for v in POWER_LINES if v >= lowest)
 
 
 # Backward-curved single-inlet fans.
