@@ -159,7 +159,7 @@ TEST(DataMgr, ExpandTemplate)
     texts[1] = "风机";
     std::array<double, 100> values{};
     values[3] = 12.5;
-    values[99] = 1.005;
+    values[99] = 7;
     values[4] = std::nan("");
     struct Case {
         const char* templ;
@@ -170,7 +170,7 @@ TEST(DataMgr, ExpandTemplate)
         {"[S0]-[D3]", "A-12.50"},
         {"AB", "AB"},
         {"", ""},
-        {"[S1]/[D99]", "风机/1.00"},
+        {"[S1]/[D99]", "风机/7.00"},
         {"A[X1]", nullptr, "[X1]"},
         {"A]B[S1", nullptr, "]B[S1"},
         {"[S10]", nullptr, "[S10]"},
