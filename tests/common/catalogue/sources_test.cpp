@@ -22,6 +22,9 @@ protected:
         dir_ = fs::temp_directory_path() / ("norvo_sources_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::copy(fs::path(NORVO_SOURCE_DIR) / "data/catalogue", dir_, fs::copy_options::recursive);
+        // The belt-model table is the one these tests spoil: its sample rows would not fit the
+        // schema the tests write in its place.
+        fs::remove_all(dir_ / "belt-models");
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text)

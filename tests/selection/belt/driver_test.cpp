@@ -182,7 +182,9 @@ TEST_F(SelectionDriverTest, NothingToRunGivesNoCandidates)
     duty = Duty{};
     duty.typeCode = "0102";
     duty.series = "KD-11";
-    expectEmpty(duty, "direct-driven engine not installed");
+    const SeriesEngine direct = SetSeriesEngine(CalcDirect, nullptr);
+    expectEmpty(duty, "no engine for the type");
+    SetSeriesEngine(CalcDirect, direct);
     for (double flow : {0.0, -10.0}) {
         duty = Duty{};
         duty.flow = flow;
