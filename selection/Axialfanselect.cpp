@@ -143,10 +143,7 @@ void OfferAxialRow(const CMyRecord& row, double q0, const AxialGroupRows& group,
     v[68] = arrangement;
     WriteCandidateTail(v, duty.minSpeed, duty.maxSpeed, 2);
     SetResultTextAt(ResultTexts, 6, duty.code);
-    if (!ScratchValuesFinite())
-        return;
-    WriteScratchModelName(duty.nameTemplate);
-    AppendScratchCandidate(2);
+    AppendScratchCandidate(duty.nameTemplate, 2);
 }
 
 // The lower offer (the last operating flow at or below the duty flow) and the upper offer (the

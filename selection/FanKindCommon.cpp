@@ -4,6 +4,7 @@
 #include "selection/Cal_kernel.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
+#include "platform/base/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,50 @@ bool FindDutyFlowWindow(double dutyFlow, double dutyPressure, double lowerTolera
     if (std::isnan(k))
         return false;
     window.hi = q + k;
+    return true;
+}
+
+FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, std::string_view nameTemplate,
+                              double density, bool range, int minSpeed, int maxSpeed)
+{
+    FixedFanDuty duty;
+    duty.code = code;
+    duty.series = series;
+    duty.nameTemplate = nameTemplate;
+    duty.density = density;
+    duty.range = range;
+    duty.minSpeed = minSpeed;
+    duty.maxSpeed = maxSpeed;
+    return duty;
+}
+
+bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi)
+{
+    const double minFlow = row.GetFloat("MinFlow");
+    const double maxFlow = row.GetFloat("MaxFlow");
+    if (duty.flow < minFlow || duty.flow > maxFlow)
+        return false;
+    lo = std::trunc(std::max(duty.window.lo, minFlow));
+    hi = std::trunc(std::min(duty.window.hi, maxFlow));
+    return true;
+}
+
+bool PrepareFixedFanDuty(FixedFanDuty& duty, std::string_view useCode, double flow, int flowUnit, double pressure,
+                         int pressureUnit, int pressureKind, int singlePhaseFlag, int threePhaseFlag,
+                         double extraPressure, double lowerTolerance, double upperTolerance)
+{
+    duty.singlePhaseHz = SupplyFrequency(singlePhaseFlag);
+    duty.threePhaseHz = SupplyFrequency(threePhaseFlag);
+    DutyToSI(flow, pressure, flowUnit, pressureUnit);
+    duty.flow = flow;
+    duty.pressure = pressure + extraPressure;
+    duty.staticDuty = pressureKind == 1;
+    if (!FindDutyFlowWindow(duty.flow, duty.pressure, lowerTolerance, upperTolerance, duty.window))
+        return false;
+    const CMyRecord* seriesRow = FindOfferedSeries(duty.code, duty.series, useCode);
+    if (!seriesRow)
+        return false;
+    duty.disvoice = seriesRow->GetFloat("disvoice");
     return true;
 }
 
@@ -184,12 +229,71 @@ std::pair<double, int> ChooseFirstAboveDuty(std::vector<std::pair<double, int>>&
     return pairs.back();
 }
 
+bool MakeFanCurve(const double* c, int n, double x0, FanCurve& curve)
+{
+    if (n < 0 || n > static_cast<int>(curve.c.size()))
+        return false;
+    std::copy(c, c + n, curve.c.begin());
+    curve.n = n;
+    curve.x0 = x0;
+    return true;
+}
+
+FixedFanCurves ReadFixedFanCurves(const CMyRecord& row, std::string_view suffix)
+{
+    constexpr int terms = 4;
+    const double x0 = row.GetFloat("A_Averge");
+    const auto curve = [&](const char* name) { return ReadFanCurve(row, std::string(name) + std::string(suffix), terms, x0); };
+    return {curve("TPRS_FLOW"), curve("SPRS_FLOW"), curve("CURR_FLOW"), curve("DBA_FLOW"), curve("SPED_FLOW")};
+}
+
+int RecalcFixedFanResult(int slot, std::string_view suffix, int keyText, int velocitySlot,
+                         const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density)
+{
+    std::memcpy(ResultTexts, texts, sizeof ResultTexts);
+    std::memcpy(ResultValues, values, sizeof ResultValues);
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(slot).Select(&rows, ResultTextAt(texts, 0), ResultTextAt(texts, 1),
+                                    ResultTextAt(texts, keyText), platform::Sprintf("%.0f", values[9]));
+    if (rows.Count() < 1)
+        return 0;
+    const CMyRecord& row = *rows.Get(0);
+    const CMyRecord* seriesRow = FindSeriesByName(ResultTextAt(texts, 0));
+    if (!seriesRow)
+        return 0;
+    const double disvoice = seriesRow->GetFloat("disvoice");
+    const double q = std::min(std::max(flow, row.GetFloat("MinFlow")), row.GetFloat("MaxFlow"));
+    const FixedFanCurves curves = ReadFixedFanCurves(row, suffix);
+    const double densityShare = density / 1.2;
+    try {
+        const double staticP = curves.staticP.At(q) * densityShare;
+        const double total = curves.total.At(q) * densityShare;
+        const double current = curves.current.At(q);
+        const double noise = curves.noise.At(q) - disvoice;
+        const double speed = curves.speed.At(q);
+        ResultValues[11] = q;
+        ResultValues[3] = staticP;
+        ResultValues[2] = total;
+        ResultValues[4] = current;
+        ResultValues[5] = noise;
+        ResultValues[7] = speed;
+        if (velocitySlot >= 0)
+            ResultValues[velocitySlot] = OutletVelocity(q, row.GetFloat("OutWindArea"));
+    } catch (const CurveFault&) {
+        std::memcpy(ResultValues, values, sizeof ResultValues);
+        return 0;  // the point cannot be shown
+    }
+    return 1;
+}
+
 void WriteCandidateTail(double* values, int minSpeed, int maxSpeed, int kind)
 {
     values[97] = minSpeed;
     values[98] = maxSpeed;
     values[99] = kind;
 }
+
+namespace {
 
 void WriteScratchModelName(std::string_view nameTemplate)
 {
@@ -199,6 +303,8 @@ void WriteScratchModelName(std::string_view nameTemplate)
     SetResultTextAt(ResultTexts, 9, TheDataMgr().ExpandTemplate(nameTemplate, texts, ResultValues));
 }
 
+} // namespace
+
 bool ScratchValuesFinite()
 {
     for (double v : ResultValues)
@@ -207,9 +313,13 @@ bool ScratchValuesFinite()
     return true;
 }
 
-void AppendScratchCandidate(int kind)
+bool AppendScratchCandidate(std::string_view nameTemplate, int kind)
 {
+    if (!ScratchValuesFinite())
+        return false;
+    WriteScratchModelName(nameTemplate);
     GlobalCalResult().AddFromParts(ResultTexts, ResultValues, kind);
+    return true;
 }
 
 double OutletVelocity(double flow, double outletAreaMm2)

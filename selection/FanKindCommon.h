@@ -27,6 +27,27 @@ struct DutyFlowWindow {
 bool FindDutyFlowWindow(double dutyFlow, double dutyPressure, double lowerTolerance, double upperTolerance,
                         DutyFlowWindow& window);
 
+// The duty of a direct-driven, pipe or roof selection as the engines work on it: in m3/h and Pa,
+// the extra pressure included, with its flow window and the series' noise correction.
+struct FixedFanDuty {
+    std::string_view code, series, nameTemplate;
+    double flow = 0, pressure = 0, density = 1.2, disvoice = 0, safetyValue = -1;
+    bool staticDuty = false, range = false;
+    int singlePhaseHz = 50, threePhaseHz = 50, minSpeed = 0, maxSpeed = -1;
+    DutyFlowWindow window;
+};
+FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, std::string_view nameTemplate,
+                              double density, bool range, int minSpeed, int maxSpeed);
+// The duty flow must lie in the row's ["MinFlow", "MaxFlow"]; then the row's search window is the
+// duty window inside that range, each end cut to a whole m3/h. False when the duty flow is outside.
+bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi);
+// Fills the duty from an engine's arguments (code, series, template and the scalars set by the
+// caller beforehand are kept); false when nothing can be selected: no positive duty, or a series
+// that is not offered for the use.
+bool PrepareFixedFanDuty(FixedFanDuty& duty, std::string_view useCode, double flow, int flowUnit, double pressure,
+                         int pressureUnit, int pressureKind, int singlePhaseFlag, int threePhaseFlag,
+                         double extraPressure, double lowerTolerance, double upperTolerance);
+
 // The category-series row of (selection code, series) when its "usage" lists the use code, else null.
 const CMyRecord* FindOfferedSeries(std::string_view code, std::string_view series, std::string_view useCode);
 // The first category-series row found through the "series" index, or null.
@@ -51,6 +72,23 @@ struct FanCurve {
     bool Eval(double q, double& y) const;
 };
 FanCurve ReadFanCurve(const CMyRecord& row, std::string_view field, int n, double x0);
+// A curve from raw coefficients; false for a count the curve cannot hold.
+bool MakeFanCurve(const double* c, int n, double x0, FanCurve& curve);
+
+// The five curves of a direct-driven or pipe row ("TPRS_FLOW" + suffix and so on), 4 coefficients
+// around "A_Averge".
+struct FixedFanCurves {
+    FanCurve total, staticP, current, noise, speed;
+};
+FixedFanCurves ReadFixedFanCurves(const CMyRecord& row, std::string_view suffix);
+
+// The recalculation of a direct-driven or pipe candidate at another flow, clamped to the row's
+// range: the row of the table slot under (text 0, text 1, text keyText, value 9 as "%.0f") gets
+// values 11, 3, 2, 4, 5 and 7 (and 15, the outlet velocity, when velocitySlot is 15) into the
+// scratch candidate. 1 when done; 0 when the row or its series is missing or a curve fails there,
+// the scratch candidate then holding the candidate's own values.
+int RecalcFixedFanResult(int slot, std::string_view suffix, int keyText, int velocitySlot,
+                         const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density);
 
 // The flow on the grid lower, lower + 0.1, ... below upper where the curve comes closest to the
 // system pressure (flow / dutyFlow)^2 * pressure, stopping once within 1 Pa; -1 when the closest
@@ -74,13 +112,12 @@ std::pair<double, int> ChooseFirstAboveDuty(std::vector<std::pair<double, int>>&
 
 // Values 97 to 99 of a fan candidate: the series' outlet-velocity limits and the kind.
 void WriteCandidateTail(double* values, int minSpeed, int maxSpeed, int kind);
-// Text 9 of the scratch candidate: the series' name template over its other texts and values.
-void WriteScratchModelName(std::string_view nameTemplate);
 // False when a value of the scratch candidate is not a finite number: the candidate must not be
 // offered (the original's floating-point exception skipped such a model).
 bool ScratchValuesFinite();
-// Appends the scratch candidate to the global list with the kind.
-void AppendScratchCandidate(int kind);
+// Writes text 9 from the name template and appends the scratch candidate to the global list with
+// the kind, unless one of its values is not a finite number; true when appended.
+bool AppendScratchCandidate(std::string_view nameTemplate, int kind);
 
 // q / (area * 3600e-6): the outlet velocity in m/s for a flow in m3/h and an area in mm2.
 double OutletVelocity(double flow, double outletAreaMm2);

@@ -13,67 +13,40 @@
 
 namespace {
 
-constexpr int PipeCurveTerms = 4;
-
-struct PipeRowCurves {
-    FanCurve total, staticP, current, noise, speed;
-};
-
-PipeRowCurves ReadPipeCurves(const CMyRecord& row)
-{
-    const double x0 = row.GetFloat("A_Averge");
-    return {ReadFanCurve(row, "TPRS_FLOW_P", PipeCurveTerms, x0),
-            ReadFanCurve(row, "SPRS_FLOW_P", PipeCurveTerms, x0),
-            ReadFanCurve(row, "CURR_FLOW_P", PipeCurveTerms, x0),
-            ReadFanCurve(row, "DBA_FLOW_P", PipeCurveTerms, x0),
-            ReadFanCurve(row, "SPED_FLOW_P", PipeCurveTerms, x0)};
-}
-
-struct PipeDuty {
-    std::string_view code, series, nameTemplate;
-    double flow, pressure, density, disvoice;
-    bool staticDuty, range;
-    int singlePhaseHz, threePhaseHz, minSpeed, maxSpeed;
-    DutyFlowWindow window;
-};
-
-double TargetPressure(const CMyRecord& row, const PipeDuty& duty, double& pd)
+double TargetPressure(const CMyRecord& row, const FixedFanDuty& duty, double& pd)
 {
     pd = DynamicPressure(duty.flow, row.GetFloat("OutWindArea"), duty.density);
     return duty.staticDuty ? duty.pressure + pd : duty.pressure;
 }
 
 // The operating flow of a row that qualifies for the duty, or -1.
-double RowOperatingFlow(const CMyRecord& row, const PipeDuty& duty)
+double RowOperatingFlow(const CMyRecord& row, const FixedFanDuty& duty)
 {
     const int volt = row.GetInt("Volt");
     if (volt != 220 && volt != 380)
         return -1;
     if (!SupplyMatches(volt, row.GetInt("Frequency"), duty.singlePhaseHz, duty.threePhaseHz))
         return -1;
-    const double minFlow = row.GetFloat("MinFlow");
-    const double maxFlow = row.GetFloat("MaxFlow");
-    if (duty.flow < minFlow || duty.flow > maxFlow)
+    double lo, hi;
+    if (!RowSearchWindow(row, duty, lo, hi))
         return -1;
-    const double lo = std::trunc(std::max(duty.window.lo, minFlow));
-    const double hi = std::trunc(std::min(duty.window.hi, maxFlow));
     double pd;
     const double target = TargetPressure(row, duty, pd);
     // A row without outlet area can never be offered; it does not compete for its model.
     if (pd == -1)
         return -1;
-    const FanCurve total = ReadFanCurve(row, "TPRS_FLOW_P", PipeCurveTerms, row.GetFloat("A_Averge"));
+    const FanCurve total = ReadFixedFanCurves(row, "_P").total;
     const double q0 = ClosestOnTenthGrid(total, lo, hi, duty.flow, target, false);
     return q0 > 0 && lo <= q0 && q0 <= hi ? q0 : -1;
 }
 
-void OfferPipeRow(const CMyRecord& row, double q0, const PipeDuty& duty)
+void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
 {
     double pd;
     const double target = TargetPressure(row, duty, pd);
     if (pd == -1)
         return;
-    const PipeRowCurves curves = ReadPipeCurves(row);
+    const FixedFanCurves curves = ReadFixedFanCurves(row, "_P");
     const double minFlow = row.GetFloat("MinFlow");
     const double maxFlow = row.GetFloat("MaxFlow");
     const double q = RefindOperatingFlow(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
@@ -111,10 +84,7 @@ void OfferPipeRow(const CMyRecord& row, double q0, const PipeDuty& duty)
     v[18] = duty.staticDuty ? duty.pressure : duty.pressure - pd;
     v[20] = row.GetFloat("Pole");
     WriteCandidateTail(v, duty.minSpeed, duty.maxSpeed, 3);
-    if (!ScratchValuesFinite())
-        return;
-    WriteScratchModelName(duty.nameTemplate);
-    AppendScratchCandidate(3);
+    AppendScratchCandidate(duty.nameTemplate, 3);
 }
 
 } // namespace
@@ -127,26 +97,11 @@ int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
-    PipeDuty duty{};
-    duty.code = code;
-    duty.series = series;
-    duty.nameTemplate = nameTemplate;
-    duty.singlePhaseHz = SupplyFrequency(singlePhaseFlag);
-    duty.threePhaseHz = SupplyFrequency(threePhaseFlag);
-    DutyToSI(flow, pressure, flowUnit, pressureUnit);
-    duty.flow = flow;
-    duty.pressure = pressure;
-    duty.density = density;
-    duty.staticDuty = pressureKind == 1;
-    duty.range = range;
-    duty.minSpeed = minSpeed;
-    duty.maxSpeed = maxSpeed;
-    if (!FindDutyFlowWindow(duty.flow, duty.pressure, lowerTolerance, upperTolerance, duty.window))
+    FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    // Pipe fans take no extra pressure allowance.
+    if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
+                             threePhaseFlag, 0, lowerTolerance, upperTolerance))
         return results.GetCount();
-    const CMyRecord* seriesRow = FindOfferedSeries(code, series, useCode);
-    if (!seriesRow)
-        return results.GetCount();
-    duty.disvoice = seriesRow->GetFloat("disvoice");
 
     CurveFaultNoticeScope notice;
     CMyList<CMyRecord> rows(false);
@@ -177,37 +132,5 @@ int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_
 
 int RecalcPipeResult(const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density)
 {
-    std::memcpy(ResultTexts, texts, sizeof ResultTexts);
-    std::memcpy(ResultValues, values, sizeof ResultValues);
-    CMyList<CMyRecord> rows(false);
-    TheDataMgr().Table(catalogue::SlotPipeModels)
-        .Select(&rows, ResultTextAt(texts, 0), ResultTextAt(texts, 1), ResultTextAt(texts, 3),
-                platform::Sprintf("%.0f", values[9]));
-    if (rows.Count() < 1)
-        return 0;
-    const CMyRecord& row = *rows.Get(0);
-    const CMyRecord* seriesRow = FindSeriesByName(ResultTextAt(texts, 0));
-    if (!seriesRow)
-        return 0;
-    const double disvoice = seriesRow->GetFloat("disvoice");
-    const double q = std::min(std::max(flow, row.GetFloat("MinFlow")), row.GetFloat("MaxFlow"));
-    const PipeRowCurves curves = ReadPipeCurves(row);
-    const double densityShare = density / 1.2;
-    try {
-        const double staticP = curves.staticP.At(q) * densityShare;
-        const double total = curves.total.At(q) * densityShare;
-        const double current = curves.current.At(q);
-        const double noise = curves.noise.At(q) - disvoice;
-        const double speed = curves.speed.At(q);
-        ResultValues[11] = q;
-        ResultValues[3] = staticP;
-        ResultValues[2] = total;
-        ResultValues[4] = current;
-        ResultValues[5] = noise;
-        ResultValues[7] = speed;
-        ResultValues[15] = OutletVelocity(q, row.GetFloat("OutWindArea"));
-    } catch (const CurveFault&) {
-        return 0;  // the point cannot be shown; the scratch candidate keeps the candidate's values
-    }
-    return 1;
+    return RecalcFixedFanResult(catalogue::SlotPipeModels, "_P", 3, 15, texts, values, flow, density);
 }

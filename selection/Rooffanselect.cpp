@@ -20,17 +20,9 @@ FanCurve RoofCurve(const CMyRecord& row, std::string_view field)
     return ReadFanCurve(row, field, RoofCurveTerms, row.GetFloat("A_Averge"));
 }
 
-struct RoofDuty {
-    std::string_view code, series, nameTemplate;
-    double flow, pressure, density, disvoice, safetyValue;
-    bool staticDuty, range;
-    int singlePhaseHz, threePhaseHz, minSpeed, maxSpeed;
-    DutyFlowWindow window;
-};
-
 // The duty pressure the record is placed at: a static-pressure duty adds the dynamic pressure at
 // the duty flow over the record's outlet. False without an outlet area.
-bool SystemPressure(const CMyRecord& row, const RoofDuty& duty, double& pressure)
+bool SystemPressure(const CMyRecord& row, const FixedFanDuty& duty, double& pressure)
 {
     const double pd = DynamicPressure(duty.flow, row.GetFloat("OutwindArea"), duty.density);
     if (pd == -1)
@@ -40,14 +32,11 @@ bool SystemPressure(const CMyRecord& row, const RoofDuty& duty, double& pressure
 }
 
 // The crossing of a record with the system curve inside the tolerance band, or -1.
-double RecordCrossing(const CMyRecord& row, const RoofDuty& duty)
+double RecordCrossing(const CMyRecord& row, const FixedFanDuty& duty)
 {
-    const double minFlow = row.GetFloat("MinFlow");
-    const double maxFlow = row.GetFloat("MaxFlow");
-    if (duty.flow < minFlow || duty.flow > maxFlow)
+    double lo, hi;
+    if (!RowSearchWindow(row, duty, lo, hi))
         return -1;
-    const double lo = std::trunc(std::max(duty.window.lo, minFlow));
-    const double hi = std::trunc(std::min(duty.window.hi, maxFlow));
     double p;
     if (!SystemPressure(row, duty, p))
         return -1;
@@ -92,7 +81,7 @@ bool FillOperatingValues(const CMyRecord& row, double q, double density, double 
 }
 
 // The variant chosen for a model, at its crossing c.
-void OfferRoofVariant(const CMyRecord& row, double crossing, const RoofDuty& duty)
+void OfferRoofVariant(const CMyRecord& row, double crossing, const FixedFanDuty& duty)
 {
     const double minFlow = row.GetFloat("MinFlow");
     double p;
@@ -128,10 +117,7 @@ void OfferRoofVariant(const CMyRecord& row, double crossing, const RoofDuty& dut
     v[44] = row.GetInt("ImplDiam");
     WriteCandidateTail(v, duty.minSpeed, duty.maxSpeed, 4);
     SetResultTextAt(ResultTexts, 3, duty.code);
-    if (!ScratchValuesFinite())
-        return;
-    WriteScratchModelName(duty.nameTemplate);
-    AppendScratchCandidate(4);
+    AppendScratchCandidate(duty.nameTemplate, 4);
 }
 
 } // namespace
@@ -140,11 +126,8 @@ double FindRoofCurveCrossing(const double* c, double x0, int n, double lower, do
                              double pressure)
 {
     FanCurve curve;
-    if (n < 0 || n > static_cast<int>(curve.c.size()))
+    if (!MakeFanCurve(c, n, x0, curve))
         return -1;
-    std::copy(c, c + n, curve.c.begin());
-    curve.n = n;
-    curve.x0 = x0;
     return ClosestOnTenthGrid(curve, lower, upper, dutyFlow, pressure, true);
 }
 
@@ -157,27 +140,11 @@ int SelectRoofFans(std::string_view code, std::string_view useCode, std::string_
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
-    RoofDuty duty{};
-    duty.code = code;
-    duty.series = series;
-    duty.nameTemplate = nameTemplate;
-    duty.singlePhaseHz = SupplyFrequency(singlePhaseFlag);
-    duty.threePhaseHz = SupplyFrequency(threePhaseFlag);
-    DutyToSI(flow, pressure, flowUnit, pressureUnit);
-    duty.flow = flow;
-    duty.pressure = pressure + extraPressure;
-    duty.density = density;
+    FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
     duty.safetyValue = safetyValue;
-    duty.staticDuty = pressureKind == 1;
-    duty.range = range;
-    duty.minSpeed = minSpeed;
-    duty.maxSpeed = maxSpeed;
-    if (!FindDutyFlowWindow(duty.flow, duty.pressure, lowerTolerance, upperTolerance, duty.window))
+    if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
+                             threePhaseFlag, extraPressure, lowerTolerance, upperTolerance))
         return results.GetCount();
-    const CMyRecord* seriesRow = FindOfferedSeries(code, series, useCode);
-    if (!seriesRow)
-        return results.GetCount();
-    duty.disvoice = seriesRow->GetFloat("disvoice");
 
     CurveFaultNoticeScope notice;
     CMyList<CMyRecord> rows(false);
