@@ -6,6 +6,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- Units ----------------------------------------------------------------------------------
@@ -279,6 +280,10 @@ void ReadElements(const CMyRecord& model, const CMyField& field, const std::stri
 {
     const bool numeric = field.storage == CT_DOUBLE || field.storage == CT_FLOAT || field.storage == CT_INT;
     const CMyValue value = model.Value(field);
+    if (const double* doubles = value.Doubles()) {
+        std::copy(doubles, doubles + N, out.begin());
+        return;
+    }
     for (std::size_t j = 0; j < N; ++j)
         out[j] = numeric ? value.NumberAt(static_cast<int>(j)) : model.GetFloatAt(name, static_cast<int>(j));
 }
@@ -288,7 +293,8 @@ void ReadElements(const CMyRecord& model, const CMyField& field, const std::stri
 OctaveFields::OctaveFields(const CMyTable& table)
 {
     for (int i = 0;; ++i) {
-        const std::string dataName = "F" + std::to_string(i);
+        std::string dataName = "F";
+        dataName += std::to_string(i);
         const CMyField* data = table.FindField(dataName);
         const CMyField* levels = table.FindField(dataName + "D");
         if (!data || !levels)
@@ -307,6 +313,7 @@ std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields
     const int declared = model.GetInt("F8Count");
     const auto& pairs = fields.Pairs();
     std::vector<OctaveRow> rows;
+    rows.reserve(std::min(pairs.size(), static_cast<std::size_t>(std::max(declared, 0))));
     for (int i = 0; i < declared; ++i) {
         // A count beyond the fields the row holds would read outside them.
         if (static_cast<std::size_t>(i) >= pairs.size())

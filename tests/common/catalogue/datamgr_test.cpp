@@ -1,6 +1,7 @@
 // The catalogue data manager: file loading, the staged sample catalogue and the services.
 #include "common/catalogue/DataMgr.h"
 #include "tests/common/catalogue/CatalogueFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/SafeFile.h"
@@ -8,32 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 
 using namespace catalogue;
 using namespace catalogue::test;
-namespace fs = std::filesystem;
 
 namespace {
 
+// A scratch program folder with catalogue files written into it.
 class TempFolder {
 public:
-    TempFolder()
-    {
-        path_ = fs::temp_directory_path() / ("norvo_catalogue_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    std::string Dir() const { return path_.string() + "/"; }
-    void Write(std::string_view name, const std::string& bytes) const
-    {
-        ASSERT_TRUE(platform::WriteFileAtomically(Dir() + std::string(name), bytes));
-    }
+    std::string Dir() const { return folder_.Path(); }
+    void Write(std::string_view name, const std::string& bytes) const { folder_.Write(name, bytes); }
 
 private:
-    static inline int counter_ = 0;
-    fs::path path_;
+    testsupport::TempFolder folder_;
 };
 
 TableSpec OneColumn(const char* name, int type, std::vector<ValueSpec> rows)

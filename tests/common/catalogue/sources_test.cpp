@@ -3,7 +3,7 @@
 
 #include "common/catalogue/MyTable.h"
 #include "platform/base/Exception.h"
-#include "platform/base/SafeFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,11 @@ class SourcesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("norvo_sources_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::copy(fs::path(NORVO_SOURCE_DIR) / "data/catalogue", dir_, fs::copy_options::recursive);
-        // The belt-model table is the one these tests spoil: its sample rows would not fit the
-        // schema the tests write in its place.
+        // The tests give slot 21 a schema of their own; the sample models would not fit it.
         fs::remove_all(dir_ / "belt-models");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& text)
-    {
-        fs::create_directories((dir_ / name).parent_path());
-        ASSERT_TRUE(platform::WriteFileAtomically((dir_ / name).string(), text));
-    }
+    void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
     std::string ErrorOf()
     {
         try {
@@ -41,7 +33,8 @@ protected:
         }
         return "";
     }
-    fs::path dir_;
+    testsupport::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 const char* const kSchema = R"({"slot": 21, "fields": [

@@ -44,6 +44,14 @@ struct Duty {
     }
 };
 
+inline Duty DutyAt(double flow, double pressure)
+{
+    Duty duty;
+    duty.flow = flow;
+    duty.pressure = pressure;
+    return duty;
+}
+
 // Copies of the global candidate list, so a later run cannot change them.
 inline std::vector<CResultRecord> Candidates()
 {

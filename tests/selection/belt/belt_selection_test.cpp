@@ -16,6 +16,7 @@ namespace {
 
 using belt_test::Candidates;
 using belt_test::Duty;
+using belt_test::DutyAt;
 using belt_test::ModelRow;
 using belt_test::ShownNames;
 
@@ -252,9 +253,7 @@ TEST_F(BeltSelectionTest, UseCodeMustBeListedInTheSeriesUsage)
 
 TEST_F(BeltSelectionTest, RangeDutyOffersNoEightPoleModelAndNoRoundedMotor)
 {
-    Duty duty;
-    duty.flow = 6000;
-    duty.pressure = 250;
+    Duty duty = DutyAt(6000, 250);
     duty.Run();
     const auto plain = Candidates();
     const auto eightPoles = std::count_if(plain.begin(), plain.end(), [](const CResultRecord& c) {
@@ -273,9 +272,7 @@ TEST_F(BeltSelectionTest, RangeDutyOffersNoEightPoleModelAndNoRoundedMotor)
 
 TEST_F(BeltSelectionTest, SmartSpeedShareCapsTheSpeedAtAShareOfTheModelLimit)
 {
-    Duty duty;
-    duty.flow = 3000;
-    duty.pressure = 650;
+    Duty duty = DutyAt(3000, 650);
     duty.Run();
     const auto plain = Candidates();
     duty.smart = true;
@@ -313,9 +310,7 @@ TEST_F(BeltSelectionTest, SmartInletChoiceOfAirConditioningFans)
 
 TEST_F(BeltSelectionTest, SmartMotorSpeedBandOfEngineeringFans)
 {
-    Duty duty;
-    duty.flow = 3000;
-    duty.pressure = 650;
+    Duty duty = DutyAt(3000, 650);
     duty.Run();
     const auto plain = Candidates();
 
@@ -359,9 +354,7 @@ TEST_F(BeltSelectionTest, SmartMotorSpeedBandOfEngineeringFans)
 
 TEST_F(BeltSelectionTest, MotorCheckAppliesOnceTheWorkbenchExists)
 {
-    Duty duty;
-    duty.flow = 3000;
-    duty.pressure = 650;
+    Duty duty = DutyAt(3000, 650);
     duty.Run();
     const auto without = Candidates();
     selection::ScopedSelectionHost host(selection::ProductLineAirConditioning, true);

@@ -161,38 +161,28 @@ TEST_F(SelectionDriverTest, NothingToRunGivesNoCandidates)
 {
     Duty earlier;
     ASSERT_GT(earlier.Run(), 0);
-    const auto expectEmpty = [](const Duty& duty, const char* why) {
-        EXPECT_EQ(duty.Run(), 0) << why;
-        EXPECT_EQ(GlobalCalResult().GetCount(), 0) << why;
+    const struct {
+        const char* why;
+        void (*change)(Duty&);
+    } cases[] = {
+        {"only separators", [](Duty& d) { d.series = ";;;"; }},
+        {"series without entries", [](Duty& d) { d.series = "nothing;KT4-72x"; }},
+        {"no type code", [](Duty& d) { d.typeCode = ""; }},
+        {"no use code", [](Duty& d) { d.useCode = ""; }},
+        {"no selection entry", [](Duty& d) { d.useCode = "09"; }},
+        {"no engine for the type", [](Duty& d) { d.typeCode = "0102"; d.series = "KD-11"; }},
+        {"no flow", [](Duty& d) { d.flow = 0; }},
+        {"negative flow", [](Duty& d) { d.flow = -10; }},
+        {"no pressure", [](Duty& d) { d.pressure = 0; }},
     };
-    Duty duty;
-    duty.series = ";;;";
-    expectEmpty(duty, "only separators");
-    duty.series = "nothing;KT4-72x";
-    expectEmpty(duty, "series without entries");
-    duty = Duty{};
-    duty.typeCode = "";
-    expectEmpty(duty, "no type code");
-    duty = Duty{};
-    duty.useCode = "";
-    expectEmpty(duty, "no use code");
-    duty = Duty{};
-    duty.useCode = "09";
-    expectEmpty(duty, "no selection entry");
-    duty = Duty{};
-    duty.typeCode = "0102";
-    duty.series = "KD-11";
     const SeriesEngine direct = SetSeriesEngine(CalcDirect, nullptr);
-    expectEmpty(duty, "no engine for the type");
-    SetSeriesEngine(CalcDirect, direct);
-    for (double flow : {0.0, -10.0}) {
-        duty = Duty{};
-        duty.flow = flow;
-        expectEmpty(duty, "no flow");
+    for (const auto& c : cases) {
+        Duty duty;
+        c.change(duty);
+        EXPECT_EQ(duty.Run(), 0) << c.why;
+        EXPECT_EQ(GlobalCalResult().GetCount(), 0) << c.why;
     }
-    duty = Duty{};
-    duty.pressure = 0;
-    expectEmpty(duty, "no pressure");
+    SetSeriesEngine(CalcDirect, direct);
     EXPECT_TRUE(dialogs->shown.empty());
 }
 

@@ -3,17 +3,16 @@
 #include "common/catalogue/CatalogueWriter.h"
 #include "common/catalogue/DataMgr.h"
 #include "platform/base/Dialogs.h"
-#include "platform/base/SafeFile.h"
 #include "selection/Beltselect.h"
 #include "selection/CheckCommon.h"
 #include "selection/FanSelection.h"
 #include "selection/SelectionHost.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -135,23 +134,23 @@ TableSpec Models(const std::vector<Model>& models)
     return t;
 }
 
-void WriteFile(const std::filesystem::path& path, std::initializer_list<TableSpec> tables)
+std::string FileBytes(std::initializer_list<TableSpec> tables)
 {
     platform::ByteWriter out;
     for (const TableSpec& t : tables)
         catalogue::WriteTable(out, t);
-    ASSERT_TRUE(platform::WriteFileAtomically(path.string(), out.Bytes()));
+    return out.Take();
 }
 
 class CatalogueEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() / ("norvo_belt_checks_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        WriteFile(dir_ / "Kestrane.series.para", {Empty("code"), SelectionEntries(), SeriesEntries()});
-        WriteFile(dir_ / "Kestrane.base.para", {CategorySeries(), Poles(), MotorSafety(), CheckList(), RatedSpeedMotors()});
-        WriteFile(dir_ / "Kestrane.param.para", {Empty("paramname"), StandardPowers()});
+        dir_ = std::make_unique<testsupport::TempFolder>();
+        dir_->Write("Kestrane.series.para", FileBytes({Empty("code"), SelectionEntries(), SeriesEntries()}));
+        dir_->Write("Kestrane.base.para",
+                    FileBytes({CategorySeries(), Poles(), MotorSafety(), CheckList(), RatedSpeedMotors()}));
+        dir_->Write("Kestrane.param.para", FileBytes({Empty("paramname"), StandardPowers()}));
         Model eff{"E"};
         eff.efficiency = {1.2, 0, 0, 0, 0, 0};
         Model noArea{"Z"};
@@ -164,13 +163,13 @@ public:
         slow.maxSpeed = 1000;
         Model unbounded{"L"};  // its speed lines run into a field the table lacks
         unbounded.sameSpeedLines = {1000, 1200, 1400};
-        WriteFile(dir_ / "Kestrane.fan.para", {Models({eff, noArea, noEff, lowEff, slow, unbounded, Model{"G"}})});
-        ASSERT_TRUE(TheDataMgr().Load(dir_.string() + "/"));
+        dir_->Write("Kestrane.fan.para", FileBytes({Models({eff, noArea, noEff, lowEff, slow, unbounded, Model{"G"}})}));
+        ASSERT_TRUE(TheDataMgr().Load(dir_->Path()));
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { dir_.reset(); }
 
 private:
-    std::filesystem::path dir_;
+    std::unique_ptr<testsupport::TempFolder> dir_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new CatalogueEnvironment);
