@@ -255,4 +255,4 @@ BENCHMARK(BM_PipeSelection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoofSelection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AxialSelectionPointByPoint)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AxialSelectionShipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AxialSpeedRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AxialSpeedRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
