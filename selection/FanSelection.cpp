@@ -4,13 +4,14 @@
 #include "selection/Beltselect.h"
 #include "selection/Cal_kernel.h"
 #include "selection/Calresultunit.h"
+#include "selection/KindSeriesRuns.h"
 
 #include <cmath>
 
 namespace {
 
-// The direct-driven, axial, pipe and roof engines are installed by their own units.
-std::array<SeriesEngine, CalcTypeCount> engines = {&RunBeltSeries, nullptr, nullptr, nullptr, nullptr};
+std::array<SeriesEngine, CalcTypeCount> engines = {&RunBeltSeries, &RunDirectSeries, &RunAxialSeries,
+                                                   &RunPipeSeries, &RunRoofSeries};
 
 constexpr double TolerancePercent = 20;
 

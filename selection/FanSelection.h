@@ -57,7 +57,7 @@ struct SeriesRun {
 using SeriesEngine = int (*)(SeriesRun& run);
 
 // The engine run for a calculation type (null: that type runs nothing); returns the previous one.
-// The belt-driven engine is installed from the start.
+// The engines of all five types are installed from the start.
 SeriesEngine SetSeriesEngine(int calcType, SeriesEngine engine);
 SeriesEngine GetSeriesEngine(int calcType);
 

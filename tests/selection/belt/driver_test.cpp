@@ -170,17 +170,19 @@ TEST_F(SelectionDriverTest, NothingToRunGivesNoCandidates)
         {"no type code", [](Duty& d) { d.typeCode = ""; }},
         {"no use code", [](Duty& d) { d.useCode = ""; }},
         {"no selection entry", [](Duty& d) { d.useCode = "09"; }},
-        {"direct-driven engine not installed", [](Duty& d) { d.typeCode = "0102"; d.series = "KD-11"; }},
+        {"no engine for the type", [](Duty& d) { d.typeCode = "0102"; d.series = "KD-11"; }},
         {"no flow", [](Duty& d) { d.flow = 0; }},
         {"negative flow", [](Duty& d) { d.flow = -10; }},
         {"no pressure", [](Duty& d) { d.pressure = 0; }},
     };
+    const SeriesEngine direct = SetSeriesEngine(CalcDirect, nullptr);
     for (const auto& c : cases) {
         Duty duty;
         c.change(duty);
         EXPECT_EQ(duty.Run(), 0) << c.why;
         EXPECT_EQ(GlobalCalResult().GetCount(), 0) << c.why;
     }
+    SetSeriesEngine(CalcDirect, direct);
     EXPECT_TRUE(dialogs->shown.empty());
 }
 

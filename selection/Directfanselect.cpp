@@ -1,0 +1,113 @@
+#include "selection/Directfanselect.h"
+
+#include "common/catalogue/DataMgr.h"
+#include "platform/base/Numbers.h"
+#include "selection/Cal_kernel.h"
+#include "selection/FanKindCommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// One row at the duty; true when it was appended.
+bool OfferDirectRow(const CMyRecord& row, const FixedFanDuty& duty)
+{
+    if (!SupplyMatches(row.GetInt("Volt"), row.GetInt("Frequency"), duty.singlePhaseHz, duty.threePhaseHz))
+        return false;
+    double lo, hi;
+    if (!RowSearchWindow(row, duty, lo, hi))
+        return false;
+
+    const double area = row.GetFloat("OutWindArea");
+    const double pd = DynamicPressure(duty.flow, area, duty.density);
+    // Without an outlet area the row is never offered, whatever the pressure kind.
+    if (pd == -1)
+        return false;
+    const double target = duty.staticDuty ? duty.pressure + pd : duty.pressure;
+
+    const FixedFanCurves curves = ReadFixedFanCurves(row, "_D");
+    const double q0 = ClosestOnTenthGrid(curves.total, lo, hi, duty.flow, target, false);
+    if (!(q0 > 0 && lo <= q0 && q0 <= hi))
+        return false;
+    const double q = RefindOperatingFlow(curves.total, row.GetFloat("MinFlow"), row.GetFloat("MaxFlow"), q0, duty.flow,
+                                         target, false);
+    if (q == -1)
+        return false;
+    if (duty.range && (row.GetInt("Pole") == 8 || !row.GetText("MotorName").empty()))
+        return false;
+
+    ClearScratchCandidate();
+    SetResultTextAt(ResultTexts, 0, duty.series);
+    SetResultTextAt(ResultTexts, 1, row.GetText("ModelName"));
+    SetResultTextAt(ResultTexts, 2, row.GetText("MotorName"));
+    SetResultTextAt(ResultTexts, 3, duty.code);
+    double* v = ResultValues;
+    const double densityShare = duty.density / 1.2;
+    v[0] = row.GetFloat("Weight");
+    v[1] = row.GetFloat("Current");
+    v[2] = curves.total.At(q) * densityShare;
+    v[3] = curves.staticP.At(q) * densityShare;
+    v[4] = curves.current.At(q);
+    v[5] = curves.noise.At(q) - duty.disvoice;
+    v[6] = row.GetFloat("Power");
+    v[7] = curves.speed.At(q);
+    v[8] = row.GetInt("Volt");
+    v[9] = row.GetInt("Frequency");
+    v[10] = row.GetFloat("RatingSped");
+    v[11] = q;
+    v[13] = q;
+    v[14] = v[2];
+    v[15] = v[3];
+    v[16] = duty.flow;
+    v[17] = duty.staticDuty ? duty.pressure + pd : duty.pressure;
+    v[18] = duty.staticDuty ? duty.pressure : duty.pressure - pd;
+    v[19] = OutletVelocity(q, area);
+    v[20] = row.GetInt("Pole");
+    WriteCandidateTail(v, duty.minSpeed, duty.maxSpeed, 1);
+    return AppendScratchCandidate(duty.nameTemplate, 1);
+}
+
+} // namespace
+
+double FindOperatingFlow(const double* c, double x0, int n, double lower, double upper, double dutyFlow,
+                         double targetPressure)
+{
+    FanCurve curve;
+    if (!MakeFanCurve(c, n, x0, curve))
+        return -1;
+    return ClosestOnTenthGrid(curve, lower, upper, dutyFlow, targetPressure, false);
+}
+
+int SelectDirectFans(std::string_view code, std::string_view useCode, std::string_view series, double flow,
+                     int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
+                     int threePhaseFlag, double density, double extraPressure, double lowerTolerance,
+                     double upperTolerance, bool range, std::string_view nameTemplate, int minSpeed, int maxSpeed)
+{
+    CCalResult& results = GlobalCalResult();
+    if (code.empty() || useCode.empty() || series.empty())
+        return 0;
+    FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
+                             threePhaseFlag, extraPressure, lowerTolerance, upperTolerance))
+        return results.GetCount();
+
+    CurveFaultNoticeScope notice;
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(catalogue::SlotDirectModels).Select(&rows, series);
+    for (int i = 0; i < rows.Count(); ++i) {
+        try {
+            OfferDirectRow(*rows.Get(i), duty);
+        } catch (const CurveFault&) {
+            // A curve that overflows at the operating point: the model is not offered.
+        }
+    }
+    return results.GetCount();
+}
+
+int RecalcDirectResult(const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density)
+{
+    // The outlet velocity stays the selection's.
+    return RecalcFixedFanResult(catalogue::SlotDirectModels, "_D", 2, -1, texts, values, flow, density);
+}

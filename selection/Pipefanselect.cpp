@@ -1,0 +1,136 @@
+#include "selection/Pipefanselect.h"
+
+#include "common/catalogue/DataMgr.h"
+#include "platform/base/Numbers.h"
+#include "selection/Cal_kernel.h"
+#include "selection/FanKindCommon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double TargetPressure(const CMyRecord& row, const FixedFanDuty& duty, double& pd)
+{
+    pd = DynamicPressure(duty.flow, row.GetFloat("OutWindArea"), duty.density);
+    return duty.staticDuty ? duty.pressure + pd : duty.pressure;
+}
+
+// The operating flow of a row that qualifies for the duty, or -1.
+double RowOperatingFlow(const CMyRecord& row, const FixedFanDuty& duty)
+{
+    const int volt = row.GetInt("Volt");
+    if (volt != 220 && volt != 380)
+        return -1;
+    if (!SupplyMatches(volt, row.GetInt("Frequency"), duty.singlePhaseHz, duty.threePhaseHz))
+        return -1;
+    double lo, hi;
+    if (!RowSearchWindow(row, duty, lo, hi))
+        return -1;
+    double pd;
+    const double target = TargetPressure(row, duty, pd);
+    // A row without outlet area can never be offered; it does not compete for its model.
+    if (pd == -1)
+        return -1;
+    const FanCurve total = ReadFixedFanCurves(row, "_P").total;
+    const double q0 = ClosestOnTenthGrid(total, lo, hi, duty.flow, target, false);
+    return q0 > 0 && lo <= q0 && q0 <= hi ? q0 : -1;
+}
+
+void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
+{
+    double pd;
+    const double target = TargetPressure(row, duty, pd);
+    if (pd == -1)
+        return;
+    const FixedFanCurves curves = ReadFixedFanCurves(row, "_P");
+    const double minFlow = row.GetFloat("MinFlow");
+    const double maxFlow = row.GetFloat("MaxFlow");
+    const double q = RefindOperatingFlow(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
+    if (q == -1)
+        return;
+    const double speed = curves.speed.At(q);
+    const int poles = TheDataMgr().GetPoleBySpeed(duty.code, speed);
+    if (duty.range && (poles == 8 || !row.GetText("MotorName").empty()))
+        return;
+
+    ClearScratchCandidate();
+    SetResultTextAt(ResultTexts, 0, duty.series);
+    SetResultTextAt(ResultTexts, 1, row.GetText("ModelName"));
+    SetResultTextAt(ResultTexts, 2, row.GetText("MotorName"));
+    SetResultTextAt(ResultTexts, 3, row.GetText("Voltage"));
+    SetResultTextAt(ResultTexts, 4, duty.code);
+    double* v = ResultValues;
+    const double densityShare = duty.density / 1.2;
+    v[0] = row.GetFloat("Weight");
+    v[2] = curves.total.At(q) * densityShare;
+    v[3] = curves.staticP.At(q) * densityShare;
+    v[5] = curves.noise.At(q) - duty.disvoice;
+    v[6] = row.GetDouble("Power");
+    v[7] = speed;
+    v[8] = row.GetInt("Volt");
+    v[9] = row.GetInt("Frequency");
+    v[10] = row.GetFloat("RatingSped");
+    v[11] = q;
+    v[12] = q;
+    v[13] = v[2];
+    v[14] = v[3];
+    v[15] = OutletVelocity(q, row.GetFloat("OutWindArea"));
+    v[16] = duty.flow;
+    v[17] = duty.staticDuty ? duty.pressure + pd : duty.pressure;
+    v[18] = duty.staticDuty ? duty.pressure : duty.pressure - pd;
+    v[20] = row.GetFloat("Pole");
+    WriteCandidateTail(v, duty.minSpeed, duty.maxSpeed, 3);
+    AppendScratchCandidate(duty.nameTemplate, 3);
+}
+
+} // namespace
+
+int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_view series, double flow,
+                   int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
+                   int threePhaseFlag, double density, double lowerTolerance, double upperTolerance, bool range,
+                   std::string_view nameTemplate, int minSpeed, int maxSpeed)
+{
+    CCalResult& results = GlobalCalResult();
+    if (code.empty() || useCode.empty() || series.empty())
+        return 0;
+    FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    // Pipe fans take no extra pressure allowance.
+    if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
+                             threePhaseFlag, 0, lowerTolerance, upperTolerance))
+        return results.GetCount();
+
+    CurveFaultNoticeScope notice;
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(catalogue::SlotPipeModels).Select(&rows, series);
+    std::vector<std::pair<double, int>> pairs;
+    std::string model;
+    const int count = rows.Count();
+    for (int i = 0; i <= count; ++i) {
+        const CMyRecord* row = i < count ? rows.Get(i) : nullptr;
+        if (!model.empty() && !pairs.empty() && (!row || row->GetText("ModelName") != model)) {
+            const auto [q0, taken] = ChooseFirstAboveDuty(pairs, duty.flow);
+            try {
+                OfferPipeRow(*rows.Get(taken), q0, duty);
+            } catch (const CurveFault&) {
+                // A curve that overflows at the operating point: the model is not offered.
+            }
+            pairs.clear();
+        }
+        if (!row)
+            break;
+        model = row->GetText("ModelName");
+        const double q0 = RowOperatingFlow(*row, duty);
+        if (q0 > 0)
+            pairs.emplace_back(q0, i);
+    }
+    return results.GetCount();
+}
+
+int RecalcPipeResult(const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density)
+{
+    return RecalcFixedFanResult(catalogue::SlotPipeModels, "_P", 3, 15, texts, values, flow, density);
+}
