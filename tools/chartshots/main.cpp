@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ std::string Safe(std::string name)
     return name;
 }
 
+// Keys joined into a file name; an empty key (a row without a named motor) is left out. Every key
+// of the table's index is in the name, so rows that differ in one key get pictures of their own.
+std::string Joined(std::initializer_list<std::string> keys)
+{
+    std::string name;
+    for (const std::string& k : keys)
+        if (!k.empty())
+            name += (name.empty() ? "" : "-") + k;
+    return name;
+}
+
 // The pressure of a record's curve field at a flow.
 double CurveAt(const CMyRecord& r, const char* field, double flow)
 {
@@ -132,14 +144,18 @@ std::vector<ChartShot> CatalogueShots()
         shots.push_back(sheet);
     });
     each(catalogue::SlotDirectModels, [&](const CMyRecord& r) {
-        ChartShot s{"direct-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("Frequency")), 1,
+        ChartShot s{"direct-" + Safe(Joined({r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("MotorName"),
+                                              r.KeyText("Frequency")})),
+                    1,
                     {r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("MotorName"), r.KeyText("Frequency")}, ""};
         s.frequency = std::atoi(r.KeyText("Frequency").c_str());
         middle(r, s, "TPRS_FLOW_D");
         shots.push_back(s);
     });
     each(catalogue::SlotPipeModels, [&](const CMyRecord& r) {
-        ChartShot s{"pipe-" + Safe(r.KeyText("Series") + "-" + r.KeyText("ModelName") + "-" + r.KeyText("Voltage")), 3,
+        ChartShot s{"pipe-" + Safe(Joined({r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("Voltage"),
+                                            r.KeyText("Frequency")})),
+                    3,
                     {r.KeyText("Series"), r.KeyText("ModelName"), r.KeyText("Voltage"), r.KeyText("Frequency")}, ""};
         s.frequency = std::atoi(r.KeyText("Frequency").c_str());
         middle(r, s, "TPRS_FLOW_P");
