@@ -175,6 +175,12 @@ std::vector<ChartShot> CatalogueShots()
         middle(r, s, "TPRS_FLOW_A");
         s.operatingStatic = CurveAt(r, "SPRS_FLOW_A", s.operatingFlow);
         shots.push_back(s);
+        // The same duty given as a static pressure: static curves and limits.
+        ChartShot statik = s;
+        statik.name += "-static";
+        statik.pressureKind = 1;
+        statik.dutyPressure = s.operatingStatic;
+        shots.push_back(statik);
     });
     return shots;
 }
