@@ -452,7 +452,10 @@ std::vector<FlowSheet> BuildFlow(const Document& doc, bool printLayout, bool spl
         for (const PageItem& item : page.items) {
             if (item.kind != BoxKind::Text)
                 continue;
-            if (!printLayout && (item.role == ItemRole::PageHeader || item.role == ItemRole::PageFooter || item.repeated))
+            // Without the printed layout the page header appears once per part (it names the
+            // project or document), page footers and repeated grid titles not at all.
+            if (!printLayout && ((item.role == ItemRole::PageHeader && !partStarts) || item.role == ItemRole::PageFooter ||
+                                 item.repeated))
                 continue;
             bool grid = item.role == ItemRole::GridTitle || item.role == ItemRole::GridCell;
             if (!grid && item.text.empty())
