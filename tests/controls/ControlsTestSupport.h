@@ -1,0 +1,74 @@
+#pragma once
+// Small helpers of the controls tests: a temporary picture folder with tiny generated pictures,
+// and synthesized mouse and key events.
+#include "controls/MyImage.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace controls_test {
+
+class PictureFolder {
+public:
+    PictureFolder() { CMyImage::Instance().SetFolder(Path()); }
+    ~PictureFolder() { CMyImage::Instance().SetFolder("e:/img/"); }
+
+    std::string Path() const { return dir_.path().toStdString() + "/"; }
+
+    void Save(const std::string& name, const QImage& image) const
+    {
+        ASSERT_TRUE(image.save(QString::fromStdString(Path() + name), "BMP")) << name;
+    }
+    void Solid(const std::string& name, int w, int h, QColor color) const
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        Save(name, image);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+inline void Click(QWidget* w, QPoint pos)
+{
+    Mouse(w, QEvent::MouseButtonPress, pos);
+    Mouse(w, QEvent::MouseButtonRelease, pos);
+}
+
+inline void Key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Types each character of `text` as a key of its own (backspace as '\b').
+inline void Type(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        if (c == '\b')
+            Key(w, Qt::Key_Backspace, QString(QChar(8)));
+        else
+            Key(w, c.unicode() < 128 ? QChar(c).toUpper().unicode() : Qt::Key_unknown, QString(c));
+    }
+}
+
+} // namespace controls_test

@@ -1,0 +1,108 @@
+#include "controls/WaitProgres.h"
+#include "tests/controls/ControlsTestSupport.h"
+
+#include <QLabel>
+
+namespace {
+
+std::vector<int> Range(int from, int to, int step)
+{
+    std::vector<int> values;
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step)
+        values.push_back(v);
+    return values;
+}
+
+std::vector<int> Concat(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class WaitWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CCutomProgres::SetFadeObserver([this](int alpha) { fades.push_back(alpha); });
+    }
+    void TearDown() override { CCutomProgres::SetFadeObserver(nullptr); }
+
+    std::vector<int> fades;
+    const std::vector<int> fadeIn = Concat({{0}, Range(50, 210, 10)});
+    const std::vector<int> fadeOut = Range(250, 15, -5);
+};
+
+} // namespace
+
+TEST_F(WaitWindowTest, OneMessageFadesInAndOutAndDisablesItsOwner)
+{
+    QWidget owner;
+    {
+        CCutomProgres wait("正在选型，请稍候...", &owner);
+        ASSERT_NE(CCutomProgres::Window(), nullptr);
+        EXPECT_TRUE(CCutomProgres::Window()->isVisible());
+        EXPECT_EQ(CCutomProgres::Window()->Text(), QString::fromUtf8("正在选型，请稍候..."));
+        EXPECT_EQ(CCutomProgres::Window()->size(), QSize(547, 70));
+        EXPECT_EQ(fades, fadeIn);
+        EXPECT_FALSE(owner.isEnabled());
+    }
+    EXPECT_EQ(fades, Concat({fadeIn, fadeOut}));
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(CCutomProgres::Window(), nullptr);
+    EXPECT_TRUE(CCutomProgres::Texts().empty());
+}
+
+TEST_F(WaitWindowTest, NestedMessageReplacesTheTextAndTheOuterComesBack)
+{
+    QWidget outerOwner, innerOwner;
+    {
+        CCutomProgres outer("Loading......", &outerOwner);
+        {
+            CCutomProgres inner("inner", &innerOwner);
+            EXPECT_EQ(fades, fadeIn);   // visible already: no second fade-in
+            EXPECT_EQ(CCutomProgres::Window()->Text(), "inner");
+            EXPECT_EQ(CCutomProgres::Texts(), (std::vector<std::string>{"Loading......", "inner"}));
+        }
+        EXPECT_EQ(fades, Concat({fadeIn, fadeOut, fadeIn}));
+        EXPECT_TRUE(innerOwner.isEnabled());
+        EXPECT_FALSE(outerOwner.isEnabled());
+        EXPECT_EQ(CCutomProgres::Window()->Text(), "Loading......");
+        EXPECT_TRUE(CCutomProgres::Window()->isVisible());
+    }
+    EXPECT_TRUE(outerOwner.isEnabled());
+    EXPECT_EQ(CCutomProgres::Window(), nullptr);
+}
+
+TEST_F(WaitWindowTest, SharedOwnerStaysDisabledUntilTheOutermostMessageEnds)
+{
+    QWidget owner;
+    {
+        CCutomProgres outer("outer", &owner);
+        { CCutomProgres inner("inner", &owner); }
+        EXPECT_FALSE(owner.isEnabled());
+    }
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST_F(WaitWindowTest, ReplacedTextComesBackAfterANestedMessage)
+{
+    CCutomProgres outer("Loading......");
+    CCutomProgres::SetText("Processing(No.1)......");
+    EXPECT_EQ(CCutomProgres::Window()->Text(), "Processing(No.1)......");
+    { CCutomProgres inner("inner"); }
+    EXPECT_EQ(CCutomProgres::Window()->Text(), "Processing(No.1)......");
+    EXPECT_EQ(CCutomProgres::Texts(), std::vector<std::string>{"Processing(No.1)......"});
+}
+
+TEST_F(WaitWindowTest, NullOwnerAndAnOwnerFreedMeanwhileAreHarmless)
+{
+    auto* owner = new QWidget();
+    {
+        CCutomProgres wait("text", nullptr);
+        CCutomProgres inner("inner", owner);
+        delete owner;
+    }
+    EXPECT_EQ(CCutomProgres::Window(), nullptr);
+}
