@@ -103,7 +103,7 @@ TTMVQPreviewForm_5::TTMVQPreviewForm_5(QWidget* owner) : QDialog(owner)
     bar->addSpacing(16);
     BMPButton4 = button("BMPButton4", "|<<", &TTMVQPreviewForm_5::BMPButton4Click);
     BMPButton5 = button("BMPButton5", "<", &TTMVQPreviewForm_5::BMPButton5Click);
-    ControlEdit1 = output::MakePageEdit(Panel1, "ControlEdit1");
+    ControlEdit1 = output::MakePageEdit(Panel1, "ControlEdit1", classic);
     ControlEdit1->installEventFilter(this);
     bar->addWidget(ControlEdit1);
     if (!classic) {

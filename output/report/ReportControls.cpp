@@ -1,9 +1,9 @@
 #include "output/report/ReportControls.h"
 
-#include "platform/gui/GuiDialogs.h"
-
-#include <QAbstractButton>
-#include <QPushButton>
+#include "controls/BMPButton.h"
+#include "controls/ControlEdit.h"
+#include "controls/ImageButton.h"
+#include "platform/gui/Fonts.h"
 
 namespace output {
 
@@ -18,37 +18,63 @@ ModalRunner& Runner()
 QWidget* MakeReportButton(ButtonLook look, QWidget* parent, const char* name, const std::string& caption,
                           std::function<void()> onClick)
 {
-    auto* button = new QPushButton(platform::ToQ(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFocusPolicy(Qt::NoFocus);
+    QFont font = platform::DesignFont("宋体", 9);
+    font.setPixelSize(13);
     if (look == ButtonLook::Image) {
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: #3a6ea5; border: 1px solid #2b5582; border-radius: 3px;"
-            " padding: 3px 10px; min-height: 22px; }"
-            "QPushButton:hover { background: #4a82bd; } QPushButton:pressed { background: #2b5582; }"));
-    } else {
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { color: black; background: #e8e8e8; border: 1px solid #8c8c8c; padding: 3px 10px;"
-            " min-height: 20px; } QPushButton:pressed { background: #d0d0d0; }"));
+        auto* button = new TImageButton(parent);
+        button->setObjectName(QString::fromLatin1(name));
+        button->SetPictures("normal_btn3.bmp", "focus_btn3.bmp", "down_btn3.bmp");
+        button->SetBorderWidth(10);
+        button->SetFont(font);
+        button->SetFontColor(Qt::white);
+        button->SetText(caption);
+        button->setFixedSize(caption.size() > 3 ? 60 : 40, 24);
+        button->OnClick = [onClick = std::move(onClick)](TImageButton*) {
+            if (onClick)
+                onClick();
+        };
+        return button;
     }
-    QObject::connect(button, &QPushButton::clicked, button, [onClick = std::move(onClick)] {
+    auto* button = new TBMPButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetFont(font);
+    button->SetText(caption);
+    button->setFixedSize(caption.size() > 3 ? 60 : 40, 24);
+    button->OnClick = [onClick = std::move(onClick)](TBMPButton*) {
         if (onClick)
             onClick();
-    });
+    };
     return button;
 }
 
 void ClickReportButton(QWidget* button)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(button))
-        b->click();
+    if (auto* image = qobject_cast<TImageButton*>(button))
+        image->ClickEvent();
+    else if (auto* bitmap = qobject_cast<TBMPButton*>(button))
+        bitmap->ClickEvent();
 }
 
-QLineEdit* MakePageEdit(QWidget* parent, const char* name)
+std::string ReportButtonCaption(QWidget* button)
 {
-    auto* edit = new QLineEdit(parent);
+    if (auto* image = qobject_cast<TImageButton*>(button))
+        return image->Caption();
+    if (auto* bitmap = qobject_cast<TBMPButton*>(button))
+        return bitmap->Caption();
+    return "";
+}
+
+QLineEdit* MakePageEdit(QWidget* parent, const char* name, bool classic)
+{
+    QLineEdit* edit = nullptr;
+    if (classic) {
+        edit = new classic::TControlEdit(parent);
+    } else {
+        edit = new TMVQEdit(parent);
+    }
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedSize(37, 20);
+    edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
     return edit;
 }

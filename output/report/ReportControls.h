@@ -1,8 +1,7 @@
 #pragma once
-// The buttons and the page edit of the report windows, made in one place. The windows are drawn
-// with the suite's picture buttons (TImageButton), bitmap buttons (TBMPButton) and controlled edits
-// (TMVQEdit); until those are on this branch, plain Qt widgets with the same names and behaviour
-// stand in, so only this file changes when they arrive.
+// The buttons and the page edit of the report windows, made in one place: Norvo4's picture buttons
+// (TImageButton, white text on the "btn3" pictures), the bitmap buttons (TBMPButton, black text)
+// of Norvo and the options dialog, and the page edit (TMVQEdit, or Norvo's TControlEdit).
 #include <QDialog>
 #include <QLineEdit>
 #include <QWidget>
@@ -21,8 +20,11 @@ QWidget* MakeReportButton(ButtonLook look, QWidget* parent, const char* name, co
                           std::function<void()> onClick);
 // Clicks a button made by MakeReportButton, as the user would.
 void ClickReportButton(QWidget* button);
+// The caption of a button made by MakeReportButton.
+std::string ReportButtonCaption(QWidget* button);
 
-QLineEdit* MakePageEdit(QWidget* parent, const char* name);
+// The page edit: Norvo4's framed edit, or Norvo's plain controlled edit when `classic`.
+QLineEdit* MakePageEdit(QWidget* parent, const char* name, bool classic);
 
 // Runs a dialog modally and returns its result. Tests install a runner that drives the dialog
 // instead of waiting for a user.
