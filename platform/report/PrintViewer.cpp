@@ -128,7 +128,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 128, 128));
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
         if (!page)
             return;
         double px = zoom * 96.0 / 25.4;
@@ -224,11 +224,20 @@ void PrintViewer::resizeEvent(QResizeEvent* event)
         ShowPage();
 }
 
+void PrintViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (fit_)
+        ShowPage();
+}
+
 void PrintViewer::ShowPage()
 {
     page_->page = (curPage_ >= 1 && curPage_ <= PageCount()) ? &doc_.pages[static_cast<std::size_t>(curPage_ - 1)] : nullptr;
     if (fit_ && page_->page) {
-        QSize area = scroll_->viewport()->size();
+        // The viewer's own size: the scroll area's viewport is laid out only after this resize.
+        const int frame = 2 * scroll_->frameWidth() + 2;
+        QSize area(width() - frame, height() - frame);
         double px96 = 96.0 / 25.4;
         double zx = (area.width() - 2.0 * PageWidget::kMargin) / (page_->page->width * px96);
         double zy = (area.height() - 2.0 * PageWidget::kMargin) / (page_->page->height * px96);
