@@ -193,8 +193,10 @@ std::string SheetName(const std::string& wanted, int index, std::set<std::string
     return unique;
 }
 
-bool WriteXlsx(const std::vector<FlowSheet>& sheets, const std::string& path, std::string* error)
+bool WriteXlsx(std::vector<FlowSheet> sheets, const std::string& path, std::string* error)
 {
+    if (sheets.empty()) // an empty report still gives a workbook with one (empty) sheet
+        sheets.push_back(FlowSheet{});
     const std::string temp = TempNameFor(path);
     lxw_workbook* workbook = workbook_new(temp.c_str());
     if (!workbook)
