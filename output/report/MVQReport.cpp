@@ -248,7 +248,9 @@ void CMVQReport::FetchRecord()
 
 void CMVQReport::ApplyPageSetup()
 {
-    GridReport->Printer().orientation = Landscape ? 2 : 1;
+    // Landscape turns the pages; otherwise the template's own orientation holds, so the preview
+    // and print show the same pages as an export.
+    GridReport->Printer().orientation = Landscape ? 2 : 0;
     if (HostControl)
         HostControl->printable = SubPrintFlag;
     for (int i = 0; i < SubReports.Count(); ++i)

@@ -56,7 +56,7 @@ public:
     std::string Title;
     bool SubSheetFlag = true;
     bool SubPrintFlag = true;
-    bool Landscape = false;
+    bool Landscape = false; // preview and print in landscape; otherwise the template decides
     // The text and number parameters set so far (a number as "%f"), for callers and tests.
     CMyMap<std::string, std::string> ParameterTexts{std::string()};
 

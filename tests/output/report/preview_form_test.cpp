@@ -244,8 +244,10 @@ TEST_F(PreviewTest, PreviewAppliesThePageSetupAndPrintsWhatPrints)
     report->Preview();
     report::SetPrintDialogHooks(previous);
     ASSERT_EQ(modal.size(), 1u);
-    EXPECT_EQ(report->GridReport->Printer().orientation, 1); // Landscape false
-    EXPECT_EQ(drawing->GridReport->Printer().orientation, 1);
+    // Without Landscape the templates keep their orientation: the drawing stays landscape.
+    EXPECT_EQ(report->GridReport->Printer().orientation, 0);
+    EXPECT_EQ(drawing->GridReport->Printer().orientation, 0);
+    EXPECT_EQ(PdfPageSize(Path("printed.pdf"), 1), "420 x 595");
     EXPECT_EQ(pagesShown, 4);
     EXPECT_EQ(PdfPages(Path("printed.pdf")), 3);
 }

@@ -208,7 +208,7 @@ TEST_F(ReportObjectTest, PageSetupAndExportModeSetTheSubReportSwitches)
     grandchild->SubSheetFlag = false;
 
     parent.ApplyPageSetup();
-    EXPECT_EQ(parent.GridReport->Printer().orientation, 1);
+    EXPECT_EQ(parent.GridReport->Printer().orientation, 0); // the template's
     EXPECT_EQ(child->GridReport->Printer().orientation, 2);
     EXPECT_FALSE(child->HostControl->printable);
     EXPECT_TRUE(grandchild->HostControl->printable);
