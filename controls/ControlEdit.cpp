@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -180,6 +181,15 @@ void TCheckedEdit::CheckText(const QString& oldText, int oldStart, int oldLength
     }
 }
 
+void TCheckedEdit::CheckedChange(const std::function<void()>& change)
+{
+    const QString oldText = text();
+    const int oldStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int oldLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+    change();
+    CheckText(oldText, oldStart, oldLength);
+}
+
 bool TCheckedEdit::PasteChecked()
 {
     const QString clip = QApplication::clipboard()->text();
@@ -196,11 +206,7 @@ bool TCheckedEdit::PasteChecked()
     }
     if (!ok)
         return false;
-    const QString oldText = text();
-    const int oldStart = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int oldLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-    paste();
-    CheckText(oldText, oldStart, oldLength);
+    CheckedChange([this] { paste(); });
     return true;
 }
 
@@ -224,11 +230,17 @@ void TCheckedEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const QString oldText = text();
-    const int oldStart = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int oldLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-    QLineEdit::keyPressEvent(event);
-    CheckText(oldText, oldStart, oldLength);
+    CheckedChange([this, event] { QLineEdit::keyPressEvent(event); });
+}
+
+// Characters committed by an input method are typed characters too.
+void TCheckedEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    CheckedChange([this, event] { QLineEdit::inputMethodEvent(event); });
 }
 
 // The menu's Paste goes through the same test as Ctrl+V.
@@ -294,12 +306,8 @@ void TFramedEdit::paintEvent(QPaintEvent* event)
     const QImage frame = CMyImage::Instance().GetStretchedBitmap(CurrentPicName(), width(), cornerWidth_, height(), -1);
     if (frame.isNull())
         return;
-    const int w = width(), h = height(), c = cornerWidth_;
     QPainter p(this);
-    p.drawImage(QRect(0, 0, w, c), frame, QRect(0, 0, w, c));
-    p.drawImage(QRect(0, 0, c, h), frame, QRect(0, 0, c, h));
-    p.drawImage(QRect(w - c, 0, c, h), frame, QRect(w - c, 0, c, h));
-    p.drawImage(QRect(0, h - c, w, c), frame, QRect(0, h - c, w, c));
+    DrawFrameStrips(p, frame, width(), height(), cornerWidth_);
 }
 
 // The region is made when the window appears and at every size change, once the frame's properties

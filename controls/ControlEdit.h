@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 enum EControlMode : unsigned char { MINTEGER = 0, MFLOAT = 1, MSTRING = 2, MFIGURE = 3 };
@@ -59,11 +60,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Tests the text after a character or paste was let in; puts the old text back when refused.
     void CheckText(const QString& oldText, int oldStart, int oldLength);
+    // Lets a character, paste or input-method text in, then tests the result.
+    void CheckedChange(const std::function<void()>& change);
     void SetTextColor(const QColor& color);
 
     EControlMode mode_;

@@ -10,6 +10,8 @@
 TMyComboBox::TMyComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
+    // The form translator translates this control's items as the original picture combo box's.
+    setProperty("designClass", "TMyComboBox");
     resize(width(), 23);
 }
 
@@ -41,10 +43,7 @@ void TMyComboBox::paintEvent(QPaintEvent* event)
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(0, 0, W - 1, H - 1);
-    p.drawImage(QRect(0, 0, W, C), background, QRect(0, 0, W, C));
-    p.drawImage(QRect(0, 0, C, H), background, QRect(0, 0, C, H));
-    p.drawImage(QRect(W - C, 0, C, H), background, QRect(W - C, 0, C, H));
-    p.drawImage(QRect(0, H - C, W, C), background, QRect(0, H - C, W, C));
+    DrawFrameStrips(p, background, W, H, C);
 
     const QFontMetrics fm(font());
     textPos_ = QPoint(std::max(C, 4), std::max((H - fm.height()) / 2, C));

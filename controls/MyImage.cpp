@@ -110,6 +110,14 @@ void TraceOutline(const QImage& picture, CMyPoints& outline)
     pts.emplace_back(pts.back().x(), pts.back().y() - 1);
 }
 
+void DrawFrameStrips(QPainter& p, const QImage& frame, int w, int h, int c)
+{
+    p.drawImage(QRect(0, 0, w, c), frame, QRect(0, 0, w, c));
+    p.drawImage(QRect(0, 0, c, h), frame, QRect(0, 0, c, h));
+    p.drawImage(QRect(w - c, 0, c, h), frame, QRect(w - c, 0, c, h));
+    p.drawImage(QRect(0, h - c, w, c), frame, QRect(0, h - c, w, c));
+}
+
 CMyImage& CMyImage::Instance()
 {
     static CMyImage cache;

@@ -7,6 +7,7 @@
 // one copy. Pictures are handed out by value (QImage is implicitly shared): changing the folder
 // clears the cache without leaving any caller with a dangling picture.
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRegion>
 
@@ -36,6 +37,10 @@ void StretchNineSlice(const QImage& source, QImage& target, int slice, int heigh
 void StretchThreeSlice(const QImage& source, QImage& target, int left, int width, int right);
 // Traces the outline of the picture's non-white pixels (white: red, green and blue all 255).
 void TraceOutline(const QImage& picture, CMyPoints& outline);
+
+// Copies the four frame strips of width `corner` (top, left, right, bottom) of a w x h stretched
+// copy onto the same places of the painter's device; the inside is left as it is.
+void DrawFrameStrips(QPainter& painter, const QImage& frame, int w, int h, int corner);
 
 class CMyImage {
 public:

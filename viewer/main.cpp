@@ -1,5 +1,6 @@
 // Entry point. The program's windows are added as their parts are built; until then it starts the
 // application, shows what is not there yet, and ends.
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GuiDialogs.h"
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
 {
     platform::GuardedApplication app(argc, argv);
     platform::InstallGuiDialogs();
+    CMultiLanguageSession language(LgRevision::Classic);
     return 0;
 }

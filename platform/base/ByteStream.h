@@ -25,6 +25,14 @@ public:
         pos_ += n;
         return true;
     }
+    // Returns to an earlier (or any in-range) position.
+    bool Seek(std::size_t pos)
+    {
+        if (pos > data_.size())
+            return false;
+        pos_ = pos;
+        return true;
+    }
     bool Skip(std::size_t n)
     {
         if (n > Remaining())
@@ -51,6 +59,15 @@ public:
         if (n > Remaining())
             return false;
         out.assign(data_.data() + pos_, n);
+        pos_ += n;
+        return true;
+    }
+    // A view of the next n bytes (valid as long as the underlying bytes), without copying.
+    bool ReadView(std::string_view& out, std::size_t n)
+    {
+        if (n > Remaining())
+            return false;
+        out = data_.substr(pos_, n);
         pos_ += n;
         return true;
     }

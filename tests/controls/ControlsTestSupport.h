@@ -2,16 +2,17 @@
 // Small helpers of the controls tests: a temporary picture folder with tiny generated pictures,
 // and synthesized mouse and key events.
 #include "controls/MyImage.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <string>
 
 namespace controls_test {
@@ -21,11 +22,21 @@ public:
     PictureFolder() { CMyImage::Instance().SetFolder(Path()); }
     ~PictureFolder() { CMyImage::Instance().SetFolder("e:/img/"); }
 
-    std::string Path() const { return dir_.path().toStdString() + "/"; }
+    std::string Path() const { return dir_.Path(); }
 
     void Save(const std::string& name, const QImage& image) const
     {
         ASSERT_TRUE(image.save(QString::fromStdString(Path() + name), "BMP")) << name;
+    }
+    // A white picture of w x h with `drawn` filled in `color`.
+    void Shape(const std::string& name, int w, int h, const QRect& drawn, QColor color) const
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x)
+                image.setPixel(x, y, color.rgb());
+        Save(name, image);
     }
     void Solid(const std::string& name, int w, int h, QColor color) const
     {
@@ -35,8 +46,17 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempFolder dir_;
 };
+
+// A test name for a case of a parameterized table, from its readable name.
+inline std::string CaseName(std::string name)
+{
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
 
 inline void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
@@ -67,7 +87,7 @@ inline void Type(QWidget* w, const QString& text)
         if (c == '\b')
             Key(w, Qt::Key_Backspace, QString(QChar(8)));
         else
-            Key(w, c.unicode() < 128 ? QChar(c).toUpper().unicode() : Qt::Key_unknown, QString(c));
+            Key(w, c.unicode() < 128 ? int(QChar(c).toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
     }
 }
 

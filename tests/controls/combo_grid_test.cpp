@@ -7,12 +7,7 @@ using namespace controls_test;
 TEST(MyComboBox, PaintsFrameTextAndButtonAndCutsToTheBackground)
 {
     PictureFolder pictures;
-    QImage frame(10, 10, QImage::Format_RGB32);
-    frame.fill(Qt::white);
-    for (int y = 1; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            frame.setPixel(x, y, 0xff205080);
-    pictures.Save("normal_edit.bmp", frame);
+    pictures.Shape("normal_edit.bmp", 10, 10, QRect(0, 1, 10, 9), QColor(0x20, 0x50, 0x80));
     pictures.Solid("focus_edit.bmp", 10, 10, QColor(0, 150, 0));
     pictures.Solid("cbbtn.bmp", 9, 6, QColor(150, 0, 0));
     QWidget form;
@@ -33,8 +28,8 @@ TEST(MyComboBox, PaintsFrameTextAndButtonAndCutsToTheBackground)
 
     combo->setFocus();
     QApplication::processEvents();
-    if (combo->hasFocus())
-        EXPECT_EQ(combo->grab().toImage().pixel(30, 19) | 0xff000000, QColor(0, 150, 0).rgb());
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_EQ(combo->grab().toImage().pixel(30, 19) | 0xff000000, QColor(0, 150, 0).rgb());
     combo->resize(80, 20);
     combo->grab();
     EXPECT_EQ(combo->mask().intersected(combo->rect()).boundingRect(), QRect(0, 0, 80, 20));

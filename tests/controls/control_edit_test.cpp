@@ -2,6 +2,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 
 using namespace controls_test;
 
@@ -57,12 +58,7 @@ TEST_P(TypingTest, FiltersKeystrokes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TypingTest, ::testing::ValuesIn(typingCases),
-                         [](const ::testing::TestParamInfo<TypingCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ControlEdit, RefusedCharacterPutsCaretAndSelectionBack)
 {
@@ -114,12 +110,7 @@ TEST_P(PasteTest, FiltersPastes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PasteTest, ::testing::ValuesIn(pasteCases),
-                         [](const ::testing::TestParamInfo<PasteCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(ControlEdit, ValuesAreClampedAtTheMinimumOnly)
 {
@@ -182,12 +173,7 @@ TEST(ControlEdit, EnterAndArrowAtTheEndMoveTheFocusOn)
 TEST(ControlEdit, FramePictureFollowsTheFocusAndCutsTheWindow)
 {
     PictureFolder pictures;
-    QImage frame(10, 10, QImage::Format_RGB32);
-    frame.fill(Qt::white);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 1; x < 9; ++x)
-            frame.setPixel(x, y, 0xff3366cc);
-    pictures.Save("normal_edit.bmp", frame);
+    pictures.Shape("normal_edit.bmp", 10, 10, QRect(1, 0, 8, 10), QColor(0x33, 0x66, 0xcc));
     pictures.Solid("focus_edit.bmp", 10, 10, QColor(0, 160, 0));
     QWidget form;
     auto* edit = new TMVQEdit(&form);
@@ -223,4 +209,20 @@ TEST(ClassicEdit, OlderFormStartsAsIntegerEdit)
     dialogEdit.SetControlMode(MFLOAT);
     Type(&dialogEdit, ".5");
     EXPECT_EQ(dialogEdit.Text(), "42.5");
+}
+
+TEST(ControlEdit, InputMethodTextIsCheckedLikeTypedCharacters)
+{
+    TMVQEdit edit;
+    edit.SetControlMode(MINTEGER);
+    edit.SetText("1");
+    edit.end(false);
+    QInputMethodEvent word;
+    word.setCommitString(QString::fromUtf8("二"));
+    QApplication::sendEvent(&edit, &word);
+    EXPECT_EQ(edit.Text(), "1");
+    QInputMethodEvent digits;
+    digits.setCommitString("23");
+    QApplication::sendEvent(&edit, &digits);
+    EXPECT_EQ(edit.Text(), "123");
 }

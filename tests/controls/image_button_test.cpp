@@ -158,12 +158,7 @@ TEST_F(ImageButtonTest, SourceControlIsCopiedOnce)
 
 TEST_F(ImageButtonTest, TransparentButtonTakesThePictureShapeAgainAfterAResize)
 {
-    QImage round(30, 12, QImage::Format_RGB32);
-    round.fill(Qt::white);
-    for (int y = 2; y < 10; ++y)
-        for (int x = 0; x < 30; ++x)
-            round.setPixel(x, y, 0xff224466);
-    pictures.Save("round.bmp", round);
+    pictures.Shape("round.bmp", 30, 12, QRect(0, 2, 30, 8), QColor(0x22, 0x44, 0x66));
     button.SetNormalPicName("round.bmp");
     button.SetBtnTransParent(true);
     button.show();

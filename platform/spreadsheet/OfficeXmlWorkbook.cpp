@@ -1,0 +1,454 @@
+// .xlsx and .xlsm: a zip package of XML parts (libzip + pugixml).
+#include "platform/spreadsheet/Workbook.h"
+
+#include "platform/base/Numbers.h"
+#include "platform/spreadsheet/Utf16.h"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace platform::spreadsheet {
+namespace {
+
+// A duty list is a few hundred rows; a part this large is damage or a zip bomb, not a list.
+constexpr zip_uint64_t kMaxPartBytes = 100u << 20;
+constexpr std::uint32_t kMaxRows = 1048576;
+constexpr std::uint32_t kMaxColumns = 16384;
+
+// Writers differ in namespace prefixes ("x:sheetData"); the local names are what matter.
+const char* LocalName(const char* name)
+{
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool Is(pugi::xml_node node, const char* local)
+{
+    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
+}
+
+pugi::xml_node Child(pugi::xml_node node, const char* local)
+{
+    for (pugi::xml_node c : node.children())
+        if (Is(c, local))
+            return c;
+    return {};
+}
+
+pugi::xml_attribute Attr(pugi::xml_node node, const char* local)
+{
+    for (pugi::xml_attribute a : node.attributes())
+        if (std::strcmp(LocalName(a.name()), local) == 0)
+            return a;
+    return {};
+}
+
+bool EndsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units.
+std::string DecodeEscapes(std::string_view text)
+{
+    if (text.find("_x") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    Utf16Decoder decoder(out);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x' && text[i + 6] == '_') {
+            int unit = 0;
+            bool hex = true;
+            for (std::size_t k = 2; k < 6 && hex; ++k) {
+                const int d = HexDigit(text[i + k]);
+                hex = d >= 0;
+                unit = unit * 16 + d;
+            }
+            if (hex) {
+                decoder.Put(static_cast<char16_t>(unit));
+                i += 7;
+                continue;
+            }
+        }
+        decoder.Finish();
+        out += text[i++];
+    }
+    decoder.Finish();
+    return out;
+}
+
+// The text of a shared or inline string: plain <t>, or the <t> of each rich-text run; phonetic
+// guides (<rPh>) are not part of the value.
+std::string StringItemText(pugi::xml_node item)
+{
+    std::string raw;
+    for (pugi::xml_node c : item.children()) {
+        if (Is(c, "t"))
+            raw += c.text().get();
+        else if (Is(c, "r"))
+            raw += Child(c, "t").text().get();
+    }
+    return DecodeEscapes(raw);
+}
+
+// "B12" -> column 2, row 12; false for anything else or beyond the grid.
+bool ParseReference(const char* ref, std::uint32_t& row, std::uint32_t& column)
+{
+    std::uint32_t col = 0;
+    const char* p = ref;
+    for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
+        col = col * 26 + static_cast<std::uint32_t>((*p & ~0x20) - 'A' + 1);
+        if (col > kMaxColumns) return false;
+    }
+    if (p == ref || *p < '1' || *p > '9') return false;
+    std::uint32_t r = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        r = r * 10 + static_cast<std::uint32_t>(*p - '0');
+        if (r > kMaxRows) return false;
+    }
+    if (*p != '\0') return false;
+    row = r;
+    column = col;
+    return true;
+}
+
+bool ParseIndex(const char* text, std::uint32_t limit, std::uint32_t& value)
+{
+    long long v = 0;
+    if (!TryParseInt(text, v) || v < 1 || v > limit) return false;
+    value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+Cell ErrorCell(const char* name)
+{
+    Cell c;
+    c.kind = CellKind::Error;
+    c.text = name;
+    return c;
+}
+
+// "xl/worksheets/../x.xml" -> "xl/x.xml"; relationship targets are relative to the source part.
+std::string ResolveTarget(const std::string& sourceFolder, const std::string& target)
+{
+    std::string joined = !target.empty() && target[0] == '/' ? target.substr(1) : sourceFolder + target;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t slash = joined.find('/', start);
+        if (slash == std::string::npos) slash = joined.size();
+        const std::string seg = joined.substr(start, slash - start);
+        if (seg == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            parts.push_back(seg);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) {
+        if (!out.empty()) out += '/';
+        out += p;
+    }
+    return out;
+}
+
+std::string FolderOf(const std::string& part)
+{
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string RelsOf(const std::string& part)
+{
+    const std::size_t slash = part.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+struct ZipDiscard {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+std::string ZipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+struct Relationship {
+    std::string type;
+    std::string target;  // resolved part name
+};
+
+class OfficeXmlSource : public WorkbookSource {
+public:
+    OfficeXmlSource(std::string path, std::unique_ptr<zip_t, ZipDiscard> zip)
+        : path_(std::move(path)), zip_(std::move(zip))
+    {
+    }
+
+    // The bytes of a part; empty when it is absent and not required.
+    std::string ReadPart(const std::string& name, bool required)
+    {
+        const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
+        if (index < 0) {
+            if (required)
+                throw WorkbookError(path_, "the part \"" + name + "\" is missing; the file is damaged.");
+            return {};
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0
+            && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartBytes)
+            throw WorkbookError(path_, "the part \"" + name + "\" is too large.");
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw WorkbookError(path_, "the file is protected by a password.");
+        zip_file_t* file = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0);
+        if (!file)
+            throw WorkbookError(path_, "the part \"" + name + "\" cannot be read ("
+                                           + zip_strerror(zip_.get()) + "); the file is damaged.");
+        std::string data;
+        char buffer[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+            if (n < 0) {
+                const std::string cause = zip_file_strerror(file);
+                zip_fclose(file);
+                throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + cause
+                                               + "); the file is damaged.");
+            }
+            if (n == 0) break;
+            data.append(buffer, static_cast<std::size_t>(n));
+            if (data.size() > kMaxPartBytes) {
+                zip_fclose(file);
+                throw WorkbookError(path_, "the part \"" + name + "\" is too large.");
+            }
+        }
+        const int closed = zip_fclose(file);
+        if (closed != 0)
+            throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + ZipMessage(closed)
+                                           + "); the file is damaged.");
+        return data;
+    }
+
+    void ParsePart(const std::string& name, const std::string& data, pugi::xml_document& doc)
+    {
+        const pugi::xml_parse_result result =
+            doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!result)
+            throw WorkbookError(path_, "the part \"" + name + "\" is damaged (" + result.description()
+                                           + " at byte " + std::to_string(result.offset) + ").");
+    }
+
+    std::vector<std::pair<std::string, Relationship>> ReadRelationships(const std::string& part)
+    {
+        std::vector<std::pair<std::string, Relationship>> rels;
+        const std::string name = RelsOf(part);
+        const std::string data = ReadPart(name, false);
+        if (data.empty()) return rels;
+        pugi::xml_document doc;
+        ParsePart(name, data, doc);
+        for (pugi::xml_node r : Child(doc, "Relationships").children()) {
+            if (!Is(r, "Relationship")) continue;
+            if (std::strcmp(Attr(r, "TargetMode").as_string(), "External") == 0) continue;
+            Relationship rel{Attr(r, "Type").as_string(), ResolveTarget(FolderOf(part), Attr(r, "Target").as_string())};
+            rels.emplace_back(Attr(r, "Id").as_string(), std::move(rel));
+        }
+        return rels;
+    }
+
+    // Reads the list of sheets and the active tab.
+    void LoadStructure()
+    {
+        std::string workbookPart = "xl/workbook.xml";
+        for (const auto& [id, rel] : ReadRelationships(""))
+            if (EndsWith(rel.type, "/officeDocument")) {
+                workbookPart = rel.target;
+                break;
+            }
+        const std::string data = ReadPart(workbookPart, true);
+        pugi::xml_document doc;
+        ParsePart(workbookPart, data, doc);
+        const pugi::xml_node workbook = Child(doc, "workbook");
+        if (!workbook)
+            throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+
+        const auto rels = ReadRelationships(workbookPart);
+        for (const auto& [id, rel] : rels)
+            if (EndsWith(rel.type, "/sharedStrings"))
+                sharedStringsPart_ = rel.target;
+
+        for (pugi::xml_node s : Child(workbook, "sheets").children()) {
+            if (!Is(s, "sheet")) continue;
+            const std::string relId = Attr(s, "id").as_string();
+            SheetPart part;
+            for (const auto& [id, rel] : rels)
+                if (id == relId) {
+                    part.name = rel.target;
+                    // Macro sheets keep their cells like worksheets; chart and dialog sheets have none.
+                    part.isWorksheet = EndsWith(rel.type, "/worksheet") || EndsWith(rel.type, "/macrosheet");
+                }
+            if (part.name.empty())
+                throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
+                                               + "\" has no part; the file is damaged.");
+            names_.push_back(Attr(s, "name").as_string());
+            sheets_.push_back(std::move(part));
+        }
+        active_ = 0;
+        const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
+        long long tab = 0;
+        if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
+            active_ = static_cast<std::size_t>(tab);
+    }
+
+    const std::vector<std::string>& Names() const { return names_; }
+    std::size_t Active() const { return active_; }
+
+    Sheet ReadSheet(std::size_t index) override
+    {
+        const SheetPart& part = sheets_.at(index);
+        Sheet sheet(names_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
+        if (!part.isWorksheet) return sheet;
+        LoadSharedStrings();
+        const std::string data = ReadPart(part.name, true);
+        pugi::xml_document doc;
+        ParsePart(part.name, data, doc);
+        pugi::xml_node root;
+        for (pugi::xml_node c : doc.children())
+            if (c.type() == pugi::node_element) root = c;
+        std::uint32_t row = 0;
+        for (pugi::xml_node r : Child(root, "sheetData").children()) {
+            if (!Is(r, "row")) continue;
+            // Positions may be left out; they then follow the previous row or cell.
+            const pugi::xml_attribute rowRef = Attr(r, "r");
+            if (rowRef) {
+                if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
+                    throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
+                                                   + rowRef.as_string() + "\"; the file is damaged.");
+            } else if (++row > kMaxRows) {
+                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
+            }
+            std::uint32_t column = 0;
+            for (pugi::xml_node c : r.children()) {
+                if (!Is(c, "c")) continue;
+                const pugi::xml_attribute ref = Attr(c, "r");
+                std::uint32_t cellRow = row;
+                if (ref) {
+                    if (!ParseReference(ref.as_string(), cellRow, column) || cellRow != row)
+                        throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
+                                                       + ref.as_string() + "\"; the file is damaged.");
+                } else if (++column > kMaxColumns) {
+                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
+                }
+                sheet.Set(row, column, ReadCell(c));
+            }
+        }
+        return sheet;
+    }
+
+private:
+    struct SheetPart {
+        std::string name;
+        bool isWorksheet = true;
+    };
+
+    void LoadSharedStrings()
+    {
+        if (sharedLoaded_) return;
+        if (!sharedStringsPart_.empty()) {
+            const std::string data = ReadPart(sharedStringsPart_, false);
+            if (!data.empty()) {
+                pugi::xml_document doc;
+                ParsePart(sharedStringsPart_, data, doc);
+                for (pugi::xml_node si : Child(doc, "sst").children())
+                    if (Is(si, "si"))
+                        sharedStrings_.push_back(StringItemText(si));
+            }
+        }
+        sharedLoaded_ = true;
+    }
+
+    Cell ReadCell(pugi::xml_node c) const
+    {
+        const std::string type = Attr(c, "t").as_string("n");
+        const pugi::xml_node v = Child(c, "v");
+        Cell cell;
+        if (type == "inlineStr") {
+            cell.kind = CellKind::Text;
+            cell.text = StringItemText(Child(c, "is"));
+            return cell;
+        }
+        if (!v) return cell;  // no value: an empty (perhaps only formatted) cell
+        const char* value = v.text().get();
+        if (type == "n") {
+            if (!TryParseDouble(value, cell.number) || !std::isfinite(cell.number))
+                return ErrorCell("#VALUE!");
+            cell.kind = CellKind::Number;
+        } else if (type == "s") {
+            long long i = -1;
+            if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.size())
+                return ErrorCell("#REF!");
+            cell.kind = CellKind::Text;
+            cell.text = sharedStrings_[static_cast<std::size_t>(i)];
+        } else if (type == "str" || type == "d") {
+            cell.kind = CellKind::Text;
+            cell.text = DecodeEscapes(value);
+        } else if (type == "b") {
+            cell.kind = CellKind::Boolean;
+            cell.number = std::strcmp(value, "0") == 0 ? 0.0 : 1.0;
+        } else if (type == "e") {
+            return ErrorCell(value);
+        } else {
+            return ErrorCell("#VALUE!");
+        }
+        return cell;
+    }
+
+    std::string path_;
+    std::unique_ptr<zip_t, ZipDiscard> zip_;
+    std::vector<std::string> names_;
+    std::vector<SheetPart> sheets_;
+    std::size_t active_ = 0;
+    std::string sharedStringsPart_;
+    std::vector<std::string> sharedStrings_;
+    bool sharedLoaded_ = false;
+};
+
+} // namespace
+
+Workbook OpenOfficeXmlWorkbook(const std::string& path)
+{
+    int code = 0;
+    zip_t* raw = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!raw) {
+        if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+            throw WorkbookError(path, "the file cannot be opened (" + ZipMessage(code) + ").");
+        throw WorkbookError(path, "the file is damaged (" + ZipMessage(code) + ").");
+    }
+    auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
+    source->LoadStructure();
+    std::vector<std::string> names = source->Names();
+    const std::size_t active = source->Active();
+    return Workbook(path, std::move(names), active, std::move(source));
+}
+
+} // namespace platform::spreadsheet

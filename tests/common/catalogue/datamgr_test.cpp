@@ -1,0 +1,226 @@
+// The catalogue data manager: file loading, the staged sample catalogue and the services.
+#include "common/catalogue/DataMgr.h"
+#include "tests/common/catalogue/CatalogueFixture.h"
+
+#include "platform/base/Dialogs.h"
+#include "platform/base/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+using namespace catalogue;
+using namespace catalogue::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        path_ = fs::temp_directory_path() / ("norvo_catalogue_" + std::to_string(::getpid()) + "_" +
+                                             std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    std::string Dir() const { return path_.string() + "/"; }
+    void Write(std::string_view name, const std::string& bytes) const
+    {
+        ASSERT_TRUE(platform::WriteFileAtomically(Dir() + std::string(name), bytes));
+    }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+TableSpec OneColumn(const char* name, int type, std::vector<ValueSpec> rows)
+{
+    TableSpec t;
+    t.fields = {{name, type, 1, type}};
+    for (auto& v : rows)
+        t.records.push_back({std::move(v)});
+    return t;
+}
+
+std::string SeriesFile()
+{
+    TableSpec uses = OneColumn("code", CT_TEXT, {T("01")});
+    TableSpec entries;
+    entries.fields = {{"usecode", CT_TEXT, 1, CT_TEXT}, {"code", CT_TEXT, 1, CT_TEXT}};
+    entries.records = {{T("01"), T("0101")}};
+    TableSpec series;
+    series.fields = {{"ccode", CT_TEXT, 1, CT_TEXT}, {"name", CT_TEXT, 1, CT_TEXT}};
+    series.records = {{T("0101"), T("KT4-72")}};
+    return TableBytes(uses) + TableBytes(entries) + TableBytes(series);
+}
+
+std::string BaseFileWithPoles()
+{
+    TableSpec poles;
+    poles.fields = {{"Category", CT_TEXT, 1, CT_TEXT}, {"Minrotate", CT_FLOAT, 1, CT_FLOAT},
+                    {"Maxrotate", CT_FLOAT, 1, CT_FLOAT}, {"Pole", CT_INT, 1, CT_INT}};
+    poles.records = {{T("C"), N(0), N(1000), N(6)}, {T("C"), N(1001), N(1500), N(4)}};
+    return TableBytes(TableSpec{}) + TableBytes(poles);
+}
+
+} // namespace
+
+TEST(DataMgr, LoadsOnlyWhatIsPresentAndBuildsTheNamedIndexes)
+{
+    TempFolder dir;
+    dir.Write("Kestrane.series.para", SeriesFile());
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(dir.Dir()));
+    EXPECT_TRUE(mgr.IsLoaded(FileSeries));
+    EXPECT_FALSE(mgr.IsLoaded(FileParam));
+    CMyList<CMyRecord> out;
+    EXPECT_TRUE(mgr.Table(SlotSelectionEntries).SelectByIndex("code", &out, "0101"));
+    EXPECT_TRUE(mgr.Table(SlotSeriesEntries).SelectByIndex("name", &out, "KT4-72"));
+    EXPECT_TRUE(mgr.Table(SlotSeriesEntries).SelectByIndex("base", &out, "KT4-72"));
+    for (int slot = 3; slot < SlotCount; ++slot)
+        EXPECT_EQ(mgr.Table(slot).RecordCount(), 0) << slot;
+    EXPECT_EQ(mgr.NextStandardPower(1), 0);
+    EXPECT_EQ(mgr.GetPoleBySpeed("C", 900), 2);
+}
+
+TEST(DataMgr, DamagedFileFailsTheLoadLeavingItsSlotsEmptyAndLaterFilesUnread)
+{
+    TempFolder dir;
+    dir.Write("Kestrane.series.para", SeriesFile());
+    std::string base = BaseFileWithPoles();
+    platform::ByteWriter absurd;
+    absurd.WriteInt32(1);
+    absurd.WriteInt32(0x7ffffff0); // a field name longer than the file
+    dir.Write("Kestrane.base.para", base + absurd.Take());
+    dir.Write("Kestrane.param.para", TableBytes(TableSpec{}) + TableBytes(OneColumn("StdPower", CT_DOUBLE, {N(1)})));
+
+    DataMgr mgr;
+    EXPECT_FALSE(mgr.Load(dir.Dir()));
+    EXPECT_TRUE(mgr.IsLoaded(FileSeries));
+    EXPECT_FALSE(mgr.IsLoaded(FileBase));
+    EXPECT_FALSE(mgr.IsLoaded(FileParam));
+    EXPECT_EQ(mgr.Table(SlotPoles).RecordCount(), 0);
+    EXPECT_EQ(mgr.Table(SlotSeriesEntries).RecordCount(), 1);
+}
+
+TEST(DataMgr, StandardPowersAndPolesBySpeed)
+{
+    TempFolder dir;
+    dir.Write("Kestrane.base.para", BaseFileWithPoles());
+    dir.Write("Kestrane.param.para",
+              TableBytes(TableSpec{}) + TableBytes(OneColumn("StdPower", CT_DOUBLE, {N(0.75), N(1.1), N(1.5)})));
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(dir.Dir()));
+    EXPECT_EQ(mgr.NextStandardPower(1.1), 1.1);
+    EXPECT_EQ(mgr.NextStandardPower(1.2), 1.5);
+    EXPECT_EQ(mgr.NextStandardPower(2.0), 0);
+    EXPECT_EQ(mgr.GetPoleBySpeed("C", 1000.4), 6);
+    EXPECT_EQ(mgr.GetPoleBySpeed("C", 1000.5), 4);
+    EXPECT_EQ(mgr.GetPoleBySpeed("D", 1000), 2);
+    EXPECT_EQ(mgr.GetPoleBySpeed("C", std::nan("")), 2);
+    EXPECT_EQ(mgr.GetPoleBySpeed("C", 1e300), 2);
+}
+
+TEST(DataMgr, NumberedFields)
+{
+    TableSpec t;
+    t.fields = {{"x1", CT_DOUBLE, 1, CT_DOUBLE}, {"x2", CT_FLOAT, 1, CT_FLOAT}, {"x3", CT_DOUBLE, 1, CT_DOUBLE},
+                {"y1", CT_DOUBLE, 1, CT_DOUBLE}, {"y2", CT_DOUBLE, 1, CT_DOUBLE}};
+    t.records = {{N(5), N(7), N(0), N(1), N(2)}};
+    CMyTable table;
+    const std::string bytes = TableBytes(t);
+    platform::ByteReader reader(bytes);
+    table.Load(reader, "");
+    const CMyRecord& r = *table.RecordAt(0);
+    DataMgr mgr;
+    std::array<double, 10> out{};
+    EXPECT_EQ(mgr.ReadNumberedFields(r, "x", 10, out), 2);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(out[1], 7);
+    EXPECT_EQ(mgr.GetLastNonZero(r, "x", 10), 7);
+    EXPECT_EQ(mgr.ReadNumberedFields(r, "x", 0, out), 0);
+    // The output bounds the reading: no field past it is touched (y3 would be a missing field).
+    std::array<double, 2> two{};
+    EXPECT_EQ(mgr.ReadNumberedFields(r, "y", 10, two), 2);
+    EXPECT_EQ(two[1], 2);
+    platform::ScopedScriptedDialogs dialogs;
+    EXPECT_THROW(mgr.ReadNumberedFields(r, "y", 10, out), platform::Exception);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "字段y3不存在");
+}
+
+TEST(DataMgr, ExpandTemplate)
+{
+    std::array<std::string, 10> texts;
+    texts[0] = "A";
+    texts[1] = "风机";
+    std::array<double, 100> values{};
+    values[3] = 12.5;
+    values[99] = 1.005;
+    values[4] = std::nan("");
+    struct Case {
+        const char* templ;
+        const char* result; // null: malformed, the box shows the rest
+        const char* rest = "";
+    };
+    const Case cases[] = {
+        {"[S0]-[D3]", "A-12.50"},
+        {"AB", "AB"},
+        {"", ""},
+        {"[S1]/[D99]", "风机/1.00"},
+        {"A[X1]", nullptr, "[X1]"},
+        {"A]B[S1", nullptr, "]B[S1"},
+        {"[S10]", nullptr, "[S10]"},
+        {"[D100]", nullptr, "[D100]"},
+        {"x[S]", nullptr, "[S]"},
+        {"[S-1]", nullptr, "[S-1]"},
+        {"[D4]", nullptr, "[D4]"},
+        {"[S0", nullptr, "[S0"},
+    };
+    DataMgr mgr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        platform::ScopedScriptedDialogs dialogs;
+        const std::string got = mgr.ExpandTemplate(c.templ, texts, values);
+        if (c.result) {
+            EXPECT_EQ(got, c.result);
+            EXPECT_TRUE(dialogs->shown.empty());
+        } else {
+            EXPECT_EQ(got, "");
+            ASSERT_EQ(dialogs->shown.size(), 1u);
+            EXPECT_EQ(dialogs->shown[0].caption, "Error");
+            EXPECT_EQ(dialogs->shown[0].flags, platform::MB_ICONWARNING);
+        }
+    }
+    platform::ScopedScriptedDialogs dialogs;
+    mgr.ExpandTemplate("A[X1]", texts, values);
+    EXPECT_EQ(dialogs->shown.at(0).text, "Data file error:A[X1]");
+}
+
+// The catalogue the build compiled from data/catalogue and staged beside Norvo4.
+TEST(DataMgr, StagedSampleCatalogueLoads)
+{
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(NORVO4_DIR "/"));
+    for (int f = 0; f < FileCount; ++f)
+        EXPECT_TRUE(mgr.IsLoaded(f)) << Files[f].fileName;
+    EXPECT_EQ(mgr.NextStandardPower(0.1), 0.37);
+    EXPECT_EQ(mgr.NextStandardPower(12), 15);
+    EXPECT_EQ(mgr.NextStandardPower(316), 0);
+    EXPECT_EQ(mgr.GetPoleBySpeed("0101", 1450), 4);
+    EXPECT_EQ(mgr.GetPoleBySpeed("0101", 2900), 2);
+
+    CMyList<CMyRecord> out;
+    ASSERT_TRUE(mgr.Table(SlotSeriesEntries).Select(&out, "0101", "KT4-72"));
+    EXPECT_EQ(out.Get(0)->GetInt("caltype"), 0);
+    ASSERT_TRUE(mgr.Table(SlotCategorySeries).SelectByIndex("series", &out, "KT4-72"));
+    EXPECT_NE(out.Get(0)->GetText("usage").find("01"), std::string::npos);
+    ASSERT_TRUE(mgr.Table(SlotRatedSpeedMotors).Select(&out));
+    EXPECT_GT(out.Count(), 40);
+    EXPECT_EQ(out.Get(0)->GetText("Power"), "0.750000");
+    ASSERT_TRUE(mgr.Table(SlotUseCategories).Select(&out, "02"));
+    EXPECT_EQ(out.Get(0)->GetText("cn_name"), "消防排烟");
+}

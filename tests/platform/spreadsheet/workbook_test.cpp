@@ -1,0 +1,306 @@
+#include "platform/spreadsheet/Workbook.h"
+#include "platform/base/SafeFile.h"
+#include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace platform::spreadsheet;
+using namespace spreadsheet_test;
+using testsupport::TempFolder;
+
+namespace {
+
+// A package assembled part by part, for the shapes other writers than libxlsxwriter produce.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, content] : parts) {
+        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// Two sheets, the second active, holding the values a duty list brings.
+void WriteSampleXlsx(const std::string& path, bool constantMemory)
+{
+    CNumericLocale numbers;
+    lxw_workbook_options options = {};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    ASSERT_NE(wb, nullptr);
+    lxw_worksheet* notes = workbook_add_worksheet(wb, "Notes");
+    worksheet_write_string(notes, 0, 0, "not this sheet", nullptr);
+    lxw_worksheet* list = workbook_add_worksheet(wb, "风机清单");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    // A1 stays empty.
+    worksheet_write_string(list, 0, 1, "  ABC  ", nullptr);
+    worksheet_write_number(list, 0, 2, 1250, nullptr);
+    worksheet_write_number(list, 0, 3, 0.1 + 0.2, nullptr);
+    worksheet_write_string(list, 0, 4, "离心风机", nullptr);
+    worksheet_write_formula_num(list, 0, 5, "=1+2", nullptr, 3);
+    worksheet_write_formula_str(list, 0, 6, "=\"AB\"&\"C\"", nullptr, "ABC");
+    worksheet_write_boolean(list, 0, 7, 1, nullptr);
+    worksheet_write_blank(list, 0, 8, bold);
+    worksheet_write_string(list, 1, 0, "\x01\tline\r\n", nullptr);
+    worksheet_write_number(list, 1, 1, -2.5e-7, nullptr);
+    worksheet_write_number(list, 1, 2, 123456789012345678.0, nullptr);
+    worksheet_write_number(list, 2999, 9, 7, nullptr);
+    worksheet_activate(list);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+} // namespace
+
+TEST(XlsxWorkbook, ReadsTheValuesOfTheActiveSheet)
+{
+    for (const bool constantMemory : {false, true}) {  // shared strings, then inline strings
+        SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
+        TempFolder tmp;
+        const std::string path = tmp.File("list.xlsx");
+        WriteSampleXlsx(path, constantMemory);
+
+        Workbook wb = Workbook::Open(path);
+        ASSERT_EQ(wb.SheetCount(), 2u);
+        EXPECT_EQ(wb.SheetName(0), "Notes");
+        EXPECT_EQ(wb.SheetName(1), "风机清单");
+        ASSERT_EQ(wb.ActiveSheetIndex(), 1u);
+        const Sheet sheet = wb.ReadSheet(1);
+        EXPECT_TRUE(sheet.IsWorksheet());
+
+        struct Case { std::uint32_t row, column; CellKind kind; const char* text; };
+        const Case cases[] = {
+            {1, 1, CellKind::Empty, ""},
+            {1, 2, CellKind::Text, "  ABC  "},  // the reader keeps blanks; trimming is the caller's
+            {1, 3, CellKind::Number, "1250"},
+            {1, 4, CellKind::Number, "0.3"},
+            {1, 5, CellKind::Text, "离心风机"},
+            {1, 6, CellKind::Number, "3"},       // a formula's cached result
+            {1, 7, CellKind::Text, "ABC"},
+            {1, 8, CellKind::Boolean, "True"},
+            {1, 9, CellKind::Empty, ""},         // formatted but blank
+            {2, 1, CellKind::Text, "\x01\tline\r\n"},
+            {2, 2, CellKind::Number, "-2.5E-7"},
+            {2, 3, CellKind::Number, "1.23456789012346E17"},
+            {3000, 10, CellKind::Number, "7"},
+            {5000, 10, CellKind::Empty, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
+            const Cell& cell = sheet.At(c.row, c.column);
+            EXPECT_EQ(cell.kind, c.kind);
+            EXPECT_EQ(CellText(cell), c.text);
+        }
+        EXPECT_EQ(wb.ReadSheet(0).At(1, 1).text, "not this sheet");
+    }
+}
+
+TEST(XlsxWorkbook, ReadsPackagesOfOtherWriters)
+{
+    // Namespace prefixes, positions left out, escaped control characters, rich text with a
+    // phonetic guide, an error value, a workbook part named only by the package relationships,
+    // absolute relationship targets and an active tab beyond the last sheet.
+    const std::string rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/>)"
+        R"(</Relationships>)";
+    const std::string workbookRels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/sheets/one.xml"/>)"
+        R"(<Relationship Id="t" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="../book/strings.xml"/>)"
+        R"(<Relationship Id="x" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="http://example.invalid/" TargetMode="External"/>)"
+        R"(</Relationships>)";
+    const std::string workbook =
+        R"(<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        R"(<x:bookViews><x:workbookView activeTab="7"/></x:bookViews>)"
+        R"(<x:sheets><x:sheet name="Only" sheetId="1" r:id="s1"/></x:sheets></x:workbook>)";
+    const std::string strings =
+        R"(<?xml version="1.0"?><x:sst xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<x:si><x:r><x:t>风</x:t></x:r><x:r><x:t xml:space="preserve"> </x:t></x:r><x:r><x:t>机</x:t></x:r><x:rPh><x:t>fengji</x:t></x:rPh></x:si>)"
+        R"(<x:si><x:t>a_x000D_b_x005F_x0041_</x:t></x:si></x:sst>)";
+    const std::string sheetXml =
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+        R"(<x:row><x:c t="s"><x:v>0</x:v></x:c><x:c t="s"><x:v>1</x:v></x:c><x:c t="e"><x:v>#N/A</x:v></x:c></x:row>)"
+        R"(<x:row><x:c r="B2" t="b"><x:v>0</x:v></x:c><x:c><x:v>6000</x:v></x:c><x:c t="s"><x:v>9</x:v></x:c></x:row>)"
+        R"(<x:row r="5"><x:c t="inlineStr"><x:is><x:t>in line</x:t></x:is></x:c><x:c t="n"><x:v>1e400</x:v></x:c></x:row>)"
+        R"(</x:sheetData></x:worksheet>)";
+    TempFolder tmp;
+    const std::string path = tmp.File("other.xlsx");
+    WriteZip(path, {{"_rels/.rels", rels}, {"book/main.xml", workbook}, {"book/_rels/main.xml.rels", workbookRels},
+                    {"book/strings.xml", strings}, {"book/sheets/one.xml", sheetXml}});
+
+    Workbook wb = Workbook::Open(path);
+    ASSERT_EQ(wb.SheetCount(), 1u);
+    EXPECT_EQ(wb.ActiveSheetIndex(), 0u);
+    const Sheet sheet = wb.ReadSheet(0);
+    EXPECT_EQ(CellText(sheet.At(1, 1)), "风 机");
+    EXPECT_EQ(CellText(sheet.At(1, 2)), "a\rb_x0041_");
+    EXPECT_EQ(sheet.At(1, 3).kind, CellKind::Error);
+    EXPECT_EQ(sheet.At(1, 3).text, "#N/A");
+    EXPECT_EQ(CellText(sheet.At(2, 2)), "False");
+    EXPECT_EQ(CellText(sheet.At(2, 3)), "6000");
+    EXPECT_EQ(sheet.At(2, 4).kind, CellKind::Error);  // a shared string that does not exist
+    EXPECT_EQ(CellText(sheet.At(5, 1)), "in line");
+    EXPECT_EQ(sheet.At(5, 2).kind, CellKind::Error);  // no finite number
+    EXPECT_THROW(CellText(sheet.At(1, 3)), platform::Exception);
+}
+
+TEST(CellText, NumbersAsTheAutomationGaveThem)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {6000.0, "6000"}, {0.1 + 0.2, "0.3"}, {1.5, "1.5"}, {-0.0, "0"}, {-12.25, "-12.25"},
+        {999999999999999.0, "999999999999999"}, {1e15, "1E15"}, {0.00001, "0.00001"}, {1e-6, "1E-6"},
+        {2.0 / 3.0, "0.666666666666667"},
+    };
+    for (const Case& c : cases) {
+        Cell cell;
+        cell.kind = CellKind::Number;
+        cell.number = c.value;
+        EXPECT_EQ(CellText(cell), c.text) << c.value;
+    }
+}
+
+TEST(XlsWorkbook, ReadsTheActiveSheetWithFormulaResults)
+{
+    // The workbook stream padded to regular sectors, as Excel writes it, and in the mini stream.
+    for (const char* fixture : {"duty_list.xls", "mini_stream.xls"}) {
+        SCOPED_TRACE(fixture);
+        Workbook wb = Workbook::Open(FixturePath(fixture));
+        ASSERT_EQ(wb.SheetCount(), 2u);
+        EXPECT_EQ(wb.SheetName(0), "说明");
+        EXPECT_EQ(wb.SheetName(1), "风机清单");
+        ASSERT_EQ(wb.ActiveSheetIndex(), 1u);
+        const Sheet sheet = wb.ReadSheet(1);
+        EXPECT_EQ(sheet.MaxRows(), 65536u);
+
+        struct Case { std::uint32_t row, column; CellKind kind; const char* text; };
+        const Case cases[] = {
+            {1, 1, CellKind::Text, "序号"},
+            {3, 1, CellKind::Number, "1"},
+            {3, 2, CellKind::Text, "  AF-1  "},
+            {3, 3, CellKind::Text, "排风"},
+            {3, 4, CellKind::Number, "6000"},
+            {3, 5, CellKind::Number, "0.3"},
+            {3, 6, CellKind::Boolean, "True"},
+            {4, 2, CellKind::Number, "3"},       // =1+2
+            {4, 3, CellKind::Text, "ABC"},       // ="AB"&"C", text in the STRING record
+            {4, 4, CellKind::Boolean, "True"},   // =TRUE
+            {4, 5, CellKind::Number, "1250"},
+            {4, 7, CellKind::Text, "AF-送风机"},  // text continued in a CONTINUE record
+            {5, 1, CellKind::Empty, ""},
+            {6, 1, CellKind::Number, "3"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column));
+            EXPECT_EQ(sheet.At(c.row, c.column).kind, c.kind);
+            EXPECT_EQ(CellText(sheet.At(c.row, c.column)), c.text);
+        }
+        EXPECT_EQ(sheet.At(4, 6).kind, CellKind::Error);
+        EXPECT_EQ(sheet.At(4, 6).text, "#DIV/0!");
+        EXPECT_EQ(CellText(wb.ReadSheet(0).At(1, 1)), "这一页不是清单");
+    }
+}
+
+TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
+{
+    TempFolder tmp;
+    const std::string xlsx = tmp.File("good.xlsx");
+    WriteSampleXlsx(xlsx, false);
+    const std::string zipBytes = tmp.Read("good.xlsx");
+    std::string xlsBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(FixturePath("duty_list.xls"), xlsBytes));
+
+    // Flips bytes inside the worksheet's compressed data, which only the checksum notices.
+    std::string corruptSheet = zipBytes;
+    {
+        const std::size_t at = corruptSheet.find("xl/worksheets/sheet2.xml");
+        ASSERT_NE(at, std::string::npos);
+        for (std::size_t i = at + 40; i < at + 60; ++i) corruptSheet[i] = static_cast<char>(corruptSheet[i] ^ 0x5A);
+    }
+    // The directory names no "Workbook" stream: another stream, or the package of an .xlsx
+    // saved with a password.
+    const auto renameStream = [&](const std::string& newName) {
+        std::string bytes = xlsBytes;
+        const std::size_t at = bytes.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+        EXPECT_NE(at, std::string::npos);
+        std::string utf16;
+        for (char c : newName) utf16 += {c, '\0'};
+        utf16 += std::string(2, '\0');
+        bytes.replace(at, utf16.size(), utf16);
+        bytes[at + 64] = static_cast<char>(utf16.size());
+        return bytes;
+    };
+    // The FAT sends the stream's chain back on itself.
+    std::string loop = xlsBytes;
+    loop[512 + 8] = 2;
+    loop[512 + 9] = loop[512 + 10] = loop[512 + 11] = 0;
+
+    struct Case { const char* name; std::string bytes; const char* cause; };
+    const std::vector<Case> cases = {
+        {"empty.xlsx", "", "empty"},
+        {"text.xlsx", "No,Tag\n1,AF-1\n", "not an .xlsx, .xlsm or .xls workbook"},
+        {"cut.xlsx", zipBytes.substr(0, zipBytes.size() / 2), "damaged"},
+        {"crc.xlsx", corruptSheet, "damaged"},
+        {"parts.xlsx", "", "is missing"},  // written below: a zip without a workbook
+        {"cut.xls", xlsBytes.substr(0, 1500), "damaged"},
+        {"nostream.xls", renameStream("Xorkbook"), "no .xls workbook"},
+        {"encrypted.xlsx", renameStream("EncryptedPackage"), "protected by a password"},
+        {"loop.xls", loop, "damaged"},
+    };
+    const std::size_t before = OpenDescriptors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.File(c.name);
+        if (std::string(c.name) == "parts.xlsx")
+            WriteZip(path, {{"docProps/app.xml", "<Properties/>"}});
+        else
+            tmp.Write(c.name, c.bytes);
+        try {
+            Workbook wb = Workbook::Open(path);
+            wb.ReadSheet(wb.ActiveSheetIndex());
+            ADD_FAILURE() << "no exception";
+        } catch (const platform::Exception& e) {
+            EXPECT_NE(e.Message().find("Cannot read the workbook \"" + path + "\": "), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.cause), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+
+    const std::pair<std::string, const char*> others[] = {
+        {tmp.File("missing.xlsx"), "does not exist"},
+        {tmp.File(""), "folder"},
+        {FixturePath("password.xls"), "protected by a password"},
+    };
+    for (const auto& [path, cause] : others) {
+        try {
+            Workbook::Open(path);
+            ADD_FAILURE() << path;
+        } catch (const platform::Exception& e) {
+            EXPECT_NE(e.Message().find(cause), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+}
+
+TEST(Workbook, ClosingReleasesTheFile)
+{
+    const std::size_t before = OpenDescriptors();
+    Workbook wb = Workbook::Open(FixturePath("duty_list.xls"));
+    EXPECT_TRUE(wb.IsOpen());
+    wb.Close();
+    EXPECT_FALSE(wb.IsOpen());
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_THROW(wb.ReadSheet(0), platform::Exception);
+    EXPECT_THROW(wb.SheetName(2), platform::Exception);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The operating-point search taken point by point, as the original scanned: the yardstick of the
+// shipped search (same results on the same inputs) and the baseline of its benchmark.
+#include "selection/Cal_kernel.h"
+
+#include <cmath>
+
+inline double FindRatedFlowOnCurvePointByPoint(double dutyFlow, double dutyPressure, double density,
+                                              double lowestFlow, double highestFlow, const double* c, int n,
+                                              double x0)
+{
+    const double k = 1.2 / density * dutyPressure;
+    if (!std::isfinite(k) || k == 0)
+        return -1;
+    double q = 100;
+    for (int passes = 0;;) {
+        const double previous = q;
+        double y;
+        if (!EvalCurve(q, y, x0, c, n))
+            return -1;
+        const double ratio = y / k;
+        if (!std::isfinite(ratio))
+            return -1;
+        if (ratio < 0)
+            break;
+        q = dutyFlow * std::sqrt(ratio);
+        if (!std::isfinite(q))
+            return -1;
+        if (std::fabs(q - previous) < 0.01)
+            return previous;
+        if (++passes >= 300000 || q >= 300000)
+            break;
+    }
+
+    if (dutyFlow == 0 || !std::isfinite(dutyFlow) || !std::isfinite(lowestFlow) || !std::isfinite(highestFlow))
+        return -1;
+    q = lowestFlow;
+    for (;;) {
+        double y;
+        if (!EvalCurve(q, y, x0, c, n))
+            return -1;
+        const double system = GuardedPower(q / dutyFlow, 2) * k;
+        if (!std::isfinite(system))
+            return -1;
+        if (q > highestFlow)
+            return -1;
+        const double next = q + 0.1;
+        if (next == q)
+            return -1;
+        q = next;
+        if (std::fabs(std::trunc(y - system)) <= 1)
+            return q;
+    }
+}
