@@ -4,6 +4,7 @@
 #include "output/report/MVQReportConfig.h"
 #include "output/report/ReportControls.h"
 #include "output/report/ReportTexts.h"
+#include "common/forms/LgForm.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -43,10 +44,6 @@ std::unique_ptr<CMVQReportConfig>& SharedOptions()
     return options;
 }
 
-std::string Caption(const char* control, const char* text)
-{
-    return output::ReportFormText(kFormName, control, text);
-}
 } // namespace
 
 void TTMVQPreviewForm_5::SetClassicLook(bool classic)
@@ -70,7 +67,7 @@ TTMVQPreviewForm_5::TTMVQPreviewForm_5(QWidget* owner) : QDialog(owner)
 {
     const bool classic = ClassicLook();
     setObjectName(QString::fromLatin1(kFormName));
-    setWindowTitle(platform::ToQ(Caption(kFormName, "报表预览")));
+    setWindowTitle(QStringLiteral("报表预览"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowState(Qt::WindowMaximized);
     QFont font = platform::DesignFont("宋体", 9);
@@ -93,7 +90,7 @@ TTMVQPreviewForm_5::TTMVQPreviewForm_5(QWidget* owner) : QDialog(owner)
     bar->setSpacing(4);
     const output::ButtonLook look = classic ? output::ButtonLook::Bitmap : output::ButtonLook::Image;
     auto button = [&](const char* name, const char* text, void (TTMVQPreviewForm_5::*handler)()) {
-        QWidget* b = output::MakeReportButton(look, Panel1, name, Caption(name, text), [this, handler] { (this->*handler)(); });
+        QWidget* b = output::MakeReportButton(look, Panel1, name, text, [this, handler] { (this->*handler)(); });
         bar->addWidget(b);
         return b;
     };
@@ -121,6 +118,11 @@ TTMVQPreviewForm_5::TTMVQPreviewForm_5(QWidget* owner) : QDialog(owner)
     layout->addWidget(GRPrintViewer1, 1);
     connect(GRPrintViewer1, &report::PrintViewer::CurPageChange, this,
             [this](int page) { GRPrintViewer1CurPageChange(page); });
+    // Norvo4's window follows the chosen language; Norvo's has no translator.
+    if (!classic) {
+        translator_ = std::make_unique<CLgForm>();
+        translator_->SetForm(this);
+    }
 }
 
 TTMVQPreviewForm_5::~TTMVQPreviewForm_5() = default;

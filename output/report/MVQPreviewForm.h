@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class CLgForm;
 class CMVQReport;
 class CMVQReportConfig;
 class QLabel;
@@ -58,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<CLgForm> translator_;
     CMVQReport* report_ = nullptr;
     report::Report* gridReport_ = nullptr;
     bool offered_[7] = {true, true, true, true, true, true, true};

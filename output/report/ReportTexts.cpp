@@ -1,18 +1,12 @@
 #include "output/report/ReportTexts.h"
 
+#include "common/lang/MultiLanguage.h"
+
 namespace output {
 
 std::string ReportText(std::string_view group, std::string_view text)
 {
-    (void)group;
-    return std::string(text);
-}
-
-std::string ReportFormText(std::string_view formName, std::string_view controlName, std::string_view text)
-{
-    (void)formName;
-    (void)controlName;
-    return std::string(text);
+    return LgText(std::string(group), std::string(text));
 }
 
 } // namespace output

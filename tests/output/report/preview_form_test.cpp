@@ -1,5 +1,6 @@
 // The report preview: page counter, page jumps, print, and the export flow with its format table,
 // the run's export options and the options dialog.
+#include "common/forms/LgForm.h"
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/MVQReport.h"
 #include "output/report/MVQReportConfig.h"
@@ -266,6 +267,18 @@ TEST_F(PreviewTest, PageSetupChoiceRegeneratesThePages)
     EXPECT_EQ(report->GridReport->Printer().orientation, 2);
     EXPECT_DOUBLE_EQ(form.GRPrintViewer1->GetDocument().pages[0].width, 210);
     EXPECT_EQ(form.GRPrintViewer1->PageCount(), 4); // 11 rows to a landscape A5 page
+}
+
+TEST_F(PreviewTest, LanguageFilesFindTheWindowsTexts)
+{
+    TTMVQPreviewForm_5 form(nullptr);
+    std::vector<LgFormKey> keys = CLgForm::ListKeys(&form);
+    for (const LgFormKey& expected : std::vector<LgFormKey>{{"TMVQPreviewForm_5_Caption", "报表预览"},
+                                                            {"BMPButton1_Caption", "打印"},
+                                                            {"BMPButton2_Caption", "配置"},
+                                                            {"BMPButton3_Caption", "导出"},
+                                                            {"BMPButton7_Caption", ">>|"}})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), expected), keys.end()) << expected.key;
 }
 
 TEST_F(PreviewTest, ClassicLookHasNoPageCount)
