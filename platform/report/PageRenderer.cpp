@@ -18,17 +18,17 @@ constexpr double kCellPadding = 0.5; // mm inside a bordered text box
 int TextFlags(const PageItem& item)
 {
     int flags = 0;
-    switch (item.halign) {
+    switch (item.style.halign) {
     case HAlign::Left: flags |= Qt::AlignLeft; break;
     case HAlign::Center: flags |= Qt::AlignHCenter; break;
     case HAlign::Right: flags |= Qt::AlignRight; break;
     }
-    switch (item.valign) {
+    switch (item.style.valign) {
     case VAlign::Top: flags |= Qt::AlignTop; break;
     case VAlign::Middle: flags |= Qt::AlignVCenter; break;
     case VAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (item.wrap)
+    if (item.style.wrap)
         flags |= Qt::TextWordWrap;
     return flags;
 }
@@ -64,8 +64,8 @@ void RenderPage(QPainter& painter, const Page& page, double pxPerMm)
         return QRectF(mm.left() * pxPerMm, mm.top() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm);
     };
     for (const PageItem& item : page.items) {
-        QPen pen(item.color);
-        pen.setWidthF(std::max(0.05, item.lineWidth) * pxPerMm);
+        QPen pen(item.style.color);
+        pen.setWidthF(std::max(0.05, item.style.lineWidth) * pxPerMm);
         QRectF r = toDevice(item.rect);
         switch (item.kind) {
         case BoxKind::Line:
@@ -84,14 +84,14 @@ void RenderPage(QPainter& painter, const Page& page, double pxPerMm)
                               size.width(), size.height());
                 painter.drawImage(target, *item.picture);
             }
-            if (item.border) {
+            if (item.style.border) {
                 painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
             }
             break;
         case BoxKind::Text: {
-            if (item.border) {
+            if (item.style.border) {
                 QPen border(Qt::black);
                 border.setWidthF(0.2 * pxPerMm);
                 painter.setPen(border);
@@ -100,10 +100,10 @@ void RenderPage(QPainter& painter, const Page& page, double pxPerMm)
             }
             if (item.text.empty())
                 break;
-            double pad = (item.border ? kCellPadding : 0.0) * pxPerMm;
+            double pad = (item.style.border ? kCellPadding : 0.0) * pxPerMm;
             QRectF inner = r.adjusted(pad, 0, -pad, 0);
-            painter.setFont(MakeFont(item.font, pxPerMm));
-            painter.setPen(item.color);
+            painter.setFont(MakeFont(item.style.font, pxPerMm));
+            painter.setPen(item.style.color);
             painter.save();
             painter.setClipRect(r.adjusted(-1, -1, 1, 1));
             painter.drawText(inner, TextFlags(item), platform::ToQ(item.text));

@@ -18,14 +18,8 @@ struct PageItem {
     ItemRole role = ItemRole::ReportHeader;
     QRectF rect; // mm on the page; a line runs from topLeft to bottomRight
     std::string text;
-    FontSpec font;
-    HAlign halign = HAlign::Left;
-    VAlign valign = VAlign::Middle;
-    bool border = false;
-    bool wrap = true;
+    BoxStyle style;
     bool repeated = false; // a grid title repeated on a continuation page
-    double lineWidth = 0.2;
-    QColor color = Qt::black;
     std::shared_ptr<const QImage> picture;
 };
 

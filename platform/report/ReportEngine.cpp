@@ -21,18 +21,6 @@ std::function<void(const std::string&)>& TraceSink()
     return sink;
 }
 
-std::shared_ptr<const QImage> DecodePicture(const std::string& file)
-{
-    QImageReader reader(QString::fromUtf8(file.c_str()));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        Trace("picture not readable: " + file);
-        return nullptr;
-    }
-    return std::make_shared<const QImage>(std::move(image));
-}
-
 // Page references are kept as markers until the page count is known.
 constexpr char kMarkOpen = '\x01';
 constexpr char kMarkClose = '\x02';
@@ -407,9 +395,9 @@ public:
                 item.role = ItemRole::GridTitle;
                 item.rect = QRectF(x, y_, c.width, grid.titleHeight);
                 item.text = c.title;
-                item.font = grid.titleFont;
-                item.halign = HAlign::Center;
-                item.border = grid.border;
+                item.style.font = grid.titleFont;
+                item.style.halign = HAlign::Center;
+                item.style.border = grid.border;
                 item.repeated = repeated;
                 Current().items.push_back(std::move(item));
                 x += c.width;
@@ -441,9 +429,9 @@ public:
                 item.role = ItemRole::GridCell;
                 item.rect = QRectF(x, y_, c.width, h);
                 item.text = (f >= 0 && static_cast<std::size_t>(f) < record.size()) ? record[f] : std::string();
-                item.font = grid.font;
-                item.halign = c.halign;
-                item.border = grid.border;
+                item.style.font = grid.font;
+                item.style.halign = c.halign;
+                item.style.border = grid.border;
                 Current().items.push_back(std::move(item));
                 x += c.width;
             }
@@ -485,13 +473,7 @@ private:
             item.kind = box.kind;
             item.role = role;
             item.rect = QRectF(Left() + box.x, top + box.y, box.w, box.h);
-            item.font = box.font;
-            item.halign = box.halign;
-            item.valign = box.valign;
-            item.border = box.border;
-            item.wrap = box.wrap;
-            item.lineWidth = box.lineWidth;
-            item.color = box.color;
+            item.style = box.style;
             if (box.kind == BoxKind::Text) {
                 item.text = ResolveText(box.text, [&](const std::string& name) { return Lookup(name, record); });
             } else if (box.kind == BoxKind::Picture) {

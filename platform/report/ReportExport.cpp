@@ -482,8 +482,8 @@ std::vector<FlowSheet> BuildFlow(const Document& doc, bool printLayout, bool spl
             }
             bool grid = item->role == ItemRole::GridTitle || item->role == ItemRole::GridCell;
             sheet.lines.back().cells.push_back(FlowCell{item->text, item->rect.left(), item->rect.width(),
-                                                        item->font.bold || item->role == ItemRole::GridTitle, grid,
-                                                        item->halign});
+                                                        item->style.font.bold || item->role == ItemRole::GridTitle, grid,
+                                                        item->style.halign});
         }
     }
     return sheets;

@@ -3,6 +3,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/gui/GuiDialogs.h"
+#include "platform/report/ReportEngine.h"
 
 #include <QImageReader>
 #include <pugixml.hpp>
@@ -26,6 +27,18 @@ bool PaperSize(const std::string& name, double& width, double& height)
         }
     }
     return false;
+}
+
+std::shared_ptr<const QImage> DecodePicture(const std::string& file)
+{
+    QImageReader reader(platform::ToQ(file));
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        Trace("picture not readable: " + file);
+        return nullptr;
+    }
+    return std::make_shared<const QImage>(std::move(image));
 }
 
 namespace {
@@ -141,16 +154,6 @@ QColor ParseColor(const pugi::xml_node& node)
     return c;
 }
 
-std::shared_ptr<const QImage> LoadImageFile(const std::string& path)
-{
-    QImageReader reader(platform::ToQ(path));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return nullptr;
-    return std::make_shared<const QImage>(std::move(image));
-}
-
 std::string ResolveRelative(const std::string& folder, const std::string& file)
 {
     if (file.empty() || file.front() == '/')
@@ -170,8 +173,8 @@ Band ParseBand(const pugi::xml_node& node, const std::string& folder, const Font
         std::string tag = child.name();
         box.name = child.attribute("name").value();
         box.visible = ParseCondition(child);
-        box.color = ParseColor(child);
-        box.lineWidth = Length(child, "width", 0.2);
+        box.style.color = ParseColor(child);
+        box.style.lineWidth = Length(child, "width", 0.2);
         if (tag == "line") {
             box.kind = BoxKind::Line;
             box.x = Number(child, "x1", 0);
@@ -186,17 +189,17 @@ Band ParseBand(const pugi::xml_node& node, const std::string& folder, const Font
             if (tag == "text") {
                 box.kind = BoxKind::Text;
                 box.text = child.text().get();
-                box.font = ParseFont(child, baseFont);
-                box.halign = ParseHAlign(child, HAlign::Left);
-                box.valign = ParseVAlign(child);
-                box.border = Flag(child, "border", false);
-                box.wrap = Flag(child, "wrap", true);
+                box.style.font = ParseFont(child, baseFont);
+                box.style.halign = ParseHAlign(child, HAlign::Left);
+                box.style.valign = ParseVAlign(child);
+                box.style.border = Flag(child, "border", false);
+                box.style.wrap = Flag(child, "wrap", true);
             } else if (tag == "picture") {
                 box.kind = BoxKind::Picture;
                 box.pictureParameter = child.attribute("parameter").value();
-                box.border = Flag(child, "border", false);
+                box.style.border = Flag(child, "border", false);
                 if (child.attribute("file"))
-                    box.picture = LoadImageFile(ResolveRelative(folder, child.attribute("file").value()));
+                    box.picture = DecodePicture(ResolveRelative(folder, child.attribute("file").value()));
             } else if (tag == "rect") {
                 box.kind = BoxKind::Rect;
             } else {

@@ -34,11 +34,8 @@ struct Condition {
 
 enum class BoxKind { Text, Picture, Line, Rect };
 
-struct Box {
-    BoxKind kind = BoxKind::Text;
-    std::string name;
-    double x = 0, y = 0, w = 0, h = 0; // a line runs from (x, y) to (x + w, y + h)
-    std::string text;
+// How a box or a placed item looks.
+struct BoxStyle {
     FontSpec font;
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Middle;
@@ -46,6 +43,14 @@ struct Box {
     bool wrap = true;
     double lineWidth = 0.2;
     QColor color = Qt::black;
+};
+
+struct Box {
+    BoxKind kind = BoxKind::Text;
+    std::string name;
+    double x = 0, y = 0, w = 0, h = 0; // a line runs from (x, y) to (x + w, y + h)
+    std::string text;
+    BoxStyle style;
     std::string pictureParameter;               // a picture box showing a picture parameter
     std::shared_ptr<const QImage> picture;      // decoded when set
     Condition visible;
@@ -99,6 +104,9 @@ struct Template {
     Grid grid;
     std::vector<Band> staticPages;
 };
+
+// Decodes a picture file now (callers may overwrite the file right after); null when unreadable.
+std::shared_ptr<const QImage> DecodePicture(const std::string& file);
 
 // Paper sizes in millimetres (portrait); false for an unknown name.
 bool PaperSize(const std::string& name, double& width, double& height);
