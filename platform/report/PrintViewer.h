@@ -77,4 +77,8 @@ private:
     class PageWidget* page_ = nullptr;
 };
 
+// The display viewer that shows a report inside a page of a window (Stop, SetReport, Start) is the
+// same control.
+using DisplayViewer = PrintViewer;
+
 } // namespace report
