@@ -174,6 +174,14 @@ struct Columns {
         long e = std::lround(cell.x * 2);
         return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), e) - edges.begin());
     }
+    // The last column the cell covers: columns that start inside it belong to it.
+    std::size_t LastOf(const FlowCell& cell) const
+    {
+        long end = std::lround((cell.x + cell.width) * 2);
+        std::size_t first = Of(cell);
+        std::size_t last = static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), end) - edges.begin());
+        return last > first ? last - 1 : first;
+    }
 };
 
 std::string SheetName(const std::string& wanted, int index, std::set<std::string>& used)
@@ -231,8 +239,13 @@ bool WriteXlsx(std::vector<FlowSheet> sheets, const std::string& path, std::stri
                 breaks.push_back(static_cast<lxw_row_t>(r));
             for (const FlowCell& fc : line.cells) {
                 lxw_format* format = fc.grid ? (fc.bold ? title : cell) : (fc.bold ? bold : nullptr);
-                worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(columns.Of(fc)),
-                                       fc.text.c_str(), format);
+                const auto row = static_cast<lxw_row_t>(r);
+                const auto first = static_cast<lxw_col_t>(columns.Of(fc));
+                const auto last = static_cast<lxw_col_t>(columns.LastOf(fc));
+                if (last > first)
+                    worksheet_merge_range(ws, row, first, row, last, fc.text.c_str(), format);
+                else
+                    worksheet_write_string(ws, row, first, fc.text.c_str(), format);
             }
         }
         if (!breaks.empty()) {
@@ -328,14 +341,17 @@ std::string HtmlText(const std::vector<FlowSheet>& sheets, const std::string& ti
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscape(title) +
                       "</title>\n<style>\n"
                       "body { font-family: \"SimSun\", \"WenQuanYi Micro Hei\", sans-serif; font-size: 12px; }\n"
-                      "table { border-collapse: collapse; margin-bottom: 16px; }\n"
+                      "table { border-collapse: collapse; table-layout: fixed; margin-bottom: 16px; }\n"
                       "td { padding: 2px 4px; vertical-align: middle; }\n"
                       "td.g { border: 1px solid #000; }\n"
                       "td.b { font-weight: bold; }\n"
                       "</style>\n</head>\n<body>\n";
     for (const FlowSheet& sheet : sheets) {
         Columns columns(sheet);
-        out += "<table>\n<colgroup>";
+        double total = 0;
+        for (double w : columns.widths)
+            total += w;
+        out += "<table style=\"width:" + std::to_string(static_cast<int>(std::lround(total))) + "mm\">\n<colgroup>";
         for (double w : columns.widths)
             out += "<col style=\"width:" + std::to_string(static_cast<int>(std::lround(w))) + "mm\">";
         out += "</colgroup>\n";
@@ -345,15 +361,22 @@ std::string HtmlText(const std::vector<FlowSheet>& sheets, const std::string& ti
                 if (columns.Of(c) < row.size())
                     row[columns.Of(c)] = &c;
             out += "<tr>";
-            for (const FlowCell* c : row) {
+            for (std::size_t col = 0; col < row.size(); ++col) {
+                const FlowCell* c = row[col];
                 if (!c) {
                     out += "<td></td>";
                     continue;
                 }
+                std::size_t last = std::min(columns.LastOf(*c), row.size() - 1);
+                for (std::size_t k = col + 1; k <= last; ++k)
+                    if (row[k]) // a cell starts inside this one: keep it
+                        last = k - 1;
                 std::string cls = std::string(c->grid ? "g" : "") + (c->bold ? (c->grid ? " b" : "b") : "");
                 const char* align = c->halign == HAlign::Center ? "center" : c->halign == HAlign::Right ? "right" : "left";
-                out += "<td" + (cls.empty() ? std::string() : " class=\"" + cls + "\"") + " style=\"text-align:" + align +
-                       "\">" + HtmlEscape(c->text) + "</td>";
+                out += "<td" + (last > col ? " colspan=\"" + std::to_string(last - col + 1) + "\"" : std::string()) +
+                       (cls.empty() ? std::string() : " class=\"" + cls + "\"") + " style=\"text-align:" + align + "\">" +
+                       HtmlEscape(c->text) + "</td>";
+                col = last;
             }
             out += "</tr>\n";
         }

@@ -142,7 +142,7 @@ TEST_F(ExportTest, EverySevenFormatsIsWrittenAndRecognisable)
         EXPECT_EQ(bytes.rfind(c.magic, 0), 0u) << c.name;
     }
     std::string html = ReadFile(Path("s.htm"));
-    EXPECT_NE(html.find("<td class=\"g\" style=\"text-align:left\">KT4-72-5</td>"), std::string::npos);
+    EXPECT_NE(html.find("class=\"g\" style=\"text-align:left\">KT4-72-5</td>"), std::string::npos);
     EXPECT_NE(html.find("Acme HVAC"), std::string::npos);
     std::string rtf = ReadFile(Path("s.rtf"));
     EXPECT_NE(rtf.find("KT4-72-5\\cell"), std::string::npos);
