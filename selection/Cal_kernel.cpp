@@ -6,6 +6,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- Units ----------------------------------------------------------------------------------
@@ -182,13 +183,30 @@ double GuardedPower(double base, double exponent)
     return std::pow(base, exponent);
 }
 
+// The powers of t as IntPower forms them: t^i is t^(i-1) times t, the very product IntPower's
+// repeated multiplication reaches, so carrying it from term to term gives the same bits.
+class PowerSeries {
+public:
+    explicit PowerSeries(double t) : t_(t), power_(1.0) {}
+    double Next(int i)
+    {
+        if (i > 0)
+            power_ = t_ == 0.0 ? 0.0 : power_ * t_;
+        return power_;
+    }
+
+private:
+    double t_;
+    double power_;
+};
+
 bool EvalCurve(double x, double& y, double x0, const double* c, int n)
 {
     double sum = 0.0;
     y = 0.0;
-    const double t = x - x0;
+    PowerSeries powers(x - x0);
     for (int i = 0; i < n; ++i) {
-        sum += c[i] * IntPower(t, i);
+        sum += c[i] * powers.Next(i);
         if (!std::isfinite(sum)) {
             ReportCurveFault();
             return false;
@@ -201,9 +219,9 @@ bool EvalCurve(double x, double& y, double x0, const double* c, int n)
 double EvalCurveQuiet(double x, double x0, const double* c, int n)
 {
     double sum = 0.0;
-    const double t = x - x0;
+    PowerSeries powers(x - x0);
     for (int i = 0; i < n; ++i)
-        sum += c[i] * IntPower(t, i);
+        sum += c[i] * powers.Next(i);
     if (!std::isfinite(sum))
         throw CurveFault();
     return sum;
@@ -252,24 +270,60 @@ bool EstimateSoundPower(double specificLevel, double totalPressure, double flow,
 
 // ---- Octave-band noise ----------------------------------------------------------------------
 
+namespace {
+
+// The first elements of a numeric array field, as GetFloatAt reads them; a field of another
+// storage goes through GetFloatAt, which reports it. Reading through the field found once spares
+// a look-up by name per element.
+template <std::size_t N>
+void ReadElements(const CMyRecord& model, const CMyField& field, const std::string& name, std::array<double, N>& out)
+{
+    const bool numeric = field.storage == CT_DOUBLE || field.storage == CT_FLOAT || field.storage == CT_INT;
+    const CMyValue value = model.Value(field);
+    if (const double* doubles = value.Doubles()) {
+        std::copy(doubles, doubles + N, out.begin());
+        return;
+    }
+    for (std::size_t j = 0; j < N; ++j)
+        out[j] = numeric ? value.NumberAt(static_cast<int>(j)) : model.GetFloatAt(name, static_cast<int>(j));
+}
+
+} // namespace
+
+OctaveFields::OctaveFields(const CMyTable& table)
+{
+    for (int i = 0;; ++i) {
+        std::string dataName = "F";
+        dataName += std::to_string(i);
+        const CMyField* data = table.FindField(dataName);
+        const CMyField* levels = table.FindField(dataName + "D");
+        if (!data || !levels)
+            break;
+        pairs_.push_back({data, levels});
+    }
+}
+
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model)
 {
+    return ReadOctaveRows(model, OctaveFields(*model.Table()));
+}
+
+std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields)
+{
     const int declared = model.GetInt("F8Count");
-    const CMyTable& table = *model.Table();
+    const auto& pairs = fields.Pairs();
     std::vector<OctaveRow> rows;
+    rows.reserve(std::min(pairs.size(), static_cast<std::size_t>(std::max(declared, 0))));
     for (int i = 0; i < declared; ++i) {
-        const std::string dataName = platform::Sprintf("F%d", i);
-        const std::string levelName = platform::Sprintf("F%dD", i);
-        const CMyField* data = table.FindField(dataName);
-        const CMyField* levels = table.FindField(levelName);
         // A count beyond the fields the row holds would read outside them.
-        if (!data || !levels || data->Elements() < 6 || levels->Elements() < 8)
+        if (static_cast<std::size_t>(i) >= pairs.size())
+            break;
+        const OctaveFields::Pair& pair = pairs[static_cast<std::size_t>(i)];
+        if (pair.data->Elements() < 6 || pair.levels->Elements() < 8)
             break;
         OctaveRow row;
-        for (int j = 0; j < 6; ++j)
-            row.data[static_cast<std::size_t>(j)] = model.GetFloatAt(dataName, j);
-        for (int j = 0; j < 8; ++j)
-            row.levels[static_cast<std::size_t>(j)] = model.GetFloatAt(levelName, j);
+        ReadElements(model, *pair.data, pair.data->name, row.data);
+        ReadElements(model, *pair.levels, pair.levels->name, row.levels);
         rows.push_back(row);
     }
     return rows;

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+class CMyField;
 class CMyRecord;
+class CMyTable;
 
 // ---- Units ----------------------------------------------------------------------------------
 
@@ -117,9 +119,26 @@ struct OctaveRow {
     std::array<double, 8> levels{};
 };
 
+// The octave fields "F%d" and "F%dD" of a table, found once for reading many of its models.
+class OctaveFields {
+public:
+    explicit OctaveFields(const CMyTable& table);
+    struct Pair {
+        const CMyField* data;
+        const CMyField* levels;
+    };
+    // The pairs from row 0 up to the first one the table lacks.
+    const std::vector<Pair>& Pairs() const { return pairs_; }
+
+private:
+    std::vector<Pair> pairs_;
+};
+
 // The octave rows of a model row: "F8Count" rows of "F%d" and "F%dD", numbered from 0, but never
 // more than the row holds: reading stops at the first row whose fields are missing or short.
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model);
+// The same with the fields of the model's table found beforehand.
+std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields);
 
 // Lw, LwA and LpA per band with their totals.
 struct OctaveLevels {

@@ -17,9 +17,17 @@ constexpr double FixedPointFlowLimit = 300000;
 enum class FixedPointOutcome { Settled, Scan, Failed };
 
 // The fixed-point iteration Q <- Qd * sqrt(curve(Q) / K) from Q = 100.
+//
+// Near a steep part of a curve the iteration can fall into a cycle (two flows taking turns) that
+// neither settles nor leaves, and would run to the pass limit and then scan. Each flow depends on
+// the previous one alone, so once a flow comes back exactly the passes only repeat: that ends in
+// the scan at once (cycle found by Brent's method: the flow is compared with one remembered at
+// powers of two).
 FixedPointOutcome FixedPoint(double dutyFlow, double k, const double* c, int n, double x0, double& result)
 {
     double q = 100;
+    double remembered = q;
+    int stretch = 1, sinceRemembered = 0;
     for (int passes = 0;;) {
         const double previous = q;
         double y;
@@ -39,6 +47,13 @@ FixedPointOutcome FixedPoint(double dutyFlow, double k, const double* c, int n, 
         }
         if (++passes >= FixedPointPassLimit || q >= FixedPointFlowLimit)
             return FixedPointOutcome::Scan;
+        if (q == remembered)
+            return FixedPointOutcome::Scan;
+        if (++sinceRemembered == stretch) {
+            remembered = q;
+            stretch *= 2;
+            sinceRemembered = 0;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ enum File : int {
 
 struct FileLayout {
     std::string_view fileName; // inside the program folder
-    std::array<int, 5> slots;  // in the order the file holds them; -1 ends the list
+    std::array<int, 5> slotIds;  // in the order the file holds them; -1 ends the list
 };
 
 inline constexpr std::array<FileLayout, FileCount> Files = {{

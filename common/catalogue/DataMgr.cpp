@@ -40,7 +40,7 @@ void DataMgr::LoadFile(int file, const std::string& dir)
         if (platform::ReadWholeFile(path, bytes)) {
             platform::ByteReader reader(bytes);
             try {
-                for (int slot : layout.slots) {
+                for (int slot : layout.slotIds) {
                     if (slot < 0)
                         break;
                     CMyTable& table = tables_[slot];
@@ -51,7 +51,7 @@ void DataMgr::LoadFile(int file, const std::string& dir)
                 }
             } catch (...) {
                 // A damaged file leaves none of its tables half-filled.
-                for (int slot : layout.slots)
+                for (int slot : layout.slotIds)
                     if (slot >= 0)
                         tables_[slot].Clear();
                 throw;

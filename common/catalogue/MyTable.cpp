@@ -5,6 +5,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -43,6 +44,14 @@ std::string FixedSix(double v)
 }
 
 constexpr std::uint64_t kMaxEmptyRecords = 1'000'000;
+
+bool IsAscii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
 
 } // namespace
 
@@ -114,47 +123,45 @@ std::string_view CMyValue::TextAt(int i) const
 
 // ---- CMyRecord ----
 
-CMyRecord::CMyRecord(CMyTable* table) : table_(table)
+CMyRecord::CMyRecord(CMyTable* table)
+    : table_(table), texts_(table->AllocateTexts()), numbers_(table->AllocateNumbers())
 {
-    texts_.resize(table->RecordTextCount());
-    const std::size_t bytes = table->RecordNumberBytes();
-    if (bytes)
-        numbers_.reset(new double[(bytes + 7) / 8]()); // a new value holds zeros
 }
 
 CMyValue CMyRecord::Value(const CMyField& field) const
 {
     if (field.StoresText())
-        return CMyValue(&field, texts_.data() + field.slot_);
+        return CMyValue(&field, texts_ + field.slot_);
     if (field.ElementBytes())
-        return CMyValue(&field, reinterpret_cast<const char*>(numbers_.get()) + field.slot_);
+        return CMyValue(&field, reinterpret_cast<const char*>(numbers_) + field.slot_);
     return CMyValue(&field, nullptr);
 }
 
 void CMyRecord::ReadValues(platform::ByteReader& file)
 {
-    char* block = reinterpret_cast<char*>(numbers_.get());
-    for (int f = 0; f < table_->FieldCount(); ++f) {
-        const CMyField& field = *table_->FieldAt(f);
-        const int n = field.Elements();
-        if (field.StoresText()) {
-            std::string* out = texts_.data() + field.slot_;
-            for (int i = 0; i < n; ++i) {
-                std::int32_t len;
-                if (!file.ReadInt32(len))
-                    Damaged(file, "text length");
-                if (len < 1) {
-                    out[i].clear();
-                    continue;
-                }
-                std::string_view bytes;
-                if (!file.ReadView(bytes, static_cast<std::size_t>(len)))
-                    Damaged(file, "text");
-                out[i] = platform::Cp936ToUtf8(bytes);
-            }
-        } else if (const int size = field.ElementBytes()) {
-            if (!file.ReadBytes(block + field.slot_, static_cast<std::size_t>(n) * size))
+    char* block = reinterpret_cast<char*>(numbers_);
+    for (const CMyTable::ReadStep& step : table_->readSteps_) {
+        if (!step.text) {
+            if (!file.ReadBytes(block + step.slot, step.size))
                 Damaged(file, "numbers");
+            continue;
+        }
+        std::string* out = texts_ + step.slot;
+        for (std::size_t i = 0; i < step.size; ++i) {
+            std::int32_t len;
+            if (!file.ReadInt32(len))
+                Damaged(file, "text length");
+            if (len < 1) {
+                out[i].clear();
+                continue;
+            }
+            std::string_view bytes;
+            if (!file.ReadView(bytes, static_cast<std::size_t>(len)))
+                Damaged(file, "text");
+            if (IsAscii(bytes))
+                out[i].assign(bytes); // most catalogue texts: no conversion, no temporary
+            else
+                out[i] = platform::Cp936ToUtf8(bytes);
         }
     }
 }
@@ -265,11 +272,95 @@ std::string CMyRecord::KeyTextOf(const CMyField& field) const
 
 // ---- CMyFold ----
 
+namespace {
+std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+constexpr std::size_t kLinearChildren = 8;
+} // namespace
+
+class CMyFold::Pool {
+public:
+    CMyFold* New()
+    {
+        if (used_ == size_) {
+            size_ = size_ ? std::min<std::size_t>(size_ * 2, 4096) : 8;
+            chunks_.push_back(std::make_unique<CMyFold[]>(size_));
+            used_ = 0;
+        }
+        return &chunks_.back()[used_++];
+    }
+
+private:
+    std::vector<std::unique_ptr<CMyFold[]>> chunks_;
+    std::size_t size_ = 0, used_ = 0;
+};
+
+CMyFold::CMyFold() = default;
+CMyFold::~CMyFold() = default;
+
 CMyFold* CMyFold::Child(std::string_view key) const
 {
-    const auto& items = childMap_.Items();
-    const auto it = items.find(key);
-    return it == items.end() ? nullptr : it->second;
+    if (lastChild_ && lastChild_->key_ == key)
+        return lastChild_;
+    if (table_.empty()) {
+        for (CMyFold* child : children_)
+            if (child->key_ == key)
+                return child;
+        return nullptr;
+    }
+    const std::size_t mask = table_.size() - 1;
+    const std::size_t h = HashKey(key);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        CMyFold* child = table_[i];
+        if (!child)
+            return nullptr;
+        if (child->hash_ == h && child->key_ == key)
+            return child;
+    }
+}
+
+void CMyFold::Rehash(std::size_t size)
+{
+    table_.assign(size, nullptr);
+    const std::size_t mask = size - 1;
+    for (CMyFold* child : children_) {
+        std::size_t i = child->hash_ & mask;
+        while (table_[i])
+            i = (i + 1) & mask;
+        table_[i] = child;
+    }
+}
+
+CMyFold* CMyFold::AddChild(std::string_view key, std::size_t hash)
+{
+    if (!pool_) {
+        ownedPool_ = std::make_unique<Pool>();
+        pool_ = ownedPool_.get();
+    }
+    CMyFold* child = pool_->New();
+    child->key_ = std::string(key);
+    child->hash_ = hash;
+    child->pool_ = pool_;
+    children_.push_back(child);
+    if (children_.size() > kLinearChildren) {
+        if (children_.size() * 2 > table_.size()) {
+            Rehash(std::max<std::size_t>(32, table_.size() * 2));
+        } else {
+            const std::size_t mask = table_.size() - 1;
+            std::size_t i = hash & mask;
+            while (table_[i])
+                i = (i + 1) & mask;
+            table_[i] = child;
+        }
+    }
+    return child;
+}
+
+void CMyFold::AddRecord(CMyRecord* record)
+{
+    if (!first_)
+        first_ = record;
+    else
+        more_.push_back(record);
 }
 
 void CMyFold::Insert(const std::vector<std::string>& keys, CMyRecord* record, int depth)
@@ -278,15 +369,13 @@ void CMyFold::Insert(const std::vector<std::string>& keys, CMyRecord* record, in
     for (int d = depth; d < static_cast<int>(keys.size()); ++d) {
         const std::string key = record->KeyText(keys[d]);
         CMyFold* child = node->Child(key);
-        if (!child) {
-            node->children_.push_back(std::make_unique<CMyFold>(key));
-            child = node->children_.back().get();
-            node->childMap_.Add(key, child);
-        }
+        if (!child)
+            child = node->AddChild(key, HashKey(key));
+        node->lastChild_ = child;
         node = child;
     }
     if (node != this)
-        node->records_.push_back(record);
+        node->AddRecord(record);
 }
 
 void CMyFold::InsertResolved(const std::vector<const CMyField*>& keys, CMyRecord* record)
@@ -304,32 +393,39 @@ void CMyFold::InsertResolved(const std::vector<const CMyField*>& keys, CMyRecord
             view = key;
         }
         CMyFold* child = node->Child(view);
-        if (!child) {
-            node->children_.push_back(std::make_unique<CMyFold>(std::string(view)));
-            child = node->children_.back().get();
-            node->childMap_.Add(child->key_, child);
-        }
+        if (!child)
+            child = node->AddChild(view, HashKey(view));
+        node->lastChild_ = child;
         node = child;
     }
-    node->records_.push_back(record);
+    node->AddRecord(record);
 }
 
 void CMyFold::CollectAll(CMyList<CMyRecord>* out) const
 {
     if (!children_.empty()) {
-        for (const auto& child : children_)
+        for (const CMyFold* child : children_)
             child->CollectAll(out);
         return;
     }
-    for (CMyRecord* r : records_)
-        out->Add(r);
+    if (first_) {
+        out->Add(first_);
+        for (CMyRecord* r : more_)
+            out->Add(r);
+    }
 }
 
 void CMyFold::Clear()
 {
-    childMap_.Clear();
     children_.clear();
-    records_.clear();
+    table_.clear();
+    lastChild_ = nullptr;
+    first_ = nullptr;
+    more_.clear();
+    if (ownedPool_) {
+        ownedPool_.reset();
+        pool_ = nullptr;
+    }
 }
 
 // ---- CMyTable ----
@@ -349,6 +445,9 @@ void CMyTable::Clear()
     namedRoots_.clear();
     defaultRoot_.Clear();
     records_.clear();
+    records_.shrink_to_fit();
+    textArena_.Clear();
+    numberArena_.Clear();
     fields_.clear();
     headerVersion_ = 0;
     textSlots_ = 0;
@@ -385,6 +484,21 @@ void CMyTable::LayOutFields()
         if (f->ElementBytes() == 4) {
             f->slot_ = numberBytes_;
             numberBytes_ += static_cast<std::size_t>(f->Elements()) * 4;
+        }
+    }
+    readSteps_.clear();
+    for (auto& f : fields_) {
+        if (f->Elements() == 0)
+            continue;
+        if (f->StoresText()) {
+            readSteps_.push_back({true, f->slot_, static_cast<std::size_t>(f->Elements())});
+        } else if (const int size = f->ElementBytes()) {
+            const std::size_t bytes = static_cast<std::size_t>(f->Elements()) * size;
+            ReadStep* last = readSteps_.empty() ? nullptr : &readSteps_.back();
+            if (last && !last->text && last->slot + last->size == f->slot_)
+                last->size += bytes;
+            else
+                readSteps_.push_back({false, f->slot_, bytes});
         }
     }
 }
@@ -446,6 +560,7 @@ void CMyTable::LoadUnchecked(platform::ByteReader& file, std::string_view keyLis
     std::vector<const CMyField*> keyFields;
     for (const auto& k : keys)
         keyFields.push_back(FindField(k));
+    records_.reserve(recordCount > 0 ? static_cast<std::size_t>(recordCount) : 0);
     for (std::int32_t r = 0; r < recordCount; ++r) {
         CMyRecord& record = records_.emplace_back(this);
         record.ReadValues(file);

@@ -11,7 +11,7 @@
 #include "platform/base/ByteStream.h"
 
 #include <cstdint>
-#include <deque>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +23,44 @@ enum CatalogueTypeCode : int {
     CT_DOUBLE = 1, // 8-byte IEEE double
     CT_INT = 2,    // int32
     CT_FLOAT = 3,  // 4-byte IEEE single
+};
+
+// Fixed-size blocks of elements handed out in large chunks, so a record's values cost no
+// allocation of their own. Blocks live until the arena is cleared.
+template <typename T>
+class CatalogueArena {
+public:
+    T* Allocate(std::size_t n)
+    {
+        if (n == 0)
+            return nullptr;
+        if (n > left_) {
+            const std::size_t size = n > kChunk ? n : kChunk;
+            // Texts start empty; numbers are all overwritten by the record's read.
+            if constexpr (std::is_trivially_default_constructible_v<T>)
+                chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
+            else
+                chunks_.push_back(std::make_unique<T[]>(size));
+            next_ = chunks_.back().get();
+            left_ = size;
+        }
+        T* block = next_;
+        next_ += n;
+        left_ -= n;
+        return block;
+    }
+    void Clear()
+    {
+        chunks_.clear();
+        next_ = nullptr;
+        left_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 16384;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 class CMyTable;
@@ -83,6 +121,7 @@ public:
     explicit CMyRecord(CMyTable* table);
     CMyRecord(const CMyRecord&) = delete;
     CMyRecord& operator=(const CMyRecord&) = delete;
+    CMyRecord(CMyRecord&&) = default; // only while the table fills its reserved record array
 
     CMyTable* Table() const { return table_; }
 
@@ -113,15 +152,19 @@ private:
     std::string TextOf(const CMyField& field) const;
 
     CMyTable* table_;
-    std::vector<std::string> texts_;
-    std::unique_ptr<double[]> numbers_; // double-aligned block of every numeric element
+    std::string* texts_ = nullptr; // the record's text elements, in its table's arena
+    double* numbers_ = nullptr;    // double-aligned block of every numeric element, in the arena
 };
 
 // One node of an index tree. Records hang only on the nodes of the last key level.
+//
+// A tree's nodes are allocated in chunks owned by its root, and children are found through a small
+// open-addressing table once a node has more than a few, so building the index of a large table
+// costs no allocation per row.
 class CMyFold {
 public:
-    CMyFold() = default;
-    explicit CMyFold(std::string key) : key_(std::move(key)) {}
+    CMyFold();
+    ~CMyFold();
     CMyFold(const CMyFold&) = delete;
     CMyFold& operator=(const CMyFold&) = delete;
 
@@ -133,15 +176,26 @@ public:
     void CollectAll(CMyList<CMyRecord>* out) const;
     CMyFold* Child(std::string_view key) const;
     int ChildCount() const { return static_cast<int>(children_.size()); }
-    CMyFold* ChildAt(int i) const { return children_[i].get(); }
-    const std::vector<CMyRecord*>& Records() const { return records_; }
+    CMyFold* ChildAt(int i) const { return children_[i]; }
+    int RecordCount() const { return first_ ? 1 + static_cast<int>(more_.size()) : 0; }
+    CMyRecord* RecordAt(int i) const { return i == 0 ? first_ : more_[i - 1]; }
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<CMyFold>> children_;
+    class Pool;
+    CMyFold* AddChild(std::string_view key, std::size_t hash);
+    void AddRecord(CMyRecord* record);
+    void Rehash(std::size_t size);
+
+    std::vector<CMyFold*> children_;  // creation order; owned by the root's pool
     std::string key_;
-    std::vector<CMyRecord*> records_;
-    CMyMap<std::string, CMyFold*> childMap_;
+    std::size_t hash_ = 0;            // of key_
+    CMyRecord* first_ = nullptr;      // records in insertion order: the first, then the rest
+    std::vector<CMyRecord*> more_;
+    std::vector<CMyFold*> table_;     // open addressing over children_, power-of-two size, or empty
+    CMyFold* lastChild_ = nullptr;    // rows of one key usually follow each other
+    Pool* pool_ = nullptr;            // the root's pool, shared by every node of the tree
+    std::unique_ptr<Pool> ownedPool_; // set on the root
 };
 
 class CMyTable {
@@ -195,6 +249,9 @@ public:
     // Element layout of a record, fixed once the fields are read.
     std::size_t RecordTextCount() const { return textSlots_; }
     std::size_t RecordNumberBytes() const { return numberBytes_; }
+    // Storage for a new record's elements.
+    std::string* AllocateTexts() { return textArena_.Allocate(textSlots_); }
+    double* AllocateNumbers() { return numberArena_.Allocate((numberBytes_ + 7) / 8); }
 
 private:
     void LoadUnchecked(platform::ByteReader& file, std::string_view keyList);
@@ -204,11 +261,22 @@ private:
     CMyFold defaultRoot_;
     std::vector<std::unique_ptr<CMyFold>> namedRoots_;
     CMyMap<std::string, CMyFold*> indexMap_;
-    std::deque<CMyRecord> records_;
+    std::vector<CMyRecord> records_; // reserved once per load: records never move afterwards
     CMyMap<std::string, CMyField*> fieldMap_;
     int headerVersion_ = 0;
     std::size_t textSlots_ = 0;
     std::size_t numberBytes_ = 0;
+    // How a record is read: text fields element by element, runs of numeric fields that lie next
+    // to each other both in the file and in the record's block as one copy.
+    struct ReadStep {
+        bool text;
+        std::size_t slot;  // text index or byte offset
+        std::size_t size;  // text elements or bytes
+    };
+    std::vector<ReadStep> readSteps_;
+    friend class CMyRecord;
+    CatalogueArena<std::string> textArena_;
+    CatalogueArena<double> numberArena_;
 };
 
 // Splits a key list at ";" (an empty list gives no keys).

@@ -81,14 +81,37 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // One read into a buffer of the file's size: the catalogue's large files load at memory speed.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
+    std::string out;
+    bool ok = true;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) {
+            out.resize(static_cast<std::size_t>(size));
+            std::rewind(file);
+            out.resize(std::fread(out.data(), 1, out.size(), file));
+        } else {
+            std::rewind(file);
+        }
+    } else {
+        std::clearerr(file);
+    }
+    // Whatever the size said (a growing file, a pipe), read on to the end.
+    char chunk[65536];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        out.append(chunk, n);
+        if (n < sizeof chunk)
+            break;
+    }
+    ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
         return false;
-    bytes = std::move(buffer).str();
+    bytes = std::move(out);
     return true;
 }
 

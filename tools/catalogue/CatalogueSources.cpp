@@ -208,7 +208,7 @@ std::array<std::string, FileCount> BuildCatalogueFiles(const std::array<TableSpe
     std::array<std::string, FileCount> files;
     for (int f = 0; f < FileCount; ++f) {
         platform::ByteWriter out;
-        for (int slot : Files[f].slots) {
+        for (int slot : Files[f].slotIds) {
             if (slot < 0)
                 break;
             try {

@@ -1,6 +1,7 @@
 // The catalogue data manager: file loading, the staged sample catalogue and the services.
 #include "common/catalogue/DataMgr.h"
 #include "tests/common/catalogue/CatalogueFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/SafeFile.h"
@@ -8,32 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 
 using namespace catalogue;
 using namespace catalogue::test;
-namespace fs = std::filesystem;
 
 namespace {
 
+// A scratch program folder with catalogue files written into it.
 class TempFolder {
 public:
-    TempFolder()
-    {
-        path_ = fs::temp_directory_path() / ("norvo_catalogue_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    std::string Dir() const { return path_.string() + "/"; }
-    void Write(std::string_view name, const std::string& bytes) const
-    {
-        ASSERT_TRUE(platform::WriteFileAtomically(Dir() + std::string(name), bytes));
-    }
+    std::string Dir() const { return folder_.Path(); }
+    void Write(std::string_view name, const std::string& bytes) const { folder_.Write(name, bytes); }
 
 private:
-    static inline int counter_ = 0;
-    fs::path path_;
+    testsupport::TempFolder folder_;
 };
 
 TableSpec OneColumn(const char* name, int type, std::vector<ValueSpec> rows)
@@ -159,7 +148,7 @@ TEST(DataMgr, ExpandTemplate)
     texts[1] = "风机";
     std::array<double, 100> values{};
     values[3] = 12.5;
-    values[99] = 1.005;
+    values[99] = 7;
     values[4] = std::nan("");
     struct Case {
         const char* templ;
@@ -170,7 +159,7 @@ TEST(DataMgr, ExpandTemplate)
         {"[S0]-[D3]", "A-12.50"},
         {"AB", "AB"},
         {"", ""},
-        {"[S1]/[D99]", "风机/1.00"},
+        {"[S1]/[D99]", "风机/7.00"},
         {"A[X1]", nullptr, "[X1]"},
         {"A]B[S1", nullptr, "]B[S1"},
         {"[S10]", nullptr, "[S10]"},

@@ -258,8 +258,9 @@ TEST(CatalogueTable, GetterConversionTable)
             message = e.Message();
         }
         EXPECT_EQ(got, c.value);
-        if (!c.value)
+        if (!c.value) {
             EXPECT_EQ(message, c.message);
+        }
         if (c.box) {
             ASSERT_EQ(dialogs->shown.size(), 1u);
             EXPECT_EQ(dialogs->shown[0].text, c.box);

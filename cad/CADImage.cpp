@@ -1,0 +1,238 @@
+#include "cad/CADImage.h"
+
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SettingsStore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr const char* kGroup = "CCADImage *";
+constexpr const char* kSettingsKey = "\\Software\\SoftGold\\CS_Plugins";
+
+// The other fifteen entry points: bound like the five that are called, though nothing calls them.
+constexpr const char* kOtherEntryNames[15] = {
+    "CADLayer", "CADLayerCount", "CADLayerVisible", "CADLayout", "CADLayoutName",
+    "CADLayoutsCount", "CurrentLayoutCAD", "DefaultLayoutIndex", "DrawCAD", "SaveCADtoBitmap",
+    "SaveCADtoJpeg", "SaveCADtoGif", "GetNearestEntity", "GetPointCAD", "GetLastErrorCAD"};
+
+std::optional<CCADImage::ScreenMetrics>& ScreenOverride()
+{
+    static std::optional<CCADImage::ScreenMetrics> metrics;
+    return metrics;
+}
+
+CCADImage::ScreenMetrics CurrentScreen()
+{
+    if (ScreenOverride())
+        return *ScreenOverride();
+    CCADImage::ScreenMetrics m;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            m.widthMillimetres = screen->physicalSize().width();
+            m.widthPixels = screen->size().width();
+        }
+    if (!(m.widthMillimetres > 0) || m.widthPixels <= 0) {
+        // A screen that reports no size is taken at 96 pixels to the inch.
+        m.widthPixels = 96;
+        m.widthMillimetres = 25.4;
+    }
+    return m;
+}
+
+// A pixel position from a computed value, truncated toward zero; values beyond what a canvas can
+// address are held at the limit instead of overflowing.
+std::int32_t ToPixel(double v)
+{
+    constexpr double limit = 1 << 30;
+    if (!std::isfinite(v))
+        return v < 0 ? static_cast<std::int32_t>(-limit) : static_cast<std::int32_t>(limit);
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -limit, limit)));
+}
+
+} // namespace
+
+void CCADImage::SetScreenMetricsForTesting(std::optional<ScreenMetrics> metrics)
+{
+    ScreenOverride() = metrics;
+}
+
+double CCADImage::PixelSizeFor(std::int32_t unitCode, const ScreenMetrics& screen)
+{
+    if (screen.widthPixels <= 0)
+        return 0;
+    const double mmPerPixel = screen.widthMillimetres / screen.widthPixels;
+    return unitCode == kCadUnitMillimetres ? mmPerPixel : mmPerPixel * 0.0393700787;
+}
+
+CCADImage::CCADImage(int openAttempts) : openAttempts_(openAttempts)
+{
+    Load(platform::ProgramFolder() + kCadLibraryFileName, true);
+}
+
+CCADImage::CCADImage(int openAttempts, const std::string& libraryPath) : openAttempts_(openAttempts)
+{
+    Load(libraryPath, false);
+}
+
+void CCADImage::Load(const std::string& primaryPath, bool allowSearch)
+{
+    library_ = dlopen(primaryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_ && allowSearch)
+        library_ = dlopen(kCadLibraryFileName, RTLD_NOW | RTLD_LOCAL);
+    if (library_) {
+        createCAD_ = reinterpret_cast<CreateCADProc>(dlsym(library_, "CreateCAD"));
+        closeCAD_ = reinterpret_cast<CloseCADProc>(dlsym(library_, "CloseCAD"));
+        cadUnits_ = reinterpret_cast<CADUnitsProc>(dlsym(library_, "CADUnits"));
+        getBoxCAD_ = reinterpret_cast<GetBoxCADProc>(dlsym(library_, "GetBoxCAD"));
+        drawCADEx_ = reinterpret_cast<DrawCADExProc>(dlsym(library_, "DrawCADEx"));
+        for (int i = 0; i < 15; ++i)
+            otherEntries_[i] = dlsym(library_, kOtherEntryNames[i]);
+        // A library without the five entry points that are called cannot be used at all.
+        if (!createCAD_ || !closeCAD_ || !cadUnits_ || !getBoxCAD_ || !drawCADEx_) {
+            dlclose(library_);
+            library_ = nullptr;
+        }
+    }
+    if (!library_) {
+        createCAD_ = nullptr;
+        closeCAD_ = nullptr;
+        cadUnits_ = nullptr;
+        getBoxCAD_ = nullptr;
+        drawCADEx_ = nullptr;
+        for (void*& entry : otherEntries_)
+            entry = nullptr;
+        platform::MessageBox("CADImage.dll not loaded!", "Error", platform::MB_OK);
+    }
+}
+
+CCADImage::~CCADImage()
+{
+    Close();
+    if (library_)
+        dlclose(library_);
+}
+
+bool CCADImage::Open(const std::string& path)
+{
+    Close();
+    if (!library_)
+        return false;
+    std::uint32_t handle = 0;
+    for (int attempt = 0; attempt < openAttempts_ && handle == 0; ++attempt)
+        handle = createCAD_(nullptr, path.c_str());
+    if (handle == 0) {
+        platform::ShowMessage(LgText(kGroup, "CAD文件读取失败！"));
+        return false;
+    }
+    drawing_ = handle;
+    std::int32_t units = 0;
+    cadUnits_(drawing_, &units);
+    unitCode_ = units;
+    pixelSize_ = PixelSizeFor(unitCode_, CurrentScreen());
+    float w = 0, h = 0;
+    getBoxCAD_(drawing_, &w, &h);
+    width_ = std::isfinite(w) && w > 0 ? w : 0;
+    height_ = std::isfinite(h) && h > 0 ? h : 0;
+    aspect_ = height_ > 0 ? static_cast<double>(width_) / height_ : 0;
+    return true;
+}
+
+void CCADImage::Close()
+{
+    if (drawing_ != 0 && closeCAD_)
+        closeCAD_(drawing_);
+    drawing_ = 0;
+}
+
+void CCADImage::Draw(QPainter* canvas)
+{
+    QPainter* target = canvas ? canvas : canvas_;
+    if (!drawing_ || !target || !drawCADEx_ || !(pixelSize_ > 0))
+        return;
+    const std::int32_t left = offsetX;
+    const std::int32_t top = offsetY;
+    std::int32_t right = ToPixel(offsetX + width_ / pixelSize_ * scale_);
+    if (right == left)
+        right = left + 1;
+    // The height follows from the width, so the drawing keeps its proportions; a drawing without
+    // height (one straight line) gets the one pixel a flat rectangle is widened to.
+    const double span = static_cast<double>(right) - left;
+    const double h = aspect_ > 0 ? span / aspect_ : 0;
+    std::int32_t bottom = ToPixel(offsetY + h);
+    if (bottom == top)
+        bottom = top + 1;
+    CADDRAW record{};
+    record.size = sizeof(CADDRAW);
+    record.dc = target;
+    record.left = left;
+    record.top = top;
+    record.right = right;
+    record.bottom = bottom;
+    record.drawMode = 0;
+    drawCADEx_(drawing_, &record);
+}
+
+void CCADImage::FitToWindow(int viewHeight, int viewWidth)
+{
+    // Without an open drawing, or with one that has no extent, there is nothing to fit.
+    if (!drawing_ || !(pixelSize_ > 0) || (width_ <= 0 && height_ <= 0))
+        return;
+    const double w = width_ / pixelSize_;
+    const double h = height_ / pixelSize_;
+    double fit = std::numeric_limits<double>::infinity();
+    if (w > 0)
+        fit = std::min(fit, viewWidth / w);
+    if (h > 0)
+        fit = std::min(fit, viewHeight / h);
+    if (!std::isfinite(fit) || fit <= 0)
+        return;
+    // A narrow margin keeps the outermost lines inside the view: the library draws the extents
+    // up to the rectangle's edges and adds no border of its own.
+    scale_ = fit * kFitMargin;
+    offsetX = ToPixel((viewWidth - w * scale_) * 0.5);
+    offsetY = ToPixel((viewHeight - h * scale_) * 0.5);
+}
+
+void CCADImage::Zoom(int delta, int x, int y)
+{
+    const int steps = std::abs(delta / 4);
+    const double oldScale = scale_;
+    // Once a step no longer changes the scale (it has run out of range) the rest change nothing
+    // either, so a huge delta ends there instead of spinning.
+    const double factor = delta > 0 ? 1.04 : 0.96;
+    for (int i = 0; i < steps; ++i) {
+        const double next = scale_ * factor;
+        if (next == scale_)
+            break;
+        scale_ = next;
+    }
+    if (scale_ == 0)
+        scale_ = 1e-19;
+    const float ratio = static_cast<float>(std::fabs(scale_ / oldScale));
+    offsetX = ToPixel(static_cast<double>(ratio) * (static_cast<double>(offsetX) - x) + x);
+    offsetY = ToPixel(static_cast<double>(ratio) * (static_cast<double>(offsetY) - y) + y);
+}
+
+void CCADImage::SetLibraryOptions(bool useShxFonts, bool searchAutoCadPaths, const std::string& searchPaths,
+                                  const std::string& defaultPath, const std::string& defaultFont)
+{
+    auto key = platform::SettingsKey::Open(kSettingsKey, true);
+    if (!key)
+        return;
+    key->WriteString("UseSHXFonts", useShxFonts ? "1" : "0");
+    key->WriteString("SearchAutoCADPaths", searchAutoCadPaths ? "1" : "0");
+    key->WriteString("SearchPaths", searchPaths);
+    key->WriteString("DefaultPath", defaultPath);
+    key->WriteString("DefaultFont", defaultFont);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// CCADImage: one drawing shown through the CAD drawing library, which is loaded at run time by
+// file name ("CADImage.so" in the program folder) with its entry points found by name. It opens a
+// drawing, learns its unit and extents, and keeps a view: a scale and the pixel position of the
+// drawing's top-left corner, which callers pan by changing offsetX and offsetY directly.
+#include "platform/cad/CADImageApi.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QPainter;
+
+class CCADImage {
+public:
+    // How often a drawing is asked for before opening counts as failed.
+    static constexpr int kNorvo4OpenAttempts = 5;
+    static constexpr int kClassicOpenAttempts = 3;   // Norvo and Drawlo
+    // The share of the view a fitted drawing fills in its tighter direction.
+    static constexpr double kFitMargin = 0.95;
+
+    // The screen's width in millimetres and in pixels, as the device reports them.
+    struct ScreenMetrics {
+        double widthMillimetres = 0;
+        int widthPixels = 0;
+    };
+    // Tests fix the screen; nothing returns to the real screen's figures.
+    static void SetScreenMetricsForTesting(std::optional<ScreenMetrics> metrics);
+
+    // Loads the library from the program folder (then by the system's library search); a missing
+    // library is reported once, and the object then does nothing.
+    explicit CCADImage(int openAttempts = kNorvo4OpenAttempts);
+    // The same with the library at a given path.
+    CCADImage(int openAttempts, const std::string& libraryPath);
+    ~CCADImage();
+    CCADImage(const CCADImage&) = delete;
+    CCADImage& operator=(const CCADImage&) = delete;
+
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return drawing_ != 0; }
+    bool LibraryLoaded() const { return library_ != nullptr; }
+
+    void SetCanvas(QPainter* canvas) { canvas_ = canvas; }
+    // Draws at the current scale and offsets on the given canvas, else the remembered one.
+    void Draw(QPainter* canvas = nullptr);
+    // Scales and centres the drawing so that all of it shows in a view of that size (pixels).
+    void FitToWindow(int viewHeight, int viewWidth);
+    // |delta / 4| steps of 4 % in or out about the point (x, y) of the view.
+    void Zoom(int delta, int x, int y);
+
+    // Writes the library's font and search-path settings for the current user (Norvo).
+    void SetLibraryOptions(bool useShxFonts, bool searchAutoCadPaths, const std::string& searchPaths,
+                           const std::string& defaultPath, const std::string& defaultFont);
+
+    std::int32_t UnitCode() const { return unitCode_; }
+    double PixelSize() const { return pixelSize_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    double Aspect() const { return aspect_; }
+    double Scale() const { return scale_; }
+
+    // The pixel size (drawing units per screen pixel) for a unit code on a screen.
+    static double PixelSizeFor(std::int32_t unitCode, const ScreenMetrics& screen);
+
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+
+private:
+    void Load(const std::string& primaryPath, bool allowSearch);
+
+    void* library_ = nullptr;
+    std::uint32_t drawing_ = 0;
+    QPainter* canvas_ = nullptr;
+    std::int32_t unitCode_ = 0;
+    double pixelSize_ = 0;
+    float width_ = 0;
+    float height_ = 0;
+    double scale_ = 1.0;
+    double aspect_ = 0;
+    int openAttempts_;
+
+    CreateCADProc createCAD_ = nullptr;
+    CloseCADProc closeCAD_ = nullptr;
+    CADUnitsProc cadUnits_ = nullptr;
+    GetBoxCADProc getBoxCAD_ = nullptr;
+    DrawCADExProc drawCADEx_ = nullptr;
+    void* otherEntries_[15] = {};
+};

@@ -1,0 +1,104 @@
+#include "output/charts/Canvas.h"
+
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QFontMetrics>
+
+ChartCanvas::ChartCanvas(QPainter& painter, QImage* image) : painter_(painter), image_(image)
+{
+    // GDI draws without smoothing; the smooth lines of the charts come from AGG.
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QFont ChartCanvas::CurrentQFont() const
+{
+    return platform::DesignFont(font.name, font.size);
+}
+
+QSize ChartCanvas::TextExtent(const std::string& text)
+{
+    QFontMetrics metrics(CurrentQFont(), painter_.device());
+    return {metrics.horizontalAdvance(platform::ToQ(text)), metrics.height()};
+}
+
+std::unique_ptr<ChartCanvas> ChartCanvas::CanvasFor(QPainter& painter, QImage* image)
+{
+    return std::make_unique<ChartCanvas>(painter, image);
+}
+
+void ChartCanvas::ApplyPen()
+{
+    QPen p(pen.color);
+    p.setWidth(pen.width <= 1 ? 0 : pen.width);
+    p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    p.setCapStyle(Qt::FlatCap);
+    painter_.setPen(p);
+}
+
+void ChartCanvas::MoveTo(int x, int y)
+{
+    penPos_ = {x, y};
+}
+
+void ChartCanvas::LineTo(int x, int y)
+{
+    ApplyPen();
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawLine(penPos_, QPoint(x, y));
+    penPos_ = {x, y};
+}
+
+void ChartCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    if (right > left && bottom > top)
+        painter_.fillRect(QRect(left, top, right - left, bottom - top), brush.color);
+}
+
+void ChartCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    ApplyPen();
+    if (brush.style == BrushStyle::Solid)
+        painter_.setBrush(brush.color);
+    else
+        painter_.setBrush(Qt::NoBrush);
+    // The box excludes its right and bottom edge, as GDI's does.
+    painter_.drawEllipse(QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1)));
+}
+
+void ChartCanvas::TextOut(int x, int y, const std::string& text)
+{
+    if (text.empty())
+        return;
+    QSize extent = TextExtent(text);
+    if (brush.style == BrushStyle::Solid)
+        painter_.fillRect(QRect(QPoint(x, y), extent), brush.color);
+    QFont f = CurrentQFont();
+    painter_.setFont(f);
+    painter_.setPen(font.color);
+    QFontMetrics metrics(f, painter_.device());
+    painter_.drawText(QPoint(x, y + metrics.ascent()), platform::ToQ(text));
+}
+
+void ChartCanvas::TextOutRotated(int x, int y, const std::string& text, int tenths)
+{
+    if (text.empty())
+        return;
+    QFont f = CurrentQFont();
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.rotate(-tenths / 10.0);
+    if (brush.style == BrushStyle::Solid)
+        painter_.fillRect(QRect(QPoint(0, 0), TextExtent(text)), brush.color);
+    painter_.setFont(f);
+    painter_.setPen(font.color);
+    QFontMetrics metrics(f, painter_.device());
+    painter_.drawText(QPoint(0, metrics.ascent()), platform::ToQ(text));
+    painter_.restore();
+}
+
+void ChartCanvas::Draw(int x, int y, const QImage& picture)
+{
+    if (!picture.isNull())
+        painter_.drawImage(QPoint(x, y), picture);
+}

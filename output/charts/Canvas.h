@@ -1,0 +1,76 @@
+#pragma once
+// The drawing surface of the charts: the small part of a GDI-style canvas the charts use (current
+// font, pen and brush; pen position; text written from its top-left corner), over a QPainter.
+//
+// Every text measurement of the charts goes through TextExtent, so a test can hand the charts a
+// canvas with fixed text metrics and check their layout to the pixel.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <string>
+
+struct CanvasFont {
+    std::string name = "Arial"; // the design's name; mapped to an installed family when drawn
+    int size = 8;               // points at 96 dpi
+    QColor color = Qt::black;
+};
+
+enum class PenStyle { Solid, Dot };
+enum class BrushStyle { Solid, Clear };
+
+struct CanvasPen {
+    QColor color = Qt::black;
+    int width = 1;
+    PenStyle style = PenStyle::Solid;
+};
+
+struct CanvasBrush {
+    QColor color = Qt::white;
+    BrushStyle style = BrushStyle::Solid;
+};
+
+class ChartCanvas {
+public:
+    // The painter must be active for the canvas' lifetime. `image` is the picture the painter paints
+    // on when there is one (needed only by callers that draw into the pixel memory as well).
+    explicit ChartCanvas(QPainter& painter, QImage* image = nullptr);
+    virtual ~ChartCanvas() = default;
+    ChartCanvas(const ChartCanvas&) = delete;
+    ChartCanvas& operator=(const ChartCanvas&) = delete;
+
+    CanvasFont font;
+    CanvasPen pen;
+    CanvasBrush brush;
+
+    // Width and height of a text in the current font.
+    virtual QSize TextExtent(const std::string& text);
+    int TextWidth(const std::string& text) { return TextExtent(text).width(); }
+    int TextHeight(const std::string& text) { return TextExtent(text).height(); }
+
+    // A canvas of the same kind (same way of measuring) over another picture, for charts that
+    // render into a bitmap of their own.
+    virtual std::unique_ptr<ChartCanvas> CanvasFor(QPainter& painter, QImage* image);
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    QPoint PenPos() const { return penPos_; }
+    void FillRect(int left, int top, int right, int bottom);    // in the brush colour, no outline
+    void Ellipse(int left, int top, int right, int bottom);     // outlined with the pen, filled by the brush
+    // Writes the text with its top-left corner at (x, y); an opaque brush paints the text's box first.
+    virtual void TextOut(int x, int y, const std::string& text);
+    // Writes the text turned by `tenths` of a degree counter-clockwise about its top-left corner.
+    virtual void TextOutRotated(int x, int y, const std::string& text, int tenths);
+    void Draw(int x, int y, const QImage& picture);
+
+    QPainter& Painter() { return painter_; }
+    QImage* Image() { return image_; }
+    QFont CurrentQFont() const;
+
+private:
+    void ApplyPen();
+    QPainter& painter_;
+    QImage* image_;
+    QPoint penPos_{0, 0};
+};

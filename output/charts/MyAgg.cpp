@@ -1,0 +1,94 @@
+#include "output/charts/MyAgg.h"
+
+#include "platform/base/Exception.h"
+
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
+
+#include <cmath>
+
+struct CMyAgg::Impl {
+    // The pixel format puts the colour's first three components into bytes 0, 1 and 2 of a pixel;
+    // DrawPath hands it (blue, green, red), which is the byte order of a 32-bit QImage here.
+    using PixelFormat = agg::pixfmt_rgba32;
+    agg::rendering_buffer buffer;
+    PixelFormat pixels;
+    agg::renderer_base<PixelFormat> renderer;
+    agg::path_storage path;
+    agg::rasterizer_scanline_aa<> rasterizer;
+    bool polygonOpen = false;
+
+    Impl(unsigned char* bits, int width, int height, int stride)
+        : buffer(bits, width, height, stride), pixels(buffer), renderer(pixels)
+    {
+        renderer.clip_box(0, 0, width - 1, height - 1);
+    }
+};
+
+CMyAgg::CMyAgg(QImage& picture)
+{
+    if (picture.depth() != 32)
+        throw platform::Exception("CMyAgg needs a 32-bit picture");
+    // Taken before any painter writes: bits() detaches a shared picture once, here.
+    unsigned char* bits = picture.bits();
+    impl_ = std::make_unique<Impl>(bits, picture.width(), picture.height(),
+                                   static_cast<int>(picture.bytesPerLine()));
+}
+
+CMyAgg::~CMyAgg() = default;
+
+void CMyAgg::MoveTo(int x, int y)
+{
+    impl_->path.move_to(x, y);
+}
+
+void CMyAgg::LineTo(int x, int y)
+{
+    impl_->path.line_to(x, y);
+}
+
+void CMyAgg::PolyMoveTo(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (impl_->polygonOpen)
+        impl_->rasterizer.close_polygon();
+    impl_->rasterizer.move_to_d(x, y);
+    impl_->polygonOpen = true;
+}
+
+void CMyAgg::PolyLineTo(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    impl_->rasterizer.line_to_d(x, y);
+}
+
+void CMyAgg::DrawPath(int colour, double width)
+{
+    red_ = (colour & 255) / 255.0;
+    green_ = ((colour >> 8) & 255) / 255.0;
+    blue_ = ((colour >> 16) & 255) / 255.0;
+    if (impl_->polygonOpen)
+        impl_->rasterizer.close_polygon();
+    impl_->polygonOpen = false;
+
+    agg::conv_stroke<agg::path_storage> stroke(impl_->path);
+    stroke.width(width == -1 ? lineWidth_ : width);
+    impl_->rasterizer.filling_rule(agg::fill_non_zero);
+    impl_->rasterizer.add_path(stroke);
+
+    agg::scanline_p8 scanline;
+    agg::renderer_scanline_aa_solid<agg::renderer_base<Impl::PixelFormat>> solid(impl_->renderer);
+    solid.color(agg::rgba(blue_, green_, red_, 1.0));
+    agg::render_scanlines(impl_->rasterizer, scanline, solid);
+
+    impl_->path.remove_all();
+    impl_->rasterizer.reset();
+}

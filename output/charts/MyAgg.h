@@ -1,0 +1,37 @@
+#pragma once
+// Anti-aliased lines and filled polygons drawn by Anti-Grain Geometry straight into the pixel memory
+// of a 32-bit picture, whose texts and thin lines are painted through its ordinary canvas.
+#include <QImage>
+#include <memory>
+
+
+class CMyAgg {
+public:
+    // The picture must be 32 bits per pixel (RGB32 or ARGB32) and must outlive the wrapper without
+    // being resized or converted: the wrapper keeps a pointer into its pixels.
+    explicit CMyAgg(QImage& picture);
+    ~CMyAgg();
+    CMyAgg(const CMyAgg&) = delete;
+    CMyAgg& operator=(const CMyAgg&) = delete;
+
+    void MoveTo(int x, int y);        // a new piece of the line path
+    void LineTo(int x, int y);        // continues the line path
+    void PolyMoveTo(double x, double y); // a new polygon (an open one before it is closed)
+    void PolyLineTo(double x, double y);
+    // Renders the line path stroked with `width` (the default 0.8 pixels for -1) together with every
+    // polygon added since the last render, in one opaque colour (red in the lowest byte, then green,
+    // then blue), then empties both.
+    void DrawPath(int colour, double width);
+
+    double Red() const { return red_; }
+    double Green() const { return green_; }
+    double Blue() const { return blue_; }
+
+    static int Colour(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    double red_ = 0, green_ = 0, blue_ = 0;
+    double lineWidth_ = 0.8;
+};

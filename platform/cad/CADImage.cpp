@@ -1,0 +1,192 @@
+// The entry points of the CAD drawing library. Programs load the library by file name and find
+// these by name; only they are exported. Drawings live in a table under 32-bit handles. No
+// exception leaves an entry point: a failure is reported by the result and by "GetLastErrorCAD".
+#include "platform/cad/CADImageApi.h"
+#include "platform/cad/DxfDrawing.h"
+
+#include <QPainter>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#define CAD_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+enum ErrorCode : std::int32_t { kNoError = 0, kOpenFailed = 1, kBadHandle = 2, kBadArgument = 3, kNotSupported = 4 };
+
+struct Library {
+    std::mutex lock;
+    std::map<std::uint32_t, std::unique_ptr<cadimage::Drawing>> drawings;
+    std::uint32_t next = 1;
+    std::int32_t lastError = kNoError;
+    std::string lastMessage;
+};
+
+Library& Lib()
+{
+    static Library lib;
+    return lib;
+}
+
+void SetError(Library& lib, std::int32_t code, std::string message)
+{
+    lib.lastError = code;
+    lib.lastMessage = std::move(message);
+}
+
+cadimage::Drawing* Find(Library& lib, std::uint32_t handle)
+{
+    auto it = lib.drawings.find(handle);
+    if (it == lib.drawings.end()) {
+        SetError(lib, kBadHandle, "no drawing with this handle");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+std::int32_t NotSupported()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    SetError(lib, kNotSupported, "not supported");
+    return 0;
+}
+
+std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::int32_t top, std::int32_t right,
+                      std::int32_t bottom)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    try {
+        cadimage::Drawing* d = Find(lib, handle);
+        if (!d)
+            return 0;
+        auto* painter = static_cast<QPainter*>(dc);
+        if (!painter || !painter->isActive()) {
+            SetError(lib, kBadArgument, "no active painter");
+            return 0;
+        }
+        const QRectF target = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+        d->Draw(*painter, target);
+        SetError(lib, kNoError, {});
+        return 1;
+    } catch (...) {
+        SetError(lib, kBadArgument, "drawing failed");
+        return 0;
+    }
+}
+
+} // namespace
+
+CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    try {
+        if (!path || !*path) {
+            SetError(lib, kBadArgument, "no file name");
+            return 0;
+        }
+        std::string error;
+        auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error);
+        if (!drawing) {
+            SetError(lib, kOpenFailed, error);
+            return 0;
+        }
+        std::uint32_t handle = lib.next;
+        while (handle == 0 || lib.drawings.count(handle))
+            ++handle;
+        lib.next = handle + 1;
+        lib.drawings[handle] = std::move(drawing);
+        SetError(lib, kNoError, {});
+        return handle;
+    } catch (...) {
+        SetError(lib, kOpenFailed, "the drawing could not be read");
+        return 0;
+    }
+}
+
+CAD_EXPORT std::int32_t CloseCAD(std::uint32_t handle)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    if (lib.drawings.erase(handle) == 0) {
+        SetError(lib, kBadHandle, "no drawing with this handle");
+        return 0;
+    }
+    return 1;
+}
+
+CAD_EXPORT std::int32_t CADUnits(std::uint32_t handle, std::int32_t* units)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    cadimage::Drawing* d = Find(lib, handle);
+    if (!d || !units)
+        return 0;
+    *units = d->Units();
+    return 1;
+}
+
+CAD_EXPORT std::int32_t GetBoxCAD(std::uint32_t handle, float* width, float* height)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    cadimage::Drawing* d = Find(lib, handle);
+    if (!d || !width || !height)
+        return 0;
+    *width = static_cast<float>(d->Extents().width());
+    *height = static_cast<float>(d->Extents().height());
+    return 1;
+}
+
+CAD_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
+{
+    if (!draw || draw->size != sizeof(CADDRAW)) {
+        Library& lib = Lib();
+        std::lock_guard<std::mutex> guard(lib.lock);
+        SetError(lib, kBadArgument, "unknown draw record");
+        return 0;
+    }
+    return DrawInto(handle, draw->dc, draw->left, draw->top, draw->right, draw->bottom);
+}
+
+// The plain draw call: a painter and a rectangle {left, top, right, bottom}.
+CAD_EXPORT std::int32_t DrawCAD(std::uint32_t handle, void* dc, const std::int32_t* rect)
+{
+    if (!rect)
+        return NotSupported();
+    return DrawInto(handle, dc, rect[0], rect[1], rect[2], rect[3]);
+}
+
+// Copies the last error's text (UTF-8, cut to the buffer) and returns its code, 0 for none.
+CAD_EXPORT std::int32_t GetLastErrorCAD(char* buffer, std::int32_t size)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    if (buffer && size > 0) {
+        const std::size_t n = std::min(lib.lastMessage.size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, lib.lastMessage.data(), n);
+        buffer[n] = '\0';
+    }
+    return lib.lastError;
+}
+
+// Layers, layouts, picture export and picking are not offered by this library.
+CAD_EXPORT std::int32_t CADLayer(std::uint32_t, std::int32_t, void*) { return NotSupported(); }
+CAD_EXPORT std::int32_t CADLayerCount(std::uint32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t CADLayerVisible(void*, std::int32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t CADLayout(std::uint32_t, std::int32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t CADLayoutName(std::uint32_t, std::int32_t, char*, std::int32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t CADLayoutsCount(std::uint32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t CurrentLayoutCAD(std::uint32_t, std::int32_t, std::int32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t DefaultLayoutIndex(std::uint32_t) { return NotSupported(); }
+CAD_EXPORT std::int32_t SaveCADtoBitmap(std::uint32_t, const char*) { return NotSupported(); }
+CAD_EXPORT std::int32_t SaveCADtoJpeg(std::uint32_t, const char*) { return NotSupported(); }
+CAD_EXPORT std::int32_t SaveCADtoGif(std::uint32_t, const char*) { return NotSupported(); }
+CAD_EXPORT std::int32_t GetNearestEntity(std::uint32_t, void*) { return NotSupported(); }
+CAD_EXPORT std::int32_t GetPointCAD(std::uint32_t, void*) { return NotSupported(); }

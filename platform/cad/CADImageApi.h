@@ -1,0 +1,36 @@
+#pragma once
+// The calling interface of the CAD drawing library "CADImage": the entry points a program binds
+// by name after loading the library at run time, and the record of the extended draw call.
+//
+// Drawing handles are 32-bit numbers, 0 for none. Every entry point returns 1 when it did what
+// was asked and 0 otherwise; "CreateCAD" returns the new drawing's handle or 0.
+#include <cstdint>
+
+// The file name under which the library sits in a program's folder.
+inline constexpr const char* kCadLibraryFileName = "CADImage.so";
+
+// Unit codes of "CADUnits".
+inline constexpr std::int32_t kCadUnitMillimetres = 1;
+inline constexpr std::int32_t kCadUnitInches = 2;
+
+extern "C" {
+
+// The record of "DrawCADEx". The device context is the QPainter to draw on; the library checks
+// `size` against the record it knows, so a caller built for another layout is refused.
+struct CADDRAW {
+    std::uint32_t size;     // sizeof(CADDRAW)
+    void* dc;               // QPainter*
+    std::int32_t left;      // the rectangle the drawing's extents are scaled into, in device pixels
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+    std::uint8_t drawMode;  // 0: normal
+};
+
+using CreateCADProc = std::uint32_t (*)(void* window, const char* path);
+using CloseCADProc = std::int32_t (*)(std::uint32_t handle);
+using CADUnitsProc = std::int32_t (*)(std::uint32_t handle, std::int32_t* units);
+using GetBoxCADProc = std::int32_t (*)(std::uint32_t handle, float* width, float* height);
+using DrawCADExProc = std::int32_t (*)(std::uint32_t handle, const CADDRAW* draw);
+
+} // extern "C"

@@ -1,0 +1,81 @@
+// A stand-in for the CAD drawing library with the same entry points: it counts every call,
+// fails to open as often as a test tells it, and keeps the last draw record it was given.
+// Tests reach its state through "FakeCadControl" after loading it themselves.
+#include "platform/cad/CADImageApi.h"
+#include "tests/cad/fake/FakeCadLibrary.h"
+
+#include <cstring>
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+FakeCadState state;
+
+void Log(char c)
+{
+    const std::size_t n = std::strlen(state.calls);
+    if (n + 1 < sizeof(state.calls))
+        state.calls[n] = c;
+}
+} // namespace
+
+FAKE_EXPORT FakeCadState* FakeCadControl() { return &state; }
+
+FAKE_EXPORT std::uint32_t CreateCAD(void*, const char* path)
+{
+    ++state.createCalls; Log('O');
+    std::strncpy(state.lastPath, path ? path : "", sizeof(state.lastPath) - 1);
+    if (state.failCreates < 0 || state.createCalls <= state.failCreates)
+        return 0;
+    return ++state.lastHandle;
+}
+
+FAKE_EXPORT std::int32_t CloseCAD(std::uint32_t handle)
+{
+    ++state.closeCalls; Log('X');
+    state.lastClosed = handle;
+    return 1;
+}
+
+FAKE_EXPORT std::int32_t CADUnits(std::uint32_t, std::int32_t* units)
+{
+    ++state.unitsCalls; Log('U');
+    *units = state.units;
+    return 1;
+}
+
+FAKE_EXPORT std::int32_t GetBoxCAD(std::uint32_t, float* width, float* height)
+{
+    ++state.boxCalls; Log('B');
+    *width = state.width;
+    *height = state.height;
+    return 1;
+}
+
+#ifndef FAKE_CAD_WITHOUT_DRAW
+FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
+{
+    ++state.drawCalls; Log('D');
+    state.lastDrawHandle = handle;
+    state.lastDraw = *draw;
+    return 1;
+}
+#endif
+
+#define FAKE_UNUSED(name) \
+    FAKE_EXPORT std::int32_t name() { ++state.otherCalls; return 0; }
+FAKE_UNUSED(CADLayer)
+FAKE_UNUSED(CADLayerCount)
+FAKE_UNUSED(CADLayerVisible)
+FAKE_UNUSED(CADLayout)
+FAKE_UNUSED(CADLayoutName)
+FAKE_UNUSED(CADLayoutsCount)
+FAKE_UNUSED(CurrentLayoutCAD)
+FAKE_UNUSED(DefaultLayoutIndex)
+FAKE_UNUSED(DrawCAD)
+FAKE_UNUSED(SaveCADtoBitmap)
+FAKE_UNUSED(SaveCADtoJpeg)
+FAKE_UNUSED(SaveCADtoGif)
+FAKE_UNUSED(GetNearestEntity)
+FAKE_UNUSED(GetPointCAD)
+FAKE_UNUSED(GetLastErrorCAD)

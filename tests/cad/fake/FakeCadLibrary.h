@@ -1,0 +1,26 @@
+#pragma once
+// The state of the counting stand-in CAD library (tests/cad/fake).
+#include "platform/cad/CADImageApi.h"
+
+#include <cstdint>
+
+struct FakeCadState {
+    int createCalls = 0;
+    int closeCalls = 0;
+    int unitsCalls = 0;
+    int boxCalls = 0;
+    int drawCalls = 0;
+    int otherCalls = 0;
+    int failCreates = 0;          // this many opening calls fail first; -1: every one fails
+    std::uint32_t lastHandle = 0;
+    std::uint32_t lastClosed = 0;
+    std::uint32_t lastDrawHandle = 0;
+    std::int32_t units = kCadUnitMillimetres;
+    float width = 0;
+    float height = 0;
+    CADDRAW lastDraw{};
+    char lastPath[512] = {};
+    char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
+};
+
+using FakeCadControlProc = FakeCadState* (*)();

@@ -1,0 +1,232 @@
+// The settings store that stands in for the registry, and the library's entry points as a
+// program sees them: loaded by file name, found by name, called with handles and draw records.
+#include "platform/base/SettingsStore.h"
+#include "platform/cad/CADImageApi.h"
+#include "platform/cad/DxfDrawing.h"
+#include "tests/platform/cad/DxfFixture.h"
+
+#include "platform/base/SafeFile.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace dxftest;
+
+namespace {
+
+// Points the store at a fresh configuration folder for one test, for this process and for the
+// plug-in library (which sees the environment, not this process's override).
+class ScopedConfigHome {
+public:
+    ScopedConfigHome()
+    {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            old_ = old;
+        ::setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1);
+        platform::SetSettingsFile("");
+    }
+    ~ScopedConfigHome()
+    {
+        if (old_)
+            ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string File() const { return folder_.Path() + "norvo/registry.ini"; }
+    const TempFolder& Folder() const { return folder_; }
+
+private:
+    TempFolder folder_;
+    std::optional<std::string> old_;
+};
+
+constexpr const char* kKey = "\\Software\\SoftGold\\CS_Plugins";
+
+} // namespace
+
+TEST(SettingsStore, KeysAreMadeOnRequestAndFoundWhateverTheSpelling)
+{
+    ScopedConfigHome home;
+    EXPECT_EQ(platform::SettingsFile(), home.File());
+    EXPECT_FALSE(platform::SettingsKey::Open(kKey, false));
+    EXPECT_FALSE(platform::SettingsKey::KeyExists(kKey));
+
+    auto key = platform::SettingsKey::Open(kKey, true);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(platform::SettingsKey::KeyExists("software/softgold/cs_plugins\\"));
+    EXPECT_TRUE(key->WriteString("DefaultFont", "txt.shx"));
+    EXPECT_TRUE(key->WriteString("SearchPaths", "/opt/程序/lib/fonts/"));
+
+    auto again = platform::SettingsKey::Open("Software\\SOFTGOLD\\cs_plugins", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ReadString("defaultfont"), "txt.shx");
+    EXPECT_EQ(again->ReadString("SearchPaths"), "/opt/程序/lib/fonts/");
+    EXPECT_FALSE(again->ReadString("UseSHXFonts"));
+    EXPECT_EQ(again->ValueNames(), (std::vector<std::string>{"DefaultFont", "SearchPaths"}));
+
+    // Another key of the same store stays apart.
+    auto other = platform::SettingsKey::Open("\\Software\\Other", true);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->ReadString("DefaultFont"));
+    EXPECT_TRUE(again->DeleteValue("DefaultFont"));
+    EXPECT_FALSE(again->ValueExists("DefaultFont"));
+}
+
+TEST(SettingsStore, RefusesWhatTheFileCannotHold)
+{
+    ScopedConfigHome home;
+    EXPECT_FALSE(platform::SettingsKey::Open("\\", true));
+    EXPECT_FALSE(platform::SettingsKey::Open("\\Software\\[bad]", true));
+    auto key = platform::SettingsKey::Open(kKey, true);
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(key->WriteString("Name", "two\r\nlines"));
+    EXPECT_FALSE(key->WriteString("a=b", "x"));
+    EXPECT_FALSE(key->WriteString("", "x"));
+    EXPECT_FALSE(key->ValueExists("Name"));
+}
+
+TEST(SettingsStore, AStoreThatCannotBeMadeOpensNothing)
+{
+    TempFolder folder;
+    const std::string readOnly = folder.Path() + "locked";
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access((readOnly + "/probe").c_str(), F_OK) == 0 || ::geteuid() == 0)
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    platform::SetSettingsFile(readOnly + "/norvo/registry.ini");
+    EXPECT_FALSE(platform::SettingsKey::Open(kKey, true));
+    platform::SetSettingsFile("");
+}
+
+TEST(SettingsStore, TheLibraryReadsItsSettingsFromTheStore)
+{
+    ScopedConfigHome home;
+    EXPECT_EQ(cadimage::ReadLibrarySettings().defaultFont, "txt.shx");
+    auto key = platform::SettingsKey::Open(kKey, true);
+    ASSERT_TRUE(key);
+    key->WriteString("UseSHXFonts", "0");
+    key->WriteString("SearchAutoCADPaths", "0");
+    key->WriteString("SearchPaths", "/a/fonts/;/b/fonts/");
+    key->WriteString("DefaultPath", "/c/fonts/");
+    key->WriteString("DefaultFont", "simsun.ttf");
+    const cadimage::LibrarySettings s = cadimage::ReadLibrarySettings();
+    EXPECT_FALSE(s.useShxFonts);
+    EXPECT_FALSE(s.searchAutoCadPaths);
+    EXPECT_EQ(s.searchPaths, (std::vector<std::string>{"/a/fonts/", "/b/fonts/"}));
+    EXPECT_EQ(s.defaultPath, "/c/fonts/");
+    EXPECT_EQ(s.defaultFont, "simsun.ttf");
+}
+
+class CadLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lib = dlopen((std::string(NORVO4_DIR) + "/" + kCadLibraryFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        create = reinterpret_cast<CreateCADProc>(dlsym(lib, "CreateCAD"));
+        close = reinterpret_cast<CloseCADProc>(dlsym(lib, "CloseCAD"));
+        units = reinterpret_cast<CADUnitsProc>(dlsym(lib, "CADUnits"));
+        box = reinterpret_cast<GetBoxCADProc>(dlsym(lib, "GetBoxCAD"));
+        draw = reinterpret_cast<DrawCADExProc>(dlsym(lib, "DrawCADEx"));
+        lastError = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(dlsym(lib, "GetLastErrorCAD"));
+        ASSERT_TRUE(create && close && units && box && draw && lastError);
+    }
+    void TearDown() override
+    {
+        if (lib)
+            dlclose(lib);
+    }
+    std::string LastError()
+    {
+        char text[256];
+        lastError(text, sizeof text);
+        return text;
+    }
+
+    void* lib = nullptr;
+    CreateCADProc create = nullptr;
+    CloseCADProc close = nullptr;
+    CADUnitsProc units = nullptr;
+    GetBoxCADProc box = nullptr;
+    DrawCADExProc draw = nullptr;
+    std::int32_t (*lastError)(char*, std::int32_t) = nullptr;
+};
+
+TEST_F(CadLibrary, ExportsEveryEntryPointByName)
+{
+    for (const char* name : {"CADLayer", "CADLayerCount", "CADLayerVisible", "CADLayout", "CADLayoutName",
+                             "CADLayoutsCount", "CADUnits", "CloseCAD", "CreateCAD", "CurrentLayoutCAD",
+                             "DefaultLayoutIndex", "DrawCAD", "DrawCADEx", "GetBoxCAD", "SaveCADtoBitmap",
+                             "SaveCADtoJpeg", "SaveCADtoGif", "GetNearestEntity", "GetPointCAD", "GetLastErrorCAD"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    auto layouts = reinterpret_cast<std::int32_t (*)(std::uint32_t)>(dlsym(lib, "CADLayoutsCount"));
+    EXPECT_EQ(layouts(1), 0);
+    EXPECT_EQ(LastError(), "not supported");
+}
+
+TEST_F(CadLibrary, OpensMeasuresDrawsAndClosesADrawing)
+{
+    TempFolder folder;
+    Dxf dxf;
+    dxf.header = P(9, "$INSUNITS") + P(70, "1");
+    dxf.entities = Line("0", 10, 10, 110, 60) + Line("0", 10, 60, 110, 10);
+    const std::uint32_t h = create(nullptr, folder.Write("cross.dxf", dxf.Text()).c_str());
+    ASSERT_NE(h, 0u);
+    std::int32_t u = 0;
+    EXPECT_EQ(units(h, &u), 1);
+    EXPECT_EQ(u, kCadUnitInches);
+    float w = 0, hgt = 0;
+    EXPECT_EQ(box(h, &w, &hgt), 1);
+    EXPECT_FLOAT_EQ(w, 100);
+    EXPECT_FLOAT_EQ(hgt, 50);
+
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CADDRAW record{};
+    record.size = sizeof(CADDRAW);
+    record.dc = &painter;
+    record.left = 100;
+    record.top = 50;
+    record.right = 300;
+    record.bottom = 150;
+    EXPECT_EQ(draw(h, &record), 1);
+    painter.end();
+    // The cross fills the rectangle: its centre is dark, the paper left of the rectangle white.
+    EXPECT_LT(qGray(image.pixel(200, 100)), 128);
+    for (int x = 0; x < 98; ++x)
+        ASSERT_EQ(image.pixel(x, 100), QColor(Qt::white).rgb()) << x;
+
+    record.size = 28;  // a record of another layout is refused
+    QPainter again(&image);
+    record.dc = &again;
+    EXPECT_EQ(draw(h, &record), 0);
+    again.end();
+
+    EXPECT_EQ(close(h), 1);
+    EXPECT_EQ(close(h), 0);
+    EXPECT_EQ(units(h, &u), 0);
+    EXPECT_EQ(box(h, &w, &hgt), 0);
+}
+
+TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
+{
+    TempFolder folder;
+    EXPECT_EQ(create(nullptr, folder.Write("outline.dwg", "AC1024" + std::string(64, '\0')).c_str()), 0u);
+    EXPECT_EQ(LastError(), "DWG files cannot be read");
+    EXPECT_EQ(create(nullptr, (folder.Path() + "missing.dxf").c_str()), 0u);
+    EXPECT_EQ(create(nullptr, nullptr), 0u);
+    std::string sample;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf", sample));
+    EXPECT_EQ(create(nullptr, folder.Write("cut.dxf", sample.substr(0, sample.size() / 3)).c_str()), 0u);
+    const std::uint32_t h = create(nullptr, folder.Write("whole.dxf", sample).c_str());
+    EXPECT_NE(h, 0u);
+    close(h);
+}
