@@ -37,6 +37,9 @@ struct DocumentPart {
     int depth = 0;
 };
 
+// Top to bottom (to the millimetre), then left to right: the order in which texts are read.
+bool ReadingOrder(const PageItem* a, const PageItem* b);
+
 struct Document {
     std::vector<Page> pages;
     std::vector<DocumentPart> parts;

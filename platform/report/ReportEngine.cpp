@@ -553,18 +553,21 @@ void Report::LayoutInto(Document& doc, OutputKind kind, int depth, bool newSheet
     }
 }
 
+bool ReadingOrder(const PageItem* a, const PageItem* b)
+{
+    long ta = std::lround(a->rect.top()), tb = std::lround(b->rect.top());
+    if (ta != tb)
+        return ta < tb;
+    return a->rect.left() < b->rect.left();
+}
+
 std::string Page::Text() const
 {
     std::vector<const PageItem*> texts;
     for (const PageItem& item : items)
         if (item.kind == BoxKind::Text && !item.text.empty())
             texts.push_back(&item);
-    std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) {
-        long ta = std::lround(a->rect.top()), tb = std::lround(b->rect.top());
-        if (ta != tb)
-            return ta < tb;
-        return a->rect.left() < b->rect.left();
-    });
+    std::stable_sort(texts.begin(), texts.end(), ReadingOrder);
     std::string out;
     double lineTop = -1e9;
     bool firstInLine = true;

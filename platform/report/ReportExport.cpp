@@ -487,12 +487,7 @@ std::vector<FlowSheet> BuildFlow(const Document& doc, bool printLayout, bool spl
                 continue;
             items.push_back(&item);
         }
-        std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
-            long ta = std::lround(a->rect.top()), tb = std::lround(b->rect.top());
-            if (ta != tb)
-                return ta < tb;
-            return a->rect.left() < b->rect.left();
-        });
+        std::stable_sort(items.begin(), items.end(), ReadingOrder);
         FlowSheet& sheet = sheets.back();
         bool firstLineOfPage = true;
         double lineTop = -1e9;
