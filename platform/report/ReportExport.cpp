@@ -1,5 +1,7 @@
 #include "platform/report/ReportExport.h"
 
+#include "platform/base/Numbers.h"
+
 #include "platform/base/SafeFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportEngine.h"
@@ -206,6 +208,7 @@ bool WriteXlsx(std::vector<FlowSheet> sheets, const std::string& path, std::stri
     if (sheets.empty()) // an empty report still gives a workbook with one (empty) sheet
         sheets.push_back(FlowSheet{});
     const std::string temp = TempNameFor(path);
+    const platform::ScopedCNumericLocale cNumbers; // the writer formats widths and numbers with the locale
     lxw_workbook* workbook = workbook_new(temp.c_str());
     if (!workbook)
         return Failed(error, "cannot create " + path);

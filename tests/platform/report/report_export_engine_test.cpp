@@ -5,6 +5,8 @@
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include <QDir>
+#include <locale.h>
+#include <regex>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -95,3 +97,23 @@ TEST(ExportFiles, AFailedRenameLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+// The spreadsheet writer formats column widths with the C library; under a German locale it would
+// write "12,5" into the sheet's XML, which spreadsheet programs reject.
+TEST(ExportFiles, SpreadsheetNumbersFollowTheCRulesUnderAnyLocale)
+{
+    locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (!german)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const locale_t previous = uselocale(german);
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/g.xlsx";
+    const bool written = ExportDocument(TwoParts(), ExportType::Xls, ExportOption{file});
+    uselocale(previous);
+    freelocale(german);
+    ASSERT_TRUE(written);
+    const std::string sheet = Unzip(file, "xl/worksheets/sheet1.xml");
+    ASSERT_NE(sheet.find("<col "), std::string::npos);
+    EXPECT_FALSE(std::regex_search(sheet, std::regex("width=\"[0-9]*,"))) << sheet.substr(0, 600);
+    EXPECT_TRUE(std::regex_search(sheet, std::regex("width=\"[0-9.]+\""))) << sheet.substr(0, 600);
+}
