@@ -154,6 +154,9 @@ std::string GroupThousands(const std::string& digits)
 
 } // namespace
 
+ScopedCNumericLocale::ScopedCNumericLocale() : previous_(uselocale(CLocale())) {}
+ScopedCNumericLocale::~ScopedCNumericLocale() { uselocale(static_cast<locale_t>(previous_)); }
+
 long long CAtol(std::string_view text)
 {
     std::size_t i = 0;

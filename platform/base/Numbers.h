@@ -26,6 +26,19 @@ bool TryParseInt(std::string_view text, long long& value);
 std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VSprintf(const char* format, va_list args);
 
+// Runs the enclosed code under the C numeric rules on this thread, for outside libraries that
+// format numbers with the process locale (libxlsxwriter writes "0,3" under de_DE otherwise).
+class ScopedCNumericLocale {
+public:
+    ScopedCNumericLocale();
+    ~ScopedCNumericLocale();
+    ScopedCNumericLocale(const ScopedCNumericLocale&) = delete;
+    ScopedCNumericLocale& operator=(const ScopedCNumericLocale&) = delete;
+
+private:
+    void* previous_;
+};
+
 std::string IntToStr(long long value);                 // "%d"
 std::string FormatFixed(double value, int decimals);  // "%.Nf"; "%f" is FormatFixed(v, 6)
 

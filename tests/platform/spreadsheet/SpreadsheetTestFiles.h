@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the tests that read workbooks: the C numeric rules for libxlsxwriter, a count of
 // the process's open files and the committed fixtures.
+#include "platform/base/Numbers.h"
+
 #include <dirent.h>
 #include <locale.h>
 #include <unistd.h>
@@ -9,23 +11,8 @@
 
 namespace spreadsheet_test {
 
-// libxlsxwriter formats numbers with the process locale ("0,3" under de_DE); the writer runs
-// under the C numeric rules so that the file holds what a spreadsheet program would write.
-class CNumericLocale {
-public:
-    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))), old_(uselocale(c_)) {}
-    ~CNumericLocale()
-    {
-        uselocale(old_);
-        freelocale(c_);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t c_;
-    locale_t old_;
-};
+// libxlsxwriter formats numbers with the process locale; the writer runs under the C rules.
+using CNumericLocale = platform::ScopedCNumericLocale;
 
 inline std::size_t OpenDescriptors()
 {

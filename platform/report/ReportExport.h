@@ -1,0 +1,52 @@
+#pragma once
+// Export of a generated report to a file: PDF and TIFF through the page renderer, XLSX through
+// libxlsxwriter, and plain text, HTML, CSV and RTF from the texts of the pages. Every file is
+// written to a temporary file in the target folder and renamed into place when complete.
+#include "platform/report/ReportDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace report {
+
+class Report;
+
+// The engine's export types.
+enum class ExportType { Xls = 1, Txt = 2, Htm = 3, Rtf = 4, Pdf = 5, Csv = 6, Tif = 7 };
+
+struct ExportOption {
+    std::string fileName;
+    bool keepPrintLayout = false; // spreadsheet: page headers and footers, repeated titles, page breaks
+};
+
+// The texts of a document arranged in lines and sheets, as the table-like exports write them.
+struct FlowCell {
+    std::string text;
+    double x = 0, width = 0; // mm
+    bool bold = false;
+    bool grid = false; // a grid title or cell
+    HAlign halign = HAlign::Left;
+};
+struct FlowLine {
+    std::vector<FlowCell> cells;
+    bool pageBreak = false; // the line starts a new printed page
+};
+struct FlowSheet {
+    std::string name;
+    std::vector<FlowLine> lines;
+};
+
+// One sheet, or a new sheet at each part marked newSheet when `splitSheets`.
+std::vector<FlowSheet> BuildFlow(const Document& doc, bool printLayout, bool splitSheets);
+
+// Writes `doc` as `type` to option.fileName; false with a reason when the file was not written.
+bool ExportDocument(const Document& doc, ExportType type, const ExportOption& option, std::string* error = nullptr);
+
+// Generates `report` for the export type (a spreadsheet takes the sub-reports whose sheet switch is
+// on, the others those that print) and writes it.
+bool ExportReport(Report& report, ExportType type, const ExportOption& option, std::string* error = nullptr);
+
+// The flow as texts: cells separated by `separator`, lines by '\n' (for tests and the text export).
+std::string FlowText(const std::vector<FlowSheet>& sheets, const std::string& separator);
+
+} // namespace report

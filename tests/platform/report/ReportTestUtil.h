@@ -1,0 +1,91 @@
+#pragma once
+// Helpers of the report tests: temporary folders, reading files back and the outside readers
+// (pdftotext, pdfinfo, unzip) run with argument lists.
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace reporttest {
+
+inline std::string SourceFile(const std::string& relative)
+{
+    return std::string(NORVO_SOURCE_DIR) + "/" + relative;
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Standard output of a program, or "<failed>" when it could not run or failed.
+inline std::string Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "<failed>";
+    return p.readAllStandardOutput().toStdString();
+}
+
+inline std::string PdfText(const std::string& pdf)
+{
+    return Run("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+}
+
+inline int PdfPages(const std::string& pdf)
+{
+    std::string info = Run("pdfinfo", {QString::fromStdString(pdf)});
+    auto p = info.find("Pages:");
+    return p == std::string::npos ? -1 : std::stoi(info.substr(p + 6));
+}
+
+// "Page size:" of page `page` (1-based) in points, "w x h".
+inline std::string PdfPageSize(const std::string& pdf, int page)
+{
+    std::string info = Run("pdfinfo", {"-f", QString::number(page), "-l", QString::number(page), QString::fromStdString(pdf)});
+    auto p = info.find("size:");
+    if (p == std::string::npos)
+        return "";
+    auto e = info.find(" pts", p);
+    std::string s = info.substr(p + 5, e - p - 5);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+inline std::string Unzip(const std::string& zip, const std::string& member)
+{
+    return Run("unzip", {"-p", QString::fromStdString(zip), QString::fromStdString(member)});
+}
+
+inline int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size()))
+        ++n;
+    return n;
+}
+
+// A small picture of one colour, written as PNG.
+inline void WritePicture(const std::string& path, QColor colour, int w = 40, int h = 20)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace reporttest
