@@ -3,12 +3,12 @@
 of the direct-driven, pipe, roof and axial tables, from each row's own curves, so that the ranges
 always agree with the curves:
   direct-driven, pipe, roof: MaxTPres and MinTPres, the highest and the lowest total pressure of the
-    row's curve between MinFlow and MaxFlow (a range never reaches below 0 Pa);
+    row's curve between MinFlow and MaxFlow;
   axial: MaxPres1_P / MinPres1_P (total pressure) and MaxPres2_P / MinPres2_P (static pressure), taken
     over every blade angle of the row's diameter, blade count and pole count, because the axial chart
     draws the neighbouring angles on the chosen angle's axis.
 Run it after editing a row file; it rewrites the row files of those folders in place and changes no
-other value.
+other value. It stops at a row whose total or static pressure falls below 0 Pa inside its flow range.
 """
 import json
 import math
@@ -16,6 +16,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STEPS = 200
+KEYS = ("Series", "ModelName", "MotorName", "Voltage", "Diameter", "LaminaCount", "tPole", "Agio", "Pole", "Frequency")
 
 
 def curve(coefficients, offset, q):
@@ -25,6 +26,10 @@ def curve(coefficients, offset, q):
 def extremes(row, field):
     lo, hi = row["MinFlow"], row["MaxFlow"]
     values = [curve(row[field], row["A_Averge"], lo + (hi - lo) * i / STEPS) for i in range(STEPS + 1)]
+    if min(values) < 0:
+        # A chart draws such a curve through its flow axis; the row's range ends too late.
+        raise SystemExit("%s: %s falls below 0 Pa between MinFlow and MaxFlow"
+                         % (" ".join(str(row[k]) for k in KEYS if row.get(k, "") != ""), field))
     return min(values), max(values)
 
 
@@ -39,7 +44,7 @@ def up(v):
 def single_curve(rows, field):
     for row in rows:
         low, high = extremes(row, field)
-        row["MaxTPres"], row["MinTPres"] = up(high), down(max(low, 0))
+        row["MaxTPres"], row["MinTPres"] = up(high), down(low)
 
 
 def axial(rows):
@@ -51,7 +56,7 @@ def axial(rows):
             ranges = [extremes(row, field) for row in angles]
             low, high = min(r[0] for r in ranges), max(r[1] for r in ranges)
             for row in angles:
-                row["MinPres%d_P" % number], row["MaxPres%d_P" % number] = down(max(low, 0)), up(high)
+                row["MinPres%d_P" % number], row["MaxPres%d_P" % number] = down(low), up(high)
 
 
 def rewrite(folder, update):
