@@ -257,10 +257,15 @@ bool CBeltDriveDraw::BuildAxes()
     flowMin = std::max(1.0, nFirst / nRef * referenceCurve.front().flow - 100);
     double low = 10000, high = 0;
     const double rFirst = (nFirst / nRef) * (nFirst / nRef), rLast = (nLast / nRef) * (nLast / nRef);
-    for (std::size_t j = 0; j < referenceCurve.size(); j += 30) {
-        low = std::min(low, rFirst * referenceCurve[j].pressure);
-        high = std::max(high, rLast * referenceCurve[j].pressure);
-    }
+    auto take = [&](const FlowPressure& e) {
+        low = std::min(low, rFirst * e.pressure);
+        high = std::max(high, rLast * e.pressure);
+    };
+    for (std::size_t j = 0; j < referenceCurve.size(); j += 30)
+        take(referenceCurve[j]);
+    // The last entry too: a characteristic that falls steeply towards its end would otherwise leave
+    // the end of the lowest speed's line below the plot, across the scales.
+    take(referenceCurve.back());
     pressureMin = std::max(1.0, low - 10);
     pressureMax = high + 1000;
     ComputeScaleSteps();

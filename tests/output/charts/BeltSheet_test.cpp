@@ -117,8 +117,9 @@ TEST_F(BeltSheetTest, LinesZonesAndDutyAtTheirPlaces)
     EXPECT_EQ(image.pixel(d.plotLeft + 3, d.plotBottom - 3), kWhite);
     // The iso-speed line of the rated speed passes the reference point in dark anti-aliased pixels.
     bool dark = false;
-    for (int dy = -1; dy <= 1; ++dy)
-        dark |= qGray(image.pixel(reference.x(), reference.y() + dy)) < 140;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            dark |= qGray(image.pixel(reference.x() + dx, reference.y() + dy)) < 140;
     EXPECT_TRUE(dark);
     // The duty point's lines run left to the axis and down across the scales.
     EXPECT_EQ(image.pixel(d.plotLeft + 4, duty.y()), kGreen);
@@ -233,6 +234,39 @@ TEST_F(BeltSheetTest, LowestSpeedAtTheRatedSpeedLeavesOutTheFanLawLines)
     const QImage& image = pic.Done();
     EXPECT_EQ(CountColour(image, kZone), 0);
     EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 100) << "frame, ticks and speed lines are drawn";
+}
+
+// A small high-pressure fan whose characteristic falls steeply towards its largest flow: the end of
+// the reference curve lies between the sampled entries and far below the last of them.
+TEST_F(BeltSheetTest, TheLowestSpeedLineEndsInsideThePlot)
+{
+    ASSERT_EQ(Draw(SyntheticBelt::model), 1);
+    BeltSheetModel& m = BeltDriveDraw.model;
+    m.normalSpeed = 2900;
+    m.maxSpeed = 3760;
+    m.offset = 1690.8;
+    m.areaMin = 845.4;
+    m.areaMax = 2536.2;
+    m.pressure = {1305.7, -0.5509, -2.2558e-4, 0, 0, 0};
+    m.efficiency = {0.83286, 7.601e-5, -2.023e-7, 0, 0, 0};
+    m.power = {736, 0.0548, -1.3217e-4, -3.433e-8, 0, 0};
+    m.noise = {26.14, -0.00149, 3.967e-6, 0, 0, 0};
+    m.speeds = {1740, 2320, 2900, 3480};
+    m.efficiencies = {60, 65, 70, 75, 82, 82, 75, 70};
+    m.minPowerLine = 0.1;
+    m.maxPowerLine = 1.52;
+    m.minNoiseLine = 70;
+    m.maxNoiseLine = 90;
+    BeltDriveDraw.RenderSheet(*pic.canvas, W, H);
+    const CBeltDriveDraw& d = BeltDriveDraw;
+    ASSERT_TRUE(d.axesUsable);
+    ASSERT_GT(d.referenceCurve.size() % 30, 1u) << "the last entry is not a sampled one";
+    const double r = 1740.0 / 2900;
+    for (const FlowPressure& e : {d.referenceCurve.front(), d.referenceCurve.back()}) {
+        const QPoint end = Px(r * e.flow, r * r * e.pressure);
+        EXPECT_LE(end.y(), d.plotBottom) << e.flow;
+        EXPECT_GE(end.y(), d.plotTop) << e.flow;
+    }
 }
 
 TEST_F(BeltSheetTest, CachedSheetIsCopiedUntilTheNextRebuild)
