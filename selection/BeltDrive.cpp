@@ -33,7 +33,7 @@ bool AllFinite(const ResultValueBlock& values)
 
 const CMyRecord* First(CMyList<CMyRecord>& rows) { return rows.Count() > 0 ? rows.Get(0) : nullptr; }
 
-// The motor of a pole count: the one named by its specification, else the smallest of standard
+// The motor of a pole count: the one the request names, else the smallest of standard
 // power that covers the required power.
 const CMyRecord* FindMotor(const BeltDriveRequest& rq, std::string_view category, std::string_view type,
                            std::string_view brand, int poles)
