@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <string>
@@ -42,6 +44,8 @@ public:
         if (!fast_)
             return r.GetFloat(name_);
         const CMyValue v = r.Value(*field_);
+        if (const double* d = v.Doubles())
+            return d[0];
         return field_->storage == CT_TEXT ? platform::CStrtod(v.TextAt(0)) : v.NumberAt(0);
     }
 
@@ -190,6 +194,45 @@ private:
     std::vector<Band> bands_;
 };
 
+// The motor safety factors of one series, as MotorSafetyFactor finds them.
+class SafetyBands {
+public:
+    explicit SafetyBands(std::string_view series) : series_(series)
+    {
+        const CMyTable& table = TheDataMgr().Table(catalogue::SlotMotorSafety);
+        const CMyField* low = table.FindField("MinMotorPow");
+        const CMyField* high = table.FindField("MaxMotorPow");
+        const CMyField* factor = table.FindField("SafeEff");
+        CMyList<CMyRecord> rows(false);
+        table.Select(&rows, series);
+        // Without rows no field is read; otherwise every field must read as GetFloat reads it.
+        cached_ = rows.Count() == 0 || (FloatReadable(low) && FloatReadable(high) && FloatReadable(factor));
+        if (!cached_)
+            return;
+        for (int i = 0; i < rows.Count(); ++i) {
+            const CMyRecord& r = *rows.Get(i);
+            bands_.push_back({NumberOf(r, *low), NumberOf(r, *high), NumberOf(r, *factor)});
+        }
+    }
+    double Factor(double absorbedPower, double safetyValue, bool useValue) const
+    {
+        if (useValue || !cached_)
+            return MotorSafetyFactor(series_, absorbedPower, safetyValue, useValue);
+        for (const Band& b : bands_)
+            if ((b.low == -1 || b.low <= absorbedPower) && (b.high == -1 || b.high >= absorbedPower))
+                return b.factor;
+        return 1.2;
+    }
+
+private:
+    struct Band {
+        double low, high, factor;
+    };
+    std::string series_;
+    bool cached_ = false;
+    std::vector<Band> bands_;
+};
+
 struct ModelFields {
     explicit ModelFields(const CMyTable& t)
         : series(t, "Series"), subType(t, "SubType"), modelName(t, "ModelName"), doubleFan(t, "DoubleFan"),
@@ -234,7 +277,13 @@ double Curve(const double* c, double x, double x0)
 
 bool AllFinite(const ResultValueBlock& values)
 {
-    return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+    // By the exponent bits, which a compiler can test many at a time: all ones is an infinity or
+    // no number.
+    constexpr std::uint64_t exponent = 0x7FF0000000000000u;
+    bool finite = true;
+    for (double v : values)
+        finite &= (std::bit_cast<std::uint64_t>(v) & exponent) != exponent;
+    return finite;
 }
 
 // The motor power that keeps an engineering fan near its motor speed: the first standard power,
@@ -259,13 +308,16 @@ bool IsMotorSpeedSmartSeries(std::string_view series)
            std::end(MotorSpeedSmartSeries);
 }
 
-// The ten scratch texts as UTF-8, for the model-name template.
-std::array<std::string, ResultTextCount> ScratchTexts()
+// The ten scratch texts as UTF-8, for the model-name template; the texts are kept by the caller
+// so that their storage serves the next candidate.
+void ScratchTexts(std::array<std::string, ResultTextCount>& texts)
 {
-    std::array<std::string, ResultTextCount> texts;
-    for (int i = 0; i < ResultTextCount; ++i)
-        texts[static_cast<std::size_t>(i)] = ResultTextAt(ResultTexts, i);
-    return texts;
+    for (int i = 0; i < ResultTextCount; ++i) {
+        if (ResultTexts[i][0] == '\0')
+            texts[static_cast<std::size_t>(i)].clear();
+        else
+            texts[static_cast<std::size_t>(i)] = ResultTextAt(ResultTexts, i);
+    }
 }
 
 bool ValidDuty(double flow, double pressure)
@@ -277,9 +329,9 @@ bool ValidDuty(double flow, double pressure)
 // estimate of value 4 stands and the sound pressure is taken from it.
 void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, const OctaveFields& fields, bool doubleInlet,
                       double referenceSpeed, double diameter, double fanSpeed, double dutyFlow, double ratedFlow,
-                      double noiseCorrection)
+                      double noiseCorrection, std::vector<OctaveRow>& rows)
 {
-    const std::vector<OctaveRow> rows = ReadOctaveRows(model, fields);
+    ReadOctaveRows(model, fields, rows);
     OctaveLevels levels;
     if (OctaveNoiseCentrifugal(doubleInlet, rows, referenceSpeed, diameter, fanSpeed, values[8], dutyFlow, levels,
                                ratedFlow, noiseCorrection)) {
@@ -341,11 +393,18 @@ struct Duty {
 struct CallTables {
     StandardPowers powers;
     PoleBands poles;
+    SafetyBands safety;
+};
+
+// What one model's candidate is built in, kept from model to model.
+struct Workspace {
+    std::vector<OctaveRow> octaveRows;
+    std::array<std::string, ResultTextCount> texts;
 };
 
 void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables& tables, const Duty& duty,
                  const SmartSettings& smart, const CMyMap<std::string, bool>& subTypes,
-                 std::set<std::string>& takenNames)
+                 std::set<std::string>& takenNames, Workspace& work)
 {
     if (subTypes.Count() > 0 && !subTypes.Exists(f.subType(model)))
         return;
@@ -414,7 +473,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables&
     v[9] = ps;
     v[39] = dynamicPressure;
 
-    const double safety = MotorSafetyFactor(duty.seriesName, v[3], duty.safetyValue, duty.safetyValue != -1);
+    const double safety = tables.safety.Factor(v[3], duty.safetyValue, duty.safetyValue != -1);
     v[10] = v[3] * safety;
     v[47] = duty.range ? v[10] : tables.powers.Next(v[10]);
 
@@ -432,7 +491,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables&
         return;
 
     StoreOctaveNoise(v, model, f.octave, doubleInlet, f.octaveSpeed(model), diameter, v[0], duty.flow, ratedFlow,
-                     duty.noiseCorrection);
+                     duty.noiseCorrection, work.octaveRows);
 
     v[40] = f.maxTemperature(model);
     v[41] = f.minTemperature(model);
@@ -450,7 +509,8 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables&
     v[98] = duty.maxVelocity;
     v[99] = KindBelt;
     SetResultTextAt(ResultTexts, 3, duty.categoryCode);
-    SetResultTextAt(ResultTexts, 9, TheDataMgr().ExpandTemplate(duty.nameTemplate, ScratchTexts(), v));
+    ScratchTexts(work.texts);
+    SetResultTextAt(ResultTexts, 9, TheDataMgr().ExpandTemplate(duty.nameTemplate, work.texts, v));
 
     // The original's floating-point exceptions dropped such a model; here nothing that is no
     // number may reach the list.
@@ -498,11 +558,12 @@ int SelectBeltFans(std::string_view categoryCode, std::string_view useCode, std:
     models.Select(&modelRows, seriesName);
     const ModelFields fields(models);
     std::set<std::string> takenNames;
-    const CallTables tables{StandardPowers(), PoleBands(categoryCode)};
+    const CallTables tables{StandardPowers(), PoleBands(categoryCode), SafetyBands(seriesName)};
+    Workspace work;
     CurveFaultNoticeScope oneNotice;
     for (int i = 0; i < modelRows.Count(); ++i) {
         try {
-            SelectModel(*modelRows.Get(i), fields, tables, duty, settings, subTypes, takenNames);
+            SelectModel(*modelRows.Get(i), fields, tables, duty, settings, subTypes, takenNames, work);
         } catch (const platform::Exception&) {
             // A model with a missing field (already reported) or a failing curve is skipped.
         }
@@ -562,8 +623,9 @@ bool RecalcBeltResult(const ResultTextBlock& texts, const ResultValueBlock& valu
         return false;
     const double noiseCorrection = rows.Get(0)->GetFloat("disvoice");
     // The candidate's own speed as the reference: the levels are not scaled by speed again.
+    std::vector<OctaveRow> octaveRows;
     StoreOctaveNoise(v, model, f.octave, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow,
-                     noiseCorrection);
+                     noiseCorrection, octaveRows);
 
     if (!AllFinite(v))
         return false;

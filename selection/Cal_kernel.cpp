@@ -202,6 +202,13 @@ private:
 
 bool EvalCurve(double x, double& y, double x0, const double* c, int n)
 {
+    // The plain sum settles almost every call; only a failing one is walked again for its last
+    // finite partial sum.
+    const double whole = CurveSum(x, x0, c, n);
+    if (std::isfinite(whole)) {
+        y = whole;
+        return true;
+    }
     double sum = 0.0;
     y = 0.0;
     PowerSeries powers(x - x0);
@@ -218,10 +225,7 @@ bool EvalCurve(double x, double& y, double x0, const double* c, int n)
 
 double EvalCurveQuiet(double x, double x0, const double* c, int n)
 {
-    double sum = 0.0;
-    PowerSeries powers(x - x0);
-    for (int i = 0; i < n; ++i)
-        sum += c[i] * powers.Next(i);
+    const double sum = CurveSum(x, x0, c, n);
     if (!std::isfinite(sum))
         throw CurveFault();
     return sum;
@@ -301,6 +305,14 @@ OctaveFields::OctaveFields(const CMyTable& table)
             break;
         pairs_.push_back({data, levels});
     }
+    const CMyField* count = table.FindField("F8Count");
+    if (count && count->type == CT_INT && count->storage == CT_INT && count->Elements() >= 1)
+        count_ = count;
+}
+
+int OctaveFields::DeclaredRows(const CMyRecord& model) const
+{
+    return count_ ? model.Value(*count_).Ints()[0] : model.GetInt("F8Count");
 }
 
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model)
@@ -310,9 +322,16 @@ std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model)
 
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields)
 {
-    const int declared = model.GetInt("F8Count");
-    const auto& pairs = fields.Pairs();
     std::vector<OctaveRow> rows;
+    ReadOctaveRows(model, fields, rows);
+    return rows;
+}
+
+void ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields, std::vector<OctaveRow>& rows)
+{
+    rows.clear();
+    const int declared = fields.DeclaredRows(model);
+    const auto& pairs = fields.Pairs();
     rows.reserve(std::min(pairs.size(), static_cast<std::size_t>(std::max(declared, 0))));
     for (int i = 0; i < declared; ++i) {
         // A count beyond the fields the row holds would read outside them.
@@ -321,12 +340,10 @@ std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields
         const OctaveFields::Pair& pair = pairs[static_cast<std::size_t>(i)];
         if (pair.data->Elements() < 6 || pair.levels->Elements() < 8)
             break;
-        OctaveRow row;
+        OctaveRow& row = rows.emplace_back();
         ReadElements(model, *pair.data, pair.data->name, row.data);
         ReadElements(model, *pair.levels, pair.levels->name, row.levels);
-        rows.push_back(row);
     }
-    return rows;
 }
 
 void OctaveLevels::StoreTo(double* values, int first) const

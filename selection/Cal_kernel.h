@@ -58,6 +58,32 @@ inline constexpr const char* CurveFaultMessage = "Error In Equation Function";
 // operation, which the original platform raised) shows CurveFaultMessage, leaves y at the last
 // finite partial sum and returns false; the caller treats the model as failing.
 bool EvalCurve(double x, double& y, double x0, const double* c, int n);
+// The bare sum of EvalCurve, term by term in the same order with the same powers (t^i is t^(i-1)
+// times t, as IntPower forms it), so a finite result has the very bits EvalCurve gives. Once a
+// partial sum is not finite no later one is, so a finite result also tells that every partial
+// sum was finite.
+inline double CurveSum(double x, double x0, const double* c, int n)
+{
+    const double t = x - x0;
+    if (n == 6 && t != 0.0) {
+        // The catalogue's curves, written out: the same products and sums in the same order.
+        const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
+        double sum = 0.0 + c[0] * 1.0;
+        sum += c[1] * t;
+        sum += c[2] * t2;
+        sum += c[3] * t3;
+        sum += c[4] * t4;
+        sum += c[5] * t5;
+        return sum;
+    }
+    double sum = 0.0, power = 1.0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            power = t == 0.0 ? 0.0 : power * t;
+        sum += c[i] * power;
+    }
+    return sum;
+}
 // The same sum without the message: a sum that is not finite raises CurveFault, which the
 // engines' guards treat like the original's floating-point exception.
 double EvalCurveQuiet(double x, double x0, const double* c, int n);
@@ -129,9 +155,12 @@ public:
     };
     // The pairs from row 0 up to the first one the table lacks.
     const std::vector<Pair>& Pairs() const { return pairs_; }
+    // The row count "F8Count" of a model, as GetInt reads it.
+    int DeclaredRows(const CMyRecord& model) const;
 
 private:
     std::vector<Pair> pairs_;
+    const CMyField* count_ = nullptr;  // null unless a plain whole number
 };
 
 // The octave rows of a model row: "F8Count" rows of "F%d" and "F%dD", numbered from 0, but never
@@ -139,6 +168,8 @@ private:
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model);
 // The same with the fields of the model's table found beforehand.
 std::vector<OctaveRow> ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields);
+// The same into a list the caller keeps, so reading many models allocates once.
+void ReadOctaveRows(const CMyRecord& model, const OctaveFields& fields, std::vector<OctaveRow>& rows);
 
 // Lw, LwA and LpA per band with their totals.
 struct OctaveLevels {

@@ -2,6 +2,7 @@
 
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 static_assert(sizeof(double) == 8 && sizeof(std::int32_t) == 4);
@@ -22,10 +23,17 @@ void SetResultTextAt(ResultTextBlock& texts, int index, std::string_view utf8)
 {
     if (index < 0 || index >= ResultTextCount)
         return;
+    char* field = texts[index];
+    // Plain ASCII that fits is its own CP936 form and needs no cut.
+    if (utf8.size() < ResultTextSize &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::memcpy(field, utf8.data(), utf8.size());
+        std::memset(field + utf8.size(), 0, ResultTextSize - utf8.size());
+        return;
+    }
     // Catalogue texts longer than a field are cut on a character boundary rather than spilling
     // into the next field.
     const std::string bytes = platform::Utf8ToCp936(platform::Cp936Truncate(utf8, ResultTextSize - 1));
-    char* field = texts[index];
     std::memset(field, 0, ResultTextSize);
     std::memcpy(field, bytes.data(), bytes.size());
 }

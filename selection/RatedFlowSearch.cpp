@@ -30,9 +30,11 @@ FixedPointOutcome FixedPoint(double dutyFlow, double k, const double* c, int n, 
     int stretch = 1, sinceRemembered = 0;
     for (int passes = 0;;) {
         const double previous = q;
-        double y;
-        if (!EvalCurve(q, y, x0, c, n))
+        double y = CurveSum(q, x0, c, n);
+        if (!std::isfinite(y)) {
+            EvalCurve(q, y, x0, c, n);  // for its message
             return FixedPointOutcome::Failed;
+        }
         const double ratio = y / k;
         if (!std::isfinite(ratio))
             return FixedPointOutcome::Failed;
