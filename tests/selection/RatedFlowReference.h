@@ -52,3 +52,19 @@ inline double FindRatedFlowOnCurvePointByPoint(double dutyFlow, double dutyPress
             return q;
     }
 }
+
+// The curve sum term by term, each partial sum tested as it is formed, with each power taken by
+// IntPower: the yardstick of EvalCurve. False when a partial sum is not finite; y is then the
+// last finite one.
+inline bool EvalCurveTermByTerm(double x, double& y, double x0, const double* c, int n)
+{
+    double sum = 0.0;
+    y = 0.0;
+    for (int i = 0; i < n; ++i) {
+        sum += c[i] * IntPower(x - x0, i);
+        if (!std::isfinite(sum))
+            return false;
+        y = sum;
+    }
+    return true;
+}

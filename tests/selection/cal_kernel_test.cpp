@@ -69,6 +69,59 @@ TEST(CurveTest, NonFiniteSumShowsTheMessageOncePerScope)
     EXPECT_EQ(dialogs->shown.size(), 3u);
 }
 
+// The curve sum is taken whole and tested once; it must give the bits, the failures, the last
+// finite partial sum and the messages of the sum tested term by term, for every length and for
+// sums that overflow or meet no number at any term.
+TEST(CurveTest, WholeSumEqualsTheSumTestedTermByTerm)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> scale(-40, 40), length(0, 9), special(0, 11);
+    const double Nan = std::numeric_limits<double>::quiet_NaN();
+    int failures = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int n = length(random);
+        std::vector<double> c(static_cast<std::size_t>(std::max(n, 1)));
+        for (double& v : c) {
+            v = unit(random) * std::pow(10.0, scale(random));
+            switch (special(random)) {
+            case 0: v = 0; break;
+            case 1: v = round % 7 == 0 ? Nan : Inf; break;
+            case 2: v = round % 5 == 0 ? -Inf : 1e300; break;
+            default: break;
+            }
+        }
+        const double x0 = unit(random) * 1000;
+        double x = x0 + unit(random) * std::pow(10.0, scale(random) / 4);
+        if (round % 13 == 0)
+            x = x0;  // every power of a zero distance
+        if (round % 17 == 0) {
+            x = -0.0;  // a distance of -0 from 0
+            c[0] = round % 2 ? 0.0 : -0.0;
+        }
+        const double at0 = round % 17 == 0 ? 0.0 : x0;
+
+        double expected = -7, actual = -7;
+        const bool expectedOk = EvalCurveTermByTerm(x, expected, at0, c.data(), n);
+        const std::size_t shown = dialogs->shown.size();
+        const bool actualOk = EvalCurve(x, actual, at0, c.data(), n);
+        ASSERT_EQ(actualOk, expectedOk) << round;
+        ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << round << ": " << actual << " " << expected;
+        ASSERT_EQ(dialogs->shown.size(), shown + (expectedOk ? 0 : 1)) << round;
+        if (expectedOk) {
+            const double quiet = EvalCurveQuiet(x, at0, c.data(), n);
+            ASSERT_EQ(std::memcmp(&quiet, &expected, sizeof quiet), 0) << round;
+        } else {
+            ++failures;
+            EXPECT_THROW(EvalCurveQuiet(x, at0, c.data(), n), CurveFault);
+        }
+    }
+    // Both kinds of sums must have been met often.
+    EXPECT_GT(failures, 2000);
+    EXPECT_LT(failures, 18000);
+}
+
 // p = 1000 - 0.00001 Q^2 meets K (Q / 2000)^2 where Q^2 = 1000 / (0.00001 + K / 2000^2).
 TEST(RatedFlowTest, FixedPointFindsTheOperatingPoint)
 {

@@ -1,5 +1,7 @@
 #include "selection/Calresultunit.h"
 
+#include "platform/base/Encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -176,6 +178,29 @@ TEST(CalResultTest, CopyAndAppendCarryKindTextsValuesButNotScore)
     EXPECT_EQ(target.GetCount(), 8);
     target.CopyFrom(empty);
     EXPECT_EQ(target.GetCount(), 0);
+}
+
+// ASCII texts that fit are stored without a conversion; every text must land exactly as its
+// converted and cut form, zero-filled behind it, whatever the field held before.
+TEST(ResultTextTest, StoredTextEqualsItsConvertedAndCutForm)
+{
+    const std::string pieces[] = {"K", "风机", "a\xff", "-No", "B12"};
+    for (int length = 0; length <= 300; length += length < 20 ? 1 : 7) {
+        for (int mix = 0; mix < 3; ++mix) {
+            std::string text;
+            for (int i = 0; text.size() < static_cast<std::size_t>(length); ++i)
+                text += mix == 0 ? std::string(1, static_cast<char>('A' + i % 26)) : pieces[(i + mix) % 5];
+            ResultTextBlock texts;
+            std::memset(texts, 0x5A, sizeof texts);
+            SetResultTextAt(texts, 4, text);
+            const std::string bytes = platform::Utf8ToCp936(platform::Cp936Truncate(text, ResultTextSize - 1));
+            char expected[ResultTextSize] = {};
+            std::memcpy(expected, bytes.data(), bytes.size());
+            EXPECT_EQ(std::memcmp(texts[4], expected, ResultTextSize), 0) << length << " " << mix;
+            EXPECT_EQ(static_cast<unsigned char>(texts[3][0]), 0x5A);
+            EXPECT_EQ(static_cast<unsigned char>(texts[5][0]), 0x5A);
+        }
+    }
 }
 
 } // namespace
