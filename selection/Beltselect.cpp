@@ -3,6 +3,7 @@
 #include "common/catalogue/DataMgr.h"
 #include "selection/Cal_kernel.h"
 #include "selection/CheckCommon.h"
+#include "selection/SelectedRows.h"
 #include "selection/SelectionHost.h"
 #include "platform/base/Numbers.h"
 
@@ -12,8 +13,8 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -22,7 +23,11 @@ constexpr int CurveTerms = 6;
 constexpr double DoubleInletSpeedFactor = 1.05;
 constexpr double DoubleInletPowerFactor = 2.15;
 constexpr double MotorVoltage = 380;
-constexpr int SameSpeedLineFields = 20;
+constexpr std::string_view SameSpeedLineNames[] = {
+    "SameSpedLineData1",  "SameSpedLineData2",  "SameSpedLineData3",  "SameSpedLineData4",  "SameSpedLineData5",
+    "SameSpedLineData6",  "SameSpedLineData7",  "SameSpedLineData8",  "SameSpedLineData9",  "SameSpedLineData10",
+    "SameSpedLineData11", "SameSpedLineData12", "SameSpedLineData13", "SameSpedLineData14", "SameSpedLineData15",
+    "SameSpedLineData16", "SameSpedLineData17", "SameSpedLineData18", "SameSpedLineData19", "SameSpedLineData20"};
 // Sound pressure is sound power less this for centrifugal fans.
 constexpr double SoundPressureOffset = 8;
 constexpr int EightPoles = 8;
@@ -34,6 +39,7 @@ const char* const DoubleInletMark = "是";
 // so such a model is skipped exactly as it would be by name.
 class NumberField {
 public:
+    // The name must outlive the field reader (the callers pass literals).
     NumberField(const CMyTable& table, std::string_view name) : name_(name), field_(table.FindField(name))
     {
         fast_ = field_ && field_->type != CT_TEXT && field_->storage >= CT_TEXT && field_->storage <= CT_FLOAT &&
@@ -50,7 +56,7 @@ public:
     }
 
 private:
-    std::string name_;
+    std::string_view name_;
     const CMyField* field_;
     bool fast_ = false;
 };
@@ -90,7 +96,7 @@ public:
     }
 
 private:
-    std::string name_;
+    std::string_view name_;
     const CMyField* field_;
     bool fast_ = false;
 };
@@ -244,8 +250,9 @@ struct ModelFields {
           maxPowerPicture(t, "MaxInPow_Pic"), pressureCurve(t, "TPRS_FLOW"), efficiencyCurve(t, "TEFF_FLOW"),
           specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW"), octave(t)
     {
-        for (int i = 1; i <= SameSpeedLineFields; ++i)
-            sameSpeedLines.emplace_back(t, "SameSpedLineData" + std::to_string(i));
+        sameSpeedLines.reserve(std::size(SameSpeedLineNames));
+        for (std::string_view name : SameSpeedLineNames)
+            sameSpeedLines.emplace_back(t, name);
     }
     // The last non-zero speed line before the first zero, as DataMgr::GetLastNonZero reads it.
     double LastSpeedLine(const CMyRecord& r) const
@@ -404,7 +411,7 @@ struct Workspace {
 
 void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables& tables, const Duty& duty,
                  const SmartSettings& smart, const CMyMap<std::string, bool>& subTypes,
-                 std::set<std::string>& takenNames, Workspace& work)
+                 std::unordered_set<std::string>& takenNames, Workspace& work)
 {
     if (subTypes.Count() > 0 && !subTypes.Exists(f.subType(model)))
         return;
@@ -554,20 +561,18 @@ int SelectBeltFans(std::string_view categoryCode, std::string_view useCode, std:
     const SmartSettings settings{smart, maxSpeedShare, inletChoice, lowMotorSpeedShare, highMotorSpeedShare};
 
     const CMyTable& models = TheDataMgr().Table(catalogue::SlotBeltModels);
-    CMyList<CMyRecord> modelRows(false);
-    models.Select(&modelRows, seriesName);
     const ModelFields fields(models);
-    std::set<std::string> takenNames;
+    std::unordered_set<std::string> takenNames;
     const CallTables tables{StandardPowers(), PoleBands(categoryCode), SafetyBands(seriesName)};
     Workspace work;
     CurveFaultNoticeScope oneNotice;
-    for (int i = 0; i < modelRows.Count(); ++i) {
+    selection::ForEachSelected(models, {seriesName}, [&](const CMyRecord& model) {
         try {
-            SelectModel(*modelRows.Get(i), fields, tables, duty, settings, subTypes, takenNames, work);
+            SelectModel(model, fields, tables, duty, settings, subTypes, takenNames, work);
         } catch (const platform::Exception&) {
             // A model with a missing field (already reported) or a failing curve is skipped.
         }
-    }
+    });
     return result.GetCount();
 }
 

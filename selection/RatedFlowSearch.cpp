@@ -5,8 +5,8 @@
 #include "selection/Cal_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -119,10 +119,10 @@ void JumpPast(double& q, double limit)
 class DifferenceBound {
 public:
     DifferenceBound(const double* c, int n, double x0, double dutyFlow, double k)
-        : c_(c), n_(n), x0_(x0), k_(k), dutyFlow_(dutyFlow), taylor_(static_cast<std::size_t>(std::max(n, 3)))
+        : c_(c), n_(n), x0_(x0), k_(k), dutyFlow_(dutyFlow), terms_(static_cast<std::size_t>(std::max(n, 3)))
     {
         for (int i = 0; i < n; ++i)
-            absC_.push_back(std::fabs(c[i]));
+            absC_[static_cast<std::size_t>(i)] = std::fabs(c[i]);
     }
 
     // The longest stretch from qa (capped at maxLength) over which |g| stays above 2 with room
@@ -131,7 +131,7 @@ public:
     {
         const double a = qa - x0_;
         // Taylor coefficients of P at a by repeated synthetic division.
-        std::fill(taylor_.begin(), taylor_.end(), 0.0);
+        std::fill(taylor_.begin(), taylor_.begin() + static_cast<std::ptrdiff_t>(terms_), 0.0);
         std::copy(c_, c_ + n_, taylor_.begin());
         for (int j = 0; j < n_; ++j)
             for (int i = n_ - 2; i >= j; --i)
@@ -155,7 +155,7 @@ public:
             if (!(IntPower(std::fabs(a) + h + 1, n_) < OverflowGuard))
                 continue;
             double tail = 0;
-            for (std::size_t j = taylor_.size() - 1; j >= 1; --j)
+            for (std::size_t j = terms_ - 1; j >= 1; --j)
                 tail = (tail + std::fabs(taylor_[j])) * h;
             if (g0 - tail - RelativeMargin * scale > 2)
                 return h;
@@ -181,8 +181,10 @@ private:
     double x0_;
     double k_;
     double dutyFlow_;
-    std::vector<double> taylor_;
-    std::vector<double> absC_;
+    // Room for the longest curve the skip takes, so no search allocates.
+    std::size_t terms_;
+    std::array<double, SkipMaxCoefficients> taylor_{};
+    std::array<double, SkipMaxCoefficients> absC_{};
 };
 
 bool AllFinite(const double* c, int n)

@@ -4,10 +4,12 @@
 
 #include "platform/base/Dialogs.h"
 #include "selection/Cal_kernel.h"
+#include "selection/SelectedRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,39 @@ TEST(BitwisePinTest, OctaveRowsReadThroughFoundFieldsEqualThoseReadByName)
             for (int j = 0; j < 8; ++j)
                 EXPECT_EQ(kept[r].levels[j], model.GetFloatAt(name + "D", j));
         }
+    }
+}
+
+// Walking the selected records visits exactly what Select lists, in its order.
+TEST(BitwisePinTest, WalkingSelectedRecordsEqualsTheSelectedList)
+{
+    belt_test::LoadSampleCatalogue();
+    const CMyTable& table = TheDataMgr().Table(catalogue::SlotBeltModels);
+    std::vector<std::vector<std::string_view>> keyLists = {{}, {"0"}, {""}, {"no such series"},
+                                                          {hc::NullStringMarker, "KT4-72"}};
+    std::set<std::pair<std::string, std::string>> seen;
+    for (int i = 0; i < table.RecordCount(); ++i)
+        seen.insert({table.RecordAt(i)->GetText("Series"), table.RecordAt(i)->GetText("SubType")});
+    std::vector<std::string> texts;  // keeps the keys' text alive
+    texts.reserve(2 * seen.size());
+    for (const auto& [series, subType] : seen) {
+        texts.push_back(series);
+        keyLists.push_back({texts.back()});
+        texts.push_back(subType);
+        keyLists.push_back({keyLists.back()[0], texts.back()});
+    }
+    ASSERT_GT(seen.size(), 2u);
+    for (const auto& keys : keyLists) {
+        const auto key = [&](std::size_t i) { return i < keys.size() ? keys[i] : hc::NullStringMarker; };
+        CMyList<CMyRecord> listed(false);
+        const bool selected = table.Select(&listed, key(0), key(1));
+        std::vector<const CMyRecord*> walked;
+        const bool found =
+            selection::ForEachSelected(table, {key(0), key(1)}, [&](const CMyRecord& r) { walked.push_back(&r); });
+        EXPECT_EQ(found, selected);
+        ASSERT_EQ(walked.size(), static_cast<std::size_t>(listed.Count()));
+        for (int i = 0; i < listed.Count(); ++i)
+            EXPECT_EQ(walked[static_cast<std::size_t>(i)], listed.Get(i));
     }
 }
 
