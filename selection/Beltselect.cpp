@@ -70,7 +70,7 @@ public:
     bool Equals(const CMyRecord& r, std::string_view text) const
     {
         if (field_ && field_->storage == CT_TEXT && field_->Elements() >= 1)
-            return r.Value(*field_).TextAt(0) == text;
+            return r.Value(*field_).Texts()[0] == text;
         return (*this)(r) == text;
     }
 
@@ -248,18 +248,18 @@ struct ModelFields {
           impellerDiameter(t, "ImplDiam"), octaveSpeed(t, "Sped8"), maxTemperature(t, "MaxTempture"),
           minTemperature(t, "MinTempture"), weight(t, "Weight"), bearingLoad(t, "BearLoad"),
           maxPowerPicture(t, "MaxInPow_Pic"), pressureCurve(t, "TPRS_FLOW"), efficiencyCurve(t, "TEFF_FLOW"),
-          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW"), octave(t)
+          specificSoundCurve(t, "SDBA_FLOW"), soundPowerCurve(t, "DBA_FLOW"), octave(t), table_(&t)
     {
-        sameSpeedLines.reserve(std::size(SameSpeedLineNames));
-        for (std::string_view name : SameSpeedLineNames)
-            sameSpeedLines.emplace_back(t, name);
     }
     // The last non-zero speed line before the first zero, as DataMgr::GetLastNonZero reads it.
+    // Most models end their lines early, so a line's field is found when a model first reaches it.
     double LastSpeedLine(const CMyRecord& r) const
     {
         double last = 0;
-        for (const NumberField& line : sameSpeedLines) {
-            const double v = line(r);
+        for (std::size_t i = 0; i < std::size(SameSpeedLineNames); ++i) {
+            if (i == sameSpeedLines_.size())
+                sameSpeedLines_.emplace_back(*table_, SameSpeedLineNames[i]);
+            const double v = sameSpeedLines_[i](r);
             if (v == 0)
                 break;
             last = v;
@@ -270,8 +270,11 @@ struct ModelFields {
     NumberField outletArea, curveOffset, minFlow, maxFlow, normalSpeed, minSpeed, maxSpeed, maxPower, minEfficiency,
         impellerDiameter, octaveSpeed, maxTemperature, minTemperature, weight, bearingLoad, maxPowerPicture;
     CurveField pressureCurve, efficiencyCurve, specificSoundCurve, soundPowerCurve;
-    std::vector<NumberField> sameSpeedLines;
     OctaveFields octave;
+
+private:
+    const CMyTable* table_;
+    mutable std::vector<NumberField> sameSpeedLines_;
 };
 
 double Curve(const double* c, double x, double x0)
