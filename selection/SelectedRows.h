@@ -1,10 +1,10 @@
 #pragma once
 // Walks the records a table's Select would list for the given leading keys, in the same order,
 // without building the list: a selection over a series visits its models one by one.
-#include "common/HeaderConstants.h"
 #include "common/catalogue/MyTable.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace selection {
@@ -31,14 +31,9 @@ void VisitBelow(const CMyFold& node, Visit& visit)
 template <typename Visit>
 bool ForEachSelected(const CMyTable& table, std::initializer_list<std::string_view> keys, Visit visit)
 {
-    const CMyFold* node = &table.DefaultIndex();
-    for (std::string_view key : keys) {
-        if (key == hc::NullStringMarker)
-            break;
-        node = node->Child(key == "0" ? std::string_view() : key);
-        if (!node)
-            return false;
-    }
+    const CMyFold* node = table.SelectNode({}, std::span<const std::string_view>(keys.begin(), keys.size()));
+    if (!node)
+        return false;
     detail::VisitBelow(*node, visit);
     return true;
 }

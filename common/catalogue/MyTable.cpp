@@ -596,22 +596,30 @@ bool CMyTable::SelectByIndex(std::string_view indexName, CMyList<CMyRecord>* out
 {
     out->SetOwns(false);
     out->Clear();
+    const std::string_view keys[10] = {k1, k2, k3, k4, k5, k6, k7, k8, k9, k10};
+    const CMyFold* node = SelectNode(indexName, keys);
+    if (!node)
+        return false;
+    node->CollectAll(out);
+    return true;
+}
+
+const CMyFold* CMyTable::SelectNode(std::string_view indexName, std::span<const std::string_view> keys) const
+{
     const CMyFold* node = &defaultRoot_;
     if (!indexName.empty()) {
         const auto& items = indexMap_.Items();
         const auto it = items.find(indexName);
         if (it == items.end())
-            return false;
+            return nullptr;
         node = it->second;
     }
-    const std::string_view keys[10] = {k1, k2, k3, k4, k5, k6, k7, k8, k9, k10};
     for (std::string_view key : keys) {
         if (key == hc::NullStringMarker)
             break;
         node = node->Child(key == "0" ? std::string_view() : key);
         if (!node)
-            return false;
+            return nullptr;
     }
-    node->CollectAll(out);
-    return true;
+    return node;
 }

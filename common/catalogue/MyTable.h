@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -232,6 +233,10 @@ public:
     {
         return SelectByIndex({}, out, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10);
     }
+
+    // The index node those keys reach (keys as SelectByIndex takes them), or null where
+    // SelectByIndex returns false.
+    const CMyFold* SelectNode(std::string_view indexName, std::span<const std::string_view> keys) const;
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     CMyField* FieldAt(int i) const { return fields_[i].get(); }
