@@ -185,11 +185,19 @@ void LoadGeneratedCatalogue()
 
 constexpr double DutyFlow = 6000, DutyPressure = 600;
 
+int RunSelectionAt(double pressure)
+{
+    return RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, pressure, 0, 0, 1.2, 0, 0, false, -1, false, 1,
+                           100, 85, 110, false);
+}
+
 int RunSelection()
 {
-    return RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, DutyPressure, 0, 0, 1.2, 0, 0, false, -1, false,
-                           1, 100, 85, 110, false);
+    return RunSelectionAt(DutyPressure);
 }
+
+// A duty no model meets: what remains is placing every model on its curve and rejecting it.
+constexpr double UnmetPressure = 20000;
 
 // What the floor needs of each model: its curves and the operating point the run would find.
 struct FloorModel {
@@ -257,14 +265,12 @@ void BM_RunFanSelection(benchmark::State& state)
     state.counters["candidates"] = candidates;
 }
 
-// A duty no model meets: what remains is placing every model on its curve and rejecting it.
 void BM_RunFanSelectionNoCandidates(benchmark::State& state)
 {
     LoadGeneratedCatalogue();
     int candidates = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(candidates = RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, 20000, 0, 0,
-                                                              1.2, 0, 0, false, -1, false, 1, 100, 85, 110, false));
+        benchmark::DoNotOptimize(candidates = RunSelectionAt(UnmetPressure));
     PerModel(state);
     state.counters["candidates"] = candidates;
 }
@@ -278,17 +284,19 @@ void BM_Floor(benchmark::State& state)
     PerModel(state);
 }
 
-// Both side by side; "ratio" is how many times the floor the whole run takes.
+// Both side by side; "ratio" is how many times the floor the whole run takes. The argument is
+// the duty pressure: the realistic duty, or the one no model meets.
 void BM_RatioToFloor(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     LoadGeneratedCatalogue();
     const auto models = FloorModels();
+    const auto pressure = static_cast<double>(state.range(0));
     constexpr int floorRepeats = 50;
     double run = 0, floor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunSelection());
+        benchmark::DoNotOptimize(RunSelectionAt(pressure));
         const auto t1 = Clock::now();
         for (int i = 0; i < floorRepeats; ++i)
             benchmark::DoNotOptimize(Floor(models));
@@ -306,4 +314,8 @@ void BM_RatioToFloor(benchmark::State& state)
 BENCHMARK(BM_RunFanSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFanSelectionNoCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RatioToFloor)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatioToFloor)
+    ->Arg(static_cast<int>(DutyPressure))
+    ->Arg(static_cast<int>(UnmetPressure))
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
