@@ -16,20 +16,12 @@ namespace {
 constexpr std::array<int, 4> PoleCounts = {2, 4, 6, 8};
 // The small-pulley check sizes the pulley for the motor's rated power with this margin.
 constexpr double DesignPowerFactor = 1.4;
-// Sound pressure is sound power less this for centrifugal fans.
-constexpr double SoundPressureOffset = 8;
 // Bearing life of a single-inlet fan (one bearing pair carries the overhung pulley) against a
 // double-inlet one.
 constexpr double SingleInletLifeFactor = 0.45;
 constexpr double BearingLifeConstant = 16667;
 // The next standard power is asked for just above the last one tried.
 constexpr double StandardPowerStep = 0.005;
-const char* const DoubleInletMark = "是";
-
-bool AllFinite(const ResultValueBlock& values)
-{
-    return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
-}
 
 const CMyRecord* First(CMyList<CMyRecord>& rows) { return rows.Count() > 0 ? rows.Get(0) : nullptr; }
 
@@ -203,7 +195,7 @@ bool EvaluateBeltDrive(const BeltDriveParts& parts, const BeltDriveRequest& rq)
         levels.StoreTo(v, 20);
         v[19] = v[37];
     } else {
-        v[46] = v[19] - SoundPressureOffset;
+        v[46] = v[19] - CentrifugalSoundPressureOffset;
     }
 
     v[55] = 2 * std::numbers::pi * fanSpeed / 60;
@@ -218,7 +210,7 @@ bool EvaluateBeltDrive(const BeltDriveParts& parts, const BeltDriveRequest& rq)
 
     // The original's floating-point exceptions dropped such a drive; nothing that is no number
     // may reach the list.
-    if (!AllFinite(v) || !(v[59] >= rq.minBearingLife))
+    if (!ValuesAreFinite(v) || !(v[59] >= rq.minBearingLife))
         return false;
     GlobalCalResult().AddFromParts(ResultTexts, v, KindBeltDrive);
     return true;

@@ -28,11 +28,8 @@ constexpr std::string_view SameSpeedLineNames[] = {
     "SameSpedLineData6",  "SameSpedLineData7",  "SameSpedLineData8",  "SameSpedLineData9",  "SameSpedLineData10",
     "SameSpedLineData11", "SameSpedLineData12", "SameSpedLineData13", "SameSpedLineData14", "SameSpedLineData15",
     "SameSpedLineData16", "SameSpedLineData17", "SameSpedLineData18", "SameSpedLineData19", "SameSpedLineData20"};
-// Sound pressure is sound power less this for centrifugal fans.
-constexpr double SoundPressureOffset = 8;
 constexpr int EightPoles = 8;
 constexpr int KindBelt = 0;
-const char* const DoubleInletMark = "是";
 
 // One numeric field of the model table, found once per call instead of once per model. A field
 // that is missing or of a refused type is read through the getter, which reports it and raises,
@@ -285,17 +282,6 @@ double Curve(const double* c, double x, double x0)
     return y;
 }
 
-bool AllFinite(const ResultValueBlock& values)
-{
-    // By the exponent bits, which a compiler can test many at a time: all ones is an infinity or
-    // no number.
-    constexpr std::uint64_t exponent = 0x7FF0000000000000u;
-    bool finite = true;
-    for (double v : values)
-        finite &= (std::bit_cast<std::uint64_t>(v) & exponent) != exponent;
-    return finite;
-}
-
 // The motor power that keeps an engineering fan near its motor speed: the first standard power,
 // in table order, of at least the chosen one that covers the power scaled by the speed ratio.
 double PowerForMotorSpeed(double motorPower, double motorSpeed, double fanSpeed, double absorbedPower)
@@ -348,7 +334,7 @@ void StoreOctaveNoise(ResultValueBlock& values, const CMyRecord& model, const Oc
         levels.StoreTo(values, 11);
         values[4] = values[28];
     } else {
-        values[37] = values[4] - SoundPressureOffset;
+        values[37] = values[4] - CentrifugalSoundPressureOffset;
     }
 }
 
@@ -524,7 +510,7 @@ void SelectModel(const CMyRecord& model, const ModelFields& f, const CallTables&
 
     // The original's floating-point exceptions dropped such a model; here nothing that is no
     // number may reach the list.
-    if (!AllFinite(v))
+    if (!ValuesAreFinite(v))
         return;
     if (TheCheckCommon().CheckMotor(KindBelt, safety, v[3]))
         GlobalCalResult().AddFromParts(ResultTexts, v, KindBelt);
@@ -635,7 +621,7 @@ bool RecalcBeltResult(const ResultTextBlock& texts, const ResultValueBlock& valu
     StoreOctaveNoise(v, model, f.octave, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow,
                      noiseCorrection, octaveRows);
 
-    if (!AllFinite(v))
+    if (!ValuesAreFinite(v))
         return false;
     std::copy(&work.texts[0][0], &work.texts[0][0] + ResultTextBytes, &ResultTexts[0][0]);
     std::copy(std::begin(v), std::end(v), std::begin(ResultValues));

@@ -8,6 +8,7 @@
 #include "common/MyList.h"
 #include "platform/base/ByteStream.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,22 @@ inline constexpr std::size_t ResultRecordStoredSize = 4 + ResultTextBytes + Resu
 
 using ResultTextBlock = char[ResultTextCount][ResultTextSize];
 using ResultValueBlock = double[ResultValueCount];
+
+// True when no value is an infinity or not a number: such a candidate is never offered.
+// Tested on the exponent bits, which a compiler can check many at a time.
+inline bool ValuesAreFinite(const ResultValueBlock& values)
+{
+    constexpr std::uint64_t exponent = 0x7FF0000000000000u;
+    bool finite = true;
+    for (double v : values)
+        finite &= (std::bit_cast<std::uint64_t>(v) & exponent) != exponent;
+    return finite;
+}
+
+// Sound pressure of a centrifugal fan is its sound power less this (dB).
+inline constexpr double CentrifugalSoundPressureOffset = 8;
+// The catalogue's mark of a double-inlet model.
+inline constexpr const char* DoubleInletMark = "是";
 
 // The UTF-8 form of one 255-byte field (the bytes up to the first zero).
 std::string ResultTextAt(const ResultTextBlock& texts, int index);

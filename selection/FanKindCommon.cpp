@@ -305,13 +305,7 @@ void WriteScratchModelName(std::string_view nameTemplate)
 
 } // namespace
 
-bool ScratchValuesFinite()
-{
-    for (double v : ResultValues)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
+bool ScratchValuesFinite() { return ValuesAreFinite(ResultValues); }
 
 bool AppendScratchCandidate(std::string_view nameTemplate, int kind)
 {
