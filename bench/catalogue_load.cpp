@@ -81,21 +81,22 @@ void BM_LoadAndIndex(benchmark::State& state)
     std::size_t size = 0;
     double readSeconds = 0, parseSeconds = 0;
     for (auto _ : state) {
+        // As the data manager loads a file.
         const auto t0 = std::chrono::steady_clock::now();
-        std::string bytes;
-        platform::ReadWholeFile(path, bytes);
-        size = bytes.size();
+        platform::FileBytes file;
+        file.Open(path);
+        size = file.Bytes().size();
         const auto t1 = std::chrono::steady_clock::now();
         auto table = std::make_unique<CMyTable>();
-        platform::ByteReader reader(bytes);
+        platform::ByteReader reader(file.Bytes());
         table->Load(reader, "Series;SubType;ModelName");
+        file.Close();
         const auto t2 = std::chrono::steady_clock::now();
         readSeconds += std::chrono::duration<double>(t1 - t0).count();
         parseSeconds += std::chrono::duration<double>(t2 - t1).count();
         benchmark::DoNotOptimize(table->RecordCount());
         state.PauseTiming(); // the table's destruction is not part of loading
         table.reset();
-        bytes = std::string();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));

@@ -36,9 +36,9 @@ void DataMgr::LoadFile(int file, const std::string& dir)
         const std::string path = platform::ResolveCaseInsensitive(dir + std::string(layout.fileName));
         if (!platform::FileExists(path))
             return;
-        std::string bytes;
-        if (platform::ReadWholeFile(path, bytes)) {
-            platform::ByteReader reader(bytes);
+        platform::FileBytes bytes;
+        if (bytes.Open(path)) {
+            platform::ByteReader reader(bytes.Bytes());
             try {
                 for (int slot : layout.slotIds) {
                     if (slot < 0)

@@ -297,36 +297,65 @@ private:
 CMyFold::CMyFold() = default;
 CMyFold::~CMyFold() = default;
 
-CMyFold* CMyFold::Child(std::string_view key) const
+CMyFold::Branch& CMyFold::Grow()
 {
-    if (lastChild_ && lastChild_->key_ == key)
-        return lastChild_;
-    if (table_.empty()) {
-        for (CMyFold* child : children_)
+    if (!branch_)
+        branch_ = std::make_unique<Branch>();
+    return *branch_;
+}
+
+CMyFold* CMyFold::Probe(std::string_view key, std::size_t hash) const
+{
+    const Branch& b = *branch_;
+    if (b.table.empty()) {
+        for (CMyFold* child : b.children)
             if (child->key_ == key)
                 return child;
         return nullptr;
     }
-    const std::size_t mask = table_.size() - 1;
-    const std::size_t h = HashKey(key);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        CMyFold* child = table_[i];
+    const std::size_t mask = b.table.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        CMyFold* child = b.table[i];
         if (!child)
             return nullptr;
-        if (child->hash_ == h && child->key_ == key)
+        if (child->hash_ == hash && child->key_ == key)
             return child;
     }
 }
 
+CMyFold* CMyFold::Child(std::string_view key) const
+{
+    if (!branch_)
+        return nullptr;
+    if (branch_->lastChild && branch_->lastChild->key_ == key)
+        return branch_->lastChild;
+    return Probe(key, HashKey(key));
+}
+
+CMyFold* CMyFold::Descend(std::string_view key)
+{
+    Branch& b = Grow();
+    if (b.lastChild && b.lastChild->key_ == key)
+        return b.lastChild;
+    // One hash serves both the search and the new child.
+    const std::size_t hash = HashKey(key);
+    CMyFold* child = Probe(key, hash);
+    if (!child)
+        child = AddChild(key, hash);
+    b.lastChild = child;
+    return child;
+}
+
 void CMyFold::Rehash(std::size_t size)
 {
-    table_.assign(size, nullptr);
+    Branch& b = *branch_;
+    b.table.assign(size, nullptr);
     const std::size_t mask = size - 1;
-    for (CMyFold* child : children_) {
+    for (CMyFold* child : b.children) {
         std::size_t i = child->hash_ & mask;
-        while (table_[i])
+        while (b.table[i])
             i = (i + 1) & mask;
-        table_[i] = child;
+        b.table[i] = child;
     }
 }
 
@@ -340,16 +369,17 @@ CMyFold* CMyFold::AddChild(std::string_view key, std::size_t hash)
     child->key_ = std::string(key);
     child->hash_ = hash;
     child->pool_ = pool_;
-    children_.push_back(child);
-    if (children_.size() > kLinearChildren) {
-        if (children_.size() * 2 > table_.size()) {
-            Rehash(std::max<std::size_t>(32, table_.size() * 2));
+    Branch& b = Grow();
+    b.children.push_back(child);
+    if (b.children.size() > kLinearChildren) {
+        if (b.children.size() * 2 > b.table.size()) {
+            Rehash(std::max<std::size_t>(32, b.table.size() * 2));
         } else {
-            const std::size_t mask = table_.size() - 1;
+            const std::size_t mask = b.table.size() - 1;
             std::size_t i = hash & mask;
-            while (table_[i])
+            while (b.table[i])
                 i = (i + 1) & mask;
-            table_[i] = child;
+            b.table[i] = child;
         }
     }
     return child;
@@ -360,20 +390,14 @@ void CMyFold::AddRecord(CMyRecord* record)
     if (!first_)
         first_ = record;
     else
-        more_.push_back(record);
+        Grow().more.push_back(record);
 }
 
 void CMyFold::Insert(const std::vector<std::string>& keys, CMyRecord* record, int depth)
 {
     CMyFold* node = this;
-    for (int d = depth; d < static_cast<int>(keys.size()); ++d) {
-        const std::string key = record->KeyText(keys[d]);
-        CMyFold* child = node->Child(key);
-        if (!child)
-            child = node->AddChild(key, HashKey(key));
-        node->lastChild_ = child;
-        node = child;
-    }
+    for (int d = depth; d < static_cast<int>(keys.size()); ++d)
+        node = node->Descend(record->KeyText(keys[d]));
     if (node != this)
         node->AddRecord(record);
 }
@@ -385,43 +409,35 @@ void CMyFold::InsertResolved(const std::vector<const CMyField*>& keys, CMyRecord
     CMyFold* node = this;
     std::string key;
     for (const CMyField* field : keys) {
-        std::string_view view;
         if (field && field->Elements() > 0 && field->StoresText()) {
-            view = record->Value(*field).Texts()[0];
+            node = node->Descend(record->Value(*field).Texts()[0]);
         } else {
             key = field ? record->KeyTextOf(*field) : std::string();
-            view = key;
+            node = node->Descend(key);
         }
-        CMyFold* child = node->Child(view);
-        if (!child)
-            child = node->AddChild(view, HashKey(view));
-        node->lastChild_ = child;
-        node = child;
     }
     node->AddRecord(record);
 }
 
 void CMyFold::CollectAll(CMyList<CMyRecord>* out) const
 {
-    if (!children_.empty()) {
-        for (const CMyFold* child : children_)
+    if (ChildCount() > 0) {
+        for (const CMyFold* child : branch_->children)
             child->CollectAll(out);
         return;
     }
     if (first_) {
         out->Add(first_);
-        for (CMyRecord* r : more_)
-            out->Add(r);
+        if (branch_)
+            for (CMyRecord* r : branch_->more)
+                out->Add(r);
     }
 }
 
 void CMyFold::Clear()
 {
-    children_.clear();
-    table_.clear();
-    lastChild_ = nullptr;
+    branch_.reset();
     first_ = nullptr;
-    more_.clear();
     if (ownedPool_) {
         ownedPool_.reset();
         pool_ = nullptr;

@@ -161,7 +161,8 @@ private:
 //
 // A tree's nodes are allocated in chunks owned by its root, and children are found through a small
 // open-addressing table once a node has more than a few, so building the index of a large table
-// costs no allocation per row.
+// costs no allocation per row. Most nodes of a large index are leaves holding one record: what only
+// branches and shared keys need lives in a part of its own, which keeps the leaves small.
 class CMyFold {
 public:
     CMyFold();
@@ -176,25 +177,32 @@ public:
     // Appends the records below this node: children in creation order, depth first.
     void CollectAll(CMyList<CMyRecord>* out) const;
     CMyFold* Child(std::string_view key) const;
-    int ChildCount() const { return static_cast<int>(children_.size()); }
-    CMyFold* ChildAt(int i) const { return children_[i]; }
-    int RecordCount() const { return first_ ? 1 + static_cast<int>(more_.size()) : 0; }
-    CMyRecord* RecordAt(int i) const { return i == 0 ? first_ : more_[i - 1]; }
+    int ChildCount() const { return branch_ ? static_cast<int>(branch_->children.size()) : 0; }
+    CMyFold* ChildAt(int i) const { return branch_->children[i]; }
+    int RecordCount() const { return first_ ? 1 + (branch_ ? static_cast<int>(branch_->more.size()) : 0) : 0; }
+    CMyRecord* RecordAt(int i) const { return i == 0 ? first_ : branch_->more[i - 1]; }
     void Clear();
 
 private:
     class Pool;
+    struct Branch {
+        std::vector<CMyFold*> children;  // creation order; owned by the root's pool
+        std::vector<CMyFold*> table;     // open addressing over children, power-of-two size, or empty
+        CMyFold* lastChild = nullptr;    // rows of one key usually follow each other
+        std::vector<CMyRecord*> more;    // records after the first, in insertion order
+    };
+    Branch& Grow();
+    // The child of that key, added when absent; remembered for the next row.
+    CMyFold* Descend(std::string_view key);
+    CMyFold* Probe(std::string_view key, std::size_t hash) const;
     CMyFold* AddChild(std::string_view key, std::size_t hash);
     void AddRecord(CMyRecord* record);
     void Rehash(std::size_t size);
 
-    std::vector<CMyFold*> children_;  // creation order; owned by the root's pool
     std::string key_;
     std::size_t hash_ = 0;            // of key_
-    CMyRecord* first_ = nullptr;      // records in insertion order: the first, then the rest
-    std::vector<CMyRecord*> more_;
-    std::vector<CMyFold*> table_;     // open addressing over children_, power-of-two size, or empty
-    CMyFold* lastChild_ = nullptr;    // rows of one key usually follow each other
+    CMyRecord* first_ = nullptr;
+    std::unique_ptr<Branch> branch_;  // children and further records, once there are any
     Pool* pool_ = nullptr;            // the root's pool, shared by every node of the tree
     std::unique_ptr<Pool> ownedPool_; // set on the root
 };

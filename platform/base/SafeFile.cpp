@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,37 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         return false;
     bytes = std::move(out);
     return true;
+}
+
+bool FileBytes::Open(const std::string& path)
+{
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        // Populated at once: one call instead of a page fault per few pages while parsing.
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            map_ = map;
+            size_ = size;
+            return true;
+        }
+    }
+    ::close(fd);
+    return ReadWholeFile(path, copy_);
+}
+
+void FileBytes::Close()
+{
+    if (map_)
+        ::munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+    copy_ = std::string();
 }
 
 } // namespace platform

@@ -37,4 +37,26 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 // The whole file read; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// A whole file's bytes for reading once, without copying them where the system can map the file
+// (a regular, non-empty file); read into memory otherwise. The bytes stay valid while the object
+// lives. Meant for parsing a file straight after opening it: another program cutting the file while
+// it is mapped would fault the reader.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes() { Close(); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // False when the file cannot be opened or read.
+    bool Open(const std::string& path);
+    void Close();
+    std::string_view Bytes() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : copy_; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
 } // namespace platform
