@@ -75,6 +75,21 @@ TEST(DataMgr, LoadsOnlyWhatIsPresentAndBuildsTheNamedIndexes)
     EXPECT_EQ(mgr.GetPoleBySpeed("C", 900), 2);
 }
 
+TEST(DataMgr, EmptyFileLoadsAsEmptyTables)
+{
+    // An empty file cannot be mapped: it is read instead and still counts as loaded.
+    TempFolder dir;
+    dir.Write("Kestrane.param.para", "");
+    dir.Write("Kestrane.series.para", SeriesFile());
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(dir.Dir()));
+    EXPECT_TRUE(mgr.IsLoaded(FileParam));
+    EXPECT_EQ(mgr.NextStandardPower(1), 0);
+    CMyList<CMyRecord> out;
+    ASSERT_TRUE(mgr.Table(SlotSeriesEntries).SelectByIndex("name", &out, "KT4-72"));
+    EXPECT_EQ(out.Get(0)->GetText("ccode"), "0101"); // texts outlive the file's bytes
+}
+
 TEST(DataMgr, DamagedFileFailsTheLoadLeavingItsSlotsEmptyAndLaterFilesUnread)
 {
     TempFolder dir;
