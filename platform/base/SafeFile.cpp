@@ -86,19 +86,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) { // a folder opens, but is no file
+        std::fclose(file);
+        return false;
+    }
     std::string out;
     bool ok = true;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0) {
-            out.resize(static_cast<std::size_t>(size));
-            std::rewind(file);
-            out.resize(std::fread(out.data(), 1, out.size(), file));
-        } else {
-            std::rewind(file);
-        }
-    } else {
-        std::clearerr(file);
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        out.resize(std::fread(out.data(), 1, out.size(), file));
     }
     // Whatever the size said (a growing file, a pipe), read on to the end.
     char chunk[65536];

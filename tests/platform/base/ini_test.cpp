@@ -82,3 +82,20 @@ TEST_F(IniFileTest, SafeWriteLeavesTheOldFileWhenTheWriteFails)
     EXPECT_EQ(bytes, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
+
+TEST_F(IniFileTest, FileBytesGiveTheWholeFileOrFailCleanly)
+{
+    const std::string bytes("\x00\x01header\xFFtail", 13);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    const std::string empty = (dir / "empty").string();
+    ASSERT_TRUE(WriteFileAtomically(empty, ""));
+    FileBytes file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.Bytes(), bytes);
+    ASSERT_TRUE(file.Open(empty)); // an empty file cannot be mapped; it reads as no bytes
+    EXPECT_TRUE(file.Bytes().empty());
+    EXPECT_FALSE(file.Open((dir / "missing").string()));
+    EXPECT_FALSE(file.Open(dir.string())); // a folder is no file
+    file.Close();
+    EXPECT_TRUE(file.Bytes().empty());
+}
