@@ -118,14 +118,6 @@ void JumpPast(double& q, double limit)
     }
 }
 
-bool AllFinite(const double* c, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(c[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 double FindAxialOperatingFlow(const double* c, double x0, int n, double lower, double upper, double dutyFlow,
@@ -133,7 +125,7 @@ double FindAxialOperatingFlow(const double* c, double x0, int n, double lower, d
 {
     if (!(lower < upper))
         return -1;
-    const bool canSkip = n >= 1 && n <= MaxTerms && AllFinite(c, n) && std::isfinite(x0) && std::isfinite(k) &&
+    const bool canSkip = n >= 1 && n <= MaxTerms && CoefficientsFinite(c, n) && std::isfinite(x0) && std::isfinite(k) &&
                          k > 0 && std::isfinite(dutyFlow) && dutyFlow > 0 && std::isfinite(dutyPressure) &&
                          std::isfinite(upper);
     const AxialDifferenceBound bound(c, canSkip ? n : 0, x0, dutyFlow, dutyPressure, canSkip ? k : 1);

@@ -10,6 +10,7 @@
 #include "platform/base/Exception.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,15 @@ inline constexpr const char* CurveFaultMessage = "Error In Equation Function";
 // operation, which the original platform raised) shows CurveFaultMessage, leaves y at the last
 // finite partial sum and returns false; the caller treats the model as failing.
 bool EvalCurve(double x, double& y, double x0, const double* c, int n);
+
+// True when every one of the n curve coefficients is a finite number (the fast searches need it).
+inline bool CoefficientsFinite(const double* c, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(c[i]))
+            return false;
+    return true;
+}
 // The bare sum of EvalCurve, term by term in the same order with the same powers (t^i is t^(i-1)
 // times t, as IntPower forms it), so a finite result has the very bits EvalCurve gives. Once a
 // partial sum is not finite no later one is, so a finite result also tells that every partial

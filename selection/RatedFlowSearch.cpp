@@ -187,14 +187,6 @@ private:
     std::array<double, SkipMaxCoefficients> absC_{};
 };
 
-bool AllFinite(const double* c, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(c[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 double FindRatedFlowOnCurve(double dutyFlow, double dutyPressure, double density, double lowestFlow,
@@ -216,7 +208,7 @@ double FindRatedFlowOnCurve(double dutyFlow, double dutyPressure, double density
 
     if (dutyFlow == 0 || !std::isfinite(dutyFlow) || !std::isfinite(lowestFlow) || !std::isfinite(highestFlow))
         return -1;
-    const bool canSkip = n >= 1 && n <= SkipMaxCoefficients && std::isfinite(x0) && AllFinite(c, n);
+    const bool canSkip = n >= 1 && n <= SkipMaxCoefficients && std::isfinite(x0) && CoefficientsFinite(c, n);
     DifferenceBound bound(c, canSkip ? n : 0, x0, dutyFlow, k);
     double q = lowestFlow;
     for (;;) {
