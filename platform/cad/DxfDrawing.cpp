@@ -9,7 +9,6 @@
 #include "platform/cad/DxfPrimitiveBuilder.h"
 #include "platform/cad/DxfScan.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -53,12 +52,7 @@ QRectF MeasureExtents(const std::vector<Primitive>& primitives)
             break;
         }
         case Primitive::Type::Text: {
-            QRectF box(0, -80, 60.0 * p.text.size(), 100);
-            if (HaveGui()) {
-                const QFontMetricsF fm(p.font);
-                box = QRectF(0, -fm.ascent(), fm.horizontalAdvance(p.text), fm.ascent() + fm.descent());
-            }
-            const QPolygonF poly = p.textToDrawing.map(QPolygonF(box));
+            const QPolygonF poly = p.textToDrawing.map(QPolygonF(p.textBox));
             for (const QPointF& q : poly)
                 take(q);
             break;
@@ -99,10 +93,10 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         return nullptr;
     bytes.clear();
 
+    DrawingBudget budget;
     Model model;
-    if (!ReadModel(scanned, model, error))
+    if (!ReadModel(scanned, model, budget, error))
         return nullptr;
-    scanned = ScannedDxf{};
 
     auto drawing = std::unique_ptr<Drawing>(new Drawing);
     switch (model.insUnits) {
@@ -113,7 +107,8 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         drawing->units_ = kCadUnitMillimetres;
         break;
     }
-    drawing->primitives_ = PrimitiveBuilder(model, settings).Build();
+    if (!PrimitiveBuilder(model, settings, budget).Build(drawing->primitives_, error))
+        return nullptr;
     drawing->extents_ = MeasureExtents(drawing->primitives_);
     return drawing;
 }

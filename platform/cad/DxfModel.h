@@ -5,7 +5,9 @@
 #include <QPointF>
 #include <QTransform>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,22 +36,56 @@ struct RawText {
     double refWidth = 0;    // MTEXT: the width its paragraphs wrap at, 0 for none
 };
 
+// Where an insert places its block: an array of rows x columns cells, each the block turned and
+// scaled about the insertion point and moved by whole column and row spacings.
+struct InsertPlacement {
+    QPointF at;
+    double angleDegrees = 0;
+    double scaleX = 1, scaleY = 1;
+    int columns = 1, rows = 1;
+    double columnSpacing = 0, rowSpacing = 0;
+
+    QTransform Cell(int column, int row) const
+    {
+        QTransform t;
+        t.translate(at.x(), at.y());
+        t.rotate(angleDegrees);
+        t.translate(column * columnSpacing, row * rowSpacing);
+        t.scale(scaleX, scaleY);
+        return t;
+    }
+};
+
+struct RawInsert {
+    std::string block;        // upper case
+    InsertPlacement placement;
+};
+
+// One entity as read. Drawings hold many of them, and every byte is paid for when a drawing
+// opens: what only texts and inserts need is kept apart, shared by copies.
 struct RawEntity {
-    enum class Kind { Path, Fill, Text, Insert, Hatch };
+    enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch };
     Kind kind = Kind::Path;
+    bool closed = false;
+    bool flipped = false;     // its coordinate system is seen from below: x runs the other way
+    bool solid = true;        // Hatch
     RawAttr attr;
     std::vector<QPointF> pts;
-    bool closed = false;
-    RawText text;
-    QTransform mirror;        // the entity's own coordinate system (a flipped extrusion)
-    std::string block;        // Insert
-    std::vector<QTransform> cells;
+    std::shared_ptr<const RawText> text;
+    std::shared_ptr<const RawInsert> insert;
     QPainterPath path;        // Hatch
-    bool solid = true;
     double hatchScale = 1, hatchAngle = 0;
+
+    // Moved, not copied, when a vector of entities grows (QPainterPath declares no move).
+    RawEntity() = default;
+    RawEntity(const RawEntity&) = default;
+    RawEntity(RawEntity&&) noexcept = default;
+    RawEntity& operator=(const RawEntity&) = default;
+    RawEntity& operator=(RawEntity&&) noexcept = default;
 };
 
 struct Block {
+    QPointF base;             // its contents are placed relative to this point
     std::vector<RawEntity> entities;
 };
 

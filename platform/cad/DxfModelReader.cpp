@@ -1,5 +1,6 @@
 #include "platform/cad/DxfModelReader.h"
 
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 
@@ -18,7 +19,10 @@ namespace {
 
 class Reader : public DL_CreationAdapter {
 public:
-    Reader(Model& model, std::vector<std::string> dimBlocks) : m_(model), dimBlocks_(std::move(dimBlocks)) {}
+    Reader(Model& model, std::vector<std::string> dimBlocks, DrawingBudget& budget, std::istream& stream)
+        : m_(model), dimBlocks_(std::move(dimBlocks)), budget_(budget), stream_(stream)
+    {
+    }
 
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
@@ -55,10 +59,12 @@ public:
     void addLayer(const DL_LayerData& d) override
     {
         const DL_Attributes a = getAttributes();
+        // A negative colour switches the layer off; the colour is its magnitude. Values past the
+        // colour table (the smallest integer among them, whose magnitude has no int) draw as 7.
+        const int raw = a.getColor();
         Layer l;
-        l.color = a.getColor() == 0 ? 7 : a.getColor();
-        l.visible = l.color >= 0 && (d.flags & 1) == 0 && !d.off;
-        l.color = std::abs(l.color);
+        l.visible = raw >= 0 && (d.flags & 1) == 0 && !d.off;
+        l.color = raw >= 1 && raw <= 255 ? raw : (raw <= -1 && raw >= -255 ? -raw : 7);
         l.linetype = Upper(a.getLinetype());
         if (l.linetype == "BYLAYER" || l.linetype == "BYBLOCK" || l.linetype.empty())
             l.linetype = "CONTINUOUS";
@@ -84,8 +90,8 @@ public:
     {
         current_ = &m_.blocks[Upper(d.name)];
         current_->entities.clear();
+        current_->base = QPointF(d.bpx, d.bpy);
         inBlock_ = true;
-        base_ = QPointF(d.bpx, d.bpy);
     }
     void endBlock() override
     {
@@ -103,12 +109,8 @@ public:
     {
         RawEntity e = Begin(RawEntity::Kind::Path);
         const double a1 = d.angle1 * kPi / 180;
-        double a2 = d.angle2 * kPi / 180;
-        while (a2 <= a1)
-            a2 += 2 * kPi;
-        if (a2 - a1 > 2 * kPi)
-            a2 = a1 + 2 * kPi;
-        AppendArc(e.pts, QPointF(d.cx, d.cy), d.radius, a1, a2 - a1, false);
+        const double a2 = d.angle2 * kPi / 180;
+        AppendArc(e.pts, QPointF(d.cx, d.cy), d.radius, a1, CounterClockwiseSweep(a1, a2), false);
         Add(std::move(e));
     }
     void addCircle(const DL_CircleData& d) override
@@ -147,6 +149,8 @@ public:
         pendingEntity_ = Begin(RawEntity::Kind::Path);
         pendingEntity_.closed = false;
         splineDegree_ = static_cast<int>(d.degree);
+        fitStartTangent_ = QPointF(d.tangentStartX, d.tangentStartY);
+        fitEndTangent_ = QPointF(d.tangentEndX, d.tangentEndY);
         cps_.clear();
         weights_.clear();
         knots_.clear();
@@ -186,6 +190,8 @@ public:
         if (loops_.empty())
             loops_.emplace_back();
         std::vector<QPointF>& loop = loops_.back();
+        if (!PointsFit(loop))
+            return;
         switch (d.type) {
         case 0: {
             // A polyline boundary: x, y and an optional bulge per vertex.
@@ -193,7 +199,7 @@ public:
             for (const auto& v : d.vertices)
                 if (v.size() >= 2)
                     vs.push_back({QPointF(v[0], v[1]), v.size() >= 3 ? v[2] : 0.0});
-            for (std::size_t i = 0; i < vs.size(); ++i) {
+            for (std::size_t i = 0; i < vs.size() && PointsFit(loop); ++i) {
                 if (i == 0)
                     loop.push_back(vs[0].first);
                 if (i + 1 < vs.size())
@@ -209,12 +215,8 @@ public:
             break;
         case 2: {
             // Clockwise arc edges give their angles mirrored.
-            double a1 = d.angle1, a2 = d.angle2;
-            double sweep = a2 - a1;
-            while (sweep <= 0)
-                sweep += 2 * kPi;
-            if (sweep > 2 * kPi)
-                sweep = 2 * kPi;
+            const double a1 = d.angle1;
+            const double sweep = CounterClockwiseSweep(a1, d.angle2);
             if (d.ccw)
                 AppendArc(loop, QPointF(d.cx, d.cy), d.radius, a1, sweep, false);
             else
@@ -267,7 +269,8 @@ public:
     void addMText(const DL_MTextData& d) override
     {
         RawEntity e = Begin(RawEntity::Kind::Text);
-        RawText& t = e.text;
+        auto text = std::make_shared<RawText>();
+        RawText& t = *text;
         t.mtext = true;
         t.bytes = mtextChunks_ + d.text;
         mtextChunks_.clear();
@@ -277,29 +280,31 @@ public:
         t.attach = std::clamp(d.attachmentPoint, 1, 9);
         t.lineSpacing = d.lineSpacingFactor > 0 && d.lineSpacingFactor < 10 ? d.lineSpacingFactor : 1.0;
         t.refWidth = Finite(d.width) && d.width > 0 ? d.width : 0;
+        // The reader hands the rotation over in the file's degrees: it converts only for files that
+        // name its own old version in a comment, and comments are not passed to it.
         if (std::fabs(d.dirx) > 1e-12 || std::fabs(d.diry) > 1e-12)
             t.angle = std::atan2(d.diry, d.dirx);
         else
-            t.angle = d.angle;
+            t.angle = Finite(d.angle) ? d.angle * kPi / 180 : 0;
+        e.text = std::move(text);
         Add(std::move(e));
     }
 
     void addInsert(const DL_InsertData& d) override
     {
         RawEntity e = Begin(RawEntity::Kind::Insert);
-        e.block = Upper(d.name);
-        const int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
-        if (static_cast<long>(cols) * rows > kMaxArrayCells)
-            return;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                QTransform t;
-                t.translate(d.ipx, d.ipy);
-                t.rotate(d.angle);
-                t.translate(c * d.colSp, r * d.rowSp);
-                t.scale(d.sx == 0 ? 1 : d.sx, d.sy == 0 ? 1 : d.sy);
-                e.cells.push_back(t);
-            }
+        auto insert = std::make_shared<RawInsert>();
+        insert->block = Upper(d.name);
+        InsertPlacement& at = insert->placement;
+        at.at = QPointF(d.ipx, d.ipy);
+        at.angleDegrees = d.angle;
+        at.scaleX = d.sx == 0 ? 1 : d.sx;
+        at.scaleY = d.sy == 0 ? 1 : d.sy;
+        at.columns = std::max(1, d.cols);
+        at.rows = std::max(1, d.rows);
+        at.columnSpacing = d.colSp;
+        at.rowSpacing = d.rowSp;
+        e.insert = std::move(insert);
         Add(std::move(e));
     }
 
@@ -310,9 +315,10 @@ public:
         if (!name.empty() && m_.blocks.count(name)) {
             // The dimension's picture is its anonymous block, already in drawing coordinates.
             RawEntity e = Begin(RawEntity::Kind::Insert);
-            e.block = name;
-            e.cells.push_back(QTransform());
-            e.mirror = QTransform();
+            auto insert = std::make_shared<RawInsert>();
+            insert->block = name;
+            e.insert = std::move(insert);
+            e.flipped = false;
             Add(std::move(e));
             return;
         }
@@ -320,12 +326,14 @@ public:
         if (d.text.empty() || d.text.find("<>") != std::string::npos)
             return;
         RawEntity e = Begin(RawEntity::Kind::Text);
-        e.text.bytes = d.text;
-        e.text.mtext = true;
-        e.text.p1 = QPointF(d.mpx, d.mpy);
-        e.text.height = 2.5 * m_.dimscale;
-        e.text.attach = 5;
-        e.text.angle = d.angle * kPi / 180;
+        auto text = std::make_shared<RawText>();
+        text->bytes = d.text;
+        text->mtext = true;
+        text->p1 = QPointF(d.mpx, d.mpy);
+        text->height = 2.5 * m_.dimscale;
+        text->attach = 5;
+        text->angle = d.angle * kPi / 180;
+        e.text = std::move(text);
         Add(std::move(e));
     }
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { AddDimension(d); }
@@ -355,7 +363,7 @@ private:
         // An object coordinate system seen from below mirrors x; other tilted systems are drawn
         // as seen from above.
         if (const DL_Extrusion* x = getExtrusion(); x && x->getDirection()[2] < 0)
-            e.mirror = QTransform(-1, 0, 0, 1, 0, 0);
+            e.flipped = true;
         return e;
     }
 
@@ -364,15 +372,27 @@ private:
         if (!inBlock_ && paperSpace_)
             return;
         std::vector<RawEntity>& target = current_ ? current_->entities : m_.entities;
-        if (target.size() >= kMaxPrimitives)
+        if (!budget_.ChargeMemory(Footprint(e))) {
+            StopReading();
             return;
-        if (inBlock_ && (base_.x() != 0 || base_.y() != 0)) {
-            // Block contents are placed relative to the block's base point.
-            const QTransform shift = QTransform::fromTranslate(-base_.x(), -base_.y());
-            e.mirror = e.mirror * shift;
         }
         target.push_back(std::move(e));
     }
+
+    // Bulges and curved edges turn a vertex into up to hundreds of points: the memory bound is
+    // checked while an entity grows, not only once it is whole.
+    bool PointsFit(const std::vector<QPointF>& pts)
+    {
+        if (budget_.MemoryFits(pts.size() * sizeof(QPointF)))
+            return true;
+        budget_.FailMemory();
+        StopReading();
+        return false;
+    }
+
+    // The reader reads on to the end of its stream; once the drawing cannot open, the rest of the
+    // file is not worth its time.
+    void StopReading() { stream_.setstate(std::ios::eofbit); }
 
     void AddQuad(const double* x, const double* y, bool fill)
     {
@@ -386,7 +406,8 @@ private:
     void AddText(const DL_TextData& d, bool attribute)
     {
         RawEntity e = Begin(RawEntity::Kind::Text);
-        RawText& t = e.text;
+        auto text = std::make_shared<RawText>();
+        RawText& t = *text;
         t.bytes = d.text;
         t.style = d.style;
         t.p1 = QPointF(d.ipx, d.ipy);
@@ -399,6 +420,7 @@ private:
         t.hJust = std::clamp(d.hJustification, 0, 5);
         t.vJust = std::clamp(d.vJustification, 0, 3);
         t.genFlags = d.textGenerationFlags;
+        e.text = std::move(text);
         Add(std::move(e));
     }
 
@@ -414,7 +436,7 @@ private:
                 return;
             RawEntity e = std::move(pendingEntity_);
             e.pts.push_back(vertices_[0].first);
-            for (std::size_t i = 0; i + 1 < vertices_.size(); ++i)
+            for (std::size_t i = 0; i + 1 < vertices_.size() && PointsFit(e.pts); ++i)
                 AppendBulge(e.pts, vertices_[i].first, vertices_[i + 1].first, vertices_[i].second);
             if (e.closed && vertices_.size() > 1)
                 AppendBulge(e.pts, vertices_.back().first, vertices_[0].first, vertices_.back().second);
@@ -426,7 +448,7 @@ private:
             if (!cps_.empty())
                 e.pts = SplinePoints(splineDegree_, cps_, weights_, knots_);
             else
-                e.pts = fits_;
+                e.pts = FitPointSpline(fits_, fitStartTangent_, fitEndTangent_);
             if (e.pts.size() >= 2)
                 Add(std::move(e));
             return;
@@ -481,11 +503,12 @@ private:
 
     Model& m_;
     std::vector<std::string> dimBlocks_;
+    DrawingBudget& budget_;
+    std::istream& stream_;
     std::size_t dimIndex_ = 0;
     Block* current_ = nullptr;
     bool inBlock_ = false;
     bool paperSpace_ = false;
-    QPointF base_;
     std::vector<double> pendingDashes_;
     std::string mtextChunks_;
 
@@ -494,6 +517,7 @@ private:
     bool skipPolyline_ = false;
     std::vector<std::pair<QPointF, double>> vertices_;
     int splineDegree_ = 3;
+    QPointF fitStartTangent_, fitEndTangent_;
     std::vector<QPointF> cps_, fits_;
     std::vector<double> weights_, knots_;
     bool leaderArrow_ = false;
@@ -502,16 +526,20 @@ private:
 
 } // namespace
 
-bool ReadModel(ScannedDxf& scanned, Model& model, std::string& error)
+bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, std::string& error)
 {
-    Reader reader(model, scanned.dimensionBlocks);
-    std::istringstream stream(std::move(scanned.pairs));
+    std::stringstream stream(std::move(scanned.pairs));
+    Reader reader(model, scanned.dimensionBlocks, budget, stream);
     DL_Dxf dxf;
     if (!dxf.in(stream, &reader)) {
         error = "the file cannot be read";
         return false;
     }
     reader.Finish();
+    if (budget.Exceeded()) {
+        error = budget.Reason();
+        return false;
+    }
     return true;
 }
 

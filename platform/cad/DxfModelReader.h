@@ -1,5 +1,6 @@
 #pragma once
 // Reads the checked group pairs of an ASCII DXF (see DxfScan.h) into the raw drawing model.
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfScan.h"
 
@@ -7,7 +8,8 @@
 
 namespace cadimage {
 
-// False with a reason when the reader cannot take the file. The pairs are consumed.
-bool ReadModel(ScannedDxf& scanned, Model& model, std::string& error);
+// False with a reason when the reader cannot take the file or the drawing passes its memory
+// bound. The pairs are consumed.
+bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, std::string& error);
 
 } // namespace cadimage

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 
@@ -24,6 +25,14 @@ struct Primitive {
     QString text;                  // Text: one line
     QFont font;                    // Text: the face, at the library's measuring size
     QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates
+    QRectF textBox;                // Text: the line's box in font pixels, from ascent to descent
+
+    // Moved, not copied, when a vector of primitives grows (QPainterPath declares no move).
+    Primitive() = default;
+    Primitive(const Primitive&) = default;
+    Primitive(Primitive&&) noexcept = default;
+    Primitive& operator=(const Primitive&) = default;
+    Primitive& operator=(Primitive&&) noexcept = default;
 };
 
 } // namespace cadimage

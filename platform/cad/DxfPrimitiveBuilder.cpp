@@ -1,5 +1,6 @@
 #include "platform/cad/DxfPrimitiveBuilder.h"
 
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
@@ -11,11 +12,17 @@
 
 namespace cadimage {
 
-std::vector<Primitive> PrimitiveBuilder::Build()
+bool PrimitiveBuilder::Build(std::vector<Primitive>& out, std::string& error)
 {
     out_.clear();
     Emit(m_.entities, Context{});
-    return std::move(out_);
+    if (budget_.Exceeded()) {
+        error = budget_.Reason();
+        out_.clear();
+        return false;
+    }
+    out = std::move(out_);
+    return true;
 }
 
 const Layer* PrimitiveBuilder::FindLayer(const std::string& name) const
@@ -49,18 +56,18 @@ std::string PrimitiveBuilder::ResolveLinetype(const RawAttr& a, const Layer* lay
     return a.linetype;
 }
 
-bool PrimitiveBuilder::Full() const { return out_.size() >= kMaxPrimitives; }
+bool PrimitiveBuilder::Full() const { return budget_.Exceeded(); }
 
 void PrimitiveBuilder::Push(Primitive p)
 {
-    if (!Full())
+    if (budget_.ChargeMemory(Footprint(p)))
         out_.push_back(std::move(p));
 }
 
 void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Context& ctx)
 {
     for (const RawEntity& e : entities) {
-        if (Full())
+        if (!budget_.VisitEntity())
             return;
         const std::string layerName = (ctx.inBlock && e.attr.layer == "0") ? ctx.layer : e.attr.layer;
         const Layer* layer = FindLayer(layerName);
@@ -68,7 +75,7 @@ void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Contex
             continue;
         const int aci = ResolveColor(e.attr, layer, ctx);
         const QColor color = ToColor(e.attr, aci);
-        const QTransform xf = e.mirror * ctx.xf;
+        const QTransform xf = e.flipped ? QTransform(-1, 0, 0, 1, 0, 0) * ctx.xf : ctx.xf;
         switch (e.kind) {
         case RawEntity::Kind::Path:
             EmitPath(e, xf, color, ResolveLinetype(e.attr, layer, ctx));
@@ -80,8 +87,9 @@ void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Contex
             EmitHatch(e, xf, color);
             break;
         case RawEntity::Kind::Text:
-            for (Primitive& p : text_.Lay(e.text, xf, color))
-                Push(std::move(p));
+            if (e.text)
+                for (Primitive& p : text_.Lay(*e.text, xf, color))
+                    Push(std::move(p));
             break;
         case RawEntity::Kind::Insert:
             EmitInsert(e, xf, layerName, layer, aci, ctx);
@@ -121,9 +129,14 @@ void PrimitiveBuilder::EmitHatch(const RawEntity& e, const QTransform& xf, const
 void PrimitiveBuilder::EmitInsert(const RawEntity& e, const QTransform& xf, const std::string& layerName,
                                   const Layer* layer, int aci, const Context& ctx)
 {
-    auto it = m_.blocks.find(e.block);
-    if (it == m_.blocks.end() || ctx.depth >= kMaxBlockDepth ||
-        std::find(ctx.stack.begin(), ctx.stack.end(), e.block) != ctx.stack.end())
+    // A block that inserts itself, directly or through others, is drawn once: the repeat is left out.
+    if (!e.insert)
+        return;
+    const std::string& name = e.insert->block;
+    auto it = m_.blocks.find(name);
+    if (it == m_.blocks.end() || std::find(ctx.stack.begin(), ctx.stack.end(), name) != ctx.stack.end())
+        return;
+    if (!budget_.EnterBlock(ctx.depth + 1))
         return;
     Context child;
     child.layer = layerName;
@@ -132,11 +145,17 @@ void PrimitiveBuilder::EmitInsert(const RawEntity& e, const QTransform& xf, cons
     child.depth = ctx.depth + 1;
     child.inBlock = true;
     child.stack = ctx.stack;
-    child.stack.push_back(e.block);
-    for (const QTransform& cell : e.cells) {
-        child.xf = cell * xf;
-        Emit(it->second.entities, child);
-    }
+    child.stack.push_back(name);
+    const Block& block = it->second;
+    const QTransform fromBase = QTransform::fromTranslate(-block.base.x(), -block.base.y());
+    const InsertPlacement& at = e.insert->placement;
+    for (int row = 0; row < at.rows; ++row)
+        for (int column = 0; column < at.columns; ++column) {
+            if (!budget_.ExpandCell())
+                return;
+            child.xf = fromBase * at.Cell(column, row) * xf;
+            Emit(block.entities, child);
+        }
 }
 
 void PrimitiveBuilder::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, const std::string& linetype)
@@ -194,7 +213,7 @@ void PrimitiveBuilder::EmitPath(const RawEntity& e, const QTransform& xf, const 
         const QPointF b = pts[i];
         double segment = std::hypot(b.x() - a.x(), b.y() - a.y());
         int guard = 0;
-        while (segment > 0 && guard++ < 1000000) {
+        while (segment > 0 && guard++ < 1000000 && !Full()) {
             if (left <= 0) {
                 if (drawing() && (*dashes)[element] == 0)
                     piece = {a};

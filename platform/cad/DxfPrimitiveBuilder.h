@@ -1,6 +1,7 @@
 #pragma once
 // Turns the raw drawing model into primitives: blocks expanded at their inserts, hidden layers
 // left out, colours and linetypes resolved (by layer, by block), texts laid out.
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfLibrarySettings.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfPrimitive.h"
@@ -13,9 +14,13 @@ namespace cadimage {
 
 class PrimitiveBuilder {
 public:
-    PrimitiveBuilder(const Model& model, const LibrarySettings& settings) : m_(model), text_(model, settings) {}
+    PrimitiveBuilder(const Model& model, const LibrarySettings& settings, DrawingBudget& budget)
+        : m_(model), text_(model, settings), budget_(budget)
+    {
+    }
 
-    std::vector<Primitive> Build();
+    // False with the reason when expanding the drawing passes a bound of its budget.
+    bool Build(std::vector<Primitive>& out, std::string& error);
 
 private:
     struct Context {
@@ -44,6 +49,7 @@ private:
 
     const Model& m_;
     TextLayout text_;
+    DrawingBudget& budget_;
     std::vector<Primitive> out_;
 };
 

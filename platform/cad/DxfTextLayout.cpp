@@ -9,6 +9,13 @@ namespace cadimage {
 
 namespace {
 
+// The box of a line in font pixels (y down): its advance, from the ascent to the descent.
+QRectF LineBox(const QFont& font, const QString& line)
+{
+    const TextMetrics tm = Metrics(font);
+    return QRectF(0, -tm.ascent, Advance(font, line), tm.ascent + tm.descent);
+}
+
 Primitive TextLine(const QString& line, const QFont& font, const QColor& color, const QTransform& toDrawing)
 {
     Primitive p;
@@ -17,7 +24,48 @@ Primitive TextLine(const QString& line, const QFont& font, const QColor& color, 
     p.text = line;
     p.font = font;
     p.textToDrawing = toDrawing;
+    p.textBox = LineBox(font, line);
     return p;
+}
+
+// Advances of single characters, remembered: a line's width is their sum (kerning is off), so
+// wrapping a paragraph measures each character once instead of each line again at every step.
+class CharAdvances {
+public:
+    explicit CharAdvances(const QFont& font) : font_(font) {}
+    double operator()(QChar c)
+    {
+        auto it = cache_.find(c.unicode());
+        if (it == cache_.end())
+            it = cache_.emplace(c.unicode(), Advance(font_, QString(c))).first;
+        return it->second;
+    }
+    double Sum(const QString& s)
+    {
+        double w = 0;
+        for (QChar c : s)
+            w += (*this)(c);
+        return w;
+    }
+
+private:
+    const QFont& font_;
+    std::map<char16_t, double> cache_;
+};
+
+QString WithoutTrailingBlanks(QString s)
+{
+    while (!s.isEmpty() && s.back() == ' ')
+        s.chop(1);
+    return s;
+}
+
+QString WithoutLeadingBlanks(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    return s.mid(i);
 }
 
 } // namespace
@@ -27,18 +75,23 @@ QStringList TextLayout::Wrap(const QString& paragraph, double width, const QFont
     if (!(width > 0) || Advance(font, paragraph) <= width)
         return {paragraph};
     auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
+    CharAdvances advance(font);
     QStringList out;
     QString line;
-    qsizetype lastBreak = -1;  // position in `line` after which it may break
+    double lineWidth = 0;
+    qsizetype lastBreak = -1;  // position in `line` where it may break
     for (qsizetype i = 0; i < paragraph.size(); ++i) {
         const QChar c = paragraph[i];
         if (wide(c) && !line.isEmpty())
             lastBreak = line.size();
         line += c;
-        if (Advance(font, line) > width && line.size() > 1) {
+        lineWidth += advance(c);
+        if (lineWidth > width && line.size() > 1) {
             const qsizetype cut = lastBreak > 0 ? lastBreak : line.size() - 1;
-            out += line.left(cut).trimmed();
-            line = line.mid(cut).trimmed();
+            // The blanks at the break go with it; those before a later word stay in the next line.
+            out += WithoutTrailingBlanks(line.left(cut));
+            line = WithoutLeadingBlanks(line.mid(cut));
+            lineWidth = advance.Sum(line);
             lastBreak = -1;
         }
         if (c == ' ' || wide(c))
@@ -59,6 +112,21 @@ const Style* TextLayout::FindStyle(const std::string& name) const
 
 std::vector<Primitive> TextLayout::Lay(const RawText& t, const QTransform& xf, const QColor& color)
 {
+    auto it = laid_.find(&t);
+    if (it == laid_.end())
+        it = laid_.emplace(&t, LayOnce(t)).first;
+    std::vector<Primitive> out = it->second;
+    for (Primitive& p : out) {
+        p.color = color;
+        p.textToDrawing *= xf;
+    }
+    return out;
+}
+
+std::vector<Primitive> TextLayout::LayOnce(const RawText& t)
+{
+    const QColor color;
+    const QTransform xf;
     std::vector<Primitive> out;
     const Style* style = FindStyle(t.style);
     const QFont font = fonts_.ForStyle(style);
