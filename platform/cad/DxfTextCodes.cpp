@@ -48,7 +48,7 @@ QString ConvertTextCodes(const QString& in)
             bool ok = false;
             const uint code = in.mid(i + 3, 4).toUInt(&ok, 16);
             if (ok) {
-                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+                out += QChar(static_cast<char16_t>(code));  // two escapes of a surrogate pair make one character
                 i += 6;
                 continue;
             }
@@ -80,7 +80,7 @@ QString ConvertMTextCodes(const QString& in)
             bool ok = false;
             const uint code = i + 6 < in.size() && in[i + 2] == '+' ? in.mid(i + 3, 4).toUInt(&ok, 16) : 0;
             if (ok) {
-                out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+                out += QChar(static_cast<char16_t>(code));  // two escapes of a surrogate pair make one character
                 i += 6;
             } else {
                 out += c;
