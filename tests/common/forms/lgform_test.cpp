@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,6 +330,23 @@ TEST_F(LgFormTest, FontsChangeByDesignFaceAndWholePoints)
         }
         CMultiLanguage::Shutdown();
     }
+}
+
+// The design's face rides behind the installed family: the font drawn is the installed one.
+TEST(DesignFonts, CarryTheFaceButDrawTheInstalledFamily)
+{
+    for (const char* face : {"宋体", "微软雅黑", "Tahoma", "Arial"}) {
+        SCOPED_TRACE(face);
+        const QFont design = platform::DesignFont(face, 9);
+        EXPECT_EQ(platform::DesignFace(design), face);
+        EXPECT_EQ(platform::WholePoints(design), 9);
+        const QFont installed(QString::fromStdString(platform::MapFontFamily(face)));
+        EXPECT_EQ(QFontInfo(design).family(), QFontInfo(installed).family());
+    }
+    QFont direct(Q("Tahoma"));
+    direct.setPixelSize(11);
+    EXPECT_EQ(platform::DesignFace(direct), "Tahoma") << "a font named by the design's face";
+    EXPECT_EQ(platform::WholePoints(direct), 8);
 }
 
 TEST_F(LgFormTest, AnUnlistedLanguageTranslatesButLeavesTheFonts)
