@@ -28,10 +28,10 @@ bool OfferDirectRow(const CMyRecord& row, const FixedFanDuty& duty)
     const double target = duty.staticDuty ? duty.pressure + pd : duty.pressure;
 
     const FixedFanCurves curves = ReadFixedFanCurves(row, "_D");
-    const double q0 = ClosestOnTenthGrid(curves.total, lo, hi, duty.flow, target, false);
+    const double q0 = duty.searches.closest(curves.total, lo, hi, duty.flow, target, false);
     if (!(q0 > 0 && lo <= q0 && q0 <= hi))
         return false;
-    const double q = RefindOperatingFlow(curves.total, row.GetFloat("MinFlow"), row.GetFloat("MaxFlow"), q0, duty.flow,
+    const double q = duty.searches.refind(curves.total, row.GetFloat("MinFlow"), row.GetFloat("MaxFlow"), q0, duty.flow,
                                          target, false);
     if (q == -1)
         return false;
@@ -83,12 +83,14 @@ double FindOperatingFlow(const double* c, double x0, int n, double lower, double
 int SelectDirectFans(std::string_view code, std::string_view useCode, std::string_view series, double flow,
                      int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
                      int threePhaseFlag, double density, double extraPressure, double lowerTolerance,
-                     double upperTolerance, bool range, std::string_view nameTemplate, int minSpeed, int maxSpeed)
+                     double upperTolerance, bool range, std::string_view nameTemplate, int minSpeed, int maxSpeed,
+                     const FixedCurveSearches& searches)
 {
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
     FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    duty.searches = searches;
     if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
                              threePhaseFlag, extraPressure, lowerTolerance, upperTolerance))
         return results.GetCount();

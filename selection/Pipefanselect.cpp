@@ -36,7 +36,7 @@ double RowOperatingFlow(const CMyRecord& row, const FixedFanDuty& duty)
     if (pd == -1)
         return -1;
     const FanCurve total = ReadFixedFanCurves(row, "_P").total;
-    const double q0 = ClosestOnTenthGrid(total, lo, hi, duty.flow, target, false);
+    const double q0 = duty.searches.closest(total, lo, hi, duty.flow, target, false);
     return q0 > 0 && lo <= q0 && q0 <= hi ? q0 : -1;
 }
 
@@ -49,7 +49,7 @@ void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
     const FixedFanCurves curves = ReadFixedFanCurves(row, "_P");
     const double minFlow = row.GetFloat("MinFlow");
     const double maxFlow = row.GetFloat("MaxFlow");
-    const double q = RefindOperatingFlow(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
+    const double q = duty.searches.refind(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
     if (q == -1)
         return;
     const double speed = curves.speed.At(q);
@@ -92,12 +92,13 @@ void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
 int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_view series, double flow,
                    int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
                    int threePhaseFlag, double density, double lowerTolerance, double upperTolerance, bool range,
-                   std::string_view nameTemplate, int minSpeed, int maxSpeed)
+                   std::string_view nameTemplate, int minSpeed, int maxSpeed, const FixedCurveSearches& searches)
 {
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
     FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    duty.searches = searches;
     // Pipe fans take no extra pressure allowance.
     if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
                              threePhaseFlag, 0, lowerTolerance, upperTolerance))

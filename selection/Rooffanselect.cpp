@@ -40,7 +40,7 @@ double RecordCrossing(const CMyRecord& row, const FixedFanDuty& duty)
     double p;
     if (!SystemPressure(row, duty, p))
         return -1;
-    const double c = ClosestOnTenthGrid(RoofCurve(row, "TPRS_FLOW_R"), lo, hi, duty.flow, p, true);
+    const double c = duty.searches.closest(RoofCurve(row, "TPRS_FLOW_R"), lo, hi, duty.flow, p, true);
     return c > 0 && lo <= c && c <= hi ? c : -1;
 }
 
@@ -87,7 +87,7 @@ void OfferRoofVariant(const CMyRecord& row, double crossing, const FixedFanDuty&
     double p;
     if (!SystemPressure(row, duty, p))
         return;
-    const double q = RefindOperatingFlow(RoofCurve(row, "TPRS_FLOW_R"), minFlow, row.GetFloat("MaxFlow"), crossing,
+    const double q = duty.searches.refind(RoofCurve(row, "TPRS_FLOW_R"), minFlow, row.GetFloat("MaxFlow"), crossing,
                                          duty.flow, p, true);
     if (q == -1)
         return;
@@ -135,12 +135,13 @@ int SelectRoofFans(std::string_view code, std::string_view useCode, std::string_
                    int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
                    int threePhaseFlag, double density, double extraPressure, double safetyValue,
                    double lowerTolerance, double upperTolerance, bool range, std::string_view nameTemplate,
-                   int minSpeed, int maxSpeed)
+                   int minSpeed, int maxSpeed, const FixedCurveSearches& searches)
 {
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
     FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    duty.searches = searches;
     duty.safetyValue = safetyValue;
     if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
                              threePhaseFlag, extraPressure, lowerTolerance, upperTolerance))
