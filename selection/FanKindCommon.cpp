@@ -92,7 +92,11 @@ FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, st
 bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi)
 {
     const double minFlow = row.GetFloat("MinFlow");
-    const double maxFlow = row.GetFloat("MaxFlow");
+    return RowSearchWindow(minFlow, row.GetFloat("MaxFlow"), duty, lo, hi);
+}
+
+bool RowSearchWindow(double minFlow, double maxFlow, const FixedFanDuty& duty, double& lo, double& hi)
+{
     if (duty.flow < minFlow || duty.flow > maxFlow)
         return false;
     lo = std::trunc(std::max(duty.window.lo, minFlow));

@@ -74,6 +74,8 @@ FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, st
 // The duty flow must lie in the row's ["MinFlow", "MaxFlow"]; then the row's search window is the
 // duty window inside that range, each end cut to a whole m3/h. False when the duty flow is outside.
 bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi);
+// The same for a row's range read beforehand.
+bool RowSearchWindow(double minFlow, double maxFlow, const FixedFanDuty& duty, double& lo, double& hi);
 // Fills the duty from an engine's arguments (code, series, template and the scalars set by the
 // caller beforehand are kept); false when nothing can be selected: no positive duty, or a series
 // that is not offered for the use.
