@@ -100,19 +100,27 @@ double CurveGapBound::SafeLength(double qa, double maxLength, double minLength) 
     if (!(slack > 0))
         return 0;
     // The quadratic part is taken exactly, so a curve that runs close beside the parabola without
-    // meeting it is passed in long stretches; the higher terms are bounded by their sizes.
-    double h = std::min(maxLength, 0.9 * QuadraticReach(slack, g[1], g[2]));
-    for (int tries = 0; tries < HalvingLimit && h >= minLength; ++tries, h *= 0.5) {
+    // meeting it is passed in long stretches; each higher term by its least value.
+    const auto proven = [&](double h) {
         const double scale = Scale(a, qa, h);
         if (!(scale < OverflowGuard) || !(IntPower(std::fabs(a) + h / k_ + 1, n_ - 1) < OverflowGuard))
-            continue;
-        double tail = 0;
-        for (int j = terms - 1; j >= 3; --j)
-            tail = tail * h + std::fabs(g[static_cast<std::size_t>(j)]);
-        tail *= h * h * h;
-        if (QuadraticMinimum(g[0], g[1], g[2], h) - tail - RelativeMargin * scale > threshold_)
+            return false;
+        // Over 0 <= s <= h a higher term G_j s^j is never below min(0, G_j h^j).
+        double tail = 0, power = h * h * h;
+        for (int j = 3; j < terms; ++j, power *= h)
+            tail += std::min(0.0, g[static_cast<std::size_t>(j)] * power);
+        return QuadraticMinimum(g[0], g[1], g[2], h) + tail - RelativeMargin * scale > threshold_;
+    };
+    // Nearly the whole reach of the quadratic part first, so a walk towards a crossing closes in
+    // fast; then a tenth short of it; then halves.
+    const double reach = QuadraticReach(slack, g[1], g[2]);
+    double h = std::min(maxLength, 0.99 * reach);
+    if (h >= minLength && proven(h))
+        return h;
+    h = h > 0.9 * reach ? 0.9 * reach : 0.5 * h;
+    for (int tries = 0; tries < HalvingLimit && h >= minLength; ++tries, h *= 0.5)
+        if (proven(h))
             return h;
-    }
     return 0;
 }
 
