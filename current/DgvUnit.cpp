@@ -266,7 +266,8 @@ void TDgvUnit::BuildDutyLines()
     chkStaticP = MakeCheck(pnl4, "chkStaticP", "静压", QRect(260, 5, 52, 18));
     edtP = MakeEdit(pnl4, "edtP", QRect(316, 3, 110, 22));
     lbl8 = MakeLabel(pnl4, "lbl8", "Pa", QRect(430, 6, 50, 16));
-    btnSelection = MakeButton(pnl4, "btnSelection", "选型", QRect(490, 2, 75, 24));
+    // Right of the smart re-selection button, which stands beside the count edit over both lines.
+    btnSelection = MakeButton(pnl4, "btnSelection", "选型", QRect(600, 2, 75, 24));
 
     pnlFanInfo = Panel(pnl1, "pnlFanInfo");
     pnlFanInfo->setFixedHeight(1);
@@ -332,8 +333,15 @@ void TDgvUnit::BuildDetailPart()
     pgc1 = new QStackedWidget(pnl2);
     pgc1->setObjectName("pgc1");
     pgc1->setGeometry(0, 30, DetailWidth, DetailHeight - 30);
+    // A sheet whose page is not there shows as an empty white sheet.
+    pgc1->setFrameShape(QFrame::Box);
+    pgc1->setAutoFillBackground(true);
+    QPalette sheetPalette = pgc1->palette();
+    sheetPalette.setColor(QPalette::Window, Qt::white);
+    pgc1->setPalette(sheetPalette);
     for (int i = 0; i < WorkbenchPageCount; ++i) {
         btnSheet[i] = MakeButton(pnl2, names[i], captions[i], QRect(3 + 65 * i, 3, 65, 26));
+        btnSheet[i]->SetFont(platform::DesignFont("宋体", 9));
         btnSheet[i]->setProperty("Tag", i);
         auto* sheet = new QWidget;
         sheet->setObjectName(sheetNames[i]);
