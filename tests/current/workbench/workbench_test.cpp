@@ -446,3 +446,20 @@ TEST_F(WorkbenchTest, PagesRefreshTheRowOfTheirItem)
     EXPECT_EQ(List().Cells(14, 2), "ABB");
     EXPECT_EQ(List().Cells(13, 2), "ptdj");
 }
+
+TEST_F(WorkbenchTest, ADamagedLayoutFileIsReportedAndTheWorkbenchStillWorks)
+{
+    folder.Write("lib/data/resultconfig.xml", "<layout><set name=\"All\"/><set name=\"Belt\"/></layout>");
+    TDgvUnit& unit = Open();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"配置文件被破损|错误"}));
+    EXPECT_EQ(List().ColCount(), 1);
+    dialogs->shown.clear();
+    // Rows show nothing but their numbers, and the commands still run.
+    Select("6000", "800");
+    EXPECT_EQ(unit.listMode, 1);
+    EXPECT_EQ(List().RowCount(), 5);
+    ClickButton(unit.btn4);
+    EXPECT_EQ(Project().GetItemCount(), 1);
+    EXPECT_EQ(RowNumbers(), (std::vector<int>{0}));
+    EXPECT_TRUE(dialogs->shown.empty());
+}
