@@ -12,7 +12,34 @@
 
 namespace platform {
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
+namespace {
+
+// The file a path names at the end of its symbolic links (the path itself when it is none, or when
+// nothing is there yet), so a save replaces the link's target and the link stays.
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit on a chain of links
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return current;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const auto slash = current.rfind('/');
+            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+        }
+        current = std::move(target);
+    }
+    return current;
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(std::string path) : path_(FollowLinks(path))
 {
     std::string pattern = path_ + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -21,7 +48,9 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
         error_ = std::strerror(errno);
         return;
     }
-    ::fchmod(fd, 0644);
+    // A file that is replaced keeps its mode; a new one is readable by all, written by its owner.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644);
     tempPath_ = pattern;
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
@@ -78,6 +107,40 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (!ok && error)
         *error = writer.Error();
     return ok;
+}
+
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error)
+{
+    const auto fail = [error](std::string reason) {
+        if (error)
+            *error = std::move(reason);
+        return false;
+    };
+    std::FILE* source = std::fopen(from.c_str(), "rb");
+    if (!source)
+        return fail(from + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(::fileno(source), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(source);
+        return fail(from + ": not a file");
+    }
+    SafeFileWriter writer(to);
+    char chunk[65536];
+    bool ok = writer.IsOpen();
+    while (ok) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, source);
+        if (n > 0)
+            ok = writer.Write(chunk, n);
+        if (n < sizeof chunk)
+            break;
+    }
+    const bool readFailed = std::ferror(source) != 0;
+    std::fclose(source);
+    if (readFailed)
+        return fail(from + ": read error");
+    if (!ok || !writer.Commit())
+        return fail(to + ": " + writer.Error());
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

@@ -1,7 +1,8 @@
 #pragma once
 // Writing files that matter: the bytes go to a temporary file in the same folder, every write and
 // the close are checked, and only a complete file is renamed over the old one. A failure at any
-// step leaves the previous file as it was.
+// step leaves the previous file as it was. A path that is a symbolic link is written through to
+// the link's target (the link stays), and a file that is replaced keeps its mode.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ private:
 
 // The whole file written safely; false with a reason on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Copies a file to `to` through a temporary file beside it: an existing file there is replaced only
+// by a complete copy. False with a reason (naming the file) on failure.
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error = nullptr);
 // The whole file read; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
