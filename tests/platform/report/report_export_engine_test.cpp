@@ -4,6 +4,7 @@
 #include "platform/report/ReportExport.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
+#include "platform/base/Numbers.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <QDir>
@@ -309,10 +310,15 @@ TEST(ExportFiles, SheetsPrintOnTheReportsPages)
         EXPECT_EQ(setup.attribute("fitToWidth").as_int(1), 1);
         EXPECT_EQ(setup.attribute("fitToHeight").as_int(1), 0); // as many pages down as it takes
         const pugi::xml_node margins = ws.child("pageMargins");
-        EXPECT_NEAR(margins.attribute("left").as_double(), e.left, 1e-6);
-        EXPECT_NEAR(margins.attribute("right").as_double(), e.right, 1e-6);
-        EXPECT_NEAR(margins.attribute("top").as_double(), e.top, 1e-6);
-        EXPECT_NEAR(margins.attribute("bottom").as_double(), e.bottom, 1e-6);
+        auto inches = [&](const char* side) { // read with the C rules, whatever the locale
+            double v = -1;
+            EXPECT_TRUE(platform::TryParseDouble(margins.attribute(side).value(), v)) << side;
+            return v;
+        };
+        EXPECT_NEAR(inches("left"), e.left, 1e-6);
+        EXPECT_NEAR(inches("right"), e.right, 1e-6);
+        EXPECT_NEAR(inches("top"), e.top, 1e-6);
+        EXPECT_NEAR(inches("bottom"), e.bottom, 1e-6);
     }
 }
 
