@@ -37,6 +37,13 @@ std::string ProgramFolder()
     return IncludeTrailingSlash(exe.parent_path().string());
 }
 
+std::string ProgramExecutable()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ProgramFolder() + (ec ? std::string() : exe.filename().string());
+}
+
 void SetProgramFolder(std::string folder)
 {
     ProgramFolderOverride() = folder.empty() ? std::string() : IncludeTrailingSlash(folder);

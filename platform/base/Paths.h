@@ -10,6 +10,8 @@ namespace platform {
 
 // The folder of the running executable (from /proc/self/exe), ending with '/'.
 std::string ProgramFolder();
+// The running program's file: ProgramFolder() followed by the executable's own name.
+std::string ProgramExecutable();
 // Tests and tools point the program folder elsewhere; an empty text returns to the executable's.
 void SetProgramFolder(std::string folder);
 

@@ -80,6 +80,40 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return ok;
 }
 
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error)
+{
+    const auto fail = [error](std::string reason) {
+        if (error)
+            *error = std::move(reason);
+        return false;
+    };
+    std::FILE* source = std::fopen(from.c_str(), "rb");
+    if (!source)
+        return fail(from + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(::fileno(source), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(source);
+        return fail(from + ": not a file");
+    }
+    SafeFileWriter writer(to);
+    char chunk[65536];
+    bool ok = writer.IsOpen();
+    while (ok) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, source);
+        if (n > 0)
+            ok = writer.Write(chunk, n);
+        if (n < sizeof chunk)
+            break;
+    }
+    const bool readFailed = std::ferror(source) != 0;
+    std::fclose(source);
+    if (readFailed)
+        return fail(from + ": read error");
+    if (!ok || !writer.Commit())
+        return fail(to + ": " + writer.Error());
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     // One read into a buffer of the file's size: the catalogue's large files load at memory speed.

@@ -34,6 +34,9 @@ private:
 
 // The whole file written safely; false with a reason on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Copies a file to `to` through a temporary file beside it: an existing file there is replaced only
+// by a complete copy. False with a reason (naming the file) on failure.
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error = nullptr);
 // The whole file read; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

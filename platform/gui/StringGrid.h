@@ -1,0 +1,228 @@
+#pragma once
+// StringGrid: the string grid of the selection program's lists and small tables.
+//
+// Rows and columns are addressed as the design's grids addressed them: Cells(col, row) with the
+// fixed (header) rows counted in, so with two fixed rows the first data row is row 2. The fixed
+// rows are drawn as buttons above the data rows and never scroll away; a grid without fixed rows
+// shows every row in its body. Around the cell texts the grid keeps, per cell, an optional check
+// box and a font and a background colour; cells can be merged over columns and rows, in the fixed
+// rows as in the body.
+//
+// Rows, not cell positions, carry identity: a list that maps its rows to objects writes each row's
+// number into a column (usually a hidden column 0, width 0) and finds rows through RowNumber and
+// FindRowNumber, so sorting (QSort) moves every cell of a row, its check boxes and colours
+// included, and the mapping holds. Merges are not moved by a sort.
+//
+// Events fire for what the user does: a click, a double click, a key, a tick, a finished cell
+// edit, a column dragged wider, a change of the current row. Changes made by the program (SetRow,
+// SelectRows, SetCheckBoxState, SetCells) fire nothing. Coordinates passed to events keep the
+// design's order of each event: (row, col) for cell events, (col, row) for cell texts and ticks.
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The in-place editor of a column.
+enum class GridEditor {
+    Normal,  // free text
+    Numeric, // a whole number: digits and a leading minus sign
+};
+
+enum class GridSortDirection { Ascending, Descending };
+
+struct GridSortSettings {
+    int column = 0;
+    GridSortDirection direction = GridSortDirection::Ascending;
+    // Whole rows move in every sort (this grid has no fixed columns that could stay); kept as the
+    // callers set it.
+    bool full = true;
+    // Numbers compare as numbers (and before texts); otherwise every cell compares as text.
+    bool autoFormat = false;
+};
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+    ~StringGrid() override;
+
+    // ---- size ----
+    int RowCount() const;
+    void SetRowCount(int rows);
+    int ColCount() const;
+    void SetColCount(int cols);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int rows);
+    int DefaultRowHeight() const { return rowHeight_; }
+    void SetDefaultRowHeight(int height);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void SetDefaultColWidth(int width);
+    // A width of 0 hides the column.
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+
+    // ---- cells ----
+    // The empty text outside the grid.
+    std::string Cells(int col, int row) const;
+    // Ignored outside the grid.
+    void SetCells(int col, int row, const std::string& text);
+    // Every text emptied, every check box, colour and merge removed; the size stays.
+    void ClearAll();
+    // Data rows only; rows below them move up (their cells, ticks and colours with them).
+    void RemoveRows(int row, int count);
+    // Batches many cell writes into one repaint; nests.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // ---- check boxes ----
+    void AddCheckBox(int col, int row, bool checked);
+    void RemoveCheckBox(int col, int row);
+    bool HasCheckBox(int col, int row) const;
+    // The state of the cell's check box; nothing when the cell has none.
+    std::optional<bool> CheckBoxState(int col, int row) const;
+    // False when the cell has no check box (nothing changes then).
+    bool SetCheckBoxState(int col, int row, bool checked);
+
+    // ---- merged cells ----
+    // The cell becomes the base of a block of colSpan x rowSpan cells that draws as one; spans of
+    // 1 x 1 undo a merge. A block reaching over the fixed rows' edge is cut at it.
+    void MergeCells(int col, int row, int colSpan, int rowSpan);
+    // The base cell of the block that covers the cell (the cell itself when none does).
+    std::pair<int, int> MergeBase(int col, int row) const;
+    // The block's span at its base cell; 1 x 1 for a plain cell.
+    std::pair<int, int> MergeSpan(int col, int row) const;
+
+    // ---- colours and alignment ----
+    // An invalid colour returns the cell to the grid's own.
+    void SetCellColor(int col, int row, const QColor& brush);
+    void SetCellFontColor(int col, int row, const QColor& font);
+    // What a cell is drawn with: the stored colours (or the grid's), then OnGetCellColor.
+    QColor EffectiveFontColor(int col, int row) const;
+    QColor EffectiveBrushColor(int col, int row) const;
+    Qt::Alignment EffectiveAlignment(int col, int row) const;
+    void SetDefaultAlignment(Qt::Alignment alignment) { defaultAlignment_ = alignment; }
+    void SetSelectionColors(const QColor& background, const QColor& text);
+
+    // ---- current cell and selection ----
+    // The current row; a row below the fixed rows' end when there is no current data row.
+    int Row() const;
+    void SetRow(int row);
+    int Col() const;
+    void SetCol(int col);
+    // Makes `row` current and selects `count` rows from it.
+    void SelectRows(int row, int count = 1);
+    // Whole-row selection (on) or single cells (off).
+    bool RowSelect() const { return rowSelect_; }
+    void SetRowSelect(bool on);
+    // Cells may be edited in place (each edit is still asked of OnCanEditCell).
+    bool Editing() const { return editing_; }
+    void SetEditing(bool on);
+    // The user may drag column borders in the fixed rows.
+    void SetColSizing(bool on) { colSizing_ = on; }
+    void SetMouseWheel(bool on) { mouseWheel_ = on; }
+    void SetScrollBarsShown(bool shown);
+    // The first data row shown at the top, and how many data rows fit.
+    int TopRow() const;
+    void SetTopRow(int row);
+    int VisibleRowCount() const;
+    // Opens the in-place editor on the cell, as a user's typing would (asks OnCanEditCell).
+    bool EditCell(int col, int row);
+
+    // ---- sorting ----
+    GridSortSettings& SortSettings() { return sort_; }
+    // Sorts the data rows by the settings' column; stable, so equal rows keep their order.
+    void QSort();
+
+    // ---- rows mapped by a number column ----
+    // The whole number in column `numberCol` of a data row; -1 for a fixed row, a row outside the
+    // grid or a text that is not a whole number.
+    int RowNumber(int row, int numberCol = 0) const;
+    // The first data row whose number is `number`; -1 when none.
+    int FindRowNumber(int number, int numberCol = 0) const;
+
+    // ---- events ----
+    std::function<void()> OnSelectionChanged;                     // the current row changed
+    std::function<void(int row, int col)> OnClickCell;           // fixed rows included
+    std::function<void(int row, int col)> OnDblClickCell;
+    std::function<bool(int row, int col)> OnCanEditCell;         // default: editable
+    std::function<GridEditor(int col)> OnGetEditorType;          // default: Normal
+    std::function<void(int col, int row, const std::string& value)> OnSetEditText;
+    std::function<void()> OnEditingDone;
+    std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyUp;
+    std::function<void(int col, int row)> OnCheckBoxMouseUp;     // after the user's tick
+    std::function<void(int row, int col, QColor& font, QColor& brush)> OnGetCellColor;
+    std::function<Qt::Alignment(int row, int col)> OnGetAlignment;
+    std::function<bool(int col)> OnColumnSize;                   // false refuses the drag
+    std::function<void(int col)> OnEndColumnSize;
+
+    // Offscreen tests press and release where a user would: the rectangle of a cell on the widget
+    // (fixed rows on the header, data rows on the viewport) and the widget that takes the mouse.
+    QRect CellRect(int col, int row) const;
+    QWidget* CellWidget(int row) const;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    friend class GridModel;
+    friend class GridHeader;
+    friend class GridDelegate;
+
+    struct Cell {
+        std::string text;
+        std::optional<bool> check;
+        QColor brush;
+        QColor font;
+    };
+    struct Merge {
+        int col, row, colSpan, rowSpan;
+    };
+
+    bool InGrid(int col, int row) const;
+    Cell* At(int col, int row);
+    const Cell* At(int col, int row) const;
+    const Merge* MergeCovering(int col, int row) const;
+    void ApplyBodySpans();
+    void CellChanged(int col, int row);
+    void UserTicked(int col, int row, bool checked);
+    void UserEdited(int col, int row, const std::string& text);
+    void ApplyWidths();
+    int DataRowOf(const QModelIndex& index) const { return index.row() + fixedRows_; }
+
+    std::vector<std::vector<Cell>> cells_; // [row][col]
+    std::vector<int> widths_;              // per column; 0 hidden
+    std::vector<Merge> merges_;
+    int cols_ = 0;
+    int fixedRows_ = 1;
+    int rowHeight_ = 24;
+    int defaultColWidth_ = 64;
+    int headerRow_ = 1; // Row() while there is no current data row
+    bool rowSelect_ = false;
+    bool editing_ = false;
+    bool colSizing_ = true;
+    bool mouseWheel_ = true;
+    int quiet_ = 0;   // program changes in progress: no events
+    int updates_ = 0; // BeginUpdate depth
+    bool dirty_ = false;
+    Qt::Alignment defaultAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    GridSortSettings sort_;
+    QPersistentModelIndex pressIndex_;
+    class GridModel* model_;
+    class GridHeader* header_;
+};
+
+} // namespace platform
