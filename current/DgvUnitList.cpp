@@ -609,7 +609,8 @@ void TDgvUnit::lv1EndColumnSize(int col)
 
 void TDgvUnit::RefreshMotorCells(FanSelItem* item)
 {
-    if (!item)
+    // A header row current holds no item: the titles are never overwritten.
+    if (!item || lv1->Row() < 2)
         return;
     if (listMode != 0) {
         resultView->RefreshCandidateRow(*item, lv1->Row());
@@ -624,7 +625,7 @@ void TDgvUnit::RefreshMotorCells(FanSelItem* item)
 
 void TDgvUnit::ShowCurvePointInRow()
 {
-    if (listMode != 1)
+    if (listMode != 1 || lv1->Row() < 2)
         return;
     CResultRecord* chosen = workItem.GetSelectedResult();
     if (!chosen)

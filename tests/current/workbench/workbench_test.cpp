@@ -2,6 +2,7 @@
 #include "tests/current/workbench/WorkbenchFixture.h"
 
 #include "selection/Calresultunit.h"
+#include "tests/support/FormKeys.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -462,4 +463,55 @@ TEST_F(WorkbenchTest, ADamagedLayoutFileIsReportedAndTheWorkbenchStillWorks)
     EXPECT_EQ(Project().GetItemCount(), 1);
     EXPECT_EQ(RowNumbers(), (std::vector<int>{0}));
     EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(WorkbenchTest, LayoutFollowsTheFormAndTheHideButton)
+{
+    TDgvUnit& unit = Open();
+    host.resize(1300, 700);
+    QApplication::processEvents();
+    const int w = unit.width();
+    EXPECT_EQ(unit.pnl2->height(), std::max(static_cast<int>(unit.height() * 0.9), 519));
+    EXPECT_EQ(unit.pnlL->width(), w - unit.pnl2->width() - 30);
+    EXPECT_EQ(unit.pnl2->x(), unit.pnlL->x() + unit.pnlL->width() - 2);
+    EXPECT_EQ(unit.pnlL->height(), unit.pnl2->height() + 2);
+    // Hidden detail part: the list takes the width, centred, also after a resize.
+    ClickButton(unit.btnHide);
+    EXPECT_TRUE(unit.pnl2->isHidden());
+    host.resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(unit.pnlL->width(), unit.width() - 30);
+    EXPECT_EQ(unit.pnlL->x(), 15);
+    ClickButton(unit.btnHide);
+    EXPECT_FALSE(unit.pnl2->isHidden());
+    EXPECT_EQ(unit.pnlL->width(), unit.width() - 30 - unit.pnl2->width());
+    EXPECT_EQ(unit.pnl2->x(), unit.pnlL->x() + unit.pnlL->width() - 2);
+}
+
+TEST_F(WorkbenchTest, TheEnglishFileCoversTheFormsCaptions)
+{
+    TDgvUnit& unit = Open();
+    std::vector<std::string> missing;
+    for (const std::string& key : testsupport::MissingFormKeys(&unit, NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg")) {
+        // Edits hold data, and the unit labels show unit names.
+        const bool data = key.size() > 5 && key.compare(key.size() - 5, 5, "_Text") == 0;
+        if (!data && key != "lbl7_Caption" && key != "lbl8_Caption")
+            missing.push_back(key);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+TEST_F(WorkbenchTest, RefreshesFromThePagesNeverWriteIntoTheHeaderRows)
+{
+    TDgvUnit& unit = Open();
+    Select("6000", "800");
+    List().SetRow(0);
+    unit.ShowCurvePointInRow();
+    unit.RefreshMotorCells(&unit.workItem);
+    EXPECT_EQ(List().Cells(1, 0), "风机型号");
+    EXPECT_EQ(List().Cells(2, 1), "m3/h");
+    ClickButton(unit.btn4);
+    List().SetRow(0);
+    unit.RefreshMotorCells(Project().items.Get(0));
+    EXPECT_EQ(List().Cells(14, 0), "电机品牌");
 }
