@@ -31,7 +31,9 @@ public:
         f.setUnderline(true);
         setFont(f);
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, Qt::blue);
+        // Blue while it can be clicked; a disabled link keeps the platform's grey.
+        p.setColor(QPalette::Active, QPalette::WindowText, Qt::blue);
+        p.setColor(QPalette::Inactive, QPalette::WindowText, Qt::blue);
         setPalette(p);
         setCursor(Qt::PointingHandCursor);
     }

@@ -11,6 +11,7 @@
 #include "updater/TMVQRenovo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -217,6 +218,9 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
         linksEnabled = Label(*form, "Label4")->isEnabled() || Label(*form, "Label5")->isVisible();
         progressShown = form->findChild<QProgressBar*>("FlatProgressBar1")->isVisible();
         closeButton = form->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        // For looking at: the window while it downloads.
+        QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
+        form->grab().save(QString(NORVO_BINARY_DIR) + "/appshots/renovo-downloading.png");
         form->close();
         stayedOpen = form->isVisible();
     });
