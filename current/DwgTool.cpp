@@ -1,6 +1,7 @@
 #include "current/DwgTool.h"
 
 #include "platform/base/Paths.h"
+#include "project/FanSelItem.h"
 #include "platform/base/SafeFile.h"
 
 #include <QBuffer>
@@ -82,6 +83,15 @@ std::string CDwgTool::RenderToBitmap(const std::string& drawingPath, int height,
     if (picture.isNull() || !SaveBitmap(picture, picturePath))
         return {};
     return picturePath;
+}
+
+std::string CDwgTool::MakeReportPicture(FanSelItem& item, int width, int height)
+{
+    std::string templateName;
+    const std::string drawing = item.BuildOutlineDrawing(templateName);
+    if (drawing.empty())
+        return {};
+    return RenderToBitmap(OutlineDrawingFolder() + drawing, height, width, OutlinePicturePath());
 }
 
 std::string OutlineDrawingFolder() { return platform::ProgramFolder() + "lib/data/dxf/"; }

@@ -28,22 +28,6 @@ std::string DrawingFolder()
     return platform::ProgramFolder() + "lib/data/dxf/";
 }
 
-// A fan-model pattern: "_"-separated parts, each "?" or the text of the candidate's slot of its place.
-bool OutlinePatternMatches(const std::string& pattern, const CResultRecord& candidate)
-{
-    CMyList_S<std::string> parts;
-    SplitToList(pattern, parts, '_');
-    if (parts.Count() > ResultTextCount)
-        return false;
-    bool all = true;
-    int slot = 0;
-    parts.ForEach([&](const std::string& part) {
-        all = all && (part == "?" || part == candidate.Text(slot));
-        ++slot;
-    });
-    return all;
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     if (from.empty())
@@ -79,7 +63,7 @@ std::string FanSelItem::BuildOutlineDrawing(std::string& templateName)
         const std::string motorModel = r->GetText("motormodel");
         if (!motorModel.empty() && motorModel != motorName)
             continue;
-        if (OutlinePatternMatches(r->GetText("fanmodel"), *c))
+        if (project::FanModelPatternMatches(r->GetText("fanmodel"), *c))
             row = r;
     }
     // Without a row the size of an earlier candidate would describe this one.

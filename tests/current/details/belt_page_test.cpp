@@ -71,9 +71,11 @@ TEST(BeltPageRules, SectionByRequiredPowerAndPoleBoxByPoleCount)
 
 TEST_F(DetailPagesTest, BeltDriveDesignedChosenSavedAndReadBackFromTheProjectFile)
 {
-    FanSelItem& item = AddBeltItem();
+    FanSelItem& item = AddItem();
     const std::string specs = SampleMotorSpecs(6);
     ASSERT_FALSE(specs.empty());
+    item.motorType = "ptdj";
+    item.motorBrand = "VORK";
     item.SetMotorSpecs(specs);
     const CResultRecord candidate = [&] {
         CResultRecord c;
@@ -185,7 +187,7 @@ TEST_F(DetailPagesTest, BeltInputsAreCheckedInOrderAndWhatPassedStaysInTheItem)
         {"text distance", true, "30", "", "abc", "请输入中心距|错误", true, false, 30, 9, 20000, 11},
         {"all given", false, "", "25", " 650 ", "", false, true, 7, 25, 20000, 650},
     };
-    AddBeltItem();
+    AddItem();
     TDgvUnit& unit = OpenOnProject();
     ClickButton(unit.btnSheet[4]);
     TBeltUnit& page = *beltPage;
@@ -219,7 +221,7 @@ TEST_F(DetailPagesTest, BeltInputsAreCheckedInOrderAndWhatPassedStaysInTheItem)
 
 TEST_F(DetailPagesTest, SaveStoresOnlyADriveTheLastDesignRunStillLists)
 {
-    AddBeltItem();
+    AddItem();
     TDgvUnit& unit = OpenOnProject();
     ClickButton(unit.btnSheet[4]);
     TBeltUnit& page = *beltPage;
