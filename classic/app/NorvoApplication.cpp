@@ -8,13 +8,13 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/gui/CloseRequest.h"
 #include "platform/gui/GuiDialogs.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <string>
-#include <unistd.h>
 
 namespace classic {
 
@@ -22,6 +22,7 @@ NorvoApplication::NorvoApplication() = default;
 
 NorvoApplication::~NorvoApplication()
 {
+    platform::CloseRequests::SetHandler(nullptr);
     mainForm_.reset();
     splash_.reset();
 }
@@ -38,7 +39,10 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     TheGlobalData().Load();
     if (platform::FileExists(TheGlobalData().ApplicationIcon))
         QApplication::setWindowIcon(QIcon(QString::fromStdString(TheGlobalData().ApplicationIcon)));
-    StartUpdater();
+    // The updater gets this process's id in place of a window; its close request (SIGTERM) is
+    // answered on the event loop by the main window's normal close with the save question.
+    platform::CloseRequests::Install();
+    platform::StartUpdater();
 
     splash_ = std::make_unique<TLogWin>();
     splash_->show();
@@ -53,17 +57,9 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     QApplication::setApplicationDisplayName(platform::ToQ(title));
 
     mainForm_ = std::make_unique<TNorvoMainForm>(TheProject());
+    platform::CloseRequests::SetHandler([form = mainForm_.get()] { form->CloseRequested(); });
     splash_->StartFade();
     return true;
-}
-
-// The updater gets this process's id in place of a window, so its close request reaches this
-// program; a missing updater is skipped.
-void NorvoApplication::StartUpdater()
-{
-    const std::string updater = platform::ProgramFolder() + "Renovo";
-    if (platform::FileExists(updater))
-        platform::StartProgram(updater, {std::to_string(::getpid())});
 }
 
 int NorvoApplication::Run()

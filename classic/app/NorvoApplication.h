@@ -33,8 +33,6 @@ public:
     TNorvoMainForm* MainForm() const { return mainForm_.get(); }
 
 private:
-    void StartUpdater();
-
     std::unique_ptr<TLogWin> splash_;
     std::unique_ptr<TNorvoMainForm> mainForm_;
 };

@@ -12,6 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <csignal>
 #include <unistd.h>
 
 using classic::NorvoApplication;
@@ -60,6 +63,21 @@ TEST_F(NorvoStartUp, StartsTheUpdaterWithThisProcessThenShowsTheSplashAndBuildsT
     ASSERT_NE(norvo.MainForm(), nullptr);
     EXPECT_FALSE(norvo.MainForm()->isVisible());
     EXPECT_EQ(platform::ApplicationTitle(), "岚朔风机选型软件");
+}
+
+TEST_F(NorvoStartUp, TheUpdatersCloseRequestClosesTheMainWindow)
+{
+    folder.Settings();
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    norvo.MainForm()->show();
+    ASSERT_TRUE(norvo.MainForm()->isVisible());
+    ::raise(SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (norvo.MainForm()->isVisible() && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(norvo.MainForm()->isVisible());
 }
 
 TEST_F(NorvoStartUp, AMissingUpdaterIsSkippedSilently)
