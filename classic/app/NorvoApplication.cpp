@@ -3,6 +3,7 @@
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
@@ -49,8 +50,11 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     splash_->repaint();
 
     // The project named first on the command line is opened here with the project reader, before
-    // the main window lists the project's items; then the catalogue's base part opens.
+    // the main window lists the project's items.
     (void)arguments;
+    // The base part under another spelling of the catalogue's path than the main window's, so that
+    // the main window reads every part (the base part only once).
+    TheParaData().OpenBase(platform::ProgramFolder() + "/Kestrane.par");
 
     const std::string title = LgText("comm", ApplicationTitleText);
     platform::SetApplicationTitle(title);

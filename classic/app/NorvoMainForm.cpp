@@ -4,6 +4,7 @@
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemListRows.h"
 #include "classic/app/ProjectParam.h"
+#include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/ControlEdit.h"
@@ -123,9 +124,9 @@ void TNorvoMainForm::ConnectEvents()
     connect(btn4, &QToolButton::clicked, this, [this] { btn4Click(); });
 }
 
-// Seams of the parts the window hosts: the series picture panel goes into Panel9, the drawing
-// panel onto the page "尺寸图", and the whole catalogue is opened here.
-void TNorvoMainForm::FormCreate() {}
+// The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
+// their parts; then the whole catalogue opens.
+void TNorvoMainForm::FormCreate() { TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par"); }
 
 void TNorvoMainForm::showEvent(QShowEvent* event)
 {

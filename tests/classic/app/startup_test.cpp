@@ -2,6 +2,8 @@
 #include "classic/app/LogWin.h"
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/catalogue/ParaData.h"
+#include "platform/base/SafeFile.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
 #include "tests/classic/app/NorvoFolder.h"
@@ -78,6 +80,27 @@ TEST_F(NorvoStartUp, TheUpdatersCloseRequestClosesTheMainWindow)
     while (norvo.MainForm()->isVisible() && clock.elapsed() < 2000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(norvo.MainForm()->isVisible());
+}
+
+TEST_F(NorvoStartUp, TheWholeCatalogueIsOpenWhenTheMainWindowExists)
+{
+    folder.Settings();
+    for (const char* part : {"base", "fan", "pipe", "motor", "direct", "axial", "smart"}) {
+        std::string bytes;
+        const std::string name = std::string("Kestrane.") + part + ".para";
+        ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_CLASSIC_DIR) + "/" + name, bytes)) << name;
+        folder.Write(name, bytes);
+    }
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    classic::CParaData& catalogue = classic::TheParaData();
+    EXPECT_EQ(catalogue.StoredPath(), folder.Path() + "Kestrane.par");
+    for (classic::ClassicFile part : {classic::ClassicFile::Base, classic::ClassicFile::Fan, classic::ClassicFile::Pipe,
+                                      classic::ClassicFile::Motor, classic::ClassicFile::Direct,
+                                      classic::ClassicFile::Axial})
+        EXPECT_TRUE(catalogue.IsLoaded(part)) << static_cast<int>(part);
+    EXPECT_EQ(catalogue.Categories.Count(), 6);
+    EXPECT_TRUE(dialogs->shown.empty());
 }
 
 TEST_F(NorvoStartUp, AMissingUpdaterIsSkippedSilently)
