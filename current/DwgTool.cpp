@@ -1,8 +1,8 @@
 #include "current/DwgTool.h"
 
 #include "platform/base/Paths.h"
-#include "project/FanSelItem.h"
 #include "platform/base/SafeFile.h"
+#include "project/FanSelItem.h"
 
 #include <QBuffer>
 #include <QImage>

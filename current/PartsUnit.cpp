@@ -309,7 +309,7 @@ void TPartsUnit::ReadMotorChoice(ChoicePath& path) const
         const TMyComboBox* combo = comboPool[static_cast<std::size_t>(i)];
         if (!combo->isEnabled())
             continue;
-        const CPartNode* brand = TagOf(combo);
+        CPartNode* brand = TagOf(combo);
         if (!brand)
             return;
         if (const CPartNode* spec = brand->children.Get(combo->currentIndex())) {

@@ -87,6 +87,10 @@ protected:
         return unit;
     }
 
+    // A click in the middle of any button of the pages (radio buttons, the outline page's choices).
+    using WorkbenchTest::ClickButton;
+    void ClickButton(QWidget* button) { controls_test::Click(button, button->rect().center()); }
+
     TBeltUnit* beltPage = nullptr;
     TSizeUnit* sizePage = nullptr;
     TPartsUnit* partsPage = nullptr;

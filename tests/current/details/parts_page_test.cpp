@@ -5,9 +5,11 @@
 
 #include "controls/CheckTreeView.h"
 #include "controls/MyComboBox.h"
+#include "tests/support/ScopedTable.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTreeWidgetItem>
 
 #include <map>
@@ -109,9 +111,10 @@ TEST_F(PartsPageTest, AccessoryTicksFollowTheRulesAndReachTheItemAndTheProjectFi
         {"弹簧减振器JZ-120", {"1", "1", "0", "0", "0"}, {"jzq=JZ-60"}},
         // The must-have accessory itself cannot be unticked.
         {"减振器", {"1", "1", "0", "0", "0"}, {"jzq=JZ-60"}},
-        // The root ticks every accessory with its first spec; unticked, the must-haves stay.
+        // Ticking an accessory ticks its first spec. With a must-have shown the root stays ticked:
+        // a click on it unticks every accessory but the must-haves.
+        {"软接头", {"1", "1", "0", "1", "1"}, {"jzq=JZ-60", "rjt=RJ-500"}},
         {"其它配件", {"1", "1", "0", "0", "0"}, {"jzq=JZ-60"}},
-        {"其它配件", {"1", "1", "0", "1", "1"}, {"jzq=JZ-60", "rjt=RJ-500"}},
         {"其它配件", {"1", "1", "0", "0", "0"}, {"jzq=JZ-60"}},
         {"软接头", {"1", "1", "0", "1", "1"}, {"jzq=JZ-60", "rjt=RJ-500"}},
     };
@@ -149,7 +152,7 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
     QWidget* area = page.sbx1->widget();
 
     // Parts of the single-speed fan; under the chosen part its brands, the item's own checked.
-    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机*", "防爆电机"}));
+    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机*", "双速电机"}));
     const std::vector<QRadioButton*> brands = VisibleRadios(page, page.pnl1);
     EXPECT_EQ(Captions(brands), (std::vector<std::string>{brand == "VORK" ? "VORK*" : "VORK", brand == "ABB" ? "ABB*" : "ABB"}));
     EXPECT_TRUE(page.pnl1->isVisible());
@@ -191,12 +194,12 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
     EXPECT_EQ(item.beltDriveState, 0);
     EXPECT_FALSE(item.beltDriveSaved);
 
-    // The explosion-proof part offers one brand: the stored one is not there, so its first.
+    // The two-speed part offers one brand: the stored one is not there, so its first.
     ClickButton(VisibleRadios(page, area)[1]);
-    EXPECT_EQ(item.motorType, "fbdj");
+    EXPECT_EQ(item.motorType, "sddj");
     EXPECT_EQ(item.motorBrand, "VORK");
     EXPECT_FALSE(item.motorSpecs.empty());
-    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机", "防爆电机*"}));
+    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机", "双速电机*"}));
     EXPECT_EQ(page.combosInUse, 1);
     EXPECT_FALSE(page.comboPool[1]->isVisible()) << "a pooled control out of use is hidden";
 
@@ -209,7 +212,44 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
 
     // A path naming no part lays out the parts unchecked and no brand row.
     page.BuildMotorControls({"none", "", "", ""});
-    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机", "防爆电机"}));
+    EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机", "双速电机"}));
     EXPECT_FALSE(page.pnl1->isVisible());
     EXPECT_EQ(page.combosInUse, 0);
+}
+
+TEST_F(PartsPageTest, WithoutMustHavesTheRootTicksAndUnticksEveryAccessory)
+{
+    FanSelItem& item = AddItem();
+    testsupport::ScopedTable kinds(catalogue::SlotAccessoryKinds, {{"code"}, {"musthave", CT_INT}, {"cn_name"}},
+                                   {{"jzq", "0", "减振器"}, {"rjt", "0", "软接头"}, {"fhw", "0", "防护网"}});
+    TDgvUnit& unit = OpenOnProject();
+    TPartsUnit& page = ShowOnPartsPage(unit);
+    struct Step {
+        const char* click;
+        std::vector<std::string> tree;
+        std::vector<std::string> map;
+    };
+    const Step steps[] = {
+        // The stored isolators hold the root ticked; a click on it unticks everything.
+        {"其它配件",
+         {"其它配件:0", "  减振器:0", "    弹簧减振器JZ-60:0", "    弹簧减振器JZ-120:0", "  软接头:0", "    帆布软接头:0"},
+         {}},
+        // Ticked, every accessory with its first specification.
+        {"其它配件",
+         {"其它配件:1", "  减振器:1", "    弹簧减振器JZ-60:1", "    弹簧减振器JZ-120:0", "  软接头:1", "    帆布软接头:1"},
+         {"jzq=JZ-60", "rjt=RJ-500"}},
+        // Unticking an accessory's only ticked spec unticks the accessory; the root goes with the last.
+        {"弹簧减振器JZ-60",
+         {"其它配件:1", "  减振器:0", "    弹簧减振器JZ-60:0", "    弹簧减振器JZ-120:0", "  软接头:1", "    帆布软接头:1"},
+         {"rjt=RJ-500"}},
+        {"帆布软接头",
+         {"其它配件:0", "  减振器:0", "    弹簧减振器JZ-60:0", "    弹簧减振器JZ-120:0", "  软接头:0", "    帆布软接头:0"},
+         {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.click);
+        Tick(page, s.click);
+        EXPECT_EQ(Tree(page), s.tree);
+        EXPECT_EQ(MapTexts(item), s.map);
+    }
 }

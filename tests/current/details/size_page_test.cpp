@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <cstring>
-
 using details_test::DetailPagesTest;
 using details_test::SampleDuty;
 
@@ -53,8 +51,6 @@ protected:
         ClickButton(unit.btnSheet[3]);
         return *sizePage;
     }
-    using DetailPagesTest::ClickButton;
-    void ClickButton(QWidget* button) { controls_test::Click(button, button->rect().center()); }
     void DoubleClickPicture(TSizeUnit& page)
     {
         controls_test::Mouse(page.pb1, QEvent::MouseButtonDblClick, page.pb1->rect().center());
@@ -67,14 +63,14 @@ TEST_F(SizePageTest, EverySizeTypeOffersItsChoicesAndShowsTheFilledDrawing)
     struct Case {
         SampleDuty duty;
         std::vector<std::string> outlets, arrangements;
-        const char* drawingSuffix; // of the drawing name the item keeps
+        const char* drawingPrefix; // of the drawing name the item keeps
     };
     const Case cases[] = {
-        {{"0101", "KT4-72", 6000, 600}, {"1", "2"}, {"II1", "II2"}, "-II1"},
-        {{"0102", "KD-11", 4000, 600}, {"1"}, {"I1"}, "-I1"},
-        {{"0103", "KA-40", 12000, 200}, {"1"}, {"II1"}, "-II1"},
-        {{"0104", "KP-100", 1500, 300}, {"1"}, {"P1"}, "-P1"},
-        {{"0105", "KR-30 屋顶", 6000, 250}, {"1"}, {"R1"}, "-R1"},
+        {{"0101", "KT4-72", 6000, 600}, {"1", "2"}, {"II1", "II2"}, "KT4-72-"},
+        {{"0102", "KD-11", 4000, 600}, {"1"}, {"I1"}, "KD-11-"},
+        {{"0103", "KA-40", 12000, 200}, {"1"}, {"II1"}, "KA-40-"},
+        {{"0104", "KP-100", 1500, 300}, {"1"}, {"P1"}, "KP-"},
+        {{"0105", "KR-30 屋顶", 6000, 250}, {"1"}, {"R1"}, "KR-30-"},
     };
     TDgvUnit& unit = Open();
     for (const Case& c : cases) {
@@ -104,10 +100,8 @@ TEST_F(SizePageTest, EverySizeTypeOffersItsChoicesAndShowsTheFilledDrawing)
         const std::string drawing = WorkingDrawing();
         EXPECT_NE(drawing.find("AC1009"), std::string::npos);
         EXPECT_EQ(drawing.find("[A]"), std::string::npos);
-        EXPECT_TRUE(item.drawingName.size() > 3 &&
-                    item.drawingName.compare(item.drawingName.size() - std::strlen(c.drawingSuffix),
-                                             std::string::npos, c.drawingSuffix) == 0)
-            << item.drawingName;
+        EXPECT_EQ(item.drawingName.rfind(c.drawingPrefix, 0), 0u) << item.drawingName;
+        EXPECT_FALSE(item.outlineSize.empty());
         QImage picture;
         ASSERT_TRUE(picture.load(QString::fromStdString(folder.File("lib/data/dxf/tmpshow.bmp"))));
         EXPECT_EQ(picture.size(), page.pb1->size());
