@@ -169,7 +169,7 @@ protected:
                    "</text></staticPage>";
         return xml + "</report>";
     }
-    std::vector<std::string> Messages() const
+    std::vector<std::string> Messages()
     {
         std::vector<std::string> out;
         for (const auto& m : dialogs->shown)

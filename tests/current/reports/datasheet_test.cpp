@@ -5,6 +5,7 @@
 
 #include "platform/base/Numbers.h"
 #include "platform/report/ReportTemplate.h"
+#include "selection/Cal_kernel.h"
 
 #include <map>
 #include <regex>
@@ -209,7 +210,7 @@ TEST_F(DataSheetTest, DisplayUnitsShowTheirOwnDecimals)
     EXPECT_EQ(Parameter(*sheet, "PRESUNIT"), "mmH2O");
     EXPECT_EQ(Parameter(*sheet, "ZV2Title"), "静压");
     EXPECT_EQ(Parameter(*sheet, "ZV5"), "1.75");
-    EXPECT_EQ(Parameter(*sheet, "ZV6"), "101.97");
+    EXPECT_EQ(Parameter(*sheet, "ZV6"), "101.971"); // three decimals in mmH2O
     EXPECT_EQ(Parameter(*sheet, "ZV7"), "100");
     EXPECT_EQ(Parameter(*sheet, "ZV9"), "3.1");
 }
