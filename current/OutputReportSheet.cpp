@@ -315,6 +315,9 @@ void COutputReport::FillPictures(FanSelItem& item, CMVQReport& r, bool multiCurv
     r.GetControlSize("PIC2", width, height);
     if (width > 0 && height > 0) {
         const OutlinePictureMaker& maker = InstalledOutlineMaker();
-        r.LoadPicture("PIC2", maker ? maker(item, width, height) : std::string());
+        // An item without outline drawing leaves the box empty.
+        const std::string outline = maker ? maker(item, width, height) : std::string();
+        if (!outline.empty())
+            r.LoadPicture("PIC2", outline);
     }
 }
