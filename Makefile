@@ -3,18 +3,25 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build asan-test clean
+.PHONY: run test deps build programs asan-test clean
 
 deps:
 	./scripts/install-deps.sh
 
+# The query asks CMake for its account of the targets, which a test reads.
 $(BUILD)/CMakeCache.txt: | deps
+	mkdir -p $(BUILD)/.cmake/api/v1/query && touch $(BUILD)/.cmake/api/v1/query/codemodel-v2
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+# Everything: libraries, programs, test programs and benchmarks.
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The four programs and their staged folders only.
+programs: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target programs -j $(JOBS)
+
+run: programs
 	cd $(BUILD)/stage/norvo4 && ./Norvo4
 
 test: build

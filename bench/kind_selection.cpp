@@ -1,8 +1,10 @@
-// Selection speed of the direct-driven, pipe, roof and axial engines. The axial engine searches
-// the operating flow of every performance row in 1 m3/h steps across the duty window; the shipped
-// search skips where the difference provably stays above 1 Pa. BM_AxialSpeedRatio runs a whole
-// axial selection over a generated series of 1200 performance rows both ways, checks that the
-// candidates are the same and reports how many times faster the shipped search is ("ratio").
+// Selection speed of the direct-driven, pipe, roof and axial engines. Each engine searches operating
+// flows along a flow grid (0.1 m3/h for direct-driven, pipe and roof fans, 1 m3/h for axial fans);
+// the shipped searches skip where the difference to the system curve provably stays too large to
+// meet their test. The *SpeedRatio benchmarks run a whole selection both ways, with the shipped
+// searches and with the point-by-point walks, check that the candidates are the same byte for byte
+// and report how many times faster the shipped searches make the run ("ratio"), over the sample
+// series and over large generated series.
 #include "common/catalogue/CatalogueWriter.h"
 #include "common/catalogue/DataMgr.h"
 #include "platform/base/Numbers.h"
@@ -11,6 +13,7 @@
 #include "selection/Pipefanselect.h"
 #include "selection/Rooffanselect.h"
 #include "tests/selection/kinds/AxialSearchReference.h"
+#include "tests/selection/kinds/FixedCurveSearchReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -205,54 +208,285 @@ void BM_AxialSpeedRatio(benchmark::State& state)
     state.counters["ratio"] = referenceTime / shippedTime;
 }
 
-// The fixed-curve engines over the sample catalogue at a duty of their range; "per_model" is the
-// time per catalogue row evaluated.
-template <class Run>
-void KindBench(benchmark::State& state, int slot, const char* series, Run run)
+// ---- The fixed-curve engines, shipped searches against the point-by-point walks ---------------
+
+// Generated series beside the sample ones (the sample series keep their rows): a maker's
+// catalogue of many models whose curves cross the system curve of the duty all over their range,
+// so that a fifth or so meet the duty inside its window and the rest are searched to the window's
+// end.
+constexpr const char* GeneratedDirect = "KD-G";
+constexpr const char* GeneratedPipe = "KP-G";
+constexpr const char* GeneratedRoof = "KR-G";
+
+// A spread of [0, 1) without a random source, so every run builds the same series.
+double Spread(int i) { return std::fmod(i * 0.6180339887498949, 1.0); }
+
+void SetNumberOrText(TableSpec& spec, std::vector<ValueSpec>& record, const std::string& field, double v)
 {
-    if (!LoadSampleCatalogue())
-        return state.SkipWithError("no sample catalogue");
+    ValueSpec& value = record[static_cast<std::size_t>(FieldIndex(spec, field))];
+    if (value.texts.empty())
+        value.numbers = {v};
+    else
+        value.texts = {platform::IntToStr(static_cast<int>(v))};
+}
+
+// The category-series rows of the generated series, copied from the sample series' rows.
+void AddGeneratedSeriesRows()
+{
+    TableSpec series = catalogue::DescribeTable(TheDataMgr().Table(catalogue::SlotCategorySeries));
+    const int seriesField = FieldIndex(series, "Series");
+    const std::vector<std::pair<std::string, std::string>> copies = {
+        {"KD-11", GeneratedDirect}, {"KP-100", GeneratedPipe}, {"KR-30", GeneratedRoof}};
+    std::vector<std::vector<ValueSpec>> added;
+    for (const auto& record : series.records)
+        for (const auto& [sample, generated] : copies)
+            if (record[static_cast<std::size_t>(seriesField)].texts.at(0) == sample) {
+                auto copy = record;
+                copy[static_cast<std::size_t>(seriesField)].texts = {generated};
+                added.push_back(copy);
+            }
+    series.records.insert(series.records.end(), added.begin(), added.end());
+    Replace(catalogue::SlotCategorySeries, series);
+}
+
+// A falling curve around x0 of the given number of coefficients that meets the system curve
+// p (q / dutyFlow)^2 at the flow crossing.
+std::vector<double> CurveThrough(int terms, double x0, double crossing, double dutyFlow, double dutyPressure,
+                                 double slope, double curvature, double cubic)
+{
+    const double t = crossing - x0;
+    const double system = dutyPressure * (crossing / dutyFlow) * (crossing / dutyFlow);
+    std::vector<double> c(static_cast<std::size_t>(terms), 0.0);
+    c[1] = slope;
+    c[2] = curvature;
+    c[3] = cubic;
+    c[0] = system - (slope * t + curvature * t * t + cubic * t * t * t);
+    return c;
+}
+
+// Appends rows to a model table: fill(i, spec, record) shapes row i from a copy of the table's
+// first sample row.
+template <class Fill>
+int AppendGeneratedRows(int slot, int count, Fill fill)
+{
+    TableSpec rows = catalogue::DescribeTable(TheDataMgr().Table(slot));
+    const auto sample = rows.records.at(0);
+    for (int i = 0; i < count; ++i) {
+        auto r = sample;
+        fill(i, rows, r);
+        rows.records.push_back(r);
+    }
+    Replace(slot, rows);
+    return count;
+}
+
+// The duties of the benchmarks: the sample series' duties of the sample benchmarks above.
+struct FixedDuty {
+    double flow, pressure, tolerance, minFlow, maxFlow;
+};
+constexpr FixedDuty DirectDuty = {4000, 600, 120, 2000, 6000};
+constexpr FixedDuty PipeDuty = {1500, 300, 60, 600, 2600};
+constexpr FixedDuty RoofDuty = {6000, 250, 50, 3000, 9000};
+
+// 1200 direct-driven rows, one model each at 380 V and 50 Hz.
+int GenerateDirectRows()
+{
+    const FixedDuty& d = DirectDuty;
+    return AppendGeneratedRows(catalogue::SlotDirectModels, 1200, [&](int i, TableSpec& spec, auto& r) {
+        const double x0 = (d.minFlow + d.maxFlow) / 2;
+        SetText(spec, r, "Series", GeneratedDirect);
+        SetText(spec, r, "ModelName", platform::Sprintf("D-%04d", i));
+        SetText(spec, r, "MotorName", "");
+        Set(spec, r, "Volt", 380);
+        Set(spec, r, "Frequency", 50);
+        Set(spec, r, "MinFlow", d.minFlow);
+        Set(spec, r, "MaxFlow", d.maxFlow);
+        Set(spec, r, "A_Averge", x0);
+        const double crossing = d.minFlow + 100 + (d.maxFlow - d.minFlow - 200) * Spread(i);
+        SetCurve(spec, r, "TPRS_FLOW_D",
+                 CurveThrough(4, x0, crossing, d.flow, d.pressure, -0.06 - 0.05 * Spread(3 * i), -1.1e-5, 1e-10));
+    });
+}
+
+// 300 pipe models of four rows each (220 V and 380 V, 50 and 60 Hz).
+int GeneratePipeRows()
+{
+    const FixedDuty& d = PipeDuty;
+    return AppendGeneratedRows(catalogue::SlotPipeModels, 1200, [&](int i, TableSpec& spec, auto& r) {
+        const int model = i / 4, supply = i % 4;
+        const double x0 = (d.minFlow + d.maxFlow) / 2;
+        SetText(spec, r, "Series", GeneratedPipe);
+        SetText(spec, r, "ModelName", platform::Sprintf("P-%04d", model));
+        SetText(spec, r, "Voltage", supply % 2 == 0 ? "220V" : "380V");
+        Set(spec, r, "Volt", supply % 2 == 0 ? 220 : 380);
+        Set(spec, r, "Frequency", supply < 2 ? 50 : 60);
+        Set(spec, r, "MinFlow", d.minFlow);
+        Set(spec, r, "MaxFlow", d.maxFlow);
+        Set(spec, r, "A_Averge", x0);
+        const double crossing = d.minFlow + 50 + (d.maxFlow - d.minFlow - 100) * Spread(model) + 40 * supply;
+        SetCurve(spec, r, "TPRS_FLOW_P",
+                 CurveThrough(4, x0, crossing, d.flow, d.pressure, -0.25 - 0.05 * Spread(3 * i), -3e-5, 6e-8));
+    });
+}
+
+// 400 roof models of three pole variants each.
+int GenerateRoofRows()
+{
+    const FixedDuty& d = RoofDuty;
+    return AppendGeneratedRows(catalogue::SlotRoofModels, 1200, [&](int i, TableSpec& spec, auto& r) {
+        const int model = i / 3, variant = i % 3;
+        const double x0 = (d.minFlow + d.maxFlow) / 2;
+        SetText(spec, r, "Series", GeneratedRoof);
+        SetText(spec, r, "ModelName", platform::Sprintf("R-%04d", model));
+        SetNumberOrText(spec, r, "Pole", 4 + 2 * variant);
+        Set(spec, r, "MinFlow", d.minFlow);
+        Set(spec, r, "MaxFlow", d.maxFlow);
+        Set(spec, r, "A_Averge", x0);
+        const double crossing = d.minFlow + 100 + (d.maxFlow - d.minFlow - 200) * Spread(i);
+        SetCurve(spec, r, "TPRS_FLOW_R",
+                 CurveThrough(6, x0, crossing, d.flow, d.pressure, -0.04 - 0.02 * Spread(5 * i), -4e-6, 2e-11));
+    });
+}
+
+class GeneratedSeries {
+public:
+    static bool Ready()
+    {
+        static const bool ready = [] {
+            if (!LoadSampleCatalogue())
+                return false;
+            AddGeneratedSeriesRows();
+            return GenerateDirectRows() > 0 && GeneratePipeRows() > 0 && GenerateRoofRows() > 0;
+        }();
+        return ready;
+    }
+};
+
+int DirectRun(const char* series, const FixedCurveSearches& searches)
+{
+    const FixedDuty& d = DirectDuty;
+    return SelectDirectFans("0102", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, d.tolerance,
+                            d.tolerance, false, "[S0]-[S1]", 4, 12, searches);
+}
+
+int PipeRun(const char* series, const FixedCurveSearches& searches)
+{
+    const FixedDuty& d = PipeDuty;
+    return SelectPipeFans("0104", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, d.tolerance, d.tolerance,
+                          false, "[S0]-[S1]", 3, 10, searches);
+}
+
+int RoofRun(const char* series, const FixedCurveSearches& searches)
+{
+    const FixedDuty& d = RoofDuty;
+    return SelectRoofFans("0105", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, -1, d.tolerance,
+                          d.tolerance, false, "[S0]-[S1]", 2, -1, searches);
+}
+
+using FixedRun = int (*)(const char* series, const FixedCurveSearches& searches);
+
+// One selection both ways, timed side by side: "ratio" is how many times faster the shipped
+// searches make the run; "literal_us" and "shipped_us" the time per catalogue row of the series.
+void FixedSpeedRatio(benchmark::State& state, FixedRun run, int slot, const char* series)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!GeneratedSeries::Ready())
+        return state.SkipWithError("no generated series");
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(slot).Select(&rows, series);
+    // Small series are run many times over so the clock sees them.
+    const int repeats = std::max(1, 2000 / std::max(rows.Count(), 1));
+    CCalResult literal, shipped;
+    double literalTime = 0, shippedTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < repeats; ++i) {
+            GlobalCalResult().Clear();
+            run(series, PointByPointSearches());
+        }
+        const auto t1 = Clock::now();
+        literal.CopyFrom(GlobalCalResult());
+        const auto t2 = Clock::now();
+        for (int i = 0; i < repeats * 10; ++i) {
+            GlobalCalResult().Clear();
+            run(series, FixedCurveSearches{});
+        }
+        const auto t3 = Clock::now();
+        shipped.CopyFrom(GlobalCalResult());
+        literalTime += std::chrono::duration<double>(t1 - t0).count() / repeats;
+        shippedTime += std::chrono::duration<double>(t3 - t2).count() / (repeats * 10);
+    }
+    if (!SameCandidates(literal, shipped) || literal.GetCount() < 2)
+        return state.SkipWithError("the searches disagree");
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows.Count();
+    state.counters["candidates"] = literal.GetCount();
+    state.counters["literal_us"] = literalTime / runs / rows.Count() * 1e6;
+    state.counters["shipped_us"] = shippedTime / runs / rows.Count() * 1e6;
+    state.counters["ratio"] = literalTime / shippedTime;
+}
+
+void BM_DirectSpeedRatio(benchmark::State& state, const char* series)
+{
+    FixedSpeedRatio(state, &DirectRun, catalogue::SlotDirectModels, series);
+}
+
+void BM_PipeSpeedRatio(benchmark::State& state, const char* series)
+{
+    FixedSpeedRatio(state, &PipeRun, catalogue::SlotPipeModels, series);
+}
+
+void BM_RoofSpeedRatio(benchmark::State& state, const char* series)
+{
+    FixedSpeedRatio(state, &RoofRun, catalogue::SlotRoofModels, series);
+}
+
+// A selection with the shipped searches alone; "per_model" is the time per catalogue row.
+void FixedSelection(benchmark::State& state, FixedRun run, int slot, const char* series)
+{
+    if (!GeneratedSeries::Ready())
+        return state.SkipWithError("no generated series");
     CMyList<CMyRecord> rows(false);
     TheDataMgr().Table(slot).Select(&rows, series);
     int candidates = 0;
     for (auto _ : state) {
         GlobalCalResult().Clear();
-        candidates = run();
+        candidates = run(series, FixedCurveSearches{});
     }
     state.counters["candidates"] = candidates;
     state.counters["per_model"] = benchmark::Counter(rows.Count(), benchmark::Counter::kIsIterationInvariantRate |
                                                                        benchmark::Counter::kInvert);
 }
 
-void BM_DirectSelection(benchmark::State& state)
+void BM_DirectSelection(benchmark::State& state, const char* series)
 {
-    KindBench(state, catalogue::SlotDirectModels, "KD-11", [] {
-        return SelectDirectFans("0102", "01", "KD-11", 4000, 0, 600, 0, 0, 0, 0, 1.2, 0, 120, 120, false,
-                                "[S0]-[S1]", 4, 12);
-    });
+    FixedSelection(state, &DirectRun, catalogue::SlotDirectModels, series);
 }
 
-void BM_PipeSelection(benchmark::State& state)
+void BM_PipeSelection(benchmark::State& state, const char* series)
 {
-    KindBench(state, catalogue::SlotPipeModels, "KP-100", [] {
-        return SelectPipeFans("0104", "01", "KP-100", 1500, 0, 300, 0, 0, 0, 0, 1.2, 60, 60, false, "[S0]-[S1]", 3,
-                              10);
-    });
+    FixedSelection(state, &PipeRun, catalogue::SlotPipeModels, series);
 }
 
-void BM_RoofSelection(benchmark::State& state)
+void BM_RoofSelection(benchmark::State& state, const char* series)
 {
-    KindBench(state, catalogue::SlotRoofModels, "KR-30", [] {
-        return SelectRoofFans("0105", "01", "KR-30", 6000, 0, 250, 0, 0, 0, 0, 1.2, 0, -1, 50, 50, false,
-                              "[S0]-[S1]", 2, -1);
-    });
+    FixedSelection(state, &RoofRun, catalogue::SlotRoofModels, series);
 }
 
 } // namespace
 
-BENCHMARK(BM_DirectSelection)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PipeSelection)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoofSelection)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DirectSelection, sample, "KD-11")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DirectSelection, generated, GeneratedDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PipeSelection, sample, "KP-100")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PipeSelection, generated, GeneratedPipe)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RoofSelection, sample, "KR-30")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RoofSelection, generated, GeneratedRoof)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AxialSelectionPointByPoint)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AxialSelectionShipped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AxialSpeedRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_DirectSpeedRatio, sample, "KD-11")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DirectSpeedRatio, generated, GeneratedDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PipeSpeedRatio, sample, "KP-100")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PipeSpeedRatio, generated, GeneratedPipe)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RoofSpeedRatio, sample, "KR-30")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RoofSpeedRatio, generated, GeneratedRoof)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 #include "common/catalogue/DataMgr.h"
 #include "selection/Cal_kernel.h"
 #include "selection/CheckCommon.h"
+#include "selection/RowFields.h"
 #include "selection/SelectedRows.h"
 #include "selection/SelectionHost.h"
 #include "platform/base/Numbers.h"
@@ -30,50 +31,6 @@ constexpr std::string_view SameSpeedLineNames[] = {
     "SameSpedLineData16", "SameSpedLineData17", "SameSpedLineData18", "SameSpedLineData19", "SameSpedLineData20"};
 constexpr int EightPoles = 8;
 constexpr int KindBelt = 0;
-
-// One numeric field of the model table, found once per call instead of once per model. A field
-// that is missing or of a refused type is read through the getter, which reports it and raises,
-// so such a model is skipped exactly as it would be by name.
-class NumberField {
-public:
-    // The name must outlive the field reader (the callers pass literals).
-    NumberField(const CMyTable& table, std::string_view name) : name_(name), field_(table.FindField(name))
-    {
-        fast_ = field_ && field_->type != CT_TEXT && field_->storage >= CT_TEXT && field_->storage <= CT_FLOAT &&
-                field_->Elements() >= 1;
-    }
-    double operator()(const CMyRecord& r) const
-    {
-        if (!fast_)
-            return r.GetFloat(name_);
-        const CMyValue v = r.Value(*field_);
-        if (const double* d = v.Doubles())
-            return d[0];
-        return field_->storage == CT_TEXT ? platform::CStrtod(v.TextAt(0)) : v.NumberAt(0);
-    }
-
-private:
-    std::string_view name_;
-    const CMyField* field_;
-    bool fast_ = false;
-};
-
-// A text field read as GetText reads it (a missing field is the empty text).
-class TextField {
-public:
-    TextField(const CMyTable& table, std::string_view name) : field_(table.FindField(name)) {}
-    std::string operator()(const CMyRecord& r) const { return field_ ? r.KeyTextOf(*field_) : std::string(); }
-    // Compares without building a text when the field holds texts.
-    bool Equals(const CMyRecord& r, std::string_view text) const
-    {
-        if (field_ && field_->storage == CT_TEXT && field_->Elements() >= 1)
-            return r.Value(*field_).Texts()[0] == text;
-        return (*this)(r) == text;
-    }
-
-private:
-    const CMyField* field_;
-};
 
 // A curve of six coefficients; a short or missing array is read through the element getter, which
 // reports it and raises.

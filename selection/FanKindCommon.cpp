@@ -2,6 +2,7 @@
 
 #include "common/catalogue/DataMgr.h"
 #include "selection/Cal_kernel.h"
+#include "selection/CurveGapBound.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
@@ -91,7 +92,11 @@ FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, st
 bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi)
 {
     const double minFlow = row.GetFloat("MinFlow");
-    const double maxFlow = row.GetFloat("MaxFlow");
+    return RowSearchWindow(minFlow, row.GetFloat("MaxFlow"), duty, lo, hi);
+}
+
+bool RowSearchWindow(double minFlow, double maxFlow, const FixedFanDuty& duty, double& lo, double& hi)
+{
     if (duty.flow < minFlow || duty.flow > maxFlow)
         return false;
     lo = std::trunc(std::max(duty.window.lo, minFlow));
@@ -172,29 +177,67 @@ FanCurve ReadFanCurve(const CMyRecord& row, std::string_view field, int n, doubl
     return curve;
 }
 
+namespace {
+
+// One point of the 0.1 m3/h grid as the walks evaluate it: the curve (quiet: CurveFault on a fault;
+// otherwise false after the curve-fault message) and the distance to the system pressure.
+bool SystemDistance(const FanCurve& curve, double q, double dutyFlow, double pressure, bool quiet, double& d)
+{
+    double pc;
+    if (quiet)
+        pc = curve.At(q);
+    else if (!curve.Eval(q, pc))
+        return false;
+    const double r = q / dutyFlow;
+    d = std::fabs(r * r * pressure - pc);
+    return true;
+}
+
+// Only a point within 1 Pa of the system pressure can end either walk.
+CurveGapBound OnePascalBound(const FanCurve& curve, double dutyFlow, double pressure)
+{
+    return CurveGapBound(curve.c.data(), curve.n, curve.x0, 1.0, dutyFlow, pressure, 1.0);
+}
+
+} // namespace
+
 double ClosestOnTenthGrid(const FanCurve& curve, double lower, double upper, double dutyFlow, double pressure,
                           bool quiet)
 {
+    // A point more than 1 Pa away neither ends the walk nor can be the answer: the answer is the
+    // first point within 1 Pa (none, or one at exactly 1 Pa, gives -1). So stretches the bound
+    // proves to stay further away are jumped, and every other point is taken as the plain walk
+    // takes it.
+    const CurveGapBound bound = OnePascalBound(curve, dutyFlow, pressure);
+    const bool canSkip = bound.Usable() && std::isfinite(upper);
     double best = 1e8;
     double answer = -1;
     double q = lower;
-    do {
-        double pc;
-        if (quiet)
-            pc = curve.At(q);
-        else if (!curve.Eval(q, pc))
+    for (;;) {
+        if (canSkip && q >= TenthGridJumpLowest && q < TenthGridSkipHighest) {
+            const double h = bound.SafeLength(q, upper - q + TenthGridStep, TenthGridStep);
+            if (h > 0) {
+                // 0.999 h: the rounding of q + h must not reach past the proven stretch.
+                JumpPastOnTenthGrid(q, std::min(q + 0.999 * h, TenthGridSkipHighest));
+                if (!(q < upper))
+                    break;
+                continue;
+            }
+        }
+        double d;
+        if (!SystemDistance(curve, q, dutyFlow, pressure, quiet, d))
             return -1;
-        const double r = q / dutyFlow;
-        const double d = std::fabs(r * r * pressure - pc);
         if (d < best) {
             best = d;
             answer = q;
         }
-        const double next = q + 0.1;
+        const double next = q + TenthGridStep;
         if (next == q)
             break;  // the flow no longer grows: the window would never be left
         q = next;
-    } while (q < upper && best > 1.0);
+        if (!(q < upper && best > 1.0))
+            break;
+    }
     return best < 1.0 ? answer : -1;
 }
 
@@ -203,16 +246,25 @@ double RefindOperatingFlow(const FanCurve& pressureCurve, double minFlow, double
 {
     if (minFlow == windowFlow)
         return windowFlow;
-    for (double q = minFlow + 1;; ) {
-        double y;
-        if (quiet)
-            y = pressureCurve.At(q);
-        else if (!pressureCurve.Eval(q, y))
+    // Every point is a test, up to the first one at or past maxFlow: a jump only passes points
+    // below maxFlow that the bound proves to stay more than 1 Pa away.
+    const CurveGapBound bound = OnePascalBound(pressureCurve, dutyFlow, systemPressure);
+    const bool canSkip = bound.Usable() && std::isfinite(maxFlow);
+    const double belowMax = std::nextafter(maxFlow, -HUGE_VAL);
+    for (double q = minFlow + 1;;) {
+        if (canSkip && q >= TenthGridJumpLowest && q <= belowMax && q < TenthGridSkipHighest) {
+            const double h = bound.SafeLength(q, maxFlow - q, TenthGridStep);
+            if (h > 0) {
+                JumpPastOnTenthGrid(q, std::min({q + 0.999 * h, belowMax, TenthGridSkipHighest}));
+                continue;
+            }
+        }
+        double d;
+        if (!SystemDistance(pressureCurve, q, dutyFlow, systemPressure, quiet, d))
             return -1;
-        const double r = q / dutyFlow;
-        if (std::fabs(systemPressure * (r * r) - y) < 1)
+        if (d < 1)
             return q;
-        const double next = q + 0.1;
+        const double next = q + TenthGridStep;
         // A flow that no longer grows would never reach maxFlow.
         if (!(q < maxFlow) || next == q)
             return -1;

@@ -27,6 +27,38 @@ struct DutyFlowWindow {
 bool FindDutyFlowWindow(double dutyFlow, double dutyPressure, double lowerTolerance, double upperTolerance,
                         DutyFlowWindow& window);
 
+struct FanCurve;
+
+// The flow on the grid lower, lower + 0.1, ... below upper where the curve comes closest to the
+// system pressure (flow / dutyFlow)^2 * pressure, stopping once within 1 Pa; -1 when the closest
+// stays 1 Pa or more away. The first point is always tried; of equal differences the lowest flow
+// wins. Quiet: CurveFault on a fault; otherwise the curve-fault message and -1.
+//
+// Stretches of the grid where a bound on the polynomial proves the curve stays more than 1 Pa away
+// are jumped; every other point is evaluated as the point-by-point walk evaluates it, so the
+// result, and any fault, is the same.
+double ClosestOnTenthGrid(const FanCurve& curve, double lower, double upper, double dutyFlow, double pressure,
+                          bool quiet);
+
+// The operating flow found again from the bottom of the curve: when minFlow equals the flow of
+// the window search exactly it stands; otherwise q = minFlow + 1, + 1.1, ... (steps of 0.1) and
+// the first q where the curve and the system pressure P (q/Q)^2 differ by less than 1 Pa; -1 once
+// a tried q has reached maxFlow. Quiet: CurveFault on a fault; otherwise the curve-fault message
+// and -1. Skips as ClosestOnTenthGrid does, with the same result.
+double RefindOperatingFlow(const FanCurve& pressureCurve, double minFlow, double maxFlow, double windowFlow,
+                           double dutyFlow, double systemPressure, bool quiet);
+
+// The two searches an engine of fixed curves runs per row; benchmarks and tests put the
+// point-by-point walks in their place.
+struct FixedCurveSearches {
+    using Closest = double (*)(const FanCurve& curve, double lower, double upper, double dutyFlow, double pressure,
+                               bool quiet);
+    using Refind = double (*)(const FanCurve& pressureCurve, double minFlow, double maxFlow, double windowFlow,
+                              double dutyFlow, double systemPressure, bool quiet);
+    Closest closest = &ClosestOnTenthGrid;
+    Refind refind = &RefindOperatingFlow;
+};
+
 // The duty of a direct-driven, pipe or roof selection as the engines work on it: in m3/h and Pa,
 // the extra pressure included, with its flow window and the series' noise correction.
 struct FixedFanDuty {
@@ -35,12 +67,15 @@ struct FixedFanDuty {
     bool staticDuty = false, range = false;
     int singlePhaseHz = 50, threePhaseHz = 50, minSpeed = 0, maxSpeed = -1;
     DutyFlowWindow window;
+    FixedCurveSearches searches;
 };
 FixedFanDuty MakeFixedFanDuty(std::string_view code, std::string_view series, std::string_view nameTemplate,
                               double density, bool range, int minSpeed, int maxSpeed);
 // The duty flow must lie in the row's ["MinFlow", "MaxFlow"]; then the row's search window is the
 // duty window inside that range, each end cut to a whole m3/h. False when the duty flow is outside.
 bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo, double& hi);
+// The same for a row's range read beforehand.
+bool RowSearchWindow(double minFlow, double maxFlow, const FixedFanDuty& duty, double& lo, double& hi);
 // Fills the duty from an engine's arguments (code, series, template and the scalars set by the
 // caller beforehand are kept); false when nothing can be selected: no positive duty, or a series
 // that is not offered for the use.
@@ -89,21 +124,6 @@ FixedFanCurves ReadFixedFanCurves(const CMyRecord& row, std::string_view suffix)
 // the scratch candidate then holding the candidate's own values.
 int RecalcFixedFanResult(int slot, std::string_view suffix, int keyText, int velocitySlot,
                          const ResultTextBlock& texts, const ResultValueBlock& values, double flow, double density);
-
-// The flow on the grid lower, lower + 0.1, ... below upper where the curve comes closest to the
-// system pressure (flow / dutyFlow)^2 * pressure, stopping once within 1 Pa; -1 when the closest
-// stays 1 Pa or more away. The first point is always tried; of equal differences the lowest flow
-// wins. Quiet: CurveFault on a fault; otherwise the curve-fault message and -1.
-double ClosestOnTenthGrid(const FanCurve& curve, double lower, double upper, double dutyFlow, double pressure,
-                          bool quiet);
-
-// The operating flow found again from the bottom of the curve: when minFlow equals the flow of
-// the window search exactly it stands; otherwise q = minFlow + 1, + 1.1, ... (steps of 0.1) and
-// the first q where the curve and the system pressure P (q/Q)^2 differ by less than 1 Pa; -1 once
-// a tried q has reached maxFlow. Quiet: CurveFault on a fault; otherwise the curve-fault message
-// and -1.
-double RefindOperatingFlow(const FanCurve& pressureCurve, double minFlow, double maxFlow, double windowFlow,
-                           double dutyFlow, double systemPressure, bool quiet);
 
 // Of a model's (operating flow, row) pairs, the one with the lowest flow above the duty flow, else
 // the one with the highest flow; equal flows keep their order. Sorts the pairs; they must not be

@@ -4,6 +4,7 @@
 #include "platform/base/Numbers.h"
 #include "selection/Cal_kernel.h"
 #include "selection/FanKindCommon.h"
+#include "selection/RowFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,24 +20,38 @@ double TargetPressure(const CMyRecord& row, const FixedFanDuty& duty, double& pd
     return duty.staticDuty ? duty.pressure + pd : duty.pressure;
 }
 
+// The fields every row of the series is read for, found once per selection.
+struct PipeRowFields {
+    explicit PipeRowFields(const CMyTable& t)
+        : modelName(t, "ModelName"), volt(t, "Volt"), frequency(t, "Frequency"), minFlow(t, "MinFlow"),
+          maxFlow(t, "MaxFlow"), outletArea(t, "OutWindArea"), curveCentre(t, "A_Averge"), total(t, "TPRS_FLOW_P", 4)
+    {
+    }
+    TextField modelName;
+    IntField volt, frequency;
+    NumberField minFlow, maxFlow, outletArea, curveCentre;
+    FanCurveField total;
+};
+
 // The operating flow of a row that qualifies for the duty, or -1.
-double RowOperatingFlow(const CMyRecord& row, const FixedFanDuty& duty)
+double RowOperatingFlow(const CMyRecord& row, const PipeRowFields& f, const FixedFanDuty& duty)
 {
-    const int volt = row.GetInt("Volt");
+    const int volt = f.volt(row);
     if (volt != 220 && volt != 380)
         return -1;
-    if (!SupplyMatches(volt, row.GetInt("Frequency"), duty.singlePhaseHz, duty.threePhaseHz))
+    if (!SupplyMatches(volt, f.frequency(row), duty.singlePhaseHz, duty.threePhaseHz))
         return -1;
     double lo, hi;
-    if (!RowSearchWindow(row, duty, lo, hi))
+    const double minFlow = f.minFlow(row);
+    if (!RowSearchWindow(minFlow, f.maxFlow(row), duty, lo, hi))
         return -1;
-    double pd;
-    const double target = TargetPressure(row, duty, pd);
+    const double pd = DynamicPressure(duty.flow, f.outletArea(row), duty.density);
+    const double target = duty.staticDuty ? duty.pressure + pd : duty.pressure;
     // A row without outlet area can never be offered; it does not compete for its model.
     if (pd == -1)
         return -1;
-    const FanCurve total = ReadFixedFanCurves(row, "_P").total;
-    const double q0 = ClosestOnTenthGrid(total, lo, hi, duty.flow, target, false);
+    const FanCurve total = f.total(row, f.curveCentre(row));
+    const double q0 = duty.searches.closest(total, lo, hi, duty.flow, target, false);
     return q0 > 0 && lo <= q0 && q0 <= hi ? q0 : -1;
 }
 
@@ -49,7 +64,7 @@ void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
     const FixedFanCurves curves = ReadFixedFanCurves(row, "_P");
     const double minFlow = row.GetFloat("MinFlow");
     const double maxFlow = row.GetFloat("MaxFlow");
-    const double q = RefindOperatingFlow(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
+    const double q = duty.searches.refind(curves.total, minFlow, maxFlow, q0, duty.flow, target, false);
     if (q == -1)
         return;
     const double speed = curves.speed.At(q);
@@ -92,12 +107,13 @@ void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
 int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_view series, double flow,
                    int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
                    int threePhaseFlag, double density, double lowerTolerance, double upperTolerance, bool range,
-                   std::string_view nameTemplate, int minSpeed, int maxSpeed)
+                   std::string_view nameTemplate, int minSpeed, int maxSpeed, const FixedCurveSearches& searches)
 {
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
     FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    duty.searches = searches;
     // Pipe fans take no extra pressure allowance.
     if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
                              threePhaseFlag, 0, lowerTolerance, upperTolerance))
@@ -105,13 +121,16 @@ int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_
 
     CurveFaultNoticeScope notice;
     CMyList<CMyRecord> rows(false);
-    TheDataMgr().Table(catalogue::SlotPipeModels).Select(&rows, series);
+    const CMyTable& table = TheDataMgr().Table(catalogue::SlotPipeModels);
+    table.Select(&rows, series);
+    const PipeRowFields fields(table);
     std::vector<std::pair<double, int>> pairs;
     std::string model;
     const int count = rows.Count();
     for (int i = 0; i <= count; ++i) {
         const CMyRecord* row = i < count ? rows.Get(i) : nullptr;
-        if (!model.empty() && !pairs.empty() && (!row || row->GetText("ModelName") != model)) {
+        const bool sameModel = row && fields.modelName.Equals(*row, model);
+        if (!model.empty() && !pairs.empty() && !sameModel) {
             const auto [q0, taken] = ChooseFirstAboveDuty(pairs, duty.flow);
             try {
                 OfferPipeRow(*rows.Get(taken), q0, duty);
@@ -122,8 +141,9 @@ int SelectPipeFans(std::string_view code, std::string_view useCode, std::string_
         }
         if (!row)
             break;
-        model = row->GetText("ModelName");
-        const double q0 = RowOperatingFlow(*row, duty);
+        if (!sameModel)
+            model = fields.modelName(*row);
+        const double q0 = RowOperatingFlow(*row, fields, duty);
         if (q0 > 0)
             pairs.emplace_back(q0, i);
     }

@@ -4,6 +4,7 @@
 #include "platform/base/Numbers.h"
 #include "selection/Cal_kernel.h"
 #include "selection/FanKindCommon.h"
+#include "selection/RowFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,16 +32,30 @@ bool SystemPressure(const CMyRecord& row, const FixedFanDuty& duty, double& pres
     return true;
 }
 
+// The fields every record of the series is read for, found once per selection.
+struct RoofRecordFields {
+    explicit RoofRecordFields(const CMyTable& t)
+        : modelName(t, "ModelName"), minFlow(t, "MinFlow"), maxFlow(t, "MaxFlow"), outletArea(t, "OutwindArea"),
+          curveCentre(t, "A_Averge"), total(t, "TPRS_FLOW_R", RoofCurveTerms)
+    {
+    }
+    TextField modelName;
+    NumberField minFlow, maxFlow, outletArea, curveCentre;
+    FanCurveField total;
+};
+
 // The crossing of a record with the system curve inside the tolerance band, or -1.
-double RecordCrossing(const CMyRecord& row, const FixedFanDuty& duty)
+double RecordCrossing(const CMyRecord& row, const RoofRecordFields& f, const FixedFanDuty& duty)
 {
     double lo, hi;
-    if (!RowSearchWindow(row, duty, lo, hi))
+    const double minFlow = f.minFlow(row);
+    if (!RowSearchWindow(minFlow, f.maxFlow(row), duty, lo, hi))
         return -1;
-    double p;
-    if (!SystemPressure(row, duty, p))
+    const double pd = DynamicPressure(duty.flow, f.outletArea(row), duty.density);
+    if (pd == -1)
         return -1;
-    const double c = ClosestOnTenthGrid(RoofCurve(row, "TPRS_FLOW_R"), lo, hi, duty.flow, p, true);
+    const double p = duty.staticDuty ? duty.pressure + pd : duty.pressure;
+    const double c = duty.searches.closest(f.total(row, f.curveCentre(row)), lo, hi, duty.flow, p, true);
     return c > 0 && lo <= c && c <= hi ? c : -1;
 }
 
@@ -87,7 +102,7 @@ void OfferRoofVariant(const CMyRecord& row, double crossing, const FixedFanDuty&
     double p;
     if (!SystemPressure(row, duty, p))
         return;
-    const double q = RefindOperatingFlow(RoofCurve(row, "TPRS_FLOW_R"), minFlow, row.GetFloat("MaxFlow"), crossing,
+    const double q = duty.searches.refind(RoofCurve(row, "TPRS_FLOW_R"), minFlow, row.GetFloat("MaxFlow"), crossing,
                                          duty.flow, p, true);
     if (q == -1)
         return;
@@ -135,12 +150,13 @@ int SelectRoofFans(std::string_view code, std::string_view useCode, std::string_
                    int flowUnit, double pressure, int pressureUnit, int pressureKind, int singlePhaseFlag,
                    int threePhaseFlag, double density, double extraPressure, double safetyValue,
                    double lowerTolerance, double upperTolerance, bool range, std::string_view nameTemplate,
-                   int minSpeed, int maxSpeed)
+                   int minSpeed, int maxSpeed, const FixedCurveSearches& searches)
 {
     CCalResult& results = GlobalCalResult();
     if (code.empty() || useCode.empty() || series.empty())
         return 0;
     FixedFanDuty duty = MakeFixedFanDuty(code, series, nameTemplate, density, range, minSpeed, maxSpeed);
+    duty.searches = searches;
     duty.safetyValue = safetyValue;
     if (!PrepareFixedFanDuty(duty, useCode, flow, flowUnit, pressure, pressureUnit, pressureKind, singlePhaseFlag,
                              threePhaseFlag, extraPressure, lowerTolerance, upperTolerance))
@@ -148,7 +164,9 @@ int SelectRoofFans(std::string_view code, std::string_view useCode, std::string_
 
     CurveFaultNoticeScope notice;
     CMyList<CMyRecord> rows(false);
-    TheDataMgr().Table(catalogue::SlotRoofModels).Select(&rows, series);
+    const CMyTable& table = TheDataMgr().Table(catalogue::SlotRoofModels);
+    table.Select(&rows, series);
+    const RoofRecordFields fields(table);
     std::vector<std::pair<double, int>> pairs;
     const auto chooseVariant = [&] {
         const auto [crossing, index] = ChooseFirstAboveDuty(pairs, duty.flow);
@@ -162,13 +180,14 @@ int SelectRoofFans(std::string_view code, std::string_view useCode, std::string_
     std::string model;
     for (int i = 0; i < rows.Count(); ++i) {
         const CMyRecord& row = *rows.Get(i);
-        const std::string name = row.GetText("ModelName");
-        if (!pairs.empty() && name != model)
+        const bool sameModel = fields.modelName.Equals(row, model);
+        if (!pairs.empty() && !sameModel)
             chooseVariant();
-        model = name;
+        if (!sameModel)
+            model = fields.modelName(row);
         double crossing = -1;
         try {
-            crossing = RecordCrossing(row, duty);
+            crossing = RecordCrossing(row, fields, duty);
         } catch (const CurveFault&) {
             // The record's curve cannot be evaluated in the band: it does not cross there.
         }

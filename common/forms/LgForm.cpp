@@ -1,6 +1,7 @@
 #include "common/forms/LgForm.h"
 
 #include "platform/base/FontMap.h"
+#include "platform/gui/Fonts.h"
 #include "platform/gui/GuiDialogs.h"
 
 #include <QAbstractButton>
@@ -320,24 +321,19 @@ private:
         }
     }
 
+    // The entry's face and size change apply to the design's face name and whole-point size that
+    // each font carries; the installed family comes in only as the font is set on the control.
     void ApplyFonts(QObject* o)
     {
         if (!fonts_ || !param_ || !write_)
             return;
-        const QString face = ToQ(platform::MapFontFamily(param_->fontName));
         for (const FontAdapter& a : kFontAdapters) {
             if (!a.applies(o))
                 continue;
             QFont font = a.get(o);
-            if (font.family() != face && param_->sizeChange != 0) {
-                if (font.pixelSize() > 0) {
-                    const double points = font.pixelSize() * 72.0 / 96.0 + param_->sizeChange;
-                    font.setPixelSize(std::max(1, platform::PointsToPixels96(points)));
-                } else if (font.pointSizeF() > 0) {
-                    font.setPointSizeF(std::max(1.0, font.pointSizeF() + param_->sizeChange));
-                }
-            }
-            font.setFamily(face);
+            if (platform::DesignFace(font) != param_->fontName && param_->sizeChange != 0)
+                font.setPixelSize(platform::PointsToPixels96(std::max(1, platform::WholePoints(font) + param_->sizeChange)));
+            platform::SetDesignFace(font, param_->fontName);
             a.set(o, font);
         }
     }

@@ -37,6 +37,10 @@
 // - A widget whose "lgFrame" property is true is a frame: it is translated itself, but what it
 //   holds belongs to it and is not walked. A child window with its own translator is skipped too.
 // - Qt fonts are Unicode: a language's charset is kept but changes nothing.
+// - A language's face and size change are compared with and added to the design's face name and
+//   whole-point size of each font (platform::DesignFace, platform::WholePoints): set design fonts
+//   with platform::DesignFont, or as a QFont named by the design's face, so "Tahoma" and "Arial"
+//   stay two faces although one installed family draws both.
 //
 // The classic revision of the service (Norvo, Drawlo) applies no fonts and knows no TMyComboBox.
 // After each translation the form receives the event LanguageRefreshMessage (1147).

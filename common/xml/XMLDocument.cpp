@@ -18,13 +18,6 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-bool HasByteOrderMark(std::string_view b)
-{
-    auto starts = [&](std::string_view m) { return b.substr(0, m.size()) == m; };
-    return starts("\xEF\xBB\xBF") || starts("\xFF\xFE") || starts("\xFE\xFF") ||
-           starts(std::string_view("\x00\x00\xFE\xFF", 4));
-}
-
 // The encoding named by the XML declaration of an 8-bit file, lower-cased; empty when none.
 std::string DeclaredEncoding(std::string_view bytes)
 {
@@ -51,6 +44,97 @@ bool IsChineseCodePage(const std::string& encoding)
 {
     return encoding == "gb2312" || encoding == "gbk" || encoding == "gb18030" || encoding == "cp936" ||
            encoding == "x-gbk" || encoding == "windows-936" || encoding == "ms936";
+}
+
+enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be, Latin1, Cp936 };
+
+// The encoding of a file, told as the parser tells it: a byte-order mark, else the first bytes of
+// "<?xml" in a wide encoding, else the declaration (the Chinese code pages and Latin-1 by name),
+// else UTF-8.
+TextEncoding DetectEncoding(std::string_view b)
+{
+    auto starts = [&](std::string_view m) { return b.substr(0, m.size()) == m; };
+    using namespace std::string_view_literals;
+    if (starts("\x00\x00\xFE\xFF"sv) || starts("\x00\x00\x00<"sv))
+        return TextEncoding::Utf32Be;
+    if (starts("\xFF\xFE\x00\x00"sv) || starts("<\x00\x00\x00"sv))
+        return TextEncoding::Utf32Le;
+    if (starts("\xFE\xFF"sv) || starts("\x00<\x00?"sv))
+        return TextEncoding::Utf16Be;
+    if (starts("\xFF\xFE"sv) || starts("<\x00?\x00"sv))
+        return TextEncoding::Utf16Le;
+    if (starts("\xEF\xBB\xBF"sv))
+        return TextEncoding::Utf8;
+    const std::string declared = DeclaredEncoding(b);
+    if (IsChineseCodePage(declared))
+        return TextEncoding::Cp936;
+    if (declared == "latin1" || declared == "iso-8859-1")
+        return TextEncoding::Latin1;
+    return TextEncoding::Utf8;
+}
+
+// Code units of a wide encoding, read in the given byte order.
+template <int Width>
+bool WideUnitsAreValid(std::string_view b, bool bigEndian)
+{
+    if (b.size() % Width != 0)
+        return false;
+    auto unit = [&](std::size_t i) {
+        char32_t u = 0;
+        for (int k = 0; k < Width; ++k) {
+            const auto byte = static_cast<unsigned char>(b[i + (bigEndian ? k : Width - 1 - k)]);
+            u = (u << 8) | byte;
+        }
+        return u;
+    };
+    for (std::size_t i = 0; i < b.size(); i += Width) {
+        const char32_t u = unit(i);
+        if (Width == 4) {
+            if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+                return false;
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + Width >= b.size())
+                return false;
+            const char32_t next = unit(i + Width);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return false;
+            i += Width;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file whose bytes are not valid in its encoding is not well-formed: the parser would pass such
+// bytes on (or drop them) and the readers would get texts the file never held.
+bool BytesAreValid(std::string_view b, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return platform::IsValidUtf8(b.substr(0, 3) == "\xEF\xBB\xBF" ? b.substr(3) : b);
+    case TextEncoding::Utf16Le: return WideUnitsAreValid<2>(b, false);
+    case TextEncoding::Utf16Be: return WideUnitsAreValid<2>(b, true);
+    case TextEncoding::Utf32Le: return WideUnitsAreValid<4>(b, false);
+    case TextEncoding::Utf32Be: return WideUnitsAreValid<4>(b, true);
+    case TextEncoding::Latin1: return true;
+    case TextEncoding::Cp936: return platform::IsValidCp936(b);
+    }
+    return false;
+}
+
+pugi::xml_encoding ParserEncoding(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16Le: return pugi::encoding_utf16_le;
+    case TextEncoding::Utf16Be: return pugi::encoding_utf16_be;
+    case TextEncoding::Utf32Le: return pugi::encoding_utf32_le;
+    case TextEncoding::Utf32Be: return pugi::encoding_utf32_be;
+    case TextEncoding::Latin1: return pugi::encoding_latin1;
+    case TextEncoding::Utf8:
+    case TextEncoding::Cp936: break;
+    }
+    return pugi::encoding_utf8;
 }
 
 } // namespace
@@ -195,14 +279,17 @@ bool CXMLDocument::Load(const std::string& path)
 
 bool CXMLDocument::LoadFromBytes(std::string_view bytes)
 {
+    const TextEncoding encoding = DetectEncoding(bytes);
+    if (!BytesAreValid(bytes, encoding))
+        return false;
     auto document = std::make_unique<pugi::xml_document>();
     pugi::xml_parse_result result;
     const unsigned options = pugi::parse_default;
-    if (!HasByteOrderMark(bytes) && IsChineseCodePage(DeclaredEncoding(bytes))) {
+    if (encoding == TextEncoding::Cp936) {
         const std::string utf8 = platform::Cp936ToUtf8(bytes);
         result = document->load_buffer(utf8.data(), utf8.size(), options, pugi::encoding_utf8);
     } else {
-        result = document->load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+        result = document->load_buffer(bytes.data(), bytes.size(), options, ParserEncoding(encoding));
     }
     if (!result || !document->document_element())
         return false;

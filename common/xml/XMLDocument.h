@@ -3,7 +3,9 @@
 // text, or build a tree in memory and save it as UTF-8.
 //
 // Files are read whatever their encoding: UTF-8, UTF-16 or UTF-32 with a byte-order mark, or a
-// declared GB2312/GBK/GB18030 (converted from code page 936 first). Only element nodes become
+// declared GB2312/GBK/GB18030 (converted from code page 936 first). A file whose bytes are not
+// valid in that encoding (UTF-8 when nothing says otherwise) is not well-formed and does not load:
+// a code-page file without its declaration is refused, not read as garbled text. Only element nodes become
 // children: comments, processing instructions and text between elements are never walked, so a
 // commented language file reads like a bare one. Texts are UTF-8 in memory; the "wide" accessors
 // give and take UTF-16 for callers that hold such keys.

@@ -257,15 +257,12 @@ bool CBeltDriveDraw::BuildAxes()
     flowMin = std::max(1.0, nFirst / nRef * referenceCurve.front().flow - 100);
     double low = 10000, high = 0;
     const double rFirst = (nFirst / nRef) * (nFirst / nRef), rLast = (nLast / nRef) * (nLast / nRef);
-    auto take = [&](const FlowPressure& e) {
-        low = std::min(low, rFirst * e.pressure);
-        high = std::max(high, rLast * e.pressure);
-    };
-    for (std::size_t j = 0; j < referenceCurve.size(); j += 30)
-        take(referenceCurve[j]);
-    // The last entry too: a characteristic that falls steeply towards its end would otherwise leave
-    // the end of the lowest speed's line below the plot, across the scales.
-    take(referenceCurve.back());
+    // Every 30th entry only: a characteristic that falls steeply past the last of them runs below
+    // the flow axis at its lowest speed, where the line work is clipped to the plot.
+    for (std::size_t j = 0; j < referenceCurve.size(); j += 30) {
+        low = std::min(low, rFirst * referenceCurve[j].pressure);
+        high = std::max(high, rLast * referenceCurve[j].pressure);
+    }
     pressureMin = std::max(1.0, low - 10);
     pressureMax = high + 1000;
     ComputeScaleSteps();
@@ -489,10 +486,14 @@ void CBeltDriveDraw::DrawSpeedLines(ChartCanvas& canvas, CMyAgg& agg)
         if (!any)
             continue;
         agg.DrawPath(kBlack, -1);
+        // The leader reaches out of the plot to its label in the right margin, but never above or
+        // below the plot.
         const int leaderX = TruncPx(sheetWidth - rightMargin + 5);
+        agg.ClipBox(plotLeft, plotTop, sheetWidth - 1, plotBottom);
         agg.MoveTo(TruncPx(lastX), TruncPx(lastY));
         agg.LineTo(leaderX, TruncPx(lastY));
         agg.DrawPath(kBlack, 0.3);
+        agg.ClipBox(plotLeft, plotTop, plotRight, plotBottom);
         double labelY = lastY;
         if (lastY + t / 2 > plotBottom)
             labelY = plotBottom - t / 2;
@@ -610,6 +611,9 @@ void CBeltDriveDraw::DrawChart(ChartCanvas& canvas)
     }
     axesUsable = true;
     CMyAgg agg(*canvas.Image());
+    // Line work and zones stay inside the plot frame: a curve that leaves the axes' range is cut
+    // at the frame instead of running across the scales and the margins.
+    agg.ClipBox(plotLeft, plotTop, plotRight, plotBottom);
 
     // The fan-law direction: the first efficiency point and its image at the lowest listed speed.
     {

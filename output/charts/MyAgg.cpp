@@ -29,6 +29,14 @@ struct CMyAgg::Impl {
     {
         renderer.clip_box(0, 0, width - 1, height - 1);
     }
+
+    void Clip(int left, int top, int right, int bottom)
+    {
+        // The renderer clips to whole pixels; the rasterizer's box, one pixel wider, only spares it
+        // the cells that would be clipped anyway.
+        renderer.clip_box(left, top, right, bottom);
+        rasterizer.clip_box(left - 1, top - 1, right + 2, bottom + 2);
+    }
 };
 
 CMyAgg::CMyAgg(QImage& picture)
@@ -68,6 +76,11 @@ void CMyAgg::PolyLineTo(double x, double y)
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     impl_->rasterizer.line_to_d(x, y);
+}
+
+void CMyAgg::ClipBox(int left, int top, int right, int bottom)
+{
+    impl_->Clip(left, top, right, bottom);
 }
 
 void CMyAgg::DrawPath(int colour, double width)

@@ -22,6 +22,9 @@ public:
     // polygon added since the last render, in one opaque colour (red in the lowest byte, then green,
     // then blue), then empties both.
     void DrawPath(int colour, double width);
+    // Limits what DrawPath paints to the pixels from (left, top) to (right, bottom), both included;
+    // the whole picture until it is called.
+    void ClipBox(int left, int top, int right, int bottom);
 
     double Red() const { return red_; }
     double Green() const { return green_; }

@@ -159,6 +159,60 @@ std::string Utf8ToCp936(std::string_view utf8)
     return out;
 }
 
+bool IsValidUtf8(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + len > s.size())
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3Fu);
+        }
+        const char32_t shortest = len == 2 ? 0x80 : (len == 3 ? 0x800 : 0x10000);
+        if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+bool IsValidCp936(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return true;
+    // Undecodable bytes come back as escapes, which are no valid UTF-8.
+    return IsValidUtf8(Cp936ToUtf8(bytes));
+}
+
+bool FitsCp936(std::string_view utf8)
+{
+    if (IsAscii(utf8))
+        return true;
+    return Cp936ToUtf8(Utf8ToCp936(utf8)) == utf8;
+}
+
 int Cp936Compare(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());

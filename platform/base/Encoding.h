@@ -13,6 +13,15 @@ namespace platform {
 std::string Cp936ToUtf8(std::string_view cp936);
 std::string Utf8ToCp936(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8: shortest forms only, no surrogate code points (so the
+// escapes of undecodable CP936 bytes do not count), nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+// True when every byte is a character of code page 936 (single bytes, or a lead byte with its trail).
+bool IsValidCp936(std::string_view bytes);
+// True when the UTF-8 text comes back unchanged from its CP936 form: no character that CP936 lacks
+// (which the conversion turns into "?"), no bytes that are not UTF-8.
+bool FitsCp936(std::string_view utf8);
+
 // Orders UTF-8 texts by their CP936 bytes (unsigned, a proper prefix first), as the original's
 // 8-bit texts were ordered. Returns <0, 0 or >0.
 int Cp936Compare(std::string_view a, std::string_view b);

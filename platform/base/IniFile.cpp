@@ -24,46 +24,98 @@ bool SameName(std::string_view a, std::string_view b)
            });
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool HasOuterBlanks(std::string_view s)
+{
+    return !s.empty() && TrimView(s).size() != s.size();
+}
+
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
+std::string IniFile::Decode(std::string_view raw) const
+{
+    if (utf8_ && IsValidUtf8(raw))
+        return std::string(raw);
+    return Cp936ToUtf8(raw);
+}
+
+std::string IniFile::Encode(std::string_view text) const
+{
+    return utf8_ ? std::string(text) : Utf8ToCp936(text);
+}
+
 void IniFile::Reload()
 {
     lines_.clear();
+    utf8_ = false;
+    lineEnd_ = "\r\n";
     std::string bytes;
     if (!ReadWholeFile(path_, bytes))
         return;
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos)
+    std::string_view text = bytes;
+    if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        utf8_ = true;
+        text.remove_prefix(kUtf8Mark.size());
+    }
+    if (text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos)
         lineEnd_ = "\n";
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string raw = bytes.substr(start, end - start);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view raw = text.substr(start, end - start);
         if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        Line line;
-        line.raw = raw;
-        const std::string text = Cp936ToUtf8(raw);
-        const std::string_view t = TrimView(text);
-        if (!t.empty() && t.front() == '[') {
-            const auto close = t.find(']');
-            line.isSection = true;
-            line.section = std::string(TrimView(t.substr(1, close == std::string_view::npos ? t.size() - 1 : close - 1)));
-        } else if (!t.empty() && t.front() != ';') {
-            const auto eq = t.find('=');
-            if (eq != std::string_view::npos) {
-                line.isKey = true;
-                line.key = std::string(TrimView(t.substr(0, eq)));
-                line.value = std::string(TrimView(t.substr(eq + 1)));
-            }
-        }
+            raw.remove_suffix(1);
+        Line line = NewLine(std::string(raw));
+        line.end = std::string(text.substr(start + raw.size(), next - start - raw.size()));
         lines_.push_back(std::move(line));
         start = next;
     }
+}
+
+IniFile::Line IniFile::NewLine(std::string raw) const
+{
+    Line line;
+    line.raw = std::move(raw);
+    line.end = lineEnd_;
+    const std::string text = Decode(line.raw);
+    const std::string_view t = TrimView(text);
+    if (!t.empty() && t.front() == '[') {
+        const auto close = t.find(']');
+        line.isSection = true;
+        line.section = std::string(TrimView(t.substr(1, close == std::string_view::npos ? t.size() - 1 : close - 1)));
+    } else if (!t.empty() && t.front() != ';') {
+        const auto eq = t.find('=');
+        if (eq != std::string_view::npos) {
+            line.isKey = true;
+            line.key = std::string(TrimView(t.substr(0, eq)));
+            line.value = std::string(TrimView(t.substr(eq + 1)));
+        }
+    }
+    return line;
+}
+
+bool IniFile::Storable(std::string_view text) const
+{
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return false;
+    return utf8_ ? IsValidUtf8(text) : FitsCp936(text);
+}
+
+bool IniFile::StorableSection(std::string_view section) const
+{
+    return Storable(section) && section.find(']') == std::string_view::npos && !HasOuterBlanks(section);
+}
+
+bool IniFile::StorableKey(std::string_view key) const
+{
+    return Storable(key) && !key.empty() && key.find('=') == std::string_view::npos && key.front() != ';' &&
+           key.front() != '[' && !HasOuterBlanks(key);
 }
 
 int IniFile::FindSection(std::string_view section) const
@@ -122,25 +174,19 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (!StorableSection(section) || !StorableKey(key) || !Storable(value))
+        return false;
     const int existing = FindKey(section, key);
     if (existing >= 0) {
         Line& line = lines_[static_cast<std::size_t>(existing)];
         line.value = std::string(value);
-        line.raw = Utf8ToCp936(line.key) + "=" + Utf8ToCp936(value);
+        line.raw = Encode(line.key) + "=" + Encode(value);
         return Save();
     }
-    Line line;
-    line.isKey = true;
-    line.key = std::string(key);
-    line.value = std::string(value);
-    line.raw = Utf8ToCp936(key) + "=" + Utf8ToCp936(value);
+    Line line = NewLine(Encode(key) + "=" + Encode(value));
     int s = FindSection(section);
     if (s < 0) {
-        Line header;
-        header.isSection = true;
-        header.section = std::string(section);
-        header.raw = "[" + Utf8ToCp936(section) + "]";
-        lines_.push_back(std::move(header));
+        lines_.push_back(NewLine("[" + Encode(section) + "]"));
         lines_.push_back(std::move(line));
         return Save();
     }
@@ -151,6 +197,16 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         if (!TrimView(lines_[static_cast<std::size_t>(i)].raw).empty())
             insertAt = i + 1;
     lines_.insert(lines_.begin() + insertAt, std::move(line));
+    return Save();
+}
+
+bool IniFile::AddSection(std::string_view section)
+{
+    if (!StorableSection(section))
+        return false;
+    if (FindSection(section) >= 0)
+        return true;
+    lines_.push_back(NewLine("[" + Encode(section) + "]"));
     return Save();
 }
 
@@ -219,10 +275,12 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key)
 
 bool IniFile::Save()
 {
-    std::string bytes;
-    for (const Line& line : lines_) {
+    std::string bytes = utf8_ ? std::string(kUtf8Mark) : std::string();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         bytes += line.raw;
-        bytes += lineEnd_;
+        // A last line without its end gets one when lines were added after it.
+        bytes += line.end.empty() && i + 1 < lines_.size() ? lineEnd_ : line.end;
     }
     return WriteFileAtomically(path_, bytes);
 }

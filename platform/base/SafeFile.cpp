@@ -12,7 +12,34 @@
 
 namespace platform {
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
+namespace {
+
+// The file a path names at the end of its symbolic links (the path itself when it is none, or when
+// nothing is there yet), so a save replaces the link's target and the link stays.
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) { // the system's own limit on a chain of links
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return current;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const auto slash = current.rfind('/');
+            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+        }
+        current = std::move(target);
+    }
+    return current;
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(std::string path) : path_(FollowLinks(path))
 {
     std::string pattern = path_ + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -21,7 +48,9 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
         error_ = std::strerror(errno);
         return;
     }
-    ::fchmod(fd, 0644);
+    // A file that is replaced keeps its mode; a new one is readable by all, written by its owner.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644);
     tempPath_ = pattern;
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

@@ -1,7 +1,8 @@
 #pragma once
 // Writing files that matter: the bytes go to a temporary file in the same folder, every write and
 // the close are checked, and only a complete file is renamed over the old one. A failure at any
-// step leaves the previous file as it was.
+// step leaves the previous file as it was. A path that is a symbolic link is written through to
+// the link's target (the link stays), and a file that is replaced keeps its mode.
 #include <cstdio>
 #include <string>
 #include <string_view>

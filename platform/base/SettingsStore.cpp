@@ -3,7 +3,6 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
-#include "platform/base/SafeFile.h"
 
 #include <cstdlib>
 
@@ -57,8 +56,12 @@ std::string NormaliseKeyPath(std::string_view keyPath)
             part += c;
     }
     flush();
-    // A section header cannot hold brackets or line ends; such a key cannot be stored.
-    if (out.find_first_of("[]\r\n") != std::string::npos)
+    if (out.empty())
+        return out;
+    // A section header cannot hold brackets or line ends, loses blanks at its ends and holds only
+    // what code page 936 can: such a key could never be found again.
+    if (out.find_first_of("[]\r\n") != std::string::npos || out.front() == ' ' || out.back() == ' ' ||
+        out.front() == '\t' || out.back() == '\t' || !FitsCp936(out))
         return {};
     return out;
 }
@@ -83,13 +86,7 @@ std::optional<SettingsKey> SettingsKey::Open(std::string_view keyPath, bool crea
     if (!ForceDirectories(ExtractFilePath(file)))
         return std::nullopt;
     // A key exists as soon as its section header is in the file, values or not.
-    std::string bytes;
-    if (FileExists(file) && !ReadWholeFile(file, bytes))
-        return std::nullopt;
-    if (!bytes.empty() && bytes.back() != '\n')
-        bytes += "\r\n";
-    bytes += "[" + Utf8ToCp936(section) + "]\r\n";
-    if (!WriteFileAtomically(file, bytes))
+    if (!ini.AddSection(section))
         return std::nullopt;
     return SettingsKey(file, section);
 }
@@ -114,8 +111,11 @@ std::vector<std::string> SettingsKey::ValueNames() const
 
 bool SettingsKey::WriteString(std::string_view name, std::string_view value)
 {
-    if (name.empty() || name.find_first_of("=\r\n[]") != std::string_view::npos ||
-        value.find_first_of("\r\n") != std::string_view::npos)
+    // The file refuses names and values it could not give back; blanks at the ends of a value
+    // would be lost as it is read.
+    const bool outerBlanks = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                                value.back() == ' ' || value.back() == '\t');
+    if (outerBlanks || name.find_first_of("[]") != std::string_view::npos)
         return false;
     return IniFile(file_).WriteString(section_, name, value);
 }

@@ -22,8 +22,8 @@ void SetSettingsFile(std::string path);
 class SettingsKey {
 public:
     // Opens the key of the current user; with create, a missing key (and the store's folder and
-    // file) is made. Nothing when the key is absent and not created, when the path names no key,
-    // or when the store cannot be made.
+    // file) is made. Nothing when the key is absent and not created, when the path names no key or
+    // one the store could not find again (see NormaliseKeyPath), or when the store cannot be made.
     static std::optional<SettingsKey> Open(std::string_view keyPath, bool create);
     static bool KeyExists(std::string_view keyPath);
 
@@ -32,7 +32,10 @@ public:
     std::optional<std::string> ReadString(std::string_view name) const;
     bool ValueExists(std::string_view name) const;
     std::vector<std::string> ValueNames() const;
-    // False when the store could not be written; the previous file then stays as it was.
+    // False when the store could not be written (the previous file then stays as it was), or when
+    // the value could not be read back as given: a name that is empty, has blanks at either end,
+    // starts with ";" or holds "=", brackets or a line break; a value with a line break or blanks
+    // at either end; text with characters outside code page 936. Nothing is written then.
     bool WriteString(std::string_view name, std::string_view value);
     bool DeleteValue(std::string_view name);
 
@@ -43,7 +46,8 @@ private:
 };
 
 // "\Software\SoftGold\CS_Plugins", "Software/SoftGold/CS_Plugins\" -> "Software\SoftGold\CS_Plugins";
-// the empty text for a path without a name.
+// the empty text for a path without a name, and for one that cannot be stored: brackets or line
+// breaks, blanks at either end, characters outside code page 936.
 std::string NormaliseKeyPath(std::string_view keyPath);
 
 } // namespace platform

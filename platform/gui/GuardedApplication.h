@@ -2,6 +2,10 @@
 // The application object of every program: each event is delivered inside one guard, so an
 // exception that leaves an event handler is shown the way the original platform showed it and the
 // program goes on. No exception crosses the Qt event loop.
+//
+// Where no display can be opened, making the object ends the program with one line on the error
+// output ("Norvo4: no display can be opened (DISPLAY is not set); ...") and exit status 1, in place
+// of Qt's messages and abort.
 #include <QApplication>
 #include <functional>
 

@@ -68,3 +68,22 @@ inline bool EvalCurveTermByTerm(double x, double& y, double x0, const double* c,
     }
     return true;
 }
+
+// Lowers the curve and places a duty so that the gap P(Q) - K (Q/Qd)^2 reaches gap at the flow
+// qt with a slope of 0 there: the system parabola touches the curve from above (gap < 0) or cuts
+// it twice close together (gap > 0). Qd is qt and the pressure K = P'(qt) qt / 2 at 1.2 kg/m3, so
+// qt must be a flow where the curve rises. A gap below -2 is a curve that passes that close below
+// the parabola without meeting the scan's test: the scan then walks the whole range. False when
+// the curve does not rise at qt.
+inline bool TouchingDuty(double* c, int n, double x0, double qt, double gap, double& dutyFlow, double& dutyPressure)
+{
+    double slope = 0;
+    for (int i = n - 1; i >= 1; --i)
+        slope = slope * (qt - x0) + i * c[i];
+    if (!(slope > 0))
+        return false;
+    dutyFlow = qt;
+    dutyPressure = slope * qt / 2;
+    c[0] += gap - (CurveSum(qt, x0, c, n) - dutyPressure);
+    return true;
+}

@@ -254,6 +254,24 @@ std::vector<Curve> GrazingCurves(std::mt19937_64& rng)
     return curves;
 }
 
+// Catalogue-like curves whose system parabola touches them at a flow of their rising part: passing
+// a few pascals above without meeting the scan's test (the scan's worst case), grazing the test's
+// edge of 2 Pa, or cutting the curve twice close together.
+std::vector<Curve> TouchingCurves(std::mt19937_64& rng, int count)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    constexpr double Gaps[] = {-5, -3, -2.05, -2.000001, -2, -1.999999, -1, 0.5};
+    std::vector<Curve> curves;
+    for (Curve s : CatalogueLikeCurves(rng, count)) {
+        const double gap = Gaps[curves.size() % std::size(Gaps)];
+        const double qt = s.lowest + (s.highest - s.lowest) * u(rng) * 0.5;
+        s.density = 1.2;
+        if (TouchingDuty(s.c.data(), static_cast<int>(s.c.size()), s.x0, qt, gap, s.dutyFlow, s.dutyPressure))
+            curves.push_back(s);
+    }
+    return curves;
+}
+
 // Any polynomial: degrees up to 7, offsets, short ranges that start below 0.5 or below zero.
 std::vector<Curve> WildCurves(std::mt19937_64& rng, int count)
 {
@@ -304,8 +322,11 @@ TEST(RatedFlowTest, SkippingScanEqualsPointByPointScan)
     ExpectSameAsPointByPoint(CatalogueLikeCurves(rng, 120), scanned);
     ExpectSameAsPointByPoint(GrazingCurves(rng), scanned);
     ExpectSameAsPointByPoint(WildCurves(rng, 300), scanned);
+    const auto touching = TouchingCurves(rng, 300);
+    EXPECT_GT(touching.size(), 150u);
+    ExpectSameAsPointByPoint(touching, scanned);
     // Most of them must have gone through the scan for the comparison to mean something.
-    EXPECT_GT(scanned, 250);
+    EXPECT_GT(scanned, 400);
 }
 
 TEST(SoundTest, TipSpeedAndSoundPowerEstimate)

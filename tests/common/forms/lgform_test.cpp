@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,6 +273,80 @@ TEST_F(LgFormTest, TranslatesToEnglishAndBackWithFonts)
     EXPECT_EQ(S(t.otherCombo->toolTip()), "Hint") << "a key the language lacks keeps the previous language's text";
     EXPECT_EQ(t.button->font().family(), QString::fromStdString(platform::MapFontFamily("宋体")));
     EXPECT_EQ(t.button->font().pixelSize(), platform::PointsToPixels96(9 + 2)) << "cn adds nothing";
+}
+
+// A language's size change goes with a change of the design's face name, never of the installed
+// family that draws it, and is added to whole points: "Tahoma" and "Arial" (one installed family)
+// are two faces, so are "宋体" and "微软雅黑", and a design font of 11 pixels is 8 points.
+TEST_F(LgFormTest, FontsChangeByDesignFaceAndWholePoints)
+{
+    folder.WriteCp936("lib/lg/config.ini", "[setting]\r\ndefault=cn\r\n[cn]\r\nfilename=cn.lg\r\nfont-name=微软雅黑\r\n"
+                                           "dissize=-1\r\n[en]\r\nfilename=en.lg\r\nfont-name=Arial\r\ndissize=1\r\n");
+    struct Step {
+        const char* language; // switched to before the step; empty: the same language applied again
+        int points[4];        // Tahoma 8, Arial 9, 宋体 9, Tahoma of 11 pixels
+    };
+    const struct {
+        const char* start;
+        std::vector<Step> steps;
+    } runs[] = {
+        {"cn", {{"", {7, 8, 8, 7}}, {"en", {8, 9, 9, 8}}, {"", {8, 9, 9, 8}}, {"cn", {7, 8, 8, 7}}}},
+        {"en", {{"", {9, 9, 10, 9}}, {"", {9, 9, 10, 9}}, {"cn", {8, 8, 9, 8}}, {"en", {9, 9, 10, 9}}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string("starting in ") + run.start);
+        Start(LgRevision::Current);
+        CMultiLanguage::GetInstance().SetLanguage(run.start, true);
+        { // the form and its translator go before the service
+            QWidget form;
+            form.setObjectName("LogWin");
+            QFont pixels(Q("Tahoma"));
+            pixels.setPixelSize(11);
+            const QFont design[] = {platform::DesignFont("Tahoma", 8), platform::DesignFont("Arial", 9),
+                                    platform::DesignFont("宋体", 9), pixels};
+            std::vector<QLabel*> labels;
+            for (int i = 0; i < 4; ++i) {
+                labels.push_back(new QLabel(Q("字"), &form));
+                labels.back()->setObjectName(QString("Label%1").arg(i));
+                labels.back()->setFont(design[i]);
+            }
+            CLgForm translator;
+            for (const Step& step : run.steps) {
+                if (*step.language)
+                    CMultiLanguage::GetInstance().SetLanguage(step.language, true);
+                else
+                    translator.SetForm(&form);
+                const std::string face = CMultiLanguage::GetInstance().GetCurrentParam()->fontName;
+                for (int i = 0; i < 4; ++i) {
+                    SCOPED_TRACE(std::string("after ") + (*step.language ? step.language : "applying again") + ", font " +
+                                 std::to_string(i));
+                    const QFont f = labels[static_cast<std::size_t>(i)]->font();
+                    EXPECT_EQ(platform::WholePoints(f), step.points[i]);
+                    EXPECT_EQ(f.pixelSize(), platform::PointsToPixels96(step.points[i]));
+                    EXPECT_EQ(platform::DesignFace(f), face);
+                    EXPECT_EQ(S(f.family()), platform::MapFontFamily(face)) << "drawn in the installed family";
+                }
+            }
+        }
+        CMultiLanguage::Shutdown();
+    }
+}
+
+// The design's face rides behind the installed family: the font drawn is the installed one.
+TEST(DesignFonts, CarryTheFaceButDrawTheInstalledFamily)
+{
+    for (const char* face : {"宋体", "微软雅黑", "Tahoma", "Arial"}) {
+        SCOPED_TRACE(face);
+        const QFont design = platform::DesignFont(face, 9);
+        EXPECT_EQ(platform::DesignFace(design), face);
+        EXPECT_EQ(platform::WholePoints(design), 9);
+        const QFont installed(QString::fromStdString(platform::MapFontFamily(face)));
+        EXPECT_EQ(QFontInfo(design).family(), QFontInfo(installed).family());
+    }
+    QFont direct(Q("Tahoma"));
+    direct.setPixelSize(11);
+    EXPECT_EQ(platform::DesignFace(direct), "Tahoma") << "a font named by the design's face";
+    EXPECT_EQ(platform::WholePoints(direct), 8);
 }
 
 TEST_F(LgFormTest, AnUnlistedLanguageTranslatesButLeavesTheFonts)

@@ -166,6 +166,20 @@ TEST_F(LangTest, LanguageFilesInOtherEncodingsMatchTheSameKeys)
     }
 }
 
+// A code-page file that does not say so is not well-formed: it reads as an empty language file
+// instead of handing the windows garbled keys and texts.
+TEST_F(LangTest, ACodePageFileWithoutItsDeclarationReadsAsEmpty)
+{
+    const std::string body = "<root><trans><group name=\"g\"><item name=\"风机\" value=\"风机 Fan\"/></group></trans></root>";
+    CMultiLanguage service;
+    service.LoadLanguageFile(folder.Write("x.lg", platform::Utf8ToCp936(body)));
+    EXPECT_EQ(service.Groups().Count(), 0);
+    EXPECT_EQ(service.GetGroup("g")->Translate("风机", "风机"), "风机");
+
+    service.LoadLanguageFile(folder.Write("x.lg", platform::Utf8ToCp936("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + body)));
+    EXPECT_EQ(service.GetGroup("g")->Translate("风机", "风机"), "风机 Fan");
+}
+
 TEST_F(LangTest, BrokenOrMissingLanguageFilesDiscardTheGroups)
 {
     CMultiLanguage service;

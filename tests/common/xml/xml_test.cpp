@@ -81,6 +81,43 @@ TEST(XmlDocument, ReadsEveryEncodingAFileMayHave)
     }
 }
 
+// Bytes that are not valid in the file's encoding make it not well-formed: it does not load, and
+// the readers never see text the file does not hold.
+TEST(XmlDocument, BytesInvalidInTheirEncodingFailTheLoad)
+{
+    const std::string body = "<r><i name=\"风机\"/></r>";
+    const std::string gbBody = platform::Utf8ToCp936(body);
+    std::string lone16 = Utf16Bytes("<r><i name=\"x\"/></r>", false);
+    lone16.replace(lone16.find(std::string("x\0", 2)), 2, std::string("\x00\xD8", 2)); // an unpaired surrogate
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"code page 936 without a declaration", gbBody},
+        {"code page 936 declared as UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + gbBody},
+        {"code page 936 after a UTF-8 mark", "\xEF\xBB\xBF" + gbBody},
+        {"a byte no code page 936 character starts", "<?xml version=\"1.0\" encoding=\"GB2312\"?><r><i name=\"A\xFF\"/></r>"},
+        {"UTF-8 cut inside a character in a comment", "<r><!-- \xE9\xA3 --><i name=\"x\"/></r>"},
+        {"an overlong UTF-8 form", "<r><i name=\"\xC0\xAF\"/></r>"},
+        {"UTF-16 with an unpaired surrogate", lone16},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        CXMLDocument doc;
+        EXPECT_FALSE(doc.LoadFromBytes(c.bytes));
+        EXPECT_EQ(doc.GetRoot()->GetChildCount(), 0);
+    }
+    // The same code-page file with its declaration reads, and so does Latin-1 declared as such.
+    CXMLDocument gb;
+    ASSERT_TRUE(gb.LoadFromBytes("<?xml version=\"1.0\" encoding=\"GB2312\"?>" + gbBody));
+    ASSERT_EQ(gb.GetRoot()->GetChildCount(), 1);
+    EXPECT_EQ(gb.GetRoot()->GetChild(0)->GetAttribute("name"), "风机");
+    CXMLDocument latin;
+    ASSERT_TRUE(latin.LoadFromBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><i name=\"caf\xE9\"/></r>"));
+    ASSERT_EQ(latin.GetRoot()->GetChildCount(), 1);
+    EXPECT_EQ(latin.GetRoot()->GetChild(0)->GetAttribute("name"), "café");
+}
+
 TEST(XmlDocument, AFailedLoadKeepsWhatWasLoaded)
 {
     TempFolder folder;

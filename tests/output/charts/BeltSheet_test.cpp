@@ -236,11 +236,25 @@ TEST_F(BeltSheetTest, LowestSpeedAtTheRatedSpeedLeavesOutTheFanLawLines)
     EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 100) << "frame, ticks and speed lines are drawn";
 }
 
+// Writes no text, so what is left on a sheet is its smooth line work and the canvas' plain lines.
+class TextlessCanvas : public FixedCanvas {
+public:
+    using FixedCanvas::FixedCanvas;
+    void TextOut(int, int, const std::string&) override {}
+    void TextOutRotated(int, int, const std::string&, int) override {}
+    std::unique_ptr<ChartCanvas> CanvasFor(QPainter& painter, QImage* image) override
+    {
+        return std::make_unique<TextlessCanvas>(painter, image);
+    }
+};
+
 // A small high-pressure fan whose characteristic falls steeply towards its largest flow: the end of
-// the reference curve lies between the sampled entries and far below the last of them.
-TEST_F(BeltSheetTest, TheLowestSpeedLineEndsInsideThePlot)
+// the reference curve lies between the sampled entries and far below the last of them. The axes
+// keep the limits of the sampled entries, so the lowest speed's line runs below the flow axis, and
+// it is cut at the plot frame instead of being drawn across the scales.
+TEST_F(BeltSheetTest, ASteepCharacteristicKeepsItsAxesAndIsCutAtThePlotFrame)
 {
-    ASSERT_EQ(Draw(SyntheticBelt::model), 1);
+    ASSERT_EQ(Draw(SyntheticBelt::model, true, 0, 0), 1); // no duty: its lines cross the scales by design
     BeltSheetModel& m = BeltDriveDraw.model;
     m.normalSpeed = 2900;
     m.maxSpeed = 3760;
@@ -257,16 +271,46 @@ TEST_F(BeltSheetTest, TheLowestSpeedLineEndsInsideThePlot)
     m.maxPowerLine = 1.52;
     m.minNoiseLine = 70;
     m.maxNoiseLine = 90;
-    BeltDriveDraw.RenderSheet(*pic.canvas, W, H);
+    QImage target(W, H, QImage::Format_RGB32);
+    QPainter painter(&target);
+    TextlessCanvas canvas(painter, &target);
+    BeltDriveDraw.RenderSheet(canvas, W, H);
+    painter.end();
     const CBeltDriveDraw& d = BeltDriveDraw;
     ASSERT_TRUE(d.axesUsable);
     ASSERT_GT(d.referenceCurve.size() % 30, 1u) << "the last entry is not a sampled one";
-    const double r = 1740.0 / 2900;
-    for (const FlowPressure& e : {d.referenceCurve.front(), d.referenceCurve.back()}) {
-        const QPoint end = Px(r * e.flow, r * r * e.pressure);
-        EXPECT_LE(end.y(), d.plotBottom) << e.flow;
-        EXPECT_GE(end.y(), d.plotTop) << e.flow;
+
+    double low = 10000, high = 0;
+    const double rFirst = 1740.0 / 2900, rLast = 3480.0 / 2900;
+    for (std::size_t j = 0; j < d.referenceCurve.size(); j += 30) {
+        low = std::min(low, rFirst * rFirst * d.referenceCurve[j].pressure);
+        high = std::max(high, rLast * rLast * d.referenceCurve[j].pressure);
     }
+    EXPECT_DOUBLE_EQ(d.pressureMin, std::max(1.0, low - 10));
+    EXPECT_DOUBLE_EQ(d.pressureMax, high + 1000);
+    const FlowPressure end = d.referenceCurve.back();
+    ASSERT_GT(Px(rFirst * end.flow, rFirst * rFirst * end.pressure).y(), d.plotBottom + 10)
+        << "the lowest speed's line ends below the flow axis";
+
+    // Outside the plot (the margins, the flow labels and the scales) only the canvas' plain black
+    // lines are drawn: no smooth pixel of a line or a zone. The speed lines' leaders reach into the
+    // right margin beside the plot.
+    const QImage& sheet = d.sheet;
+    int strays = 0;
+    QPoint firstStray;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool outside = y > d.plotBottom || y < d.plotTop || x < d.plotLeft;
+            const QRgb c = sheet.pixel(x, y);
+            if (outside && c != kWhite && c != qRgb(0, 0, 0) && strays++ == 0)
+                firstStray = {x, y};
+        }
+    EXPECT_EQ(strays, 0) << "first at " << firstStray.x() << "," << firstStray.y();
+    // Inside, the lowest speed's line still runs down to the frame.
+    bool reachesTheAxis = false;
+    for (int x = d.plotLeft + 1; x < d.plotRight; ++x)
+        reachesTheAxis |= qGray(sheet.pixel(x, d.plotBottom - 1)) < 200;
+    EXPECT_TRUE(reachesTheAxis);
 }
 
 TEST_F(BeltSheetTest, CachedSheetIsCopiedUntilTheNextRebuild)

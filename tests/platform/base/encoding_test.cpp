@@ -61,3 +61,44 @@ TEST(Encoding, CountsAndCutsCp936Bytes)
     EXPECT_EQ(Cp936Truncate("风机A", 10), "风机A");
     EXPECT_EQ(Cp936BoundaryWithin("\xB7\xE7\xBB\xFA", 3), 2u);
 }
+
+TEST(Encoding, TellsWhichTextsAreValidInTheirEncoding)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } utf8[] = {
+        {"ASCII", "plain text", true},
+        {"Chinese", "风机", true},
+        {"a four-byte character", "\xF0\x9F\x98\x80", true},
+        {"Chinese in CP936", "\xB7\xE7\xBB\xFA", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut inside a character", "\xE9\xA3", false},
+    }, cp936[] = {
+        {"ASCII", "plain text", true},
+        {"Chinese", "\xB7\xE7\xBB\xFA", true},
+        {"0x80, the euro sign", "A\x80Z", true},
+        {"0xFF, which starts no character", "A\xFFZ", false},
+        {"a lead byte without its trail", "A\xB7", false},
+    };
+    for (const auto& c : utf8)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.what;
+    for (const auto& c : cp936)
+        EXPECT_EQ(IsValidCp936(c.bytes), c.valid) << c.what;
+    // The lossless escape of an undecodable byte is kept in memory, but it is no character.
+    EXPECT_FALSE(IsValidUtf8(Cp936ToUtf8("\xFF")));
+}
+
+TEST(Encoding, TellsWhichTextsFitCodePage936)
+{
+    EXPECT_TRUE(FitsCp936("风机 fan 全压 café"));
+    EXPECT_TRUE(FitsCp936(""));
+    EXPECT_TRUE(FitsCp936("\xE2\x82\xAC")) << "the euro sign is 0x80";
+    EXPECT_TRUE(FitsCp936(Cp936ToUtf8("\xFF"))) << "an escaped byte goes back to that byte";
+    EXPECT_FALSE(FitsCp936("\xF0\x9F\x98\x80")) << "an emoji would come back as ?";
+    EXPECT_FALSE(FitsCp936("\xE2\x84\xA2")) << "nor does the trade mark sign";
+    EXPECT_FALSE(FitsCp936("\xFF")) << "bytes that are no UTF-8";
+}

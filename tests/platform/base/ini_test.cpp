@@ -99,3 +99,104 @@ TEST_F(IniFileTest, FileBytesGiveTheWholeFileOrFailCleanly)
     file.Close();
     EXPECT_TRUE(file.Bytes().empty());
 }
+
+TEST_F(IniFileTest, AUtf8MarkIsSkippedWhenReadAndKeptWhenWritten)
+{
+    // As an editor saves it: a byte-order mark, then UTF-8 text.
+    const std::string original = "\xEF\xBB\xBF[setting]\r\nurg=cn\r\nname=风机\r\n";
+    ASSERT_TRUE(WriteFileAtomically(path, original));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"setting"}));
+    EXPECT_EQ(ini.ReadString("setting", "urg", "?"), "cn");
+    EXPECT_EQ(ini.ReadString("setting", "name", "?"), "风机");
+    ASSERT_TRUE(ini.WriteString("setting", "urg", "en"));
+    ASSERT_TRUE(ini.WriteString("setting", "unit", "全压"));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, "\xEF\xBB\xBF[setting]\r\nurg=en\r\nname=风机\r\nunit=全压\r\n") << "UTF-8 stays UTF-8";
+    EXPECT_EQ(IniFile(path).ReadString("setting", "unit", "?"), "全压");
+}
+
+TEST_F(IniFileTest, WritesThatWouldNotReadBackAreRefusedAndChangeNothing)
+{
+    const std::string original = "[a]\r\nk=1\r\n";
+    ASSERT_TRUE(WriteFileAtomically(path, original));
+    const struct {
+        const char* what;
+        std::string section, key, value;
+    } refused[] = {
+        {"a line break in a value", "a", "k", "1\r\n[evil]\r\nx=2"},
+        {"a bare LF in a value", "a", "k", "1\nx=2"},
+        {"a CR in a value", "a", "k", "1\rx"},
+        {"a line break in a key", "a", "x=2\r\nk", "3"},
+        {"a line break in a section", "a]\r\n[b", "k", "3"},
+        {"a NUL in a value", "a", "k", std::string("1\0x", 3)},
+        {"= in a key", "a", "x=y", "3"},
+        {"a key read as a comment", "a", ";k", "3"},
+        {"a key read as a section", "a", "[b", "3"},
+        {"an empty key", "a", "", "3"},
+        {"blanks around a key", "a", " k ", "3"},
+        {"blanks around a section", " a", "k", "3"},
+        {"] in a section", "a]b", "k", "3"},
+        {"a character code page 936 lacks", "a", "k", "\xF0\x9F\x98\x80"},
+    };
+    IniFile ini(path);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value));
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_EQ(bytes, original);
+        EXPECT_EQ(ini.ReadString("a", "k", "?"), "1");
+        EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"a"}));
+    }
+    EXPECT_FALSE(ini.AddSection("b\r\n[c"));
+    // Inner blanks, "=" and ";" inside a value read back as they were written.
+    ASSERT_TRUE(ini.WriteString("a", "two words", "x = y; z"));
+    EXPECT_EQ(IniFile(path).ReadString("a", "two words", "?"), "x = y; z");
+}
+
+TEST_F(IniFileTest, EditsKeepTheLineEndsOfEveryOtherLine)
+{
+    // Lines ending in CR LF, in LF alone, and a last line without an end.
+    const std::string original = "[a]\r\nk=1\nm=2\r\n; note\n[b]\r\nz=9";
+    ASSERT_TRUE(WriteFileAtomically(path, original));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("b", "z", "?"), "9");
+    ASSERT_TRUE(ini.WriteString("a", "k", "one"));
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, "[a]\r\nk=one\nm=2\r\n; note\n[b]\r\nz=9");
+    ASSERT_TRUE(ini.WriteString("b", "y", "8"));
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, "[a]\r\nk=one\nm=2\r\n; note\n[b]\r\nz=9\r\ny=8\r\n") << "a line added after the last gets it an end";
+}
+
+TEST_F(IniFileTest, ASaveWritesThroughALinkAndKeepsTheMode)
+{
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "settings.ini";
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "[a]\r\nk=1\r\n"));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(fs::path("real") / "settings.ini", path); // a relative link
+    const fs::path chained = dir / "chained.ini";
+    fs::create_symlink(path, chained);
+    for (const fs::path& link : {fs::path(path), chained}) {
+        SCOPED_TRACE(link.string());
+        IniFile ini(link.string());
+        ASSERT_TRUE(ini.WriteString("a", "k", link.filename().string()));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(IniFile(target.string()).ReadString("a", "k", "?"), link.filename().string());
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    // A plain file keeps its mode too; a new one is readable by all.
+    ASSERT_TRUE(WriteFileAtomically(target.string(), "x"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path fresh = dir / "fresh.ini";
+    ASSERT_TRUE(WriteFileAtomically(fresh.string(), "x"));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1) << "no file left behind";
+}
