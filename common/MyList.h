@@ -205,6 +205,14 @@ public:
     bool SetOwns(bool owns) { return owns_ = owns; }
     bool Owns() const { return owns_; }
 
+    // Visits every item in list order without moving the cursor.
+    template <typename F>
+    void ForEach(F visit) const
+    {
+        for (Node* node = this->head_; node; node = node->next)
+            visit(node->item);
+    }
+
 private:
     bool owns_;
 };
@@ -268,6 +276,14 @@ public:
         if (this->count_ == 0 || index < 0 || index >= this->count_)
             return;
         delete this->Unlink(index);
+    }
+
+    // Visits every value in list order without moving the cursor.
+    template <typename F>
+    void ForEach(F visit) const
+    {
+        for (Node* node = this->head_; node; node = node->next)
+            visit(node->value);
     }
 
     void Clear()

@@ -82,6 +82,7 @@ public:
     int GetCount() const { return list_.Count(); }
     // Null when the index is out of range; moves the list's cursor.
     CResultRecord* GetItem(int index) { return list_.Get(index); }
+    const CResultRecord* GetItem(int index) const { return list_.Get(index); }
 
     // Appends a record holding copies of the two blocks; returns its index.
     int AddFromParts(const ResultTextBlock& texts, const ResultValueBlock& values, int kind);

@@ -91,6 +91,10 @@ private:
 
 class ByteWriter {
 public:
+    void Reserve(std::size_t n) { bytes_.reserve(n); }
+    // Empties the bytes, keeping the memory for the next ones.
+    void Clear() { bytes_.clear(); }
+    std::size_t Size() const { return bytes_.size(); }
     void WriteBytes(const void* p, std::size_t n) { bytes_.append(static_cast<const char*>(p), n); }
     void WriteInt32(std::int32_t v) { WriteBytes(&v, 4); }
     void WriteDouble(double v) { WriteBytes(&v, 8); }

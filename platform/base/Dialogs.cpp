@@ -78,7 +78,10 @@ int ScriptedDialogs::MessageBox(std::string_view text, std::string_view caption,
         return answer;
     }
     const unsigned buttons = flags & MB_BUTTONMASK;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    const bool second = (flags & MB_DEFMASK) == MB_DEFBUTTON2;
+    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+        return second ? IDNO : IDYES;
+    return second && buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
 }
 
 std::optional<FileDialogResult> ScriptedDialogs::OpenFile(const FileDialogRequest& request)

@@ -26,8 +26,10 @@ enum MessageFlags : unsigned {
     MB_ICONWARNING = 0x30,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100, // the second button is the default (No of Yes/No)
     MB_BUTTONMASK = 0x0F,
     MB_ICONMASK = 0xF0,
+    MB_DEFMASK = 0xF00,
 };
 
 enum MessageAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
@@ -87,7 +89,8 @@ std::optional<FileDialogResult> SaveFileDialog(const FileDialogRequest& request)
 std::optional<std::string> SelectFolderDialog(std::string_view title, std::string_view initialDir = {});
 
 // A backend for tests: records every request in order and answers from queues. An empty answer
-// queue gives the default: the first button (IDOK or IDYES) and a cancelled file dialog.
+// queue gives the default: the default button (the first one, IDOK or IDYES, unless MB_DEFBUTTON2
+// makes it the second) and a cancelled file dialog.
 class ScriptedDialogs : public DialogBackend {
 public:
     std::vector<ShownMessage> shown;

@@ -80,6 +80,13 @@ int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsi
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    if ((flags & MB_DEFMASK) == MB_DEFBUTTON2) {
+        const unsigned buttons = flags & MB_BUTTONMASK;
+        if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+            box.setDefaultButton(QMessageBox::No);
+        else if (buttons == MB_OKCANCEL)
+            box.setDefaultButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -1,0 +1,87 @@
+#pragma once
+// Norvo4's open project: the header, the selection items, a small map of per-project view
+// settings and the path of the project file, with the project file and its recovery copy.
+//
+// One project exists for the whole run (TheFanSelProject). After every applied change the
+// program writes a recovery copy "<file>.<run stamp>.~tmp" beside the project file; opening a file
+// for which a recovery copy exists offers to restore it.
+#include "common/MyList.h"
+#include "project/CBaseInfo.h"
+#include "project/FanSelItem.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+class SafeFileWriter;
+}
+namespace project {
+struct ProjectFileContent;
+}
+
+class FanSelProject : public CBaseInfo {
+public:
+    // An untitled project with an empty item list.
+    FanSelProject();
+    FanSelProject(const FanSelProject&) = delete;
+    FanSelProject& operator=(const FanSelProject&) = delete;
+
+    CMyList<FanSelItem> items{true};
+    // Per-project settings kept in the file ("curvetype": the curve page's choice).
+    CMyMap<std::string, std::string> viewSettings{"0"};
+    std::string fileName;
+    std::int32_t formatVersion = 6;
+    std::string signature; // the text that opens every project file
+
+    // The placeholder path of an untitled project: the program folder's "~~NEWFILE".
+    static std::string UntitledFileName();
+
+    // An untitled project: placeholder file name, header defaults, no items, default view settings.
+    void NewUntitled();
+    // True unless the project's file name (not its folder) holds ".qnz".
+    bool IsUntitled() const;
+    // Deletes this run's recovery copy, resets the header and empties the items; the file name
+    // and view settings stay. Returns true.
+    bool Reset();
+
+    int GetItemCount() const { return items.Count(); }
+    // Removes the item at a list position and closes the gap in the numbering: every number above
+    // the deleted item's goes down by one. A position outside the list changes nothing. Returns index.
+    int DeleteItem(int index);
+    // The smallest number not below the item count + 1 that no item carries.
+    int NextFreeNumber() const;
+    bool IsNumberUsedByOther(int number, int ownNumber) const;
+
+    // Writes the whole project to the path through a temporary file in its folder, so a failure
+    // leaves an existing file as it was. Shows the failure and returns false.
+    bool WriteFile(const std::string& path);
+    // WriteFile; on success the path becomes the file name and the recovery copies of this run for
+    // the path and for the previous file name are deleted.
+    bool SaveToFile(const std::string& path);
+    // Opens a project file into the project, first offering a recovery copy of the path (of this
+    // run, or of an earlier run when newer than the file). A file that cannot be opened, is not a
+    // project file, is of a later version or is damaged leaves the project and its file name as
+    // they were and returns false; an unreadable or damaged file is reported.
+    bool LoadFromFile(const std::string& path);
+
+    std::string RecoveryFileName() const;
+    bool HasRecoveryCopy() const;
+    // Writes the whole project to its recovery copy and returns the copy's name. Never throws; a
+    // failure is shown once per project as a warning.
+    std::string WriteRecoveryCopy();
+
+    // The bytes of the project file as WriteFile writes them.
+    std::string FileBytes() const;
+
+private:
+    // Streams the file's bytes into a writer; false when a write failed.
+    bool WriteTo(platform::SafeFileWriter& writer) const;
+    // Makes a completely read file the open project.
+    void TakeOver(const std::string& path, std::unique_ptr<project::ProjectFileContent> content);
+
+    bool recoveryWarningShown_ = false;
+};
+
+// The open project of the run.
+FanSelProject& TheFanSelProject();

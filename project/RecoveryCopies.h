@@ -1,0 +1,20 @@
+#pragma once
+// Recovery copies of a project file: "<file>.<run stamp>.~tmp" beside it, one per run that applied
+// changes to the project. A run that ended without saving (a crash, a killed process) leaves its
+// copy behind; opening the file again offers the newest copy that still holds unsaved work.
+#include <string>
+#include <vector>
+
+namespace project {
+
+std::string RecoveryCopyName(const std::string& projectFile, const std::string& runStamp);
+
+// The copies worth offering when the project file is opened, newest first: this run's copy, and
+// those of other runs that were written after the project file was last written (older ones
+// predate a later save, and restoring them would lose that save).
+std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, const std::string& runStamp);
+
+// Deletes a file, trying a few times while deleting fails; true when it is gone.
+bool DeleteWithRetries(const std::string& path, int tries = 4);
+
+} // namespace project

@@ -1,0 +1,61 @@
+#pragma once
+// What the project model's tests share: the staged sample catalogue in the process-wide data
+// manager, tables of it replaced for one test, settings of the run, scripted dialogs, a temporary
+// program folder and the one project made new around every test.
+#include "common/catalogue/CatalogueLayout.h"
+#include "common/catalogue/CatalogueWriter.h"
+#include "common/catalogue/DataMgr.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "project/FanSelProject.h"
+#include "project/ProjectSettings.h"
+#include "tests/support/TempFolder.h"
+#include "tools/projectfile/ProjectFileGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace projecttest {
+
+// A table given in the test: field names with their types, rows of texts or numbers by field.
+struct Column {
+    std::string name;
+    int type = CT_TEXT;
+};
+
+// Replaces one slot of the process-wide catalogue for the scope, indexed as the data manager
+// indexes it; the slot's earlier content comes back at the end.
+class ScopedTable {
+public:
+    ScopedTable(int slot, const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows);
+    ~ScopedTable();
+    ScopedTable(const ScopedTable&) = delete;
+    ScopedTable& operator=(const ScopedTable&) = delete;
+
+private:
+    void Load(const catalogue::TableSpec& spec);
+    int slot_;
+    catalogue::TableSpec saved_;
+};
+
+class ProjectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    FanSelProject& Project() { return TheFanSelProject(); }
+    std::string Generate(const std::string& json) { return projectgen::GenerateProjectFile(json); }
+
+    testsupport::TempFolder folder;
+    project::ScopedProjectSettings settings;
+    platform::ScopedScriptedDialogs dialogs;
+};
+
+// A candidate whose slots are all set: texts with leftover bytes behind their terminators, values
+// that differ per slot.
+CResultRecord FullCandidate(int kind, const std::string& series, const std::string& model);
+
+} // namespace projecttest
