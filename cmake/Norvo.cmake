@@ -72,3 +72,23 @@ function(norvo_stage_tree target src dest)
   add_custom_target(${target} DEPENDS ${outputs})
   add_dependencies(stage ${target})
 endfunction()
+
+# norvo_embed_pictures(target resource_name description prefix): paints the pictures of a
+# readable description (tools/pictures) at build time and builds them into the target as Qt
+# resources under ":/<prefix>/<file name>".
+function(norvo_embed_pictures target resource description prefix)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description})
+  file(STRINGS ${description} picture_lines REGEX "^picture ")
+  set(picture_dir ${CMAKE_CURRENT_BINARY_DIR}/${resource})
+  set(picture_files "")
+  foreach(line ${picture_lines})
+    string(REGEX REPLACE "^picture +([^ ]+).*" "\\1" name "${line}")
+    list(APPEND picture_files ${picture_dir}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${picture_files}
+    COMMAND norvo_pictures ${description} ${picture_dir}
+    DEPENDS norvo_pictures ${description}
+    COMMENT "Painting the pictures of ${description}"
+    VERBATIM)
+  qt_add_resources(${target} ${resource} PREFIX "/${prefix}" BASE ${picture_dir} FILES ${picture_files})
+endfunction()

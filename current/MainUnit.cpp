@@ -5,12 +5,14 @@
 #include "current/DgvUnit.h"
 #include "current/DrawingLibrary.h"
 #include "current/EnsureFileExtension.h"
+#include "current/model/LoadListMark.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "project/FanSelProject.h"
 
@@ -89,10 +91,14 @@ TMainUnit::TMainUnit(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     LayoutControls();
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    qApp->installEventFilter(this);
 }
 
-TMainUnit::~TMainUnit() = default;
+// The pages go before the window's own parts: none of them may reach a half-destroyed window.
+TMainUnit::~TMainUnit()
+{
+    DestroyDgvUnit();
+    delete PrjUnit.data();
+}
 
 TImageButton* TMainUnit::MakeBarButton(const char* name, const char* caption, int index, std::function<void()> handler)
 {
@@ -274,27 +280,20 @@ void TMainUnit::closeEvent(QCloseEvent* event)
 
 // ---- keys ----
 
-bool TMainUnit::eventFilter(QObject* watched, QEvent* event)
+// Enter that no control took (the workbench takes its own) reaches the window.
+void TMainUnit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        // The key reaches the filter once for the focused control and again for every parent it
-        // travels to; the window sees it once, before the control.
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            target = this;
-        if (watched == target && target->window() == this) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                FormKeyPress(watched, 13);
-        }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        FormKeyPress(this, 13);
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
-void TMainUnit::FormKeyPress(QObject* sender, int key)
+void TMainUnit::FormKeyPress(QObject*, int key)
 {
-    if (key == 13 && DgvUnit && DgvUnit->isVisible())
-        DgvUnit->FormKeyPress(sender, key);
+    if (key == 13 && DgvUnit() && DgvUnit()->isVisible())
+        DgvUnit()->FormKeyPress(key);
 }
 
 // ---- project commands ----
@@ -303,21 +302,23 @@ void TMainUnit::btnPrjClick()
 {
     if (!PrjUnit)
         PrjUnit = new TPrjUnit(pnlContent);
-    if (DgvUnit && DgvUnit->isVisible()) {
-        DgvUnit->hide();
-        DgvUnit->RememberCheckedRows();
+    if (TDgvUnit* workbench = DgvUnit(); workbench && workbench->isVisible()) {
+        workbench->hide();
+        workbench->RememberCheckedRows();
     }
     if (PrjUnit->isHidden())
         PrjUnit->show();
     PrjUnit->LoadFromProject();
 }
 
+// The workbench lists the emptied project at once, so that it keeps no pointer to an item of the
+// project that was cleared.
 bool TMainUnit::ClearProject()
 {
-    // The workbench lets go of the items first: none of them outlives the clear.
-    if (DgvUnit)
-        DgvUnit->ForgetProjectItems();
-    return TheFanSelProject().Reset();
+    const bool cleared = TheFanSelProject().Reset();
+    if (DgvUnit())
+        DgvUnit()->RefreshItemList();
+    return cleared;
 }
 
 // Yes saves first, and a save that is cancelled or fails keeps the project as it is: the command
@@ -339,9 +340,9 @@ void TMainUnit::newprjClick()
         if (!SaveQuestionBeforeClearing(platform::MB_ICONWARNING))
             return;
     }
-    if (DgvUnit)
-        DgvUnit->ForgetProjectItems();
     project.NewUntitled();
+    if (DgvUnit())
+        DgvUnit()->RefreshItemList();
     btnPrjClick();
 }
 
@@ -363,8 +364,8 @@ void TMainUnit::btnOpenClick()
     dlgOpen1.initialDir = platform::ExtractFilePath(chosen->path);
     if (!ClearProject() || !project.LoadFromFile(chosen->path))
         return;
-    if (DgvUnit)
-        DgvUnit->RefreshItemList();
+    if (DgvUnit())
+        DgvUnit()->RefreshItemList();
     btnPrjClick();
 }
 
@@ -433,8 +434,8 @@ void TMainUnit::btnImportClick()
     dlgOpen1.filterIndex = chosen->filterIndex;
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->GoToWorkbench();
-    if (DgvUnit)
-        DgvUnit->RefreshItemList();
+    if (DgvUnit())
+        DgvUnit()->RefreshItemList();
 }
 
 void TMainUnit::btnrptClick()
@@ -464,7 +465,7 @@ void TMainUnit::btnexportClick()
 
 void TMainUnit::btncadClick()
 {
-    FanSelItem* current = DgvUnit ? DgvUnit->GetCurrentProjectItem() : nullptr;
+    FanSelItem* current = DgvUnit() ? DgvUnit()->GetCurrentProjectItem() : nullptr;
     if (TheFanSelProject().GetItemCount() == 0 || !current) {
         platform::ShowMessage(Translated("无输出项目"));
         return;
@@ -484,10 +485,11 @@ void TMainUnit::btncadClick()
 
 int TMainUnit::ExportCheckedDrawings()
 {
-    if (!DgvUnit)
+    TDgvUnit* workbench = DgvUnit();
+    if (!workbench)
         return 0;
     LoadListMark mark;
-    platform::StringGrid& list = *DgvUnit->lv1;
+    platform::StringGrid& list = *workbench->lv1;
     const auto ticked = [&list](int row) { return list.CheckBoxState(1, row).value_or(false); };
     bool anyTicked = false;
     for (int row = 2; row < list.RowCount() && !anyTicked; ++row)
@@ -507,7 +509,7 @@ int TMainUnit::ExportCheckedDrawings()
     }
     std::set<std::string> models;
     for (int row = 2; row < list.RowCount(); ++row) {
-        FanSelItem* item = ticked(row) ? DgvUnit->GetRowItem(row) : nullptr;
+        FanSelItem* item = ticked(row) ? workbench->GetRowItem(row) : nullptr;
         if (!item)
             continue;
         const std::string model = item->GetModelName();

@@ -52,7 +52,7 @@ public:
     void ImageButton3Click();
     // The close question: whether the program may end.
     bool FormCloseQuery();
-    // Enter, seen before the focused control, goes to the workbench while it is shown.
+    // Enter goes to the workbench while it is shown.
     void FormKeyPress(QObject* sender, int key);
 
     bool IsMaximisedMark() const { return maximised_; }
@@ -90,7 +90,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();

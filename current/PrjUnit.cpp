@@ -1,6 +1,7 @@
 #include "current/PrjUnit.h"
 
 #include "current/DgvUnit.h"
+#include "current/MainUnit.h"
 #include "project/FanSelProject.h"
 
 QPointer<TPrjUnit> PrjUnit;
@@ -20,8 +21,10 @@ void TPrjUnit::GoToWorkbench()
     SaveToProject();
     TheFanSelProject().WriteRecoveryCopy();
     hide();
-    if (!DgvUnit)
-        DgvUnit = new TDgvUnit(parentWidget());
-    if (DgvUnit->isHidden())
-        DgvUnit->show();
+    TDgvUnit& workbench = ShowDgvUnit(parentWidget());
+    if (!workbench.OnEnableOutputButtons)
+        workbench.OnEnableOutputButtons = [](bool flag) {
+            if (MainUnit)
+                MainUnit->EnableOutputButtons(flag);
+        };
 }

@@ -10,12 +10,12 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/gui/CloseRequest.h"
 #include "platform/gui/GuardedApplication.h"
 #include "project/ProjectSettings.h"
 
 #include <QApplication>
 
-#include <unistd.h>
 
 namespace {
 
@@ -42,6 +42,8 @@ Norvo4Startup::Norvo4Startup(Options options) : options_(std::move(options)) {}
 
 Norvo4Startup::~Norvo4Startup()
 {
+    if (main_)
+        platform::CloseRequests::SetHandler(nullptr);
     splash_.reset();
     main_.reset();
 }
@@ -82,8 +84,10 @@ void Norvo4Startup::RunSteps()
     MainUnit = main_.get();
     main_->setWindowTitle(QString::fromStdString(platform::ApplicationTitle()));
 
-    // The updater asks this process to close by its id, which stands in for the window handle.
-    platform::StartProgram(folder + UpdaterFileName, {std::to_string(::getpid())});
+    // The updater asks this process to close by its id, which stands in for the window handle; a
+    // request that comes while the splash window is open waits for the main window.
+    platform::CloseRequests::Install();
+    platform::StartUpdater();
     const std::string updateLog = folder + UpdateLogFileName;
     if (platform::FileExists(updateLog))
         platform::OpenDocument(updateLog);
@@ -99,6 +103,7 @@ void Norvo4Startup::RunSteps()
     platform::DeleteFile(updateLog);
     main_->InitMainWindow();
     main_->show();
+    platform::CloseRequests::SetHandler([window = main_.get()] { window->CloseRequested(); });
     if (options_.runMessageLoop)
         QApplication::exec();
 }

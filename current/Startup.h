@@ -39,6 +39,5 @@ private:
     std::unique_ptr<TLogWin> splash_;
 };
 
-// The updater beside the program, and the update log it leaves behind.
-inline constexpr const char* UpdaterFileName = "Renovo";
+// The update log that an update leaves behind in the program folder.
 inline constexpr const char* UpdateLogFileName = "upgradelog.txt";

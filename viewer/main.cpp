@@ -1,14 +1,29 @@
-// Entry point. The program's windows are added as their parts are built; until then it starts the
-// application, shows what is not there yet, and ends.
+// Drawlo's entry point: shows the drawing named by the first argument full screen.
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Exception.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GuiDialogs.h"
+#include "viewer/TDrawloForm.h"
+
+#include <exception>
 
 int main(int argc, char** argv)
 {
     platform::GuardedApplication app(argc, argv);
     platform::InstallGuiDialogs();
+    // The service reads its languages from "lg/" beside the program.
     CMultiLanguageSession language(LgRevision::Classic);
+    try {
+        TDrawloForm form;
+        if (argc > 1)
+            form.SetPendingPath(argv[1]);
+        form.ShowMaximised();
+        return app.exec();
+    } catch (const std::exception& e) {
+        platform::ShowException(e.what());
+    } catch (...) {
+        platform::ShowException("");
+    }
     return 0;
 }

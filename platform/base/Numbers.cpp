@@ -1,5 +1,9 @@
 #include "platform/base/Numbers.h"
 
+#include "platform/base/Exception.h"
+
+#include <cstdint>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -214,6 +218,22 @@ bool TryParseInt(std::string_view text, long long& value)
         return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+int StrToInt(std::string_view text)
+{
+    long long value = 0;
+    if (!TryParseInt(text, value) || value < INT32_MIN || value > INT32_MAX)
+        throw Exception("'" + std::string(text) + "' is not a valid integer value");
+    return static_cast<int>(value);
+}
+
+double StrToFloat(std::string_view text)
+{
+    double value = 0;
+    if (!TryParseDouble(text, value))
+        throw Exception("'" + std::string(text) + "' is not a valid floating point value");
+    return value;
 }
 
 std::string VSprintf(const char* format, va_list args)

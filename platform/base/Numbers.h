@@ -22,6 +22,12 @@ double CAtof(std::string_view text);
 bool TryParseDouble(std::string_view text, double& value);
 bool TryParseInt(std::string_view text, long long& value);
 
+// The platform's strict conversions: the whole text (blanks around allowed) must be a number that
+// fits, else platform::Exception with the platform's conversion message ("'x' is not a valid
+// integer value", "'x' is not a valid floating point value").
+int StrToInt(std::string_view text);
+double StrToFloat(std::string_view text);
+
 // printf in the "C" locale.
 std::string Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VSprintf(const char* format, va_list args);

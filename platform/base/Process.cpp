@@ -1,6 +1,7 @@
 #include "platform/base/Process.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +50,42 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     return n == 1 && status == 1;
 }
 
+std::optional<int> SpawnAndWait(const StartRequest& r, const std::function<void()>& whileWaiting)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(r.program.c_str()));
+    for (const std::string& a : r.arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return std::nullopt;
+    if (!r.workingFolder.empty() && ::posix_spawn_file_actions_addchdir_np(&actions, r.workingFolder.c_str()) != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return std::nullopt;
+    }
+    pid_t child = 0;
+    const int rc = ::posix_spawn(&child, r.program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return std::nullopt;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            break;
+        if (done < 0 && errno != EINTR)
+            return std::nullopt;
+        if (whileWaiting)
+            whileWaiting();
+        const timespec pause{0, 50 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
 class PosixProcesses : public ProcessBackend {
 public:
     bool Start(const StartRequest& r) override
@@ -56,6 +93,10 @@ public:
         if (r.kind == StartRequest::Kind::Document)
             return SpawnDetached("xdg-open", {r.program}, {});
         return SpawnDetached(r.program, r.arguments, r.workingFolder);
+    }
+    std::optional<int> Run(const StartRequest& r, const std::function<void()>& whileWaiting) override
+    {
+        return SpawnAndWait(r, whileWaiting);
     }
 };
 
@@ -83,6 +124,12 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 bool OpenDocument(const std::string& path)
 {
     return Backend()->Start({StartRequest::Kind::Document, path, {}, {}});
+}
+
+std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                                     const std::string& workingFolder, const std::function<void()>& whileWaiting)
+{
+    return Backend()->Run({StartRequest::Kind::Program, program, arguments, workingFolder, true}, whileWaiting);
 }
 
 ScopedRecordingProcesses::ScopedRecordingProcesses()

@@ -2,7 +2,7 @@
 // PNG under the build folder (cad-renders/), the way the outline renderer does: four times the
 // picture's size on white, then shrunk smoothly. The pictures are for looking at; the test checks
 // that each drawing opened, left ink on the page and stayed inside it.
-#include "cad/CADImage.h"
+#include "cad/CadLibraryBinding.h"
 #include "platform/base/Dialogs.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "controls/ControlEdit.h"
 #include "controls/ImageButton.h"
 #include "current/DgvUnit.h"
 #include "current/MainUnit.h"
@@ -5,6 +6,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
 #include "platform/gui/StringGrid.h"
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
@@ -49,6 +51,9 @@ protected:
         dialogs = backend.get();
         previousDialogs = platform::SetDialogBackend(std::move(backend));
         settings.runStamp = "4242";
+        std::string layout;
+        ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/data/norvo4/lib/data/resultconfig.xml", layout));
+        folder.Write("lib/data/resultconfig.xml", layout);
         QApplication::setQuitOnLastWindowClosed(false);
         CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
         Project().NewUntitled();
@@ -409,8 +414,8 @@ TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
     Project().NewUntitled();
     AddItem(1);
     PrjUnit->GoToWorkbench();
-    ASSERT_TRUE(DgvUnit);
-    ASSERT_NE(DgvUnit->GetCurrentProjectItem(), nullptr);
+    ASSERT_NE(DgvUnit(), nullptr);
+    ASSERT_NE(DgvUnit()->GetCurrentProjectItem(), nullptr);
 
     // No to the save question, then the file.
     dialogs->answers = {platform::IDNO};
@@ -424,9 +429,9 @@ TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
     EXPECT_EQ(Project().GetItemCount(), 2);
     EXPECT_EQ(Project().fileName, saved);
     EXPECT_FALSE(PrjUnit->isHidden());
-    EXPECT_TRUE(DgvUnit->isHidden());
-    EXPECT_EQ(DgvUnit->GetCurrentProjectItem(), Project().items.Get(0));
-    EXPECT_EQ(DgvUnit->lv1->RowCount(), 4);
+    EXPECT_TRUE(DgvUnit()->isHidden());
+    EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), Project().items.Get(0));
+    EXPECT_EQ(DgvUnit()->lv1->RowCount(), 4);
 
     // No again and the dialog cancelled: an empty project under the old file name, and the
     // workbench keeps nothing of the items that are gone.
@@ -435,8 +440,8 @@ TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
     window->btnOpenClick();
     EXPECT_EQ(Project().GetItemCount(), 0);
     EXPECT_EQ(Project().fileName, saved);
-    EXPECT_EQ(DgvUnit->GetCurrentProjectItem(), nullptr);
-    EXPECT_EQ(DgvUnit->GetRowItem(2), nullptr);
+    EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), nullptr);
+    EXPECT_EQ(DgvUnit()->GetRowItem(2), nullptr);
 }
 
 TEST_F(MainWindowTest, OpeningFromAnEmptyUntitledProjectAsksNothingAndRemovesItsFiles)
@@ -460,6 +465,7 @@ protected:
     {
         MainWindowTest::SetUp();
         window->InitMainWindow();
+        window->show();
         folder.Write("lib/dwg/A1.dwg", "drawing A1");
         folder.Write("lib/dwg/B2.dwg", "drawing B2");
         folder.Write("store/deep/C3.dwg", "drawing C3");
@@ -476,7 +482,7 @@ protected:
     void Tick(std::initializer_list<int> rows)
     {
         for (int row : rows)
-            DgvUnit->lv1->SetCheckBoxState(1, row, true);
+            DgvUnit()->lv1->SetCheckBoxState(1, row, true);
     }
     std::string target;
 };
@@ -524,6 +530,7 @@ TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPoints
     // A cancelled folder browser gives up the whole export.
     dialogs->folderAnswers = {target, std::nullopt};
     EXPECT_EQ(window->ExportCheckedDrawings(), -1);
+    ASSERT_FALSE(dialogs->shown.empty());
     EXPECT_EQ(dialogs->shown.back().caption, "选择图纸库所在目录");
     // A folder without it is asked again; one with it in a sub-folder is found and listed.
     fs::create_directory_symlink(folder.Path() + "store", folder.Path() + "store/deep/loop");
@@ -566,4 +573,20 @@ TEST_F(DrawingExportTest, NoItemsOrNoWorkbenchItemMeansNothingToOutput)
     Project().NewUntitled();
     window->btncadClick();
     EXPECT_EQ(Texts(), std::vector<std::string>{"无输出项目"});
+}
+
+TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
+{
+    window->InitMainWindow();
+    window->show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(window.get(), &enter); // the project-data page: nothing happens
+    EXPECT_TRUE(dialogs->shown.empty());
+    PrjUnit->GoToWorkbench();
+    ASSERT_NE(DgvUnit(), nullptr);
+    window->setFocus();
+    QApplication::sendEvent(window.get(), &enter);
+    // The workbench's own Enter: an empty flow takes the focus.
+    EXPECT_EQ(window->focusWidget(), static_cast<QWidget*>(DgvUnit()->edtFlow));
+    EXPECT_TRUE(dialogs->shown.empty());
 }

@@ -7,6 +7,7 @@
 #include "current/Startup.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
+#include "platform/gui/CloseRequest.h"
 #include "project/FanSelProject.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -77,6 +79,7 @@ TEST_F(StartupTest, StepsRunInOrderAndTheMainWindowOpensOnANewProject)
 {
     folder.Write("norvo4.qnzx", "[setting]\r\ninner=1\r\n");
     folder.Write("upgradelog.txt", "updated");
+    folder.Write("Renovo", "the updater");
     if (TheDataMgr().IsLoaded(0))
         GTEST_SKIP() << "the catalogue was loaded by an earlier test of this program";
     folder.Write("Kestrane.series.para", "damaged"); // the catalogue fails to load
@@ -124,9 +127,9 @@ TEST_F(StartupTest, WithoutLanguageOrSettingsTheRunIsChineseAndNotInner)
     EXPECT_EQ(platform::ApplicationTitle(), "岚朔风机选型软件");
     EXPECT_FALSE(TheGlobalData().innerMode);
     EXPECT_EQ(TheGlobalData().productLine, 0);
-    // No update log: nothing opened.
-    ASSERT_EQ(seen.started.size(), 1u);
-    EXPECT_EQ(seen.started[0].program, bare.Path() + "Renovo");
+    // No updater and no update log: nothing started, nothing opened, nothing said.
+    EXPECT_TRUE(seen.started.empty());
+    EXPECT_TRUE(seen.messages.empty() || seen.messages == std::vector<std::string>{"Error: Data file read failed"});
     EXPECT_TRUE(startup.MainWindow()->isVisible());
 }
 
@@ -139,4 +142,24 @@ TEST_F(StartupTest, TheSplashCloseButtonEndsTheRunBeforeTheMainWindowIsShown)
     EXPECT_FALSE(startup.MainWindow()->isVisible());
     EXPECT_TRUE(fs::exists(folder.Path() + "upgradelog.txt")); // shown again next time
     EXPECT_FALSE(PrjUnit);
+}
+
+TEST_F(StartupTest, ACloseRequestDuringTheSplashIsAnsweredOnceTheMainWindowIsShown)
+{
+    platform::CloseRequests::Install();
+    AtSplash seen;
+    Norvo4Startup::Options options = Answering("ImageButton1", seen, folder.Path() + "upgradelog.txt", *dialogs, *processes);
+    const auto answerSplash = options.runSplash;
+    options.runSplash = [&](TLogWin& splash) {
+        ::kill(::getpid(), SIGTERM); // the updater's request, while the splash is open
+        QApplication::processEvents();
+        EXPECT_TRUE(platform::CloseRequests::Pending());
+        answerSplash(splash);
+    };
+    Norvo4Startup startup(options);
+    startup.Run();
+    // Answered through the close query: an empty project without a copy closes without a question.
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::CloseRequests::Pending());
+    EXPECT_FALSE(startup.MainWindow()->isVisible());
 }

@@ -1,4 +1,5 @@
 #include "platform/base/Numbers.h"
+#include "platform/base/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,37 @@ TEST(CRules, IgnoreTheProcessLocale)
     EXPECT_DOUBLE_EQ(CAtof("1.5"), 1.5);
     EXPECT_EQ(FormatFloat("0.00", 1.5), "1.50");
     EXPECT_EQ(FloatToStr(1.5), "1.5");
+}
+
+TEST(StrictConversion, TakesWholeNumbersOnlyAndRaisesThePlatformMessageOtherwise)
+{
+    EXPECT_EQ(platform::StrToInt(" 42 "), 42);
+    EXPECT_EQ(platform::StrToInt("-7"), -7);
+    EXPECT_DOUBLE_EQ(platform::StrToFloat("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(platform::StrToFloat("800"), 800);
+    struct Bad {
+        const char* text;
+        bool integer;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"", true, "'' is not a valid integer value"},
+        {"1.5", true, "'1.5' is not a valid integer value"},
+        {"12abc", true, "'12abc' is not a valid integer value"},
+        {"99999999999", true, "'99999999999' is not a valid integer value"},
+        {".", false, "'.' is not a valid floating point value"},
+        {"1,5", false, "'1,5' is not a valid floating point value"},
+        {"", false, "'' is not a valid floating point value"},
+    };
+    for (const Bad& c : cases) {
+        try {
+            if (c.integer)
+                platform::StrToInt(c.text);
+            else
+                platform::StrToFloat(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
 }

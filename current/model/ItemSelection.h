@@ -1,0 +1,17 @@
+#pragma once
+// The selection operations of an item that the workbench starts: the selection run over the
+// ticked series, the choice of one candidate and the motor resolved for it. The program runs the
+// item's own operations; a test may hand in another implementation for one workbench.
+#include <string>
+
+class FanSelItem;
+
+class ItemSelection {
+public:
+    virtual ~ItemSelection() = default;
+    // Fills the item's candidates for its duty and ticked series and chooses the first.
+    virtual bool Select(FanSelItem& item) = 0;
+    // Makes candidate `index` the chosen one, with its motor and required accessories.
+    virtual bool SelectResult(FanSelItem& item, int index) = 0;
+    virtual void SetMotor(FanSelItem& item, const std::string& type, const std::string& brand) = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// What the result-grid layout needs of the list it fills: a table of texts with two header rows
+// (0 titles, 1 units), data rows from row 2, a hidden number column 0, column widths and check
+// boxes. The workbench hands its string grid through an adapter; headless callers use a plain
+// table of their own.
+#include <string>
+
+class ResultGrid {
+public:
+    virtual ~ResultGrid() = default;
+
+    // The width a column gets when nothing sets it.
+    static constexpr int DefaultColWidth = 64;
+
+    virtual int RowCount() const = 0;
+    virtual void SetRowCount(int rows) = 0;
+    virtual int ColCount() const = 0;
+    virtual void SetColCount(int cols) = 0;
+    virtual int ColWidth(int col) const = 0;
+    // A width of 0 hides the column.
+    virtual void SetColWidth(int col, int width) = 0;
+    // The empty text outside the grid; writes outside it are ignored.
+    virtual std::string Cells(int col, int row) const = 0;
+    virtual void SetCells(int col, int row, const std::string& text) = 0;
+    virtual void AddCheckBox(int col, int row, bool checked) = 0;
+    // Every text and check box removed, then the two header rows and the number column alone.
+    virtual void ClearList() = 0;
+    // Brackets many writes so that a window repaints once.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};

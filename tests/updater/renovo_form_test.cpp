@@ -1,0 +1,293 @@
+// Renovo's window over the loopback server: the offer, the upgrade with its order of download,
+// close of the caller and installer run, and what the user sees when a step fails.
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "tests/support/FormKeys.h"
+#include "tests/updater/UpdaterFixture.h"
+#include "updater/RenovoUpdate.h"
+#include "updater/TMVQRenovo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the platform's launcher: records the installer run and what held at that moment.
+class InstallerLauncher : public platform::ProcessBackend {
+public:
+    std::vector<platform::StartRequest> opened; // documents and detached programs
+    std::vector<platform::StartRequest> runs;
+    std::function<void()> atRun;
+    int exitCode = 0;
+
+    bool Start(const platform::StartRequest& r) override
+    {
+        opened.push_back(r);
+        return true;
+    }
+    std::optional<int> Run(const platform::StartRequest& r, const std::function<void()>&) override
+    {
+        runs.push_back(r);
+        if (atRun)
+            atRun();
+        return exitCode;
+    }
+};
+
+class RenovoForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<InstallerLauncher>();
+        launcher = owned.get();
+        previous = platform::SetProcessBackend(std::move(owned));
+        site.WriteLocalIni("2014-8-1");
+        site.Publish("2014-9-3");
+        limits.callerClose = 5s;
+    }
+    void TearDown() override { platform::SetProcessBackend(std::move(previous)); }
+
+    std::unique_ptr<TMVQRenovo> Offer(renovo::CRenovoUpdate& update)
+    {
+        EXPECT_TRUE(update.CheckForNewRelease());
+        auto form = std::make_unique<TMVQRenovo>(update);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    static QLabel* Label(TMVQRenovo& form, const char* name) { return form.findChild<QLabel*>(name); }
+    std::string InstalledDate() const
+    {
+        return platform::IniFile(site.program.File("local.ini")).ReadString("time", "date", "");
+    }
+
+    updatertest::UpdateSite site;
+    renovo::UpdateLimits limits;
+    platform::ScopedScriptedDialogs dialogs;
+    InstallerLauncher* launcher = nullptr;
+    std::unique_ptr<platform::ProcessBackend> previous;
+};
+
+} // namespace
+
+TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheDate)
+{
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", false);
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    form->SetCallerHandle(caller.Pid());
+
+    bool callerEndedAtRun = false;
+    std::string installerAtRun;
+    launcher->atRun = [&] {
+        callerEndedAtRun = renovo::HasEnded(caller.Pid(), site.Folder());
+        installerAtRun = site.program.Read("upgrade/kestrane.msi");
+    };
+    dialogs->answers = {platform::IDYES};
+    form->Label5Click();
+
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "软件升级需要关闭主程序，是否继续?");
+    EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
+    ASSERT_EQ(launcher->runs.size(), 1u);
+    EXPECT_TRUE(callerEndedAtRun);
+    EXPECT_TRUE(caller.EndedBySigterm(2s));
+    EXPECT_TRUE(installerAtRun == site.installer);
+    const platform::StartRequest& run = launcher->runs[0];
+    EXPECT_EQ(run.program, site.Folder() + "upgrade/kestrane.msi");
+    EXPECT_EQ(run.arguments, std::vector<std::string>{site.Folder()});
+    EXPECT_EQ(run.workingFolder, site.Folder() + "upgrade/");
+    EXPECT_TRUE(run.waited);
+    EXPECT_EQ(InstalledDate(), "2014-09-03");
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(RenovoForm, AnsweringNoLeavesTheWindowAndTheFadeStopped)
+{
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    EXPECT_LT(form->Alpha(), 250);
+    dialogs->answers = {platform::IDNO};
+    form->Label5Click();
+    const int alpha = form->Alpha();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->Alpha(), alpha);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Label(*form, "Label5")->isVisible());
+    EXPECT_TRUE(launcher->runs.empty());
+    EXPECT_FALSE(platform::FileExists(site.program.File("upgrade/kestrane.msi")));
+    EXPECT_EQ(InstalledDate(), "2014-8-1");
+}
+
+TEST_F(RenovoForm, TheWindowFadesInFromTwoToTwoHundredFiftyTwo)
+{
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    ASSERT_TRUE(update.CheckForNewRelease());
+    TMVQRenovo form(update);
+    EXPECT_EQ(form.Alpha(), 2);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (form.Alpha() < 252 && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.Alpha(), 252);
+    EXPECT_EQ(form.size(), QSize(439, 130));
+    EXPECT_EQ(form.windowTitle(), "Upgrade");
+}
+
+TEST_F(RenovoForm, EachFailedStepIsSaidAndNothingIsRun)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool callerIgnoresClose;
+        int installerExit;
+        const char* message;
+        bool installerRun;
+    };
+    const std::vector<Case> table = {
+        {"checksum mismatch", [&] { site.Publish("2014-9-3", std::string(64, 'a')); }, false, 0,
+         "安装程序校验失败，未运行安装程序。", false},
+        {"no checksum published", [&] { site.Publish("2014-9-3", ""); }, false, 0,
+         "安装程序校验失败，未运行安装程序。", false},
+        {"installer not on the server", [&] { site.server.Remove("/kestrane.msi"); }, false, 0, "download file  failed",
+         false},
+        {"caller stays open", [] {}, true, 0, "主程序没有关闭，未运行安装程序。", false},
+        {"installer fails", [] {}, false, 1, "安装程序运行失败。", true},
+    };
+    limits.callerClose = 300ms;
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        site.Publish("2014-9-3");
+        site.WriteLocalIni("2014-8-1");
+        std::filesystem::remove_all(site.program.File("upgrade"));
+        c.arrange();
+        dialogs->shown.clear();
+        launcher->runs.clear();
+        launcher->exitCode = c.installerExit;
+        updatertest::StandInCaller caller(site.Folder(), "Norvo4", c.callerIgnoresClose);
+
+        renovo::CRenovoUpdate update(site.Folder(), limits);
+        auto form = Offer(update);
+        form->SetCallerHandle(caller.Pid());
+        dialogs->answers = {platform::IDYES};
+        form->Label5Click();
+
+        ASSERT_EQ(dialogs->shown.size(), 2u);
+        EXPECT_EQ(dialogs->shown[1].text, c.message);
+        EXPECT_EQ(launcher->runs.size(), c.installerRun ? 1u : 0u);
+        EXPECT_EQ(InstalledDate(), "2014-8-1");
+        EXPECT_FALSE(form->isVisible());
+        // The caller was asked to close only for an installer that could run.
+        const bool downloadFailed = std::string(c.what).find("checksum") != std::string::npos ||
+                                    std::string(c.what).find("server") != std::string::npos;
+        if (downloadFailed) {
+            EXPECT_FALSE(caller.EndedBySigterm());
+        }
+    }
+}
+
+TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
+{
+    site.installer = std::string(6 * 1024 * 1024, 'i');
+    site.Publish("2014-9-3");
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    bool sawBusy = false, linksEnabled = true, stayedOpen = false, progressShown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!form->Busy() || sawBusy)
+            return;
+        sawBusy = true;
+        linksEnabled = Label(*form, "Label4")->isEnabled() || Label(*form, "Label5")->isVisible();
+        progressShown = form->findChild<QProgressBar*>("FlatProgressBar1")->isVisible();
+        form->close();
+        stayedOpen = form->isVisible();
+    });
+    probe.start(0);
+    dialogs->answers = {platform::IDYES};
+    form->Label5Click();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_FALSE(linksEnabled);
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(launcher->runs.size(), 1u); // no caller given: nothing to close, the installer runs
+}
+
+TEST_F(RenovoForm, DownloadSeparatelyHandsTheAddressToTheBrowserAndEnds)
+{
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    form->Label4Click();
+    ASSERT_EQ(launcher->opened.size(), 1u);
+    EXPECT_EQ(launcher->opened[0].kind, platform::StartRequest::Kind::Document);
+    EXPECT_EQ(launcher->opened[0].program, site.server.Base() + "kestrane.msi");
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST(RenovoCommandLine, TheWholeArgumentTextIsReadAsAtolReadsIt)
+{
+    struct Case {
+        std::vector<const char*> args;
+        long long handle;
+    };
+    const std::vector<Case> table = {
+        {{"Renovo", "12345"}, 12345}, {{"Renovo"}, 0},          {{"Renovo", "abc"}, 0},
+        {{"Renovo", " 42abc"}, 42},   {{"Renovo", "3.2.1"}, 3}, {{"Renovo", "-7"}, -7},
+        {{"Renovo", "", "88"}, 88},    {{"Renovo", "77", "88"}, 77},
+    };
+    for (const Case& c : table) {
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(TMVQRenovo::HandleFromCommandLine(static_cast<int>(argv.size()), argv.data()), c.handle);
+    }
+}
+
+TEST(RenovoProgress, TheBarPositionCannotOverflow)
+{
+    constexpr std::uint64_t GiB = 1ull << 30;
+    struct Case {
+        std::uint64_t received, total;
+        int position;
+    };
+    const std::vector<Case> table = {
+        {0, 0, 0},          {123, 0, 0},           {1, 2, 500},
+        {3 * GiB, 6 * GiB, 500}, {5 * GiB - 1, 5 * GiB, 999}, {5 * GiB, 5 * GiB, 1000},
+        {7, 3, 1000},       {~0ull - 1, ~0ull, 999},
+    };
+    for (const Case& c : table)
+        EXPECT_EQ(TMVQRenovo::ProgressPosition(c.received, c.total), c.position) << c.received << "/" << c.total;
+}
+
+TEST(RenovoLanguages, TheEnglishFileTranslatesTheWindowAndEveryMessage)
+{
+    const std::string file = std::string(NORVO4_DIR) + "/lib/lg/en.lg";
+    CMultiLanguage service(LgRevision::Current);
+    service.LoadLanguageFile(file);
+    for (const char* chinese : {"软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在安装，请稍候...",
+                                "安装程序校验失败，未运行安装程序。", "主程序没有关闭，未运行安装程序。",
+                                "安装程序运行失败。"}) {
+        const std::string english = service.GetGroup("TMVQRenovo *")->Translate(chinese, chinese);
+        EXPECT_NE(english, chinese);
+    }
+    testsupport::TempFolder folder;
+    renovo::CRenovoUpdate update(folder.Path());
+    TMVQRenovo form(update);
+    EXPECT_THAT(testsupport::MissingFormKeys(&form, file), ::testing::IsEmpty());
+}

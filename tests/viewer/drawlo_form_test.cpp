@@ -1,0 +1,309 @@
+// Drawlo's window driven offscreen over the real CAD library and the sample drawings.
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
+#include "tests/support/FormKeys.h"
+#include "tests/support/TempFolder.h"
+#include "viewer/TDrawloForm.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const std::string kLibrary = std::string(NORVO4_DIR) + "/CADImage.so";
+const std::string kSampleDxf = std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf";
+const std::string kOtherDxf = std::string(NORVO_SOURCE_DIR) + "/data/drawings/axial_fan.dxf";
+const std::string kDefaultDrawing = std::string(NORVO_SOURCE_DIR) + "/data/drawings/default.dwg";
+const std::string kFailMessage = "CAD文件读取失败！";
+
+std::string Copy(const testsupport::TempFolder& folder, const std::string& from, const std::string& name)
+{
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(from, bytes)) << from;
+    return folder.Write(name, bytes);
+}
+
+class DrawloForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CCADImage::SetScreenMetricsForTesting(CCADImage::ScreenMetrics{480, 1920}); // 0.25 mm a pixel
+        platform::SetProgramFolder(program.Path());
+    }
+    void TearDown() override
+    {
+        platform::SetProgramFolder({});
+        CCADImage::SetScreenMetricsForTesting(std::nullopt);
+    }
+
+    // A form of a fixed size that opens `path` at its first resize, as when it is first shown.
+    std::unique_ptr<TDrawloForm> Start(const std::string& path)
+    {
+        auto form = std::make_unique<TDrawloForm>(kLibrary);
+        form->SetPendingPath(path);
+        form->resize(1000, 700);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+
+    static QToolButton* Button(TDrawloForm& form, const char* name)
+    {
+        auto* button = form.findChild<QToolButton*>(name);
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    static std::vector<bool> ToolStates(TDrawloForm& form)
+    {
+        std::vector<bool> enabled;
+        for (const char* name : {"btnMove", "btnFull", "btnUp", "btnDown"})
+            enabled.push_back(Button(form, name)->isEnabled());
+        return enabled;
+    }
+    static QWidget* PaintBox(TDrawloForm& form) { return form.findChild<QWidget*>("pb1"); }
+
+    static void Mouse(QWidget* target, QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static void Wheel(TDrawloForm& form, QPoint at, int delta)
+    {
+        QWheelEvent event(QPointF(at), form.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &event);
+    }
+
+    testsupport::TempFolder program;
+    platform::ScopedScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DrawloForm, TheCommandLineDrawingOpensAtTheFirstResizeFittedAndOnlyOnce)
+{
+    // The selection programs pass the path in double quotes, so blanks reach the viewer intact.
+    const std::string path = Copy(program, kSampleDxf, "outline drawings/fan 1 of 2.dxf");
+    auto form = Start(path);
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(form->Cad().IsOpen());
+    EXPECT_EQ(form->CurrentPath(), path);
+    EXPECT_TRUE(form->PendingPath().empty());
+    EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
+    EXPECT_TRUE(Button(*form, "btnMove")->isChecked());
+
+    // Fitted to the paint box, which fills the window.
+    CCADImage reference(CCADImage::kClassicOpenAttempts, kLibrary);
+    ASSERT_TRUE(reference.Open(path));
+    reference.FitToWindow(700, 1000);
+    EXPECT_DOUBLE_EQ(form->Cad().Scale(), reference.Scale());
+    EXPECT_EQ(form->Cad().offsetX, reference.offsetX);
+    EXPECT_EQ(form->Cad().offsetY, reference.offsetY);
+
+    // A later resize keeps the view: nothing is opened or fitted again.
+    Button(*form, "btnUp")->click();
+    const double zoomed = form->Cad().Scale();
+    form->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form->Cad().Scale(), zoomed);
+    EXPECT_EQ(form->CurrentPath(), path);
+
+    // The fit button fits the new size.
+    Button(*form, "btnFull")->click();
+    reference.FitToWindow(600, 800);
+    EXPECT_DOUBLE_EQ(form->Cad().Scale(), reference.Scale());
+}
+
+TEST_F(DrawloForm, AMissingFileShowsTheDefaultDrawingBesideTheProgram)
+{
+    const std::string fallback = Copy(program, kDefaultDrawing, "default.dwg");
+    for (const std::string& argument : {program.File("no such drawing.dxf"), std::string("relative/missing.dxf")}) {
+        SCOPED_TRACE(argument);
+        auto form = Start(argument);
+        EXPECT_TRUE(form->Cad().IsOpen());
+        EXPECT_EQ(form->CurrentPath(), fallback);
+        EXPECT_TRUE(form->FailureText().isEmpty());
+    }
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(DrawloForm, WithoutTheDefaultDrawingTheWindowStaysWhiteAndTheWheelDoesNothing)
+{
+    auto form = Start(program.File("missing.dxf"));
+    EXPECT_FALSE(form->Cad().IsOpen());
+    EXPECT_TRUE(form->CurrentPath().empty());
+    EXPECT_TRUE(form->FailureText().isEmpty());
+    EXPECT_TRUE(dialogs->shown.empty());
+    // The buttons keep their designed state.
+    EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
+
+    Wheel(*form, QPoint(500, 350), 120);
+    EXPECT_EQ(form->Cad().Scale(), 1.0);
+    const QImage shot = form->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(500, 400), QColor(Qt::white));
+}
+
+TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"outline.dwg", std::string("AC1032\0\0\0\0\0\0\x07\x01", 14) + std::string(200, '\x11'), "DWG"},
+        {"outline.dxf", "this is no drawing\r\n", "DXF"},
+        {"cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n", "DXF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
+        const std::string path = program.Write(c.name, c.bytes);
+        auto form = Start(path);
+        EXPECT_FALSE(form->Cad().IsOpen());
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].text, kFailMessage);
+        EXPECT_THAT(ToolStates(*form), ::testing::Each(false));
+        const std::string shown = form->FailureText().toStdString();
+        EXPECT_THAT(shown, ::testing::HasSubstr(path));
+        EXPECT_THAT(shown, ::testing::HasSubstr(c.reason));
+
+        // Another drawing still opens in the same window, and the tools come back.
+        form->OpenDrawing(kOtherDxf);
+        EXPECT_TRUE(form->Cad().IsOpen());
+        EXPECT_TRUE(form->FailureText().isEmpty());
+        EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
+
+        // The close button closes the window.
+        Button(*form, "BtnClose")->click();
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+TEST_F(DrawloForm, AMissingLibraryIsReportedAndOpeningExplainsIt)
+{
+    TDrawloForm form(program.File("CADImage.so"));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "CADImage.dll not loaded!");
+    form.OpenDrawing(kSampleDxf);
+    EXPECT_FALSE(form.Cad().IsOpen());
+    EXPECT_THAT(form.FailureText().toStdString(), ::testing::HasSubstr(kSampleDxf));
+    EXPECT_THAT(ToolStates(form), ::testing::Each(false));
+}
+
+TEST_F(DrawloForm, ButtonsZoomAboutTheCentreAndTheWheelAboutTheCursor)
+{
+    auto form = Start(kSampleDxf);
+    ASSERT_TRUE(form->Cad().IsOpen());
+    QWidget* box = PaintBox(*form);
+    ASSERT_NE(box, nullptr);
+
+    // Where a drawing point under (x, y) lies after a zoom: it must stay under (x, y).
+    struct Step {
+        const char* what;
+        int steps;        // signed steps of 4 %
+        QPoint about;     // in paint-box pixels
+        std::function<void()> act;
+    };
+    const QPoint centre(box->width() / 2, box->height() / 2);
+    const QPoint cursor(137, 421);
+    const std::vector<Step> table = {
+        {"zoom in button", 7, centre, [&] { Button(*form, "btnUp")->click(); }},
+        {"zoom out button", -7, centre, [&] { Button(*form, "btnDown")->click(); }},
+        {"wheel up one notch", 3, cursor, [&] { Wheel(*form, cursor, 120); }},
+        {"wheel down one notch", -3, cursor, [&] { Wheel(*form, cursor, -120); }},
+        {"wheel two notches at once", 6, cursor, [&] { Wheel(*form, cursor, 240); }},
+        {"two half notches", 3, cursor, [&] { Wheel(*form, cursor, 60); Wheel(*form, cursor, 60); }},
+    };
+    for (const Step& s : table) {
+        SCOPED_TRACE(s.what);
+        const double scale = form->Cad().Scale();
+        const double ox = form->Cad().offsetX, oy = form->Cad().offsetY;
+        s.act();
+        const double factor = std::pow(s.steps > 0 ? 1.04 : 0.96, std::abs(s.steps));
+        EXPECT_NEAR(form->Cad().Scale(), scale * factor, scale * 1e-12);
+        // The drawing point under the zoom's centre stays there (within the whole-pixel offsets).
+        EXPECT_NEAR(form->Cad().offsetX, factor * (ox - s.about.x()) + s.about.x(), 2.0);
+        EXPECT_NEAR(form->Cad().offsetY, factor * (oy - s.about.y()) + s.about.y(), 2.0);
+    }
+}
+
+TEST_F(DrawloForm, DraggingPansOnlyInPanMode)
+{
+    auto form = Start(kSampleDxf);
+    ASSERT_TRUE(form->Cad().IsOpen());
+    QWidget* box = PaintBox(*form);
+    auto drag = [&](QPoint from, QPoint to) {
+        Mouse(box, QEvent::MouseMove, from);
+        Mouse(box, QEvent::MouseButtonPress, from);
+        Mouse(box, QEvent::MouseMove, from);
+        Mouse(box, QEvent::MouseMove, (from + to) / 2);
+        Mouse(box, QEvent::MouseMove, to);
+        Mouse(box, QEvent::MouseButtonRelease, to);
+    };
+
+    const int x0 = form->Cad().offsetX, y0 = form->Cad().offsetY;
+    drag(QPoint(400, 300), QPoint(460, 250));
+    EXPECT_EQ(form->Cad().offsetX, x0 + 60);
+    EXPECT_EQ(form->Cad().offsetY, y0 - 50);
+    EXPECT_EQ(form->PanFlag(), 0);
+
+    // Moving without a button pressed does not pan.
+    Mouse(box, QEvent::MouseMove, QPoint(100, 100));
+    Mouse(box, QEvent::MouseMove, QPoint(200, 200));
+    EXPECT_EQ(form->Cad().offsetX, x0 + 60);
+
+    Button(*form, "btnMove")->click();
+    EXPECT_FALSE(Button(*form, "btnMove")->isChecked());
+    drag(QPoint(400, 300), QPoint(500, 400));
+    EXPECT_EQ(form->Cad().offsetX, x0 + 60);
+    EXPECT_EQ(form->Cad().offsetY, y0 - 50);
+}
+
+TEST_F(DrawloForm, TheDrawingIsPaintedInsideTheWindow)
+{
+    auto form = Start(kSampleDxf);
+    ASSERT_TRUE(form->Cad().IsOpen());
+    const QImage shot = PaintBox(*form)->grab().toImage();
+    int ink = 0;
+    for (int y = 60; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            ink += qGray(shot.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 200);
+}
+
+TEST(DrawloLanguages, TheEnglishFilesBesideBothProgramsTranslateEveryMessageOfTheViewer)
+{
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"CCADImage *", "CAD文件读取失败！"},
+        {"TDrawloForm *", "图纸文件无法打开："},
+        {"TDrawloForm *", "DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。"},
+        {"TDrawloForm *", "文件不是可读取的 DXF 图纸，或已损坏。"},
+        {"TDrawloForm *", "图纸库未能加载。"},
+    };
+    for (const char* folder : {NORVO4_DIR, NORVO_CLASSIC_DIR}) {
+        const std::string file = std::string(folder) + "/lg/en.lg";
+        SCOPED_TRACE(file);
+        CMultiLanguage service(LgRevision::Classic);
+        service.LoadLanguageFile(file);
+        for (const auto& [group, chinese] : texts) {
+            const std::string english = service.GetGroup(group)->Translate(chinese, chinese);
+            EXPECT_NE(english, chinese) << group << " " << chinese;
+            EXPECT_FALSE(english.empty());
+        }
+        platform::ScopedScriptedDialogs dialogs;
+        TDrawloForm form(kLibrary);
+        EXPECT_THAT(testsupport::MissingFormKeys(&form, file), ::testing::IsEmpty());
+    }
+}

@@ -1,0 +1,104 @@
+// appshots <staged program folder> <output folder>: opens Drawlo's and Renovo's windows in their
+// states worth looking at, in Chinese and English, and saves a PNG of the screen for each. Messages
+// are answered by the scripted dialogs, so nothing waits for a click.
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
+#include "updater/RenovoUpdate.h"
+#include "updater/TMVQRenovo.h"
+#include "viewer/TDrawloForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QToolButton>
+
+#include <iostream>
+
+namespace {
+
+QString g_output;
+
+void Settle(int ms = 600)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Shoot(const char* name)
+{
+    Settle();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = g_output + "/" + name + ".png";
+    std::cout << (shot.save(path) ? "" : "NOT SAVED ") << path.toStdString() << "\n";
+}
+
+void Drawlo(const std::string& folder, const char* prefix)
+{
+    const std::string sample = folder + "lib/dwg/centrifugal_fan.dxf";
+    {
+        TDrawloForm form;
+        form.SetPendingPath(sample);
+        form.ShowMaximised();
+        Shoot((std::string(prefix) + "drawlo-fitted").c_str());
+        form.findChild<QToolButton*>("btnUp")->click();
+        form.findChild<QToolButton*>("btnUp")->click();
+        Shoot((std::string(prefix) + "drawlo-zoomed").c_str());
+    }
+    {
+        const std::string dwg = QDir::tempPath().toStdString() + "/appshots outline.dwg";
+        platform::WriteFileAtomically(dwg, std::string("AC1032\0\0\0\0\0\0", 12) + std::string(300, '\x11'));
+        TDrawloForm form;
+        form.SetPendingPath(dwg);
+        form.ShowMaximised();
+        Shoot((std::string(prefix) + "drawlo-dwg").c_str());
+        platform::DeleteFile(dwg);
+    }
+}
+
+void Renovo(const std::string& folder, const char* prefix)
+{
+    renovo::CRenovoUpdate update(folder);
+    TMVQRenovo form(update);
+    form.show();
+    Settle(3000); // the fade-in
+    Shoot((std::string(prefix) + "renovo-offer").c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::cerr << "usage: appshots <staged program folder> <output folder>\n";
+        return 2;
+    }
+    const std::string folder = platform::IncludeTrailingSlash(argv[1]);
+    g_output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_output);
+    platform::SetProgramFolder(folder);
+    platform::ScopedScriptedDialogs dialogs;
+
+    CMultiLanguage::Startup(LgRevision::Classic);
+    Drawlo(folder, "cn-");
+    CMultiLanguage::GetInstance().SetLanguage("en");
+    Drawlo(folder, "en-");
+    CMultiLanguage::Shutdown();
+
+    CMultiLanguage::Startup(LgRevision::Current);
+    CMultiLanguage::GetInstance().LoadConfig(folder + "lib/lg/");
+    CMultiLanguage::GetInstance().SetLanguage("cn", true);
+    Renovo(folder, "cn-");
+    CMultiLanguage::GetInstance().SetLanguage("en", true);
+    Renovo(folder, "en-");
+    CMultiLanguage::Shutdown();
+
+    for (const auto& shown : dialogs->shown)
+        std::cout << "message: " << shown.text << "\n";
+    return 0;
+}

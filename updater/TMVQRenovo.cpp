@@ -1,0 +1,260 @@
+#include "updater/TMVQRenovo.h"
+
+#include "platform/base/Dialogs.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Process.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace {
+
+constexpr const char* kGroup = "TMVQRenovo *";
+constexpr int kClientWidth = 439;
+constexpr int kClientHeight = 130;
+
+// A label that acts as a link: blue, underlined, a hand cursor, a click on release inside it.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(QWidget* parent, const char* name, const char* text, std::function<void()> onClick)
+        : QLabel(QString::fromUtf8(text), parent), onClick_(std::move(onClick))
+    {
+        setObjectName(name);
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(p);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled())
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+std::string Tr(const char* chinese) { return LgText(kGroup, chinese); }
+
+void KeepAlive() { QCoreApplication::processEvents(); }
+
+// Platforms without window opacity (the offscreen one of the tests) would warn on every step.
+void SetAlpha(QWidget& window, int alpha)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal")
+        window.setWindowOpacity(alpha / 255.0);
+}
+
+} // namespace
+
+TMVQRenovo::TMVQRenovo(renovo::CRenovoUpdate& update, QWidget* parent) : QWidget(parent), update_(update)
+{
+    Build();
+    timer1_.setInterval(10);
+    QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    alpha_ = 2;
+    SetAlpha(*this, alpha_);
+    timer1_.start();
+}
+
+TMVQRenovo::~TMVQRenovo() = default;
+
+long long TMVQRenovo::HandleFromCommandLine(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i)
+        text += (i > 1 ? " " : "") + std::string(argv[i]);
+    return platform::CAtol(text);
+}
+
+void TMVQRenovo::Build()
+{
+    setObjectName("MVQRenovo");
+    setWindowTitle("Upgrade");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(platform::DesignFont("宋体", 9.75));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    shape1_ = new QFrame(this);
+    shape1_->setObjectName("Shape1");
+    shape1_->setStyleSheet("QFrame#Shape1 { border: 1px solid #7f9db9; }");
+    shape1_->setGeometry(0, 0, kClientWidth, kClientHeight);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName("Image1");
+    image1_->setPixmap(QPixmap(":/renovo/logo.bmp"));
+    image1_->setGeometry(12, 12, 48, 48);
+
+    label2_ = new QLabel(this);
+    label2_->setObjectName("Label2");
+    label2_->setGeometry(76, 12, 10, 16);
+    label3_ = new QLabel(this);
+    label3_->setObjectName("Label3");
+    label3_->setGeometry(76, 100, 10, 16);
+
+    label6_ = new QLabel(QString::fromUtf8("新版岚朔风机选型软件，是否需要升级?"), this);
+    label6_->setObjectName("Label6");
+    label6_->setGeometry(76, 20, 350, 36);
+    label6_->setWordWrap(true);
+    QPalette black = label6_->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    label6_->setPalette(black);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("FlatProgressBar1");
+    progress_->setGeometry(76, 60, 340, 14);
+    progress_->setRange(0, kProgressSteps);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    progress_->hide();
+
+    label5_ = new LinkLabel(this, "Label5", "升级", [this] { Label5Click(); });
+    label5_->setGeometry(186, 96, 100, 20);
+    label5_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label4_ = new LinkLabel(this, "Label4", "单独下载", [this] { Label4Click(); });
+    label4_->setGeometry(296, 96, 130, 20);
+    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    translator_.SetForm(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TMVQRenovo::Timer1Timer()
+{
+    if (alpha_ < 250) {
+        alpha_ += 5;
+        SetAlpha(*this, alpha_);
+    } else {
+        timer1_.stop();
+    }
+}
+
+int TMVQRenovo::ProgressPosition(std::uint64_t received, std::uint64_t total)
+{
+    if (total == 0)
+        return 0;
+    if (received >= total)
+        return kProgressSteps;
+    // received < total, so the quotient is below kProgressSteps; the product is kept in 128 bits.
+    return static_cast<int>(static_cast<unsigned __int128>(received) * kProgressSteps / total);
+}
+
+bool TMVQRenovo::OnWork(std::uint64_t received, std::uint64_t total)
+{
+    if (total == 0) {
+        // Of unknown length: the bar shows that work goes on.
+        progress_->setRange(0, 0);
+    } else {
+        progress_->setRange(0, kProgressSteps);
+        progress_->setValue(ProgressPosition(received, total));
+    }
+    KeepAlive();
+    return true;
+}
+
+void TMVQRenovo::Label5Click()
+{
+    if (busy_)
+        return;
+    timer1_.stop();
+    if (platform::MessageBox(Tr("软件升级需要关闭主程序，是否继续?"), "Warning",
+                             platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+        return;
+    busy_ = true;
+    label4_->setEnabled(false);
+    label5_->setEnabled(false);
+    if (isVisible()) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+    }
+    label6_->setText(platform::ToQ(Tr("正在下载，请稍候...")));
+    label6_->repaint();
+    progress_->setRange(0, kProgressSteps);
+    progress_->setValue(0);
+    progress_->show();
+    progress_->repaint();
+    label5_->hide();
+
+    // Download and check first: the caller is asked to close only for an installer that can run.
+    const renovo::DownloadResult download =
+        update_.DownloadInstaller([this](std::uint64_t received, std::uint64_t total) { return OnWork(received, total); });
+    if (download.status == renovo::DownloadStatus::ChecksumMissing ||
+        download.status == renovo::DownloadStatus::ChecksumMismatch) {
+        EndWithMessage(Tr("安装程序校验失败，未运行安装程序。"));
+        return;
+    }
+    if (!download.Ok()) {
+        EndWithMessage("download file  failed");
+        return;
+    }
+    progress_->setRange(0, kProgressSteps);
+    progress_->setValue(kProgressSteps);
+    KeepAlive();
+
+    if (update_.CloseCaller(callerHandle_, KeepAlive) == renovo::CloseOutcome::StillRunning) {
+        EndWithMessage(Tr("主程序没有关闭，未运行安装程序。"));
+        return;
+    }
+    label6_->setText(platform::ToQ(Tr("正在安装，请稍候...")));
+    label6_->repaint();
+    if (update_.RunInstaller(KeepAlive) != renovo::InstallStatus::Installed) {
+        EndWithMessage(Tr("安装程序运行失败。"));
+        return;
+    }
+    End();
+}
+
+void TMVQRenovo::Label4Click()
+{
+    if (busy_)
+        return;
+    const std::string address = update_.SeparateDownloadAddress();
+    if (!address.empty())
+        platform::OpenDocument(address);
+    close();
+}
+
+void TMVQRenovo::EndWithMessage(const std::string& text)
+{
+    platform::ShowMessage(text);
+    End();
+}
+
+void TMVQRenovo::End()
+{
+    busy_ = false;
+    ending_ = true;
+    close();
+}
+
+void TMVQRenovo::closeEvent(QCloseEvent* event)
+{
+    // While downloading, waiting or installing the window cannot be closed.
+    if (busy_ && !ending_) {
+        event->ignore();
+        return;
+    }
+    timer1_.stop();
+    event->accept();
+}

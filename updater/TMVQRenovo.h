@@ -1,0 +1,64 @@
+#pragma once
+// Renovo's window: offers a newer release, and on "升级" downloads and checks the installer, asks
+// the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
+// installer's address to the browser. The window fades in; it ends the program when it closes.
+#include "common/forms/LgForm.h"
+#include "updater/RenovoUpdate.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+
+class TMVQRenovo : public QWidget {
+public:
+    // The update must have found a newer release (CRenovoUpdate::CheckForNewRelease).
+    explicit TMVQRenovo(renovo::CRenovoUpdate& update, QWidget* parent = nullptr);
+    ~TMVQRenovo() override;
+
+    // The caller's process id, read from the command line with the rules of atol.
+    void SetCallerHandle(long long handle) { callerHandle_ = handle; }
+    long long CallerHandle() const { return callerHandle_; }
+    static long long HandleFromCommandLine(int argc, char** argv);
+
+    void Label5Click(); // upgrade now
+    void Label4Click(); // download separately
+
+    int Alpha() const { return alpha_; }
+    bool Busy() const { return busy_; }
+    // Progress bar steps: the bar counts in this fixed range whatever the size of the download.
+    static constexpr int kProgressSteps = 1000;
+    // The position for `received` of `total` bytes (0: unknown) within 0..kProgressSteps.
+    static int ProgressPosition(std::uint64_t received, std::uint64_t total);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Build();
+    void Timer1Timer();
+    bool OnWork(std::uint64_t received, std::uint64_t total);
+    void End();
+    void EndWithMessage(const std::string& text);
+
+    renovo::CRenovoUpdate& update_;
+    long long callerHandle_ = 0;
+    int alpha_ = 2;
+    bool busy_ = false;
+    bool ending_ = false;
+    CLgForm translator_;
+    QTimer timer1_;
+
+    QFrame* shape1_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+};

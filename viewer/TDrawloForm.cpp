@@ -1,0 +1,299 @@
+#include "viewer/TDrawloForm.h"
+
+#include "platform/base/Paths.h"
+#include "platform/cad/DxfScan.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <fstream>
+
+namespace {
+
+constexpr const char* kGroup = "TDrawloForm *";
+constexpr int kToolButtonWidth = 60;
+constexpr int kToolButtonHeight = 40;
+constexpr int kCloseButtonSize = 32;
+// Zoom amounts of the binding: four per step.
+constexpr int kButtonZoom = 30;
+constexpr int kWheelZoom = 12;
+// One wheel notch in Qt's eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+QString Tr(const char* chinese) { return platform::ToQ(LgText(kGroup, chinese)); }
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const char* picture, int width, int height)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(width, height);
+    const QIcon icon(QString(":/drawlo/") + picture);
+    button->setIcon(icon);
+    button->setIconSize(icon.availableSizes().value(0, QSize(32, 32)));
+    return button;
+}
+
+// The first bytes of a file, enough to tell its kind.
+std::string FileStart(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(256, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace
+
+// The paint box `pb1`: paints and reports the mouse through the form's handlers; the wheel goes
+// on to the form.
+class TDrawloForm::PaintBox : public QWidget {
+public:
+    explicit PaintBox(TDrawloForm* form) : QWidget(form), form_(form)
+    {
+        setObjectName("pb1");
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        form_->pb1Paint(painter);
+    }
+    void mousePressEvent(QMouseEvent*) override { form_->pb1MouseDown(); }
+    void mouseReleaseEvent(QMouseEvent*) override { form_->pb1MouseUp(); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        form_->pb1MouseMove(p.x(), p.y());
+    }
+
+private:
+    TDrawloForm* form_;
+};
+
+TDrawloForm::TDrawloForm(QWidget* parent) : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts)
+{
+    Build();
+}
+
+TDrawloForm::TDrawloForm(const std::string& cadLibraryPath, QWidget* parent)
+    : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts, cadLibraryPath)
+{
+    Build();
+}
+
+TDrawloForm::~TDrawloForm() = default;
+
+void TDrawloForm::Build()
+{
+    setObjectName("DrawloForm");
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    pb1_ = new PaintBox(this);
+
+    panel1_ = new QFrame(this);
+    panel1_->setObjectName("Panel1");
+    panel1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel1_->setLineWidth(1);
+    panel1_->setAutoFillBackground(true);
+    btnMove_ = MakeButton(panel1_, "btnMove", "move.bmp", kToolButtonWidth, kToolButtonHeight);
+    btnFull_ = MakeButton(panel1_, "btnFull", "fit.bmp", kToolButtonWidth, kToolButtonHeight);
+    btnUp_ = MakeButton(panel1_, "btnUp", "zoomin.bmp", kToolButtonWidth, kToolButtonHeight);
+    btnDown_ = MakeButton(panel1_, "btnDown", "zoomout.bmp", kToolButtonWidth, kToolButtonHeight);
+    int x = 1;
+    for (QToolButton* button : {btnMove_, btnFull_, btnUp_, btnDown_}) {
+        button->move(x, 1);
+        x += kToolButtonWidth;
+    }
+    panel1_->setFixedSize(x + 1, kToolButtonHeight + 2);
+    // Pan mode is a button that stays down until clicked again.
+    btnMove_->setCheckable(true);
+    btnMove_->setChecked(true);
+
+    panel2_ = new QFrame(this);
+    panel2_->setObjectName("Panel2");
+    panel2_->setAutoFillBackground(true);
+    btnClose_ = MakeButton(panel2_, "BtnClose", "close.bmp", kCloseButtonSize, kCloseButtonSize);
+    panel2_->setFixedSize(kCloseButtonSize, kCloseButtonSize);
+
+    connect(btnFull_, &QToolButton::clicked, this, [this] { btnFullClick(); });
+    connect(btnUp_, &QToolButton::clicked, this, [this] { btnUpClick(); });
+    connect(btnDown_, &QToolButton::clicked, this, [this] { btnDownClick(); });
+    connect(btnClose_, &QToolButton::clicked, this, [this] { BtnCloseClick(); });
+
+    translator_.SetForm(this);
+    PlacePanels();
+}
+
+void TDrawloForm::ShowMaximised()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
+void TDrawloForm::PlacePanels()
+{
+    pb1_->setGeometry(rect());
+    panel1_->move(0, 0);
+    panel2_->move(width() - panel2_->width(), 0);
+    panel1_->raise();
+    panel2_->raise();
+}
+
+void TDrawloForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePanels();
+    if (!pendingPath_.empty()) {
+        const std::string path = pendingPath_;
+        OpenDrawing(path);
+        pendingPath_.clear();
+    }
+}
+
+void TDrawloForm::OpenDrawing(const std::string& path)
+{
+    panFlag_ = 0;
+    if (path == currentPath_)
+        return;
+    if (!path.empty())
+        currentPath_ = path;
+    if (!platform::FileExists(path)) {
+        currentPath_ = platform::ProgramFolder() + "default.dwg";
+        if (!platform::FileExists(currentPath_)) {
+            currentPath_.clear();
+            return;
+        }
+    }
+    if (cad_.Open(currentPath_)) {
+        failureText_.clear();
+        SetToolButtonsEnabled(true);
+        btnMove_->setChecked(true);
+        btnFullClick();
+    } else {
+        // The binding has said that the file could not be read; the window says which file and why,
+        // and stays usable: the close button works and another drawing can be opened.
+        failureText_ = DescribeFailure(currentPath_);
+        SetToolButtonsEnabled(false);
+        pb1_->update();
+    }
+}
+
+QString TDrawloForm::DescribeFailure(const std::string& path) const
+{
+    QString reason;
+    if (!cad_.LibraryLoaded())
+        reason = Tr("图纸库未能加载。");
+    else if (cadimage::DetectFileKind(FileStart(path)) == cadimage::FileKind::Dwg)
+        reason = Tr("DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。");
+    else
+        reason = Tr("文件不是可读取的 DXF 图纸，或已损坏。");
+    return Tr("图纸文件无法打开：") + "\n" + platform::ToQ(path) + "\n" + reason;
+}
+
+void TDrawloForm::SetToolButtonsEnabled(bool enabled)
+{
+    for (QToolButton* button : {btnMove_, btnFull_, btnUp_, btnDown_})
+        button->setEnabled(enabled);
+}
+
+void TDrawloForm::ZoomAtPoint(bool zoomIn, int x, int y)
+{
+    cad_.Zoom(zoomIn ? kWheelZoom : -kWheelZoom, x, y);
+    pb1_->update();
+}
+
+void TDrawloForm::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (currentPath_.empty())
+        return;
+    // One zoom per notch; a fine-grained wheel adds up its small turns to notches.
+    wheelRemainder_ += event->angleDelta().y();
+    const QPoint at = pb1_->mapFrom(this, event->position().toPoint());
+    while (wheelRemainder_ >= kWheelNotch || wheelRemainder_ <= -kWheelNotch) {
+        const bool zoomIn = wheelRemainder_ > 0;
+        wheelRemainder_ += zoomIn ? -kWheelNotch : kWheelNotch;
+        ZoomAtPoint(zoomIn, at.x(), at.y());
+    }
+}
+
+void TDrawloForm::btnFullClick()
+{
+    cad_.FitToWindow(pb1_->height(), pb1_->width());
+    pb1_->update();
+}
+
+void TDrawloForm::btnUpClick()
+{
+    cad_.Zoom(kButtonZoom, pb1_->width() / 2, pb1_->height() / 2);
+    pb1_->update();
+}
+
+void TDrawloForm::btnDownClick()
+{
+    cad_.Zoom(-kButtonZoom, pb1_->width() / 2, pb1_->height() / 2);
+    pb1_->update();
+}
+
+void TDrawloForm::BtnCloseClick() { close(); }
+
+void TDrawloForm::pb1Paint(QPainter& painter)
+{
+    painter.fillRect(pb1_->rect(), Qt::white);
+    if (cad_.IsOpen()) {
+        // Qt paints only inside a paint event, so the canvas is handed to each draw rather than kept.
+        cad_.Draw(&painter);
+        return;
+    }
+    if (!failureText_.isEmpty()) {
+        painter.setPen(QColor(0x40, 0x40, 0x40));
+        painter.drawText(pb1_->rect().adjusted(20, kToolButtonHeight + 20, -20, -20),
+                         Qt::AlignCenter | Qt::TextWordWrap, failureText_);
+    }
+}
+
+void TDrawloForm::pb1MouseDown()
+{
+    if (btnMove_->isChecked())
+        panFlag_ = 1;
+}
+
+void TDrawloForm::pb1MouseUp() { panFlag_ = 0; }
+
+void TDrawloForm::pb1MouseMove(int x, int y)
+{
+    if (lastX_ == -1 || panFlag_ != lastPanFlag_) {
+        lastX_ = x;
+        lastY_ = y;
+        lastPanFlag_ = panFlag_;
+        return;
+    }
+    if (panFlag_ == 0)
+        return;
+    if (x != lastX_ || y != lastY_) {
+        cad_.offsetX += x - lastX_;
+        cad_.offsetY += y - lastY_;
+        lastX_ = x;
+        lastY_ = y;
+        pb1_->update();
+    }
+}

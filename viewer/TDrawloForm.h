@@ -1,0 +1,83 @@
+#pragma once
+// Drawlo's one window: a borderless, maximised view of one outline drawing with pan, fit, zoom in,
+// zoom out, wheel zoom and a close button. The drawing named on the command line opens at the
+// first resize, which comes when the maximised window is shown.
+#include "cad/CadLibraryBinding.h"
+#include "common/forms/LgForm.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QFrame;
+class QPainter;
+class QToolButton;
+
+class TDrawloForm : public QWidget {
+public:
+    // The CAD library from the program folder.
+    explicit TDrawloForm(QWidget* parent = nullptr);
+    // The CAD library at a given path.
+    explicit TDrawloForm(const std::string& cadLibraryPath, QWidget* parent = nullptr);
+    ~TDrawloForm() override;
+
+    // Shown maximised over the whole available screen, also where no window manager maximises a
+    // window without a border.
+    void ShowMaximised();
+    // The drawing to open at the next resize (the command line's first argument).
+    void SetPendingPath(std::string path) { pendingPath_ = std::move(path); }
+    void OpenDrawing(const std::string& path);
+    // Three zoom steps in or out about a point of the paint box.
+    void ZoomAtPoint(bool zoomIn, int x, int y);
+
+    const std::string& CurrentPath() const { return currentPath_; }
+    const std::string& PendingPath() const { return pendingPath_; }
+    int PanFlag() const { return panFlag_; }
+    const CCADImage& Cad() const { return cad_; }
+    // Why the last drawing could not be opened, as the window shows it; empty while none failed.
+    const QString& FailureText() const { return failureText_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class PaintBox;
+    friend class PaintBox;
+
+    void Build();
+    void PlacePanels();
+    void SetToolButtonsEnabled(bool enabled);
+    QString DescribeFailure(const std::string& path) const;
+
+    void btnFullClick();
+    void btnUpClick();
+    void btnDownClick();
+    void BtnCloseClick();
+    void pb1Paint(QPainter& painter);
+    void pb1MouseDown();
+    void pb1MouseUp();
+    void pb1MouseMove(int x, int y);
+
+    CCADImage cad_;
+    int panFlag_ = 0;          // 1 while dragging in pan mode
+    std::string currentPath_;
+    CLgForm translator_;
+    std::string pendingPath_;
+    // The last recorded mouse move: position and the pan flag at that time.
+    int lastX_ = -1;
+    int lastY_ = -1;
+    int lastPanFlag_ = -1;
+    int wheelRemainder_ = 0;   // eighths of a degree not yet worth a notch
+    QString failureText_;
+
+    PaintBox* pb1_ = nullptr;
+    QFrame* panel1_ = nullptr;
+    QFrame* panel2_ = nullptr;
+    QToolButton* btnMove_ = nullptr;
+    QToolButton* btnFull_ = nullptr;
+    QToolButton* btnUp_ = nullptr;
+    QToolButton* btnDown_ = nullptr;
+    QToolButton* btnClose_ = nullptr;
+};
