@@ -163,3 +163,42 @@ TEST_F(StartupTest, ACloseRequestDuringTheSplashIsAnsweredOnceTheMainWindowIsSho
     EXPECT_FALSE(platform::CloseRequests::Pending());
     EXPECT_FALSE(startup.MainWindow()->isVisible());
 }
+
+// The updater's request after start-up is the close button's close, with its save question; once
+// start-up has ended no request reaches the window it made: the request is only kept.
+TEST_F(StartupTest, TheUpdatersCloseRequestReachesTheMainWindowOnlyWhileItLives)
+{
+    platform::CloseRequests::Install();
+    {
+        AtSplash seen;
+        Norvo4Startup startup(Answering("ImageButton1", seen, folder.Path() + "upgradelog.txt", *dialogs, *processes));
+        startup.Run();
+        ASSERT_TRUE(startup.MainWindow()->isVisible());
+        TheFanSelProject().items.Add(new FanSelItem);
+        TheFanSelProject().WriteRecoveryCopy();
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDCANCEL};
+        ::kill(::getpid(), SIGTERM);
+        for (int i = 0; i < 50 && dialogs->shown.empty(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].text, "Save the current project?"); // the run is in English
+        EXPECT_TRUE(startup.MainWindow()->isVisible()); // Cancel keeps the program running
+        EXPECT_FALSE(platform::CloseRequests::Pending());
+    }
+    dialogs->shown.clear();
+    ::kill(::getpid(), SIGTERM);
+    for (int i = 0; i < 50 && !platform::CloseRequests::Pending(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(platform::CloseRequests::Pending());
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    // Answer the kept request here, so that it reaches no later test.
+    bool answered = false;
+    platform::CloseRequests::SetHandler([&answered] { answered = true; });
+    for (int i = 0; i < 50 && !answered; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    platform::CloseRequests::SetHandler(nullptr);
+    EXPECT_TRUE(answered);
+    fs::remove(TheFanSelProject().RecoveryFileName());
+}
