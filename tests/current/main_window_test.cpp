@@ -369,6 +369,59 @@ TEST_F(MainWindowTest, TheCloseRequestRunsTheCloseQuery)
 
 // ---- new and open ------------------------------------------------------------------------------
 
+// Yes to the save question means the user wants the work kept: when that save does not happen
+// (the dialog cancelled, or a failed write not tried again) new, open and close all stop and the
+// project stays as it was, recovery copy included.
+TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheProgram)
+{
+    struct Command {
+        const char* name;
+        std::function<void(TMainUnit&)> run;
+    };
+    const Command commands[] = {
+        {"new", [](TMainUnit& w) { w.newprjClick(); }},
+        {"open", [](TMainUnit& w) { w.btnOpenClick(); }},
+        {"close", [](TMainUnit& w) { w.close(); }},
+    };
+    struct SaveFailure {
+        const char* name;
+        bool titled; // titled: the write fails; untitled: the save dialog is cancelled
+        std::vector<int> answers;
+    };
+    const SaveFailure failures[] = {
+        {"save dialog cancelled", false, {platform::IDYES}},
+        {"write failed, not tried again", true, {platform::IDYES, platform::IDOK, platform::IDNO}},
+    };
+    window->InitMainWindow();
+    for (const Command& command : commands)
+        for (const SaveFailure& failure : failures) {
+            SCOPED_TRACE(std::string(command.name) + ", " + failure.name);
+            Project().NewUntitled();
+            AddItem(1);
+            AddItem(2);
+            Project().projectName = "kept";
+            if (failure.titled) {
+                fs::create_directories(folder.Path() + "taken.qnz"); // a folder where the file would go
+                Project().fileName = folder.Path() + "taken.qnz";
+            }
+            Project().WriteRecoveryCopy();
+            const std::string copy = Project().RecoveryFileName();
+            dialogs->shown.clear();
+            dialogs->fileAnswers.clear();
+            dialogs->answers = {failure.answers.begin(), failure.answers.end()};
+            window->show();
+            command.run(*window);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(Project().GetItemCount(), 2);
+            EXPECT_EQ(Project().projectName, "kept");
+            EXPECT_TRUE(fs::exists(copy));
+            for (const ShownMessage& shown : dialogs->shown)
+                EXPECT_NE(shown.kind, ShownMessage::Kind::OpenFile);
+            fs::remove(copy);
+        }
+}
+
+
 TEST_F(MainWindowTest, NewProjectKeepsTheProjectWhenTheWantedSaveDoesNotHappen)
 {
     window->InitMainWindow();
