@@ -20,10 +20,12 @@ run_program() {
     local language=$1
     sed -i "s/^default=.*/default=$language\r/" "$work/norvo/lib/lg/config.ini"
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-        cd "$1" && ./Norvo & program=$!
+        cd "$1" || exit 1
+        ./Norvo & program=$!
         sleep 0.6; "$2" --grab "$3-program-splash.png"
         sleep 3; "$2" --grab "$3-program-main.png"
-        kill "$program"; wait "$program" || true' _ "$work/norvo" "$tool" "$out/$language"
+        # The close request of the updater: the program closes normally (status 0).
+        kill "$program"; wait "$program"' _ "$work/norvo" "$tool" "$out/$language"
 }
 run_program cn
 run_program en
