@@ -31,11 +31,11 @@ FanUseSettings& TheFanUseSettings()
     return settings;
 }
 
-// The value slots of a candidate's speed and motor power, by kind: the belt-driven fan keeps its
-// speed in slot 0 and its recommended motor's rated power in 19, the axial fan its chosen motor's
-// rated power in 19; the direct-driven and pipe fans keep both at 7 and 6.
+// The value slots of a candidate's speed and power, by kind: the belt-driven fan keeps its speed in
+// slot 0 (slot 7 is its specific sound level) and its recommended motor's rated power in 19; the
+// other kinds keep their speed in 7 and their power in 6.
 int SpeedSlot(int kind) { return kind == KindBelt ? 0 : 7; }
-int PowerSlot(int kind) { return kind == KindBelt || kind == KindAxial ? 19 : 6; }
+int PowerSlot(int kind) { return kind == KindBelt ? 19 : 6; }
 
 const char* OutlineTypeName(int type)
 {

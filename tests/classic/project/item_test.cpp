@@ -134,11 +134,11 @@ TEST(ClassicItem, ChosenCandidateKindPowerAndSpeed)
         int kind;
         double power, speed;
     };
-    // Slots 0 speed (belt), 6 motor power, 7 speed, 19 rated motor power.
+    // Slots 0 speed (belt), 6 power, 7 speed (belt: specific sound level), 19 rated motor power.
     const Case cases[] = {
         {"belt-driven", 0, 19, 0},
         {"direct-driven", 1, 6, 7},
-        {"axial", 2, 19, 7},
+        {"axial", 2, 6, 7},
         {"pipe", 3, 6, 7},
     };
     for (const Case& c : cases) {
