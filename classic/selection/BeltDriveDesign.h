@@ -41,7 +41,7 @@ struct BeltDriveRequest {
 int DesignBeltDrive(CParaData& catalogue, const BeltDriveRequest& request);
 int DesignBeltDrive(const BeltDriveRequest& request);
 
-// The parts of the design, for the dialogs and the tests.
+// The steps of the design, for the dialogs and the tests.
 double LayoutCentreDistance(const CFanModel& model, const CMotor& motor, bool useLayout, int layout,
                             double addedDistance, double givenDistance);
 double BeltPitchLength(double centreDistance, double largeDiameter, double smallDiameter);
