@@ -3,6 +3,7 @@
 // from Norvo4's pinned side by side.
 #include "classic/selection/ClassicKernel.h"
 #include "classic/selection/ResultRecord.h"
+#include "classic/selection/Selections.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
 
 #include "selection/Cal_kernel.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <span>
 
 namespace classic::test {
 
@@ -241,40 +244,86 @@ TEST(ClassicKernel, OctaveNoiseOfCentrifugalFans)
     EXPECT_FALSE(OctaveNoiseCentrifugal(flat, 1000, 500, 1500, out, 1500, 0));
 }
 
-// Norvo's engine is an older revision of the same mathematics: these inputs give different
-// answers in the two programs, and each keeps its own.
+// Norvo's engine is an older revision of the same mathematics: each row gives Norvo's answer and
+// Norvo4's for the same input, and each program keeps its own.
 TEST(ClassicKernel, DifferencesFromNorvo4)
 {
-    // "0" texts: Norvo4 rounds half away from zero, Norvo by the first decimal only.
-    EXPECT_EQ(FormatValueUnit("0", 1499.5, ""), "1499");
-    EXPECT_EQ(::FormatValueUnit("0", 1499.5, ""), "1500");
-    EXPECT_EQ(FormatValueUnit("0", 2.56, ""), "2");
-    EXPECT_EQ(::FormatValueUnit("0", 2.56, ""), "3");
-
-    // The rated-flow iteration: Norvo settles once the whole-number part of a change is 0, Norvo4
-    // only on a change below 0.01 m3/h, so on a flat curve they stop at different flows.
-    const double c[] = {400, 0, -2e-6};
-    const double classicFlow = FindRatedFlowOnCurve(9000, 250, 1.2, 5000, 14000, c, 3, 0);
-    const double norvo4Flow = ::FindRatedFlowOnCurve(9000, 250, 1.2, 5000, 14000, c, 3, 0);
-    EXPECT_NE(classicFlow, norvo4Flow);
-    EXPECT_NEAR(classicFlow, norvo4Flow, 2);
-
-    // Octave noise: Norvo asks for as many rows as the curves have coefficients, Norvo4 for six.
-    CFanSeries series;
-    CFanSubType sub(&series);
-    CFanModel& five = OctaveModel(sub, {{1000, 40}, {2000, 20}, {3000, 10}, {4000, 6}, {5000, 4}});
-    five.CoefficientCount = 5;
-    OctaveBands out;
-    EXPECT_TRUE(OctaveNoiseCentrifugal(five, 1000, 500, 1500, out, 1500, 0));
+    // Octave rows shared by the noise rows below: keys, similarity values and levels.
+    const std::vector<double> keys = {1000, 2000, 3000, 4000, 5000, 6000};
+    const std::vector<double> similarity = {40, 20, 10, 6, 4, 3};
     std::vector<OctaveRow> rows;
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         OctaveRow row;
-        row.data = {1000.0 * (i + 1), 0, 0, 0, 0.5, std::vector<double>{40, 20, 10, 6, 4}[static_cast<std::size_t>(i)]};
+        row.data = {keys[i], 0, 0, 0, 0.5, similarity[i]};
         row.levels = {90, 88, 86, 84, 80, 78, 74, 70};
         rows.push_back(row);
     }
-    OctaveLevels norvo4;
-    EXPECT_FALSE(::OctaveNoiseCentrifugal(false, rows, 1000, 500, 1000, 500, 1500, norvo4, 1500, 0));
+    CFanSeries series;
+    CFanSubType sub(&series);
+    CFanModel& fiveRows = OctaveModel(sub, {{1000, 40}, {2000, 20}, {3000, 10}, {4000, 6}, {5000, 4}});
+    fiveRows.CoefficientCount = 5;
+    CFanAgio_Axial angle;
+    angle.CoefficientCount = 6;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto* row = new CFrequency8;
+        row->Key = keys[i];
+        row->Bands = {90, 88, 86, 84, 80, 78, 74, 70};
+        row->Further = {0, 0, 0.5, similarity[i]};
+        angle.Octaves.Add(row);
+    }
+    const double flat[] = {400, 0, -2e-6};
+
+    const struct {
+        const char* what;
+        std::function<double()> classic, norvo4;
+    } rowsOfTable[] = {
+        {"\"0\" text of 1499.5 (by the first decimal / half away from zero)",
+         [] { return std::stod(FormatValueUnit("0", 1499.5, "")); },
+         [] { return std::stod(::FormatValueUnit("0", 1499.5, "")); }},
+        {"\"0\" text of 2.56", [] { return std::stod(FormatValueUnit("0", 2.56, "")); },
+         [] { return std::stod(::FormatValueUnit("0", 2.56, "")); }},
+        // The rated-flow iteration settles once the whole-number part of a change is 0 in Norvo,
+        // on a change below 0.01 m3/h in Norvo4.
+        {"rated flow on a flat curve", [&] { return FindRatedFlowOnCurve(9000, 250, 1.2, 5000, 14000, flat, 3, 0); },
+         [&] { return ::FindRatedFlowOnCurve(9000, 250, 1.2, 5000, 14000, flat, 3, 0); }},
+        // Norvo asks for as many octave rows as the curves have coefficients, Norvo4 for six.
+        {"octave noise from five rows (1: computed)",
+         [&] {
+             OctaveBands out;
+             return OctaveNoiseCentrifugal(fiveRows, 1000, 500, 1500, out, 1500, 0) ? 1.0 : 0.0;
+         },
+         [&] {
+             OctaveLevels out;
+             return ::OctaveNoiseCentrifugal(false, std::span(rows).first(5), 1000, 500, 1000, 500, 1500, out, 1500, 0)
+                        ? 1.0
+                        : 0.0;
+         }},
+        // An axial fan's sound pressure band is its A-weighted sound power band less 8 dB in Norvo,
+        // less 7 dB in Norvo4.
+        {"axial LwA - LpA at 63 Hz",
+         [&] {
+             OctaveBands out;
+             OctaveNoiseAxial(angle, 500, 300, 2500, out, 2500, 0, 0);
+             return out.lwa[0] - out.lpa[0];
+         },
+         [&] {
+             OctaveLevels out;
+             ::OctaveNoiseAxial(rows, 500, 300, 2500, out, 2500, false, 0);
+             return out.lwa[0] - out.lpa[0];
+         }},
+    };
+    const double expected[][2] = {{1499, 1500}, {2, 3}, {0, 0}, {1, 0}, {8, 7}};
+    for (std::size_t i = 0; i < std::size(rowsOfTable); ++i) {
+        const double classic = rowsOfTable[i].classic();
+        const double norvo4 = rowsOfTable[i].norvo4();
+        EXPECT_NE(classic, norvo4) << rowsOfTable[i].what;
+        if (i == 2) {
+            EXPECT_NEAR(classic, norvo4, 2) << rowsOfTable[i].what;  // both on the curve, stopped apart
+        } else {
+            EXPECT_NEAR(classic, expected[i][0], 1e-9) << rowsOfTable[i].what;
+            EXPECT_NEAR(norvo4, expected[i][1], 1e-9) << rowsOfTable[i].what;
+        }
+    }
 }
 
 } // namespace classic::test
