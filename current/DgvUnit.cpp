@@ -7,6 +7,7 @@
 #include "controls/MyImage.h"
 #include "controls/WaitProgres.h"
 #include "current/GlobalData.h"
+#include "current/SmartSetUnit.h"
 #include "current/model/LoadListMark.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
@@ -146,6 +147,7 @@ TDgvUnit::TDgvUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject
     resultView = std::make_unique<ResultViewMsg>(*listAdapter_, project_);
     lgForm_.SetForm(this);
     resultView->LoadConfig();
+    smartSetForm = new TSmartSetForm(this);
     BindEvents();
     FormCreate();
 }
@@ -364,10 +366,7 @@ void TDgvUnit::BindEvents()
     btn6->OnClick = [this](TImageButton*) { btn6Click(); };
     btn7->OnClick = [this](TImageButton*) { btn7Click(); };
     btn8->OnClick = [this](TImageButton*) { btn8Click(); };
-    bttIntellectS->OnClick = [this](TImageButton*) {
-        if (OnIntellectSClick)
-            OnIntellectSClick();
-    };
+    bttIntellectS->OnClick = [this](TImageButton*) { platform::RunGuarded([this] { bttIntellectSClick(); }); };
     // The check boxes act on every change of their state, the program's included, as the
     // design's check boxes did.
     connect(chkTotalP, &QCheckBox::toggled, this, [this] { chkTotalPClick(); });

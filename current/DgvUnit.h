@@ -33,6 +33,7 @@ class QLabel;
 class QStackedWidget;
 class TImageButton;
 class TMVQEdit;
+class TSmartSetForm;
 class FanSelProject;
 namespace platform {
 class StringGrid;
@@ -72,8 +73,6 @@ public:
 
     // The main window's output buttons: called with false in list mode 0, true in modes 1 and 2.
     std::function<void(bool)> OnEnableOutputButtons;
-    // The smart re-selection picture button.
-    std::function<void()> OnIntellectSClick;
     // The selection operations the workbench runs; the program's own unless a test sets others.
     void SetItemSelection(ItemSelection* selection);
 
@@ -127,6 +126,7 @@ public:
     void btn8Click(); // 复制
     void btn7Click(); // 粘贴
     void chk2Click(); // 全选
+    void bttIntellectSClick(); // smart re-selection of the ticked items
 
     // ---- Controls, named as on the form -----------------------------------------------------
 
@@ -168,6 +168,9 @@ public:
     platform::StringGrid* lv1 = nullptr;
 
     // ---- State -------------------------------------------------------------------------------
+
+    // The smart re-selection settings, asked before every smart re-selection.
+    TSmartSetForm* smartSetForm = nullptr;
 
     std::uint8_t listMode = 255;
     FanSelItem* currentItem = nullptr;
@@ -224,6 +227,8 @@ private:
     void PasteOntoCurrentItem();
     void ApplyWorkItem();
     void EditCurrentItem();
+    int CountTickedRows() const;
+    void ShowSmartResults(FanSelItem* last);
 
     FanSelProject& project_;
     CLgForm lgForm_;
