@@ -63,7 +63,9 @@ TEST_P(SampleDrawings, RenderToPngInsideThePicture)
     EXPECT_EQ(ink.onBorder, 0) << "the fitted drawing runs over the picture's edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cad, SampleDrawings, ::testing::Values("centrifugal_fan.dxf", "axial_fan.dxf", "default.dwg"),
+INSTANTIATE_TEST_SUITE_P(Cad, SampleDrawings, ::testing::Values("centrifugal_fan.dxf", "axial_fan.dxf", "default.dwg",
+                                                           "outline_centrifugal.dxf", "outline_axial.dxf",
+                                                           "outline_box.dxf"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
