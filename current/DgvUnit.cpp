@@ -9,6 +9,7 @@
 #include "current/GlobalData.h"
 #include "current/SmartSetUnit.h"
 #include "current/model/LoadListMark.h"
+#include "current/model/ProjectItemSelection.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "platform/gui/Fonts.h"
@@ -133,7 +134,9 @@ private:
 
 // ---- Construction ------------------------------------------------------------------------------
 
-TDgvUnit::TDgvUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject())
+TDgvUnit::TDgvUnit(QWidget* parent)
+    : QWidget(parent), project_(TheFanSelProject()), ownSelection_(std::make_unique<ProjectItemSelection>()),
+      selection_(ownSelection_.get())
 {
     setObjectName("DgvUnit");
     setAutoFillBackground(true);
@@ -163,7 +166,7 @@ std::string TDgvUnit::Tr(const std::string& chinese) const { return LgText(Group
 
 void TDgvUnit::SetItemSelection(ItemSelection* selection)
 {
-    selection_ = selection;
+    selection_ = selection ? selection : ownSelection_.get();
 }
 
 bool TDgvUnit::ListLoading() const { return LoadListMark::Active(); }

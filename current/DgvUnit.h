@@ -73,7 +73,8 @@ public:
 
     // The main window's output buttons: called with false in list mode 0, true in modes 1 and 2.
     std::function<void(bool)> OnEnableOutputButtons;
-    // The selection operations the workbench runs; the program's own unless a test sets others.
+    // The selection operations the workbench runs: the items' own (ProjectItemSelection) unless a
+    // test sets others; null sets the items' own again.
     void SetItemSelection(ItemSelection* selection);
 
     // ---- The workbench's own operations -------------------------------------------------------
@@ -235,8 +236,8 @@ private:
     QImage background_;
     std::unique_ptr<ListAdapter> listAdapter_;
     std::unique_ptr<ResultViewMsg> resultView;
-    ItemSelection* selection_ = nullptr;
     std::unique_ptr<ItemSelection> ownSelection_;
+    ItemSelection* selection_ = nullptr;
 };
 
 // The process's workbench: made on first use inside the content panel and kept; null before.

@@ -70,7 +70,7 @@ void TDgvUnit::bttIntellectSClick()
             const std::string fanTypeCode = item->fanTypeCode;
             item->ClearResults();
             ++cleared;
-            if (selection_ && selection_->SmartSelect(*item, useCode, fanTypeCode))
+            if (selection_->SmartSelect(*item, useCode, fanTypeCode))
                 last = item;
             else
                 item->RefreshDisplayMap();

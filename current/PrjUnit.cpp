@@ -9,7 +9,7 @@
 #include "current/DgvUnit.h"
 #include "current/GlobalData.h"
 #include "current/model/AirDensity.h"
-#include "current/model/ItemSelection.h"
+#include "current/model/ProjectItemSelection.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
@@ -117,7 +117,9 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 // ---- Construction ------------------------------------------------------------------------------
 
-TPrjUnit::TPrjUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject())
+TPrjUnit::TPrjUnit(QWidget* parent)
+    : QWidget(parent), project_(TheFanSelProject()), ownSelection_(std::make_unique<ProjectItemSelection>()),
+      selection_(ownSelection_.get())
 {
     setObjectName("PrjUnit");
     setAutoFillBackground(true);
@@ -141,6 +143,11 @@ TPrjUnit::TPrjUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject
 }
 
 TPrjUnit::~TPrjUnit() = default;
+
+void TPrjUnit::SetItemSelection(ItemSelection* selection)
+{
+    selection_ = selection ? selection : ownSelection_.get();
+}
 
 std::string TPrjUnit::Tr(const std::string& chinese) const { return LgText(Group, chinese); }
 
@@ -582,6 +589,15 @@ void TPrjUnit::cbbMotorBrandChange(TMyComboBox* sender)
         return;
     const std::string code = brandLabels[static_cast<std::size_t>(row)]->objectName().toStdString();
     const std::string brand = sender->currentText().toStdString();
+    // An item's motor is resolved with the project's brand of its part winning over the brand
+    // asked for, and the project names the new brand only once the page is stored: during the
+    // change the shown brand stands in for it, or "Yes" would leave every motor as it was.
+    struct PartBrandDuringChange {
+        CMyMap<std::string, std::string>& brands;
+        const CMyMap<std::string, std::string> stored;
+        ~PartBrandDuringChange() { brands = stored; }
+    } during{project_.brandByPart, project_.brandByPart};
+    project_.brandByPart.Add(code, brand);
     bool asked = false;
     for (int i = 0; i < project_.GetItemCount(); ++i) {
         FanSelItem* item = project_.items.Get(i);
@@ -594,8 +610,7 @@ void TPrjUnit::cbbMotorBrandChange(TMyComboBox* sender)
             if (answer != platform::IDYES)
                 return;
         }
-        if (selection_)
-            selection_->SetMotor(*item, code, brand);
+        selection_->SetMotor(*item, code, brand);
         item->RefreshDisplayMap();
     }
 }

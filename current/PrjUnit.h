@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     // (made on first use inside the page's parent).
     void GoToWorkbench();
 
-    // The motor choice of an item after a brand change; the program's own unless a test sets another.
-    void SetItemSelection(ItemSelection* selection) { selection_ = selection; }
+    // The motor choice of an item after a brand change: the item's own (ProjectItemSelection)
+    // unless a test sets another; null sets the item's own again.
+    void SetItemSelection(ItemSelection* selection);
 
     // ---- Event handlers, named as the form binds them ----------------------------------------
 
@@ -119,6 +121,7 @@ private:
     int shownHz3_ = 0;
     // While the page is filled from the project its own change handlers stay quiet.
     bool loading_ = false;
+    std::unique_ptr<ItemSelection> ownSelection_;
     ItemSelection* selection_ = nullptr;
 };
 

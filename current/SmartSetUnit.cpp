@@ -152,8 +152,17 @@ void TSmartSetForm::FormCreate()
 
 // ---- Settings -----------------------------------------------------------------------------------
 
+TSmartSetForm::Snapshot TSmartSetForm::ProjectSettings() const
+{
+    return {project_.fileName,
+            {project_.velocityPriority, project_.noisePriority, project_.efficiencyPriority},
+            {project_.speedLimitPercent, project_.velocityLimitNormal, project_.velocityLimitFire,
+             project_.motorSpeedMinPercent, project_.motorSpeedMaxPercent}};
+}
+
 void TSmartSetForm::LoadSettings()
 {
+    shown_ = ProjectSettings();
     trackBarWindVelocity->setValue(project_.velocityPriority);
     trackBarPNoise->setValue(project_.noisePriority);
     trackBarPEfficiency->setValue(project_.efficiencyPriority);
@@ -174,13 +183,13 @@ void TSmartSetForm::StoreSettings()
     project_.velocityLimitFire = Edit_FanvelFB->text().toStdString();
     project_.motorSpeedMinPercent = Edit_MotorSpdMin->text().toStdString();
     project_.motorSpeedMaxPercent = Edit_MotorSpdMax->text().toStdString();
+    shown_ = ProjectSettings();
 }
 
-// The dialog always shows the project open now: what an earlier project or a cancelled show left
-// in the controls is replaced.
 int TSmartSetForm::ShowModal()
 {
-    LoadSettings();
+    if (!(ProjectSettings() == shown_))
+        LoadSettings();
     return exec();
 }
 

@@ -22,7 +22,10 @@ class TSmartSetForm : public QDialog {
 public:
     explicit TSmartSetForm(QWidget* owner = nullptr);
 
-    // Shows the open project's settings modally; QDialog::Accepted (1) when they were stored.
+    // Shows the settings modally; QDialog::Accepted (1) when they were stored. The controls keep
+    // what they hold between two shows (also after a cancel) while the project's settings are the
+    // ones last loaded or stored; a project whose settings differ since (another one opened) is
+    // loaded afresh, so no earlier project's values are shown or stored.
     int ShowModal();
 
     // The project's header into the controls, and back.
@@ -66,6 +69,16 @@ private:
     bool ReadNumber(QLineEdit* edit, double& value);
     void Refuse(const std::string& chinese);
 
+    // The project's settings as the controls last took them in or gave them out.
+    struct Snapshot {
+        std::string fileName;
+        int priorities[3] = {};
+        std::string limits[5];
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot ProjectSettings() const;
+
     FanSelProject& project_;
     CLgForm lgForm_;
+    Snapshot shown_;
 };

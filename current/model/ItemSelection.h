@@ -1,8 +1,8 @@
 #pragma once
 // The selection operations of an item that the workbench and the project-data page start: the
 // selection run over the ticked series, the smart run, the choice of one candidate and the motor
-// resolved for it. The program runs the
-// item's own operations; a test may hand in another implementation for one workbench.
+// resolved for it. The program runs the item's own operations (ProjectItemSelection); a test may
+// hand in another implementation for one window.
 #include <string>
 
 class FanSelItem;

@@ -72,8 +72,9 @@ TEST(SiteAirDensity, AltitudeAndTemperature)
     const Case cases[] = {
         {0, 20, "1.200"},      {1000, 20, "1.062"},   {0, 0, "1.288"},      {2000, 40, "0.880"},
         {-400, 20, "1.260"},   {5000, -30, "0.786"},  {1e6, 20, "0.000"},   {0, -272.9, "3516.000"},
-        // At or below -273 °C the formula has no density (absolute zero is -273.15 °C).
-        {0, -273, ""},         {0, -273.15, ""},      {0, -300, ""},        {-1e6, 20, ""},
+        // At or below -273 °C the formula has no density (absolute zero is -273.15 °C); far below
+        // the sea the pressure grows past any number.
+        {0, -273, ""},         {0, -273.15, ""},      {0, -300, ""},        {-1e7, 20, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.altitude) + " m, " + std::to_string(c.temperature) + " C");
@@ -216,6 +217,9 @@ TEST_F(PrjPageTest, AltitudeAndTemperatureWorkOutTheDensity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.altitude) + " " + c.temperature);
+        // Setting an edit to the text it holds changes nothing, so each case starts from an empty
+        // temperature.
+        page.edtT->clear();
         page.edtHeight->SetText(c.altitude);
         page.edtT->SetText(c.temperature);
         EXPECT_EQ(Text(page.edtDensity), c.density);
@@ -235,7 +239,9 @@ TEST_F(PrjPageTest, ATemperatureWithoutADensityIsRefusedAndTheDensityStays)
 {
     TPrjUnit& page = Open();
     page.edtHeight->SetText("0");
+    page.edtT->clear();
     page.edtT->SetText("20");
+    ASSERT_EQ(Text(page.edtDensity), "1.200");
     for (const char* t : {"-273", "-273.15", "-300"}) {
         SCOPED_TRACE(t);
         dialogs->shown.clear();
@@ -345,6 +351,7 @@ TEST_F(PrjPageTest, ABrandChangeAsksOnceAndSetsTheMotorOfTheAffectedItems)
 
     // Another motor type: only its own items.
     selection.motors.clear();
+    dialogs->answers = {platform::IDYES};
     page.brandCombos[1]->setCurrentIndex(0);
     EXPECT_EQ(selection.motors, (std::vector<std::string>{"3 fbdj ABB"}));
 }

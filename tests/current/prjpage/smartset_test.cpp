@@ -165,7 +165,7 @@ TEST_F(SmartSetTest, TheRoofFanRowsShowForEngineeringFansOnlyAndAreCheckedAlways
     EXPECT_NE(form.result(), QDialog::Accepted);
 }
 
-TEST_F(SmartSetTest, EveryShowPresentsTheOpenProjectAndCancelStoresNothing)
+TEST_F(SmartSetTest, ShowsKeepCancelledEditsOfTheSameProjectButPresentAnotherProjectAfresh)
 {
     TheGlobalData().productLine = 1;
     TSmartSetForm form;
@@ -195,6 +195,17 @@ TEST_F(SmartSetTest, EveryShowPresentsTheOpenProjectAndCancelStoresNothing)
         EXPECT_FALSE(answer.LeftOpen());
     }
     EXPECT_EQ(seen, stored);
+    EXPECT_EQ(Smart(Project()), stored);
+
+    // The same project again: the controls still hold what the cancelled show left in them.
+    {
+        ModalDriver<TSmartSetForm> answer([&](TSmartSetForm& f) {
+            seen = {std::to_string(f.trackBarWindVelocity->value()), f.Edit_Fanvel->text().toStdString()};
+            ClickButton(f.ImageButtonCancle);
+        });
+        EXPECT_EQ(form.ShowModal(), -1);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "9"}));
     EXPECT_EQ(Smart(Project()), stored);
 
     // Another project opened since: its settings, not what the last show left in the controls.

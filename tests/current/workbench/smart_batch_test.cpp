@@ -79,6 +79,8 @@ TEST_F(SmartBatchTest, TickedItemsAreSelectedAgainAndTheLastFoundBecomesCurrent)
     // type nor a use: no use code. Item 3 is not ticked. Item 4 names a use the table does not know.
     Item(0).motorType = "ptdj";
     Item(0).useCode = "Fire fan";
+    Item(1).motorType.clear();
+    Item(1).useName.clear();
     Item(1).useCode = "xffj";
     Item(3).useName = "排烟";
     Item(3).useCode = "pyfj";
