@@ -8,6 +8,7 @@
 #include "controls/MyComboBox.h"
 #include "current/DgvUnit.h"
 #include "current/GlobalData.h"
+#include "current/MainUnit.h"
 #include "current/model/AirDensity.h"
 #include "current/model/ProjectItemSelection.h"
 #include "platform/base/DateTime.h"
@@ -535,7 +536,12 @@ void TPrjUnit::GoToWorkbench()
     SaveToProject();
     project_.WriteRecoveryCopy();
     hide();
-    ShowDgvUnit(parentWidget());
+    TDgvUnit& workbench = ShowDgvUnit(parentWidget());
+    if (!workbench.OnEnableOutputButtons)
+        workbench.OnEnableOutputButtons = [](bool flag) {
+            if (MainUnit)
+                MainUnit->EnableOutputButtons(flag);
+        };
 }
 
 void TPrjUnit::ImageButton5Click() { GoToWorkbench(); }

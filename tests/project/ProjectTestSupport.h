@@ -9,7 +9,7 @@
 #include "platform/base/Paths.h"
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
-#include "tests/support/ScopedCatalogueTable.h"
+#include "tests/support/ScopedTable.h"
 #include "tests/support/TempFolder.h"
 #include "tools/projectfile/ProjectFileGenerator.h"
 
@@ -20,10 +20,9 @@
 
 namespace projecttest {
 
-// A table given in the test (field names with their types, rows of texts or numbers by field)
-// in place of one slot of the process-wide catalogue for the scope.
-using Column = testsupport::CatalogueColumn;
-using ScopedTable = testsupport::ScopedCatalogueTable;
+// Catalogue tables given in the test, replacing one slot of the process-wide catalogue for a scope.
+using testsupport::Column;
+using testsupport::ScopedTable;
 
 class ProjectTest : public ::testing::Test {
 protected:

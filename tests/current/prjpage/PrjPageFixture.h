@@ -15,7 +15,7 @@
 #include "project/ProjectSettings.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
-#include "tests/support/ScopedCatalogueTable.h"
+#include "tests/support/ScopedTable.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,11 +44,11 @@ public:
 };
 
 // The motor types of the catalogue: code, Chinese and English name, brands offered, default brand.
-inline std::unique_ptr<testsupport::ScopedCatalogueTable> MotorTypes(const std::vector<std::vector<std::string>>& rows)
+inline std::unique_ptr<testsupport::ScopedTable> MotorTypes(const std::vector<std::vector<std::string>>& rows)
 {
-    return std::make_unique<testsupport::ScopedCatalogueTable>(
+    return std::make_unique<testsupport::ScopedTable>(
         catalogue::SlotAccessoryParts,
-        std::vector<testsupport::CatalogueColumn>{{"code"}, {"cn_name"}, {"en_name"}, {"brand"}, {"brandfirst"}}, rows);
+        std::vector<testsupport::Column>{{"code"}, {"cn_name"}, {"en_name"}, {"brand"}, {"brandfirst"}}, rows);
 }
 
 class PrjPageTest : public ::testing::Test {
@@ -117,7 +117,7 @@ protected:
     norvo4_test::ProgramFolder folder;
     project::ScopedProjectSettings settings;
     platform::ScopedScriptedDialogs dialogs;
-    std::unique_ptr<testsupport::ScopedCatalogueTable> motorTypes =
+    std::unique_ptr<testsupport::ScopedTable> motorTypes =
         MotorTypes({{"ptdj", "普通电机", "Standard motor", "VORK;ABB;SIEM", "VORK"},
                     {"fbdj", "防爆电机", "Explosion-proof motor", "ABB;;WEG", "WEG"},
                     {"sddj", "双速电机", "Two-speed motor", "VORK", "VORK"}});

@@ -6,7 +6,7 @@
 #include "controls/WaitProgres.h"
 #include "current/SmartSetUnit.h"
 #include "tests/current/ModalDriver.h"
-#include "tests/support/ScopedCatalogueTable.h"
+#include "tests/support/ScopedTable.h"
 
 #include <QSlider>
 
@@ -65,7 +65,7 @@ protected:
     // Confirms the settings as they stand.
     static void Confirm(TSmartSetForm& form) { controls_test::Click(form.ImageButtonOK, form.ImageButtonOK->rect().center()); }
 
-    testsupport::ScopedCatalogueTable uses{catalogue::SlotUseCategories,
+    testsupport::ScopedTable uses{catalogue::SlotUseCategories,
                                            {{"code"}, {"cn_name"}, {"en_name"}},
                                            {{"xffj", "消防风机", "Fire fan"}, {"ptfj", "普通风机", "Ordinary fan"}}};
 };

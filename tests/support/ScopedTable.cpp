@@ -1,16 +1,16 @@
-#include "tests/support/ScopedCatalogueTable.h"
+#include "tests/support/ScopedTable.h"
 
+#include "common/catalogue/CatalogueLayout.h"
 #include "platform/base/ByteStream.h"
 #include "platform/base/Numbers.h"
 
 namespace testsupport {
 
-ScopedCatalogueTable::ScopedCatalogueTable(int slot, const std::vector<CatalogueColumn>& columns,
-                                           const std::vector<std::vector<std::string>>& rows)
+ScopedTable::ScopedTable(int slot, const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows)
     : slot_(slot), saved_(catalogue::DescribeTable(TheDataMgr().Table(slot)))
 {
     catalogue::TableSpec spec;
-    for (const CatalogueColumn& c : columns)
+    for (const Column& c : columns)
         spec.fields.push_back({c.name, c.type, 1, c.type});
     for (const auto& row : rows) {
         std::vector<catalogue::ValueSpec> values;
@@ -28,12 +28,12 @@ ScopedCatalogueTable::ScopedCatalogueTable(int slot, const std::vector<Catalogue
     Load(spec);
 }
 
-ScopedCatalogueTable::~ScopedCatalogueTable()
+ScopedTable::~ScopedTable()
 {
     Load(saved_);
 }
 
-void ScopedCatalogueTable::Load(const catalogue::TableSpec& spec)
+void ScopedTable::Load(const catalogue::TableSpec& spec)
 {
     platform::ByteWriter out;
     catalogue::WriteTable(out, spec);
