@@ -54,8 +54,6 @@ protected:
         std::string layout;
         ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/data/norvo4/lib/data/resultconfig.xml", layout));
         folder.Write("lib/data/resultconfig.xml", layout);
-        // The project-data page's background.
-        folder.Picture("bk.bmp", 8, 8, QColor(Qt::white));
         QApplication::setQuitOnLastWindowClosed(false);
         CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
         Project().NewUntitled();

@@ -40,7 +40,6 @@ protected:
     {
         QApplication::setQuitOnLastWindowClosed(false);
         TheGlobalData().productLine = 0;
-        folder.Picture("bk.bmp", 8, 8, QColor(Qt::white)); // the project page's background
     }
     void TearDown() override
     {
