@@ -117,7 +117,9 @@ void PaintSystemCurve(ChartCanvas& canvas, const LinearChartLayout& s, double op
     double flow = startFlow;
     for (int i = 0; i < kMaxCurveSteps && flow < s.flowAxisMax; ++i, flow += s.flowPerPixel) {
         const double pressure = (flow / opFlow) * (flow / opFlow) * opPressure;
-        if (stopAtTop && !(pressure < s.pressureAxisMax))
+        // The curve ends where its rising branch leaves the top; the start left of 0 lies on the
+        // falling branch, which would otherwise end a steep curve before it begins.
+        if (stopAtTop && flow >= 0 && !(pressure < s.pressureAxisMax))
             break;
         const int x = s.X(flow), y = s.Y(pressure);
         const bool inside = edgesInside

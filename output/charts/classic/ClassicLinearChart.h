@@ -36,7 +36,8 @@ void PaintPressureTicks(ChartCanvas& canvas, const LinearChartLayout& layout, in
 // circles of radius 3 down to 0.
 void PaintOperatingPoint(ChartCanvas& canvas, const LinearChartLayout& layout, int x, int y);
 // The system curve pressure = (flow / opFlow)^2 * opPressure from startFlow in steps of one pixel's
-// flow while below the flow maximum (and, with stopAtTop, the pressure below the pressure maximum),
+// flow while below the flow maximum (and, with stopAtTop, from flow 0 on while the pressure is below
+// the pressure maximum),
 // in the desktop colour; the line runs only between points inside the plot (edges counted inside
 // when edgesInside) and starts anew after a point outside.
 void PaintSystemCurve(ChartCanvas& canvas, const LinearChartLayout& layout, double opFlow, double opPressure,

@@ -109,11 +109,6 @@ bool SetFlowScale(SinglePictureState& st, double minFlow, double maxFlow, double
     return true;
 }
 
-std::string TickLabel(double tick)
-{
-    return tick >= 1000 ? platform::FloatToStr(tick * 0.001) + "k" : platform::FloatToStr(tick);
-}
-
 // Step 7: flow ticks in the display unit; `toModel` turns a tick (m3/h at the picture's speed)
 // into the model flow it stands at.
 template <typename ToModel>
@@ -131,7 +126,7 @@ void DrawFlowTicks(ChartCanvas& canvas, const SinglePictureState& st, double min
         const int x = Trunc(st.PlotLeft + (model - minFlow) * st.FlowScale);
         canvas.MoveTo(x, st.PlotTop);
         canvas.LineTo(x, plotBottom);
-        const std::string label = TickLabel(tick);
+        const std::string label = FlowTickLabel(tick);
         const int w = canvas.TextWidth(label);
         const int labelX = std::max(st.PlotLeft, std::min(x - w / 2, plotRight - w));
         canvas.TextOut(labelX, plotBottom + 2, label);
@@ -271,6 +266,11 @@ void RenderToFile(int width, int height, const std::string& fileName, Render ren
 }
 
 } // namespace
+
+std::string FlowTickLabel(double tick)
+{
+    return tick >= 1000 ? platform::FloatToStr(tick * 0.001) + "k" : platform::FloatToStr(tick);
+}
 
 SinglePictureState& BeltPictureState()
 {

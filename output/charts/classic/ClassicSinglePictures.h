@@ -34,6 +34,9 @@ struct SinglePictureState {
 SinglePictureState& BeltPictureState();
 SinglePictureState& DirectPictureState();
 
+// The label of a flow tick: a general number, in thousands followed by "k" from 1000 on.
+std::string FlowTickLabel(double tick);
+
 // Pen colours of the curves and colours of the scale labels, by colour index 0 to 4.
 QColor SingleCurveColour(int index);
 QColor SingleLabelColour(int index);
