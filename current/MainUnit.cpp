@@ -7,6 +7,7 @@
 #include "current/EnsureFileExtension.h"
 #include "current/model/LoadListMark.h"
 #include "current/PrjUnit.h"
+#include "current/WaitWindowMessage.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -425,7 +426,8 @@ bool TMainUnit::FormCloseQuery()
 void TMainUnit::btnImportClick()
 {
     dlgOpen1.title = Translated("请选择导入文件");
-    dlgOpen1.filter = "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv";
+    // The workbook reader reads both workbook formats, so both are offered under "Excel".
+    dlgOpen1.filter = "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv";
     if (dlgOpen1.initialDir.empty())
         dlgOpen1.initialDir = platform::ProgramFolder();
     const auto chosen = platform::OpenFileDialog(dlgOpen1);
@@ -434,8 +436,19 @@ void TMainUnit::btnImportClick()
     dlgOpen1.filterIndex = chosen->filterIndex;
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->GoToWorkbench();
-    if (DgvUnit())
-        DgvUnit()->RefreshItemList();
+    const auto refillList = [] {
+        if (DgvUnit())
+            DgvUnit()->RefreshItemList();
+    };
+    try {
+        const ScopedWaitWindowMessages waitWindow;
+        TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
+    } catch (...) {
+        // Rows read before the failure stay in the project, so the list shows them.
+        refillList();
+        throw;
+    }
+    refillList();
 }
 
 void TMainUnit::btnrptClick()
