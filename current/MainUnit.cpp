@@ -6,6 +6,7 @@
 #include "current/DrawingLibrary.h"
 #include "current/EnsureFileExtension.h"
 #include "current/model/LoadListMark.h"
+#include "current/OutputReport.h"
 #include "current/PrjUnit.h"
 #include "current/WaitWindowMessage.h"
 #include "platform/base/Exception.h"
@@ -463,15 +464,18 @@ void TMainUnit::btnexportClick()
         platform::ShowMessage(Translated("无输出项目"));
         return;
     }
-    dlgSave1.filter = "Excel File(*.xls)|*.xls";
+    // The list is written as a workbook of today's format, so it carries that format's extension.
+    dlgSave1.filter = "Excel File(*.xlsx)|*.xlsx";
     const auto chosen = platform::SaveFileDialog(dlgSave1);
     if (!chosen)
         return;
-    const std::string target = EnsureFileExtension(chosen->path, ".xls");
+    const std::string target = EnsureFileExtension(chosen->path, ".xlsx");
     if (platform::FileExists(target) &&
         platform::MessageBox(Translated("文件已经存在，是否替换?"), Translated("警告"),
                              platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
+    COutputReport report;
+    report.ExportProjectListToExcel(target);
 }
 
 // ---- drawings ----

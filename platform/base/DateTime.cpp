@@ -46,3 +46,17 @@ std::string FormatDate(double dateTime)
 }
 
 } // namespace platform
+
+std::string FormatDateTimeText(double dateTime)
+{
+    constexpr long long MsPerDay = 86400000;
+    if (!std::isfinite(dateTime) || std::fabs(dateTime) > 4e6)
+        return {};
+    const long long total = std::llround(dateTime * static_cast<double>(MsPerDay));
+    const long long wholeDay = total / MsPerDay; // toward zero
+    const std::string day = FormatDate(static_cast<double>(wholeDay));
+    if (day.empty())
+        return {};
+    const long long seconds = (total < 0 ? -total : total) % MsPerDay / 1000;
+    return day + Sprintf(" %02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
