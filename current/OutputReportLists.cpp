@@ -52,9 +52,9 @@ constexpr std::array<const char*, 4> BeltSections = {"SPZ", "SPA", "SPB", "SPC"}
 // The maker's name in the equipment list's brand column.
 constexpr const char* MakerName = "Kestrane";
 
-const FanSelProject& Project() { return TheFanSelProject(); }
+FanSelProject& Project() { return TheFanSelProject(); }
 
-std::string TemplatePath(const char* baseName)
+std::string ListTemplatePath(const char* baseName)
 {
     return platform::ProgramFolder() + "lib/Report/" + baseName + "_" +
            project::CurrentProjectSettings().LanguageCode() + ".grf";
@@ -266,7 +266,7 @@ void COutputReport::FillSummaryRow(FanSelItem& item, SummaryRow& row)
 
 void COutputReport::ExportProjectListToExcel(const std::string& target)
 {
-    const std::string templatePath = TemplatePath("ReportModule");
+    const std::string templatePath = ListTemplatePath("ReportModule");
     if (!TemplateExists(templatePath))
         return;
     LoadFromFile(templatePath);
@@ -275,7 +275,7 @@ void COutputReport::ExportProjectListToExcel(const std::string& target)
 
     SummaryRow texts;
     for (int r = 0; r < Project().items.Count(); ++r) {
-        FanSelItem& item = *TheFanSelProject().items.Get(r);
+        FanSelItem& item = *Project().items.Get(r);
         FillSummaryRow(item, texts);
         texts.Set(ColLpa, SoundPressureText(texts.Get(ColLwa)));
         texts.Set(ColWeight, Number("0", item.GetTotalWeight()));
@@ -310,7 +310,7 @@ void COutputReport::ExportProjectListToExcel(const std::string& target)
 
 std::unique_ptr<CMVQReport> COutputReport::CreateFittingsList()
 {
-    const std::string path = TemplatePath("fittingout");
+    const std::string path = ListTemplatePath("fittingout");
     if (!TemplateExists(path))
         return nullptr;
     auto list = std::make_unique<CMVQReport>();
@@ -332,7 +332,7 @@ std::unique_ptr<CMVQReport> COutputReport::CreateFittingsList()
 
 std::unique_ptr<CMVQReport> COutputReport::CreatePulleyBeltList()
 {
-    const std::string path = TemplatePath("wheelout");
+    const std::string path = ListTemplatePath("wheelout");
     if (!TemplateExists(path))
         return nullptr;
     auto list = std::make_unique<CMVQReport>();

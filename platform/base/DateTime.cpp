@@ -45,8 +45,6 @@ std::string FormatDate(double dateTime)
                    static_cast<unsigned>(ymd.day()));
 }
 
-} // namespace platform
-
 std::string FormatDateTimeText(double dateTime)
 {
     constexpr long long MsPerDay = 86400000;
@@ -60,3 +58,5 @@ std::string FormatDateTimeText(double dateTime)
     const long long seconds = (total < 0 ? -total : total) % MsPerDay / 1000;
     return day + Sprintf(" %02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
+
+} // namespace platform

@@ -68,8 +68,10 @@ void WriteDutyListXlsx(const std::string& path)
             double value = 0;
             const auto row = static_cast<lxw_row_t>(r + 2);
             const auto col = static_cast<lxw_col_t>(c);
-            // Numbers go in as number cells, as a spreadsheet program keeps them.
-            if (text != "1e400" && platform::TryParseDouble(text, value))
+            // Numbers go in as number cells, as a spreadsheet program keeps them; a code with a
+            // leading zero ("01") stays text, as the program keeps a cell formatted as text.
+            const bool code = text.size() > 1 && text[0] == '0';
+            if (!code && text != "1e400" && platform::TryParseDouble(text, value))
                 worksheet_write_number(sheet, row, col, value, nullptr);
             else
                 worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
@@ -102,7 +104,7 @@ const std::vector<ExpectedItem> ExpectedItems = {
     {2, "DUP-2", "一般通风", "一般通风", "0102", "离心风机(直联)", 3000, 0, 600, 0, 0, "", "", "", 1, "", ""},
 };
 
-void ExpectItems(const FanSelProject& project, int firstIndex, const std::vector<ExpectedItem>& expected)
+void ExpectItems(FanSelProject& project, int firstIndex, const std::vector<ExpectedItem>& expected)
 {
     ASSERT_EQ(project.GetItemCount(), firstIndex + static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -130,7 +132,7 @@ void ExpectItems(const FanSelProject& project, int firstIndex, const std::vector
         EXPECT_EQ(item.count, e.count);
         EXPECT_EQ(item.remark, e.remark);
         EXPECT_EQ(item.selectedIndex, -1);
-        EXPECT_EQ(item.results.Count(), 0);
+        EXPECT_EQ(item.results.GetCount(), 0);
         EXPECT_EQ(item.displayMap.Get("No"), e.tagNo); // the display map was rebuilt
     }
 }
