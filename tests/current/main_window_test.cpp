@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
     dialogs->fileAnswers = {Chosen(target)};
     dialogs->answers = {platform::IDNO};
     window->btnexportClick();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "文件已经存在，是否替换?"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"保存工程", "文件已经存在，是否替换?"}));
     EXPECT_EQ(folder.Read("清单.xlsx"), "old");
     EXPECT_EQ(processes->started.size(), 1u);
 

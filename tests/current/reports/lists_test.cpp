@@ -4,6 +4,9 @@
 #include "selection/Cal_kernel.h"
 #include "tests/current/reports/ReportFixture.h"
 
+#include <QStandardPaths>
+#include <QUrl>
+
 #include <map>
 
 using namespace reports_test;
@@ -341,6 +344,8 @@ TEST_F(ProjectListTest, MissingTemplatesAndFailedWritesAreReported)
 
     dialogs->shown.clear();
     processes->started.clear();
+    std::filesystem::copy(NORVO_SOURCE_DIR "/data/norvo4/lib/Report", reportFolder,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     Export("no-such-folder/list.xlsx");
     EXPECT_EQ(Messages(), (std::vector<std::string>{"导出失败：" + Path("no-such-folder/list.xlsx") + "|错误"}));
     EXPECT_TRUE(processes->started.empty());
@@ -358,6 +363,41 @@ TEST_F(ProjectListTest, TheTargetEndsInXlsxAndAnEmptyProjectGivesItsHeader)
     EXPECT_TRUE(sheets[0].ListRows("序号").empty());
     ASSERT_EQ(processes->started.size(), 1u);
     EXPECT_EQ(processes->started[0].program, Path("upper.XLSX.xlsx"));
+}
+
+} // namespace
+
+namespace {
+
+// LibreOffice, as the user's spreadsheet program, opens the exported workbook: every sheet saved as
+// comma-separated text holds the list's rows.
+TEST_F(ProjectListTest, LibreOfficeOpensEverySheetOfTheExportedLists)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    FanSelItem& saved = AddItem(Duties[0], "AHU-1");
+    SaveDrive(saved);
+    AddItem(Duties[1], "EF-2");
+    const std::string path = Export("lists.xlsx");
+    const QString profile = QUrl::fromLocalFile(QString::fromStdString(Path("office-profile"))).toString();
+    // The filter's last token -1 writes every sheet to a file of its own, "lists-<sheet>.csv".
+    reporttest::Run("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                                "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                "--outdir", QString::fromStdString(Path("office")), QString::fromStdString(path)});
+    const struct {
+        const char* sheet;
+        std::vector<std::string> texts;
+    } expected[] = {
+        {"设备清单", {"AHU-1", "EF-2", "Kestrane", "85", "78"}},
+        {"配件清单", {"AHU-1", "EF-2"}},
+        {"皮带轮及皮带清单", {"AHU-1", "SPA125", "1610-28"}},
+    };
+    for (const auto& e : expected) {
+        std::string csv;
+        ASSERT_TRUE(platform::ReadWholeFile(Path("office/lists-" + std::string(e.sheet) + ".csv"), csv)) << e.sheet;
+        for (const std::string& text : e.texts)
+            EXPECT_NE(csv.find(text), std::string::npos) << e.sheet << ": " << text;
+    }
 }
 
 } // namespace
