@@ -2,6 +2,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/SafeFile.h"
+#include "platform/spreadsheet/Workbook.h"
 #include "project/WaitMessage.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 #include "tests/project/ProjectTestSupport.h"
@@ -295,6 +296,25 @@ TEST_F(DutyListImportTest, AFileThatCannotBeReadLeavesTheProjectUnchanged)
         const std::string before = Project().FileBytes();
         EXPECT_THROW(Project().ImportDutyList(c.path, c.fromExcel), platform::Exception);
         EXPECT_EQ(Project().FileBytes(), before);
+    }
+}
+
+// The templates shipped for users are duty lists without rows, in both formats and languages; the
+// workbook's caption row names all fourteen columns.
+TEST_F(DutyListImportTest, TheShippedTemplatesAreEmptyLists)
+{
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        const std::string stem = std::string(NORVO4_DIR "/lib/template/import_") + language;
+        FanSelProject::DutyListRows rows;
+        ASSERT_TRUE(FanSelProject::ReadDutyListText(stem + ".csv", rows));
+        ASSERT_TRUE(FanSelProject::ReadDutyListExcel(stem + ".xlsx", rows));
+        EXPECT_TRUE(rows.empty());
+        platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(stem + ".xlsx");
+        const platform::spreadsheet::Sheet sheet = book.ReadSheet(book.ActiveSheetIndex());
+        for (std::uint32_t column = 1; column <= 14; ++column)
+            EXPECT_FALSE(platform::spreadsheet::CellText(sheet.At(1, column)).empty()) << column;
+        EXPECT_TRUE(platform::spreadsheet::CellText(sheet.At(1, 15)).empty());
     }
 }
 
