@@ -15,8 +15,8 @@ double DateTimeFromUnix(std::time_t seconds);
 // 1 to 9999.
 std::string FormatDate(double dateTime);
 // The moment as "yyyy-MM-dd hh:mm:ss", the value first rounded to the millisecond as the original
-// did (the day is the whole part; before 1899 the time of day counts back). Empty for a value
-// outside the years 1 to 9999 or not a number.
+// did (so 23:59:59.9996 is the next day). Empty for a value outside the years 1 to 9999 or not a
+// number.
 std::string FormatDateTimeText(double dateTime);
 
 } // namespace platform

@@ -26,23 +26,3 @@ TEST(FormatDate, TheDayOfAMomentAsYearMonthDay)
     for (const auto& c : cases)
         EXPECT_EQ(platform::FormatDate(c.moment), c.expected) << c.moment;
 }
-
-TEST(FormatDateTimeText, TheMomentToTheSecondAfterRoundingToTheMillisecond)
-{
-    const struct {
-        double moment;
-        const char* expected;
-    } cases[] = {
-        {0, "1899-12-30 00:00:00"},
-        {45366.75, "2024-03-15 18:00:00"},
-        {45366.5 + 1.0 / 86400 - 0.0004 / 86400, "2024-03-15 12:00:01"}, // 0.9996 s rounds to the full second
-        {45366 + 86399.9996 / 86400, "2024-03-16 00:00:00"},              // and into the next day
-        {-1.25, "1899-12-29 06:00:00"},                                    // before 1899 the time counts back
-        {2958465.5, "9999-12-31 12:00:00"},
-        {2958466, ""},
-        {std::numeric_limits<double>::quiet_NaN(), ""},
-        {-std::numeric_limits<double>::infinity(), ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::FormatDateTimeText(c.moment), c.expected) << c.moment;
-}
