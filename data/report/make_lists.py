@@ -22,15 +22,15 @@ EQUIPMENT = [
     ("volumn", False, 16, "风量", "Air volume"),
     ("spres", False, 12, "静压", "Static pres."),
     ("tpres", False, 12, "全压", "Total pres."),
-    ("fanmodel", False, 24, "型号", "Model"),
+    ("fanmodel", False, 30, "型号", "Model"),
     ("motorpower", False, 18, "电机功率", "Motor power"),
     ("role", False, 0, "用途", "Role"),
     ("texing", False, 14, "电源", "Supply"),
-    ("sped", True, 11, "转速(r/min)", "Speed (r/min)"),
-    ("teff", True, 10, "效率(%)", "Eff. (%)"),
+    ("sped", True, 13, "转速(r/min)", "Speed (r/min)"),
+    ("teff", True, 11, "效率(%)", "Eff. (%)"),
     ("brakepower", True, 12, "轴功率(kW)", "Abs. power (kW)"),
-    ("lpa", True, 10, "LpA(dB)", "LpA (dB)"),
-    ("lwa", True, 10, "LwA(dB)", "LwA (dB)"),
+    ("lpa", True, 11, "LpA(dB)", "LpA (dB)"),
+    ("lwa", True, 11, "LwA(dB)", "LwA (dB)"),
     ("lwa_63", True, 9, "63Hz", "63Hz"),
     ("lwa_125", True, 9, "125Hz", "125Hz"),
     ("lwa_250", True, 9, "250Hz", "250Hz"),
@@ -39,13 +39,13 @@ EQUIPMENT = [
     ("lwa_2k", True, 9, "2kHz", "2kHz"),
     ("lwa_4k", True, 9, "4kHz", "4kHz"),
     ("lwa_8k", True, 9, "8kHz", "8kHz"),
-    ("out_sped", True, 11, "出口风速(m/s)", "Outlet vel. (m/s)"),
+    ("out_sped", True, 13, "出口风速(m/s)", "Outlet vel. (m/s)"),
     ("weight", True, 11, "重量(kg)", "Weight (kg)"),
     ("count", True, 8, "数量", "Qty"),
     ("remark", False, 20, "备注", "Remark"),
-    ("outsize", False, 20, "外形尺寸", "Outline size"),
+    ("outsize", False, 26, "外形尺寸", "Outline size"),
     ("brand", False, 14, "品牌", "Brand"),
-    ("dxfname", False, 16, "外形图", "Drawing"),
+    ("dxfname", False, 22, "外形图", "Drawing"),
 ]
 
 FITTINGS = [
@@ -106,7 +106,7 @@ def fields_and_grid(columns, lang, size):
     out = ""
     for name, number, _, _, _ in columns:
         out += f'  <field name="{name}"' + (' type="number"' if number else "") + "/>\n"
-    out += f'  <grid titleHeight="10" rowHeight="6" size="{size}" border="true">\n    <title bold="true"/>\n'
+    out += f'  <grid titleHeight="12" rowHeight="7" size="{size}" border="true">\n    <title bold="true"/>\n'
     for name, number, width, cn, en in columns:
         if width:
             title = cn if lang == "cn" else en
