@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Writes Norvo's data-sheet templates: one A4 sheet per fan kind and language
+("lib/Report/<kind>_<language>.grf": belt, direct, axial, pipe in cn and en) into data/norvo/lib/.
+
+Every parameter Norvo's presenters fill into a sheet is declared here and placed on the page, with
+the type the presenter sets it as (text, number or integer), and the performance-curve box "PIC1"
+and the outline box "PIC2". The pipe sheet receives its curve picture as a path in the parameter
+"PIC1", so there "PIC1" is a picture parameter shown by the box of the same name. The layout pieces
+are those of Norvo4's sheets (make_datasheets.py); edit here and run again.
+"""
+import os
+
+import make_datasheets as m
+from make_datasheets import Sheet, tr, T
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPORT = os.path.join(HERE, "..", "norvo", "lib", "Report")
+
+T.update({
+    "rotation": ("旋向/出口角度", "Rotation / outlet"),
+    "voltage_v": ("电压 (V)", "Voltage (V)"), "freq_hz": ("频率 (Hz)", "Frequency (Hz)"),
+    "power_kw": ("功率 (kW)", "Power (kW)"), "current": ("电流 (A)", "Current (A)"),
+    "blade": ("叶片材料", "Blade material"),
+})
+
+COMMON = [("Index", "integer", None)] + [(n, "text", None) for n in ("XPRJ", "XNO", "XDATE", "XREMARK")]
+
+
+def texts(names):
+    return [(n, "text", None) for n in names]
+
+
+def numbers(names, fmt="0.##"):
+    return [(n, "number", fmt) for n in names]
+
+
+def belt(lang):
+    s = Sheet(lang)
+    L = lang
+    m.head_block(s)
+    m.model_line(s, "ZV4")
+    m.duty_block(s, flow_label="${ZT1}", pressure_label="${ZT2}", extra=(tr("ptype", L), "${ZV2Title}"))
+    s.heading("perf")
+    s.pairs([[(tr("flow_u", L), "${ZV5}"), (tr("speed", L), "${ZV12}")],
+             [(tr("tp_u", L), "${ZV6}"), (tr("shaft", L), "${ZV13}")],
+             [(tr("sp_u", L), "${ZV7}"), (tr("teff", L), "${ZV10}")],
+             [(tr("dp_u", L), "${ZV8}"), (tr("seff", L), "${ZV11}")],
+             [(tr("vel", L), "${ZV9}"), (tr("maxspeed", L), "${ZV23}")],
+             [(tr("maxpow", L), "${ZV24}"), (tr("temp", L), "${ZV25}")],
+             [(tr("bearing", L), "${ZV26}"), ("", "")]])
+    s.heading("motor")
+    s.pairs([[("${ZV14_Title}", "${ZV14}"), (tr("motorspeed", L), "${ZV16}")],
+             [(tr("supply", L), "${ZV17}"), (tr("belts", L), "${ZV20}")],
+             [(tr("fanpulley", L), "${ZV18}"), (tr("motorpulley", L), "${ZV19}")],
+             [(tr("beltlen", L), "${ZV21}"), (tr("life", L), "${ZV22}")]])
+    s.heading("noise")
+    s.noise_table(list(zip(["lw_row", "lwa_row", "lpa_row"], m.band_rows())))
+    m.pictures(s, m.BODY - 1)
+    params = COMMON + texts(["FLOWUNIT", "PRESUNIT", "ZT1", "ZT2", "ZV2Title"]) + numbers(["ZV1", "ZV2"])
+    params += texts(["ZV%d" % n for n in range(4, 15)] + ["ZV14_Title"] + ["ZV%d" % n for n in range(16, 27)])
+    params += [(n, "integer", None) for row in m.band_rows() for n in row] + [("XCTRL", "integer", None)]
+    return params, s.boxes, ()
+
+
+def direct_or_pipe(lang, pipe):
+    s = Sheet(lang)
+    L = lang
+    m.head_block(s)
+    m.model_line(s, "ZV4")
+    m.duty_block(s)
+    s.heading("perf")
+    rows = [[(tr("tp_u", L), "${ZV5}"), (tr("speed", L), "${ZV16}")],
+            [(tr("sp_u", L), "${ZV6}"), (tr("fanw", L), "${ZV8}")],
+            [(tr("rotation", L), "${ZV12}"), (tr("lwa", L), "${ZV11}")]]
+    if pipe:
+        rows.append([(tr("vel2", L), "${D15}"), (tr("voltage_v", L), "${DIANYA}")])
+    s.pairs(rows)
+    s.heading("motoronly")
+    s.pairs([[(tr("motorname", L), "${ZV7}"), (tr("current", L), "${ZV9} / ${ZV10}")],
+             [(tr("voltage_v", L), "${ZV13}"), (tr("freq_hz", L), "${ZV14}")],
+             [(tr("power_kw", L), "${ZV15}"), ("", "")]])
+    m.pictures(s, m.BODY - 1)
+    if pipe:
+        # The curve picture arrives as a path in the parameter; the box shows that parameter.
+        s.boxes = [b.replace('<picture name="PIC1"', '<picture name="PIC1" parameter="PIC1"') for b in s.boxes]
+    params = COMMON + texts(["FLOWUNIT", "PRESUNIT", "ZV2Title"]) + numbers(["ZV1", "ZV2"])
+    params += texts(["ZV%d" % n for n in range(4, 13)]) + numbers(["ZV13", "ZV14", "ZV15"]) + texts(["ZV16"])
+    if pipe:
+        params += texts(["D15", "DIANYA"]) + [("PIC1", "picture", None)]
+    return params, s.boxes, ()
+
+
+def axial(lang):
+    s = Sheet(lang)
+    L = lang
+    m.head_block(s)
+    m.model_line(s, "MODELNAME")
+    m.duty_block(s, flow="${IFLOW}", pressure="${IPRES}", pressure_label=tr("axdutyp_u", L))
+    s.heading("perf")
+    s.pairs([[(tr("flow_u", L), "${D15}"), (tr("speed", L), "${D10}")],
+             [(tr("tp_u", L), "${D16}"), (tr("shaft", L), "${D17}")],
+             [(tr("sp_u", L), "${D21}"), (tr("axteff", L), "${D23}")],
+             [(tr("vel", L), "${D60}"), (tr("fanw", L), "${D0}")],
+             [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
+             [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
+             [(tr("noise_db", L), "${D5}"), ("", "")]])
+    s.heading("motoronly")
+    s.pairs([[(tr("motorpow", L), "${D63}"), (tr("poles", L), "${S3}")],
+             [(tr("supply", L), "${VOL} ${HZ}"), ("", "")]])
+    s.heading("noise")
+    s.noise_table([("lw_row", ["D%d" % n for n in range(30, 39)]),
+                   ("lwa_row", ["D%d" % n for n in range(39, 48)]),
+                   ("lpa_row", ["D%d" % n for n in range(48, 57)])])
+    m.pictures(s, m.BODY - 1)
+    params = COMMON + texts(["IFLOW", "IPRES", "FLOWUNIT", "PRESUNIT", "PRESTYPE", "MODELNAME", "VOL", "HZ", "yepian"])
+    params += texts(["S%d" % n for n in range(10)] + ["D%d" % n for n in range(100)])
+    return params, s.boxes, (m.axial_record(lang),)
+
+
+KINDS = {
+    "belt": belt,
+    "direct": lambda lang: direct_or_pipe(lang, False),
+    "axial": axial,
+    "pipe": lambda lang: direct_or_pipe(lang, True),
+}
+TITLES = {
+    "belt": ("离心风机(皮带)数据表", "Data sheet, belt-driven centrifugal fan"),
+    "direct": ("离心风机(直联)数据表", "Data sheet, direct-driven centrifugal fan"),
+    "axial": ("轴流风机数据表", "Data sheet, axial fan"),
+    "pipe": ("管道风机数据表", "Data sheet, in-line duct fan"),
+}
+
+
+def main():
+    os.makedirs(REPORT, exist_ok=True)
+    for lang in m.LANG:
+        for kind, make in KINDS.items():
+            params, body, statics = make(lang)
+            names = [p[0] for p in params]
+            assert len(names) == len(set(names)), kind
+            title = TITLES[kind][0 if lang == "cn" else 1]
+            path = os.path.join(REPORT, "%s_%s.grf" % (kind, lang))
+            m.write(path, title, lang, params, body, statics)
+            with open(path, encoding="utf-8") as f:
+                content = f.read()
+            content = content.replace("make_datasheets.py", "make_classic_sheets.py")
+            # "XCTRL" only switches (the drive's state), it is not shown.
+            for name in names:
+                if name == "XCTRL":
+                    continue
+                assert "${%s}" % name in content or 'name="%s"' % name in content.split("<pageHeader")[1], name
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(content)
+
+
+if __name__ == "__main__":
+    main()
