@@ -131,6 +131,92 @@ TITLES = {
 }
 
 
+EQUIPMENT_FIELDS = [
+    ("number", "序号", "No.", 8), ("eqnumber", "设备编号", "Tag no.", 16), ("eqtype", "设备类型", "Type", 16),
+    ("volumn", "风量", "Flow", 14), ("spres", "静压", "Static", 12), ("tpres", "全压", "Total", 12),
+    ("fanmodel", "风机型号", "Fan model", 30), ("motorpower", "电机", "Motor", 22), ("role", "用途", "Use", 10),
+    ("texing", "电源", "Supply", 14), ("sped", "转速", "Speed", 11), ("teff", "效率", "Eff.", 9),
+    ("brakepower", "轴功率", "Shaft kW", 11), ("lpa", "LpA", "LpA", 8), ("lwa", "LwA", "LwA", 8),
+    ("lwa_63", "63", "63", 7), ("lwa_125", "125", "125", 7), ("lwa_250", "250", "250", 7), ("lwa_500", "500", "500", 7),
+    ("lwa_1k", "1k", "1k", 7), ("lwa_2k", "2k", "2k", 7), ("lwa_4k", "4k", "4k", 7), ("lwa_8k", "8k", "8k", 7),
+    ("out_sped", "出口风速", "Outlet m/s", 11), ("weight", "重量", "Weight", 11), ("count", "数量", "Qty", 8),
+    ("remark", "备注", "Remark", 18), ("outsize", "外形尺寸", "Outline", 22), ("brand", "品牌", "Brand", 14),
+]
+EQUIPMENT_PARAMETERS = [
+    ("Name", "工程名称", "Project"), ("Customer", "客户", "Customer"), ("LinkMan", "联系人", "Contact"),
+    ("Tel", "电话", "Telephone"), ("Fax", "传真", "Fax"), ("CreateUser", "编制", "Prepared by"),
+    ("CreateTime", "日期", "Date"), ("Remark", "备注", "Remark"),
+]
+FITTING_FIELDS = [
+    ("item", "序号", "Item", 14), ("equimentno", "设备编号", "Tag no.", 28), ("model", "风机型号", "Fan model", 40),
+    ("fittings", "附件", "Accessory", 30), ("brand", "品牌", "Brand", 22), ("spec", "规格", "Specification", 40),
+    ("quantity", "数量", "Qty", 14), ("remark", "备注", "Remark", 49),
+]
+LIST_TITLES = {"equipment": ("设备表", "Equipment list"), "fittings": ("附件表", "Fittings list")}
+
+
+def grid(fields, lang, width):
+    scale = width / sum(f[3] for f in fields)
+    out = ['  <grid titleHeight="8" rowHeight="6" size="7.5" border="true">', '    <title bold="true"/>']
+    for name, cn, en, w in fields:
+        out.append('    <column field="%s" title="%s" width="%s" align="center"/>'
+                   % (name, m.escape(cn if lang == "cn" else en), m.num(w * scale)))
+    out.append("  </grid>")
+    return out
+
+
+def write_list(path, kind, lang, fields, parameters, paper, width):
+    c = m.LANG[lang]
+    title = LIST_TITLES[kind][0 if lang == "cn" else 1]
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!-- Written by data/report/make_classic_sheets.py; edit the layout and the captions there. -->',
+           '<report title="%s" font="%s" size="%s">' % (m.escape(title), c["font"], m.num(c["size"])),
+           '  <page paper="%s" orientation="landscape" left="10" top="10" right="10" bottom="10"/>' % paper]
+    out += ['  <parameter name="%s" type="text"/>' % p[0] for p in parameters]
+    out += ['  <field name="%s"/>' % f[0] for f in fields]
+    out.append('  <pageHeader height="12">')
+    out.append('    <text x="0" y="0" w="%s" h="9" size="14" bold="true" color="%s">%s</text>'
+               % (m.num(width), m.BLUE, m.escape(c["maker"] + "  " + title)))
+    out.append('    <line x1="0" y1="10" x2="%s" y2="10" width="0.6" color="%s"/>' % (m.num(width), m.BLUE))
+    out.append("  </pageHeader>")
+    if parameters:
+        rows = (len(parameters) + 3) // 4
+        out.append('  <reportHeader height="%s">' % m.num(rows * 6.5 + 2))
+        cell = width / 4
+        for i, (name, cn, en) in enumerate(parameters):
+            x, y = (i % 4) * cell, (i // 4) * 6.5
+            out.append('    <text x="%s" y="%s" w="24" h="6" color="%s">%s</text>'
+                       % (m.num(x), m.num(y), m.LABEL, m.escape(cn if lang == "cn" else en)))
+            out.append('    <text x="%s" y="%s" w="%s" h="6" bold="true">${%s}</text>'
+                       % (m.num(x + 24), m.num(y), m.num(cell - 25), name))
+        out.append("  </reportHeader>")
+    out += grid(fields, lang, width)
+    out.append('  <pageFooter height="8">')
+    out.append('    <text x="%s" y="1.5" w="50" h="5" size="7.5" align="right">%s</text>'
+               % (m.num(width - 50), m.escape(c["page"])))
+    out.append("  </pageFooter>")
+    out.append("</report>")
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def write_drawing_sheet(path):
+    """The outline-drawing sheet appended to a data sheet: landscape, the box "PIC2" filling it."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!-- Written by data/report/make_classic_sheets.py; edit the layout there. -->',
+           '<report title="外形图 Outline drawing" font="Arial" size="9">',
+           '  <page paper="A4" orientation="landscape" left="10" top="10" right="10" bottom="10"/>',
+           '  <reportHeader height="188">',
+           '    <text x="0" y="0" w="277" h="8" size="12" bold="true" color="%s">外形图 Outline drawing</text>' % m.BLUE,
+           '    <line x1="0" y1="9" x2="277" y2="9" width="0.5" color="%s"/>' % m.BLUE,
+           '    <rect x="0" y="11" w="277" h="176" width="0.2" color="%s"/>' % m.GRID,
+           '    <picture name="PIC2" x="1" y="12" w="275" h="174"/>',
+           "  </reportHeader>",
+           "</report>"]
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main():
     os.makedirs(REPORT, exist_ok=True)
     for lang in m.LANG:
@@ -151,6 +237,10 @@ def main():
                 assert "${%s}" % name in content or 'name="%s"' % name in content.split("<pageHeader")[1], name
             with open(path, "w", encoding="utf-8", newline="\n") as f:
                 f.write(content)
+        write_list(os.path.join(REPORT, "ReportModule_%s.grf" % lang), "equipment", lang, EQUIPMENT_FIELDS,
+                   EQUIPMENT_PARAMETERS, "A3", 400)
+        write_list(os.path.join(REPORT, "fittingout_%s.grf" % lang), "fittings", lang, FITTING_FIELDS, [], "A4", 277)
+    write_drawing_sheet(os.path.join(REPORT, "CadMap.grf"))
 
 
 if __name__ == "__main__":
