@@ -12,6 +12,8 @@
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/TempFolder.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -662,6 +664,22 @@ TEST_F(DataSheetTest, OutlinePictureGoesIntoTheDrawingSheetOnlyWhenOneWasMade)
     CMVQReport bare;
     EXPECT_FALSE(GetSelectCal(item.get())->FillReportPicture(bare));
     EXPECT_EQ(askedWidth, 0);
+}
+
+TEST_F(DataSheetTest, APictureParameterSetByTextLoadsThatFile)
+{
+    // The pipe sheet hands its curve picture over as a path in the parameter "PIC1".
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const std::string file = folder_.File("curve.bmp");
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "BMP"));
+    CMVQReport report;
+    report.LoadFromFile(std::string(NORVO_CLASSIC_DIR) + "/lib/Report/pipe_en.grf");
+    report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
+    ASSERT_NE(parameter, nullptr);
+    report.SetParameter("PIC1", file);
+    ASSERT_TRUE(parameter->Picture());
+    EXPECT_EQ(parameter->Picture()->width(), 8);
 }
 
 TEST_F(DataSheetTest, EachKindsSheetFilledOverTheSampleExportsWithItsValuesOnThePage)
