@@ -68,7 +68,7 @@ bool TakeCandidates(FanSelItem& item, int found)
 {
     if (found <= 0)
         return false;
-    const CCalResult& candidates = TheCalResult();
+    CCalResult& candidates = TheCalResult();
     for (int i = 0; i < candidates.Count(); ++i)
         if (const CResultRecord* r = candidates.Get(i))
             item.Results.AddFromParts(r->texts, r->values, r->kind);
@@ -445,7 +445,7 @@ void CPipeSelection::FindCatalogueModel(CFanSeries_Pipe** series, CFanModel_Pipe
                 continue;
             *model = fan;
             for (int v = 0; v < fan->Voltages.Count(); ++v)
-                if (fan->Voltages.Get(v)->Voltage == r->Text(2)) {
+                if (fan->Voltages.Get(v)->MotorName == r->Text(2)) {
                     *variant = fan->Voltages.Get(v);
                     return;
                 }

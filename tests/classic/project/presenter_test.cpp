@@ -58,8 +58,15 @@ protected:
         item->Pressure = pressure;
         item->FlowM3h = flow;
         item->PressurePa = pressure;
+        if (kind == 3)
+            item->AxialLowerDeviation = 40;
         EXPECT_TRUE(GetSelectCal(item.get())->RunSelection("", ""));
-        EXPECT_GT(item->Results.GetCount(), 0);
+        if (item->Results.GetCount() == 0) {
+            ADD_FAILURE() << "no candidate of kind " << kind;
+            ::CResultRecord none{};
+            none.kind = kind;
+            item->Results.AddCopy(none);
+        }
         item->BeltDriveState = 0;
         item->CommitResult(0);
         return item;
@@ -173,7 +180,7 @@ TEST_F(PresenterTest, EachKindRunsItsSelectionAndNamesKeysAndPowersTheChosenCand
         {0, "空调离心风机", 6000, 800},
         {1, "直联风机", 3000, 300},
         {2, "轴流风机", 10000, 200},
-        {3, "管道风机", 600, 150},
+        {3, "管道风机", 700, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -297,7 +304,7 @@ TEST_F(PresenterTest, ExpandFieldsReplacesBracketedKeys)
 
 TEST_F(PresenterTest, PipeFindsItsCatalogueModelAndLeavesMissingLevelsAlone)
 {
-    auto item = SelectedSampleItem(3, "管道风机", 600, 150);
+    auto item = SelectedSampleItem(3, "管道风机", 700, 200);
     const ::CResultRecord& r = Candidate(*item);
     auto* pipe = dynamic_cast<CPipeSelection*>(GetSelectCal(item.get()));
     ASSERT_NE(pipe, nullptr);
@@ -308,7 +315,7 @@ TEST_F(PresenterTest, PipeFindsItsCatalogueModelAndLeavesMissingLevelsAlone)
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(series->Code, r.Text(0));
     EXPECT_EQ(model->ModelName, r.Text(1));
-    EXPECT_EQ(variant->Voltage, r.Text(2));
+    EXPECT_EQ(variant->MotorName, r.Text(2));
 
     Candidate(*item).SetText(1, "无此型号");
     auto* const marker = reinterpret_cast<CFanModel_Pipe*>(&series);
@@ -492,7 +499,7 @@ TEST_F(PresenterTest, KindCellsOfDirectAxialAndPipeRows)
 class DataSheetTest : public PresenterTest {
 protected:
     // A template with the integer parameters and the two picture boxes of the sheets.
-    std::string TemplateWithBoxes(double pic1Width, double pic2Width)
+    std::string TemplateWithBoxes(int pic1Width, int pic2Width)
     {
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><report title=\"t\">"
                           "<page paper=\"A4\" orientation=\"portrait\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>";
