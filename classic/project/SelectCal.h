@@ -96,6 +96,13 @@ public:
     // The catalogue series, sub-type and model of the chosen candidate; each output is null first
     // and stays null from the first level that is not found.
     void FindCatalogueModel(CFanSeries** series, CFanSubType** subType, CFanModel** model);
+    // The chosen candidate's curves drawn into the curve-picture file (which is deleted first):
+    // the characteristic sheet at the duty when the full-chart flag is set, else the single-fan
+    // curves. The colour is not used. Returns the file's path.
+    std::string DrawCurvePicture(bool& fullChart, int& width, int& height, unsigned colour, bool caption);
+
+protected:
+    std::string SheetCurvePicture(int& width, int& height) override;
 };
 
 class CDirectSelection : public SelectCal {
@@ -107,6 +114,12 @@ public:
     std::string GetModelKey() override;
     bool RunSelection(const std::string& seriesList, const std::string& subSeriesList) override;
     void FillEquipmentRow(EquipmentRow& row) override;
+    // The chosen candidate's curves drawn into the curve-picture file; the colour is not used.
+    // Returns the file's path.
+    std::string DrawCurvePicture(int& width, int& height, unsigned colour, bool caption);
+
+protected:
+    std::string SheetCurvePicture(int& width, int& height) override;
 };
 
 class CAxialSelection : public SelectCal {
@@ -120,6 +133,12 @@ public:
     void FillEquipmentRow(EquipmentRow& row) override;
     // Axial candidates need no catalogue look-up here.
     virtual void FindCatalogueModel() {}
+    // The chosen candidate's curves drawn into the curve-picture file; the colour is not used.
+    // Returns the file's path.
+    std::string DrawCurvePicture(int& width, int& height, unsigned colour, bool caption);
+
+protected:
+    std::string SheetCurvePicture(int& width, int& height) override;
 };
 
 class CPipeSelection : public SelectCal {
@@ -134,7 +153,17 @@ public:
     // The catalogue series, model and voltage variant of the chosen candidate; an output whose
     // level is not found is left as it was.
     virtual void FindCatalogueModel(CFanSeries_Pipe** series, CFanModel_Pipe** model, CVoltage_Pipe** variant);
+    // The chosen candidate's curves drawn into the curve-picture file; the colour is not used.
+    // Returns the file's path.
+    std::string DrawCurvePicture(int& width, int& height, unsigned colour, bool caption);
+
+protected:
+    std::string SheetCurvePicture(int& width, int& height) override;
 };
+
+// The curve-picture file "drawline.bmp" of the program folder: one file for the whole program,
+// rewritten by every curve picture and read by its caller at once.
+std::string CurvePicturePath();
 
 // Makes the item the current one and returns the presenter of its kind (base for no kind).
 SelectCal* GetSelectCal(FanSelItem* item);

@@ -6,6 +6,7 @@
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
 #include "output/report/MVQReport.h"
+#include "platform/base/Paths.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
@@ -732,6 +733,105 @@ TEST_F(DataSheetTest, EachKindsSheetFilledOverTheSampleExportsWithItsValuesOnThe
             EXPECT_NE(text.find(value), std::string::npos) << own[c.kind] << "=" << value;
         }
     TheProject().Name.clear();
+}
+
+// --- curve pictures ----------------------------------------------------------------------------
+
+class CurvePictureTest : public PresenterTest {
+protected:
+    void SetUp() override { platform::SetProgramFolder(folder_.Path()); }
+    void TearDown() override
+    {
+        platform::SetProgramFolder({});
+        PresenterTest::TearDown();
+    }
+    // Pixels that are not white.
+    static int InkOf(const QImage& picture)
+    {
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ink += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return ink;
+    }
+    static std::string Draw(FanSelItem& item, int width, int height, bool fullChart = true)
+    {
+        SelectCal* presenter = GetSelectCal(&item);
+        if (auto* belt = dynamic_cast<CBeltSelection*>(presenter))
+            return belt->DrawCurvePicture(fullChart, width, height, 0xFFFFFF, true);
+        if (auto* direct = dynamic_cast<CDirectSelection*>(presenter))
+            return direct->DrawCurvePicture(width, height, 0xFFFFFF, true);
+        if (auto* axial = dynamic_cast<CAxialSelection*>(presenter))
+            return axial->DrawCurvePicture(width, height, 0xFFFFFF, true);
+        return dynamic_cast<CPipeSelection&>(*presenter).DrawCurvePicture(width, height, 0xFFFFFF, true);
+    }
+    testsupport::TempFolder folder_;
+};
+
+TEST_F(CurvePictureTest, EachKindDrawsTheChosenCandidateIntoTheOnePictureFileAtTheSizeAsked)
+{
+    struct Case {
+        int kind;
+        const char* category;
+        double flow, pressure;
+        bool fullChart;
+    } cases[] = {
+        {0, "空调离心风机", 6000, 800, true},
+        {0, "空调离心风机", 6000, 800, false},
+        {1, "直联风机", 3000, 300, true},
+        {2, "轴流风机", 10000, 200, true},
+        {3, "管道风机", 700, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.fullChart ? " full" : " single"));
+        auto item = SelectedSampleItem(c.kind, c.category, c.flow, c.pressure);
+        const std::string path = Draw(*item, 420, 300, c.fullChart);
+        EXPECT_EQ(path, folder_.Path() + "drawline.bmp");
+        QImage picture(QString::fromStdString(path), "BMP");
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), 420);
+        EXPECT_EQ(picture.height(), 300);
+        EXPECT_GT(InkOf(picture), 2000);        // axes, curves and texts
+        EXPECT_EQ(picture.pixel(419, 299) | 0xFF000000, 0xFFFFFFFF) << "white margin";
+    }
+}
+
+TEST_F(CurvePictureTest, TwoPicturesInARowLeaveTheSecondAndAPictureOfNoSizeIsNotMade)
+{
+    auto axial = SelectedSampleItem(2, "轴流风机", 10000, 200);
+    auto pipe = SelectedSampleItem(3, "管道风机", 700, 200);
+    Draw(*axial, 500, 400);
+    const std::string path = Draw(*pipe, 320, 240);
+    EXPECT_EQ(QImage(QString::fromStdString(path), "BMP").size(), QSize(320, 240));
+
+    // The belt picture removes the old file first; at no size nothing takes its place.
+    auto belt = SelectedSampleItem(0, "空调离心风机", 6000, 800);
+    Draw(*belt, 0, 300);
+    EXPECT_FALSE(platform::FileExists(path));
+    Draw(*pipe, 320, 0);
+    EXPECT_FALSE(platform::FileExists(path));
+}
+
+TEST_F(CurvePictureTest, DataSheetsCarryTheCurvePictureOfTheirBox)
+{
+    for (const char* word : {"belt", "pipe"}) {
+        SCOPED_TRACE(word);
+        auto item = std::string(word) == "belt" ? SelectedSampleItem(0, "空调离心风机", 6000, 800)
+                                                : SelectedSampleItem(3, "管道风机", 700, 200);
+        CMVQReport report;
+        report.LoadFromFile(std::string(NORVO_CLASSIC_DIR) + "/lib/Report/" + word + "_en.grf");
+        int width = 0, height = 0;
+        ASSERT_TRUE(report.GetControlSize("PIC1", width, height));
+        GetSelectCal(item.get())->FillReport(report);
+        auto box = report.GridReport->ControlByName("PIC1");
+        ASSERT_TRUE(box);
+        report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
+        const auto& picture = parameter ? parameter->Picture() : box->Picture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width(), width);
+        EXPECT_EQ(picture->height(), height);
+        EXPECT_GT(InkOf(*picture), 1000);
+    }
 }
 
 } // namespace
