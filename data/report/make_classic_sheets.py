@@ -19,7 +19,7 @@ REPORT = os.path.join(HERE, "..", "norvo", "lib", "Report")
 T.update({
     "rotation": ("旋向/出口角度", "Rotation / outlet"),
     "voltage_v": ("电压 (V)", "Voltage (V)"), "freq_hz": ("频率 (Hz)", "Frequency (Hz)"),
-    "power_kw": ("功率 (kW)", "Power (kW)"), "current": ("电流 (A)", "Current (A)"),
+    "ratedspeed": ("额定转速 (r/min)", "Rated speed (r/min)"), "current": ("额定/运行电流 (A)", "Rated / running current (A)"),
     "blade": ("叶片材料", "Blade material"),
 })
 
@@ -73,12 +73,12 @@ def direct_or_pipe(lang, pipe):
             [(tr("sp_u", L), "${ZV6}"), (tr("fanw", L), "${ZV8}")],
             [(tr("rotation", L), "${ZV12}"), (tr("lwa", L), "${ZV11}")]]
     if pipe:
-        rows.append([(tr("vel2", L), "${D15}"), (tr("voltage_v", L), "${DIANYA}")])
+        rows.append([(tr("vel2", L), "${D15}"), (tr("supply", L), "${DIANYA}")])
     s.pairs(rows)
     s.heading("motoronly")
     s.pairs([[(tr("motorname", L), "${ZV7}"), (tr("current", L), "${ZV9} / ${ZV10}")],
              [(tr("voltage_v", L), "${ZV13}"), (tr("freq_hz", L), "${ZV14}")],
-             [(tr("power_kw", L), "${ZV15}"), ("", "")]])
+             [(tr("ratedspeed", L), "${ZV15}"), ("", "")]])
     m.pictures(s, m.BODY - 1)
     if pipe:
         # The curve picture arrives as a path in the parameter; the box shows that parameter.
