@@ -9,6 +9,7 @@
 #include "platform/base/Paths.h"
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
+#include "tests/support/ScopedTable.h"
 #include "tests/support/TempFolder.h"
 #include "tools/projectfile/ProjectFileGenerator.h"
 
@@ -19,26 +20,9 @@
 
 namespace projecttest {
 
-// A table given in the test: field names with their types, rows of texts or numbers by field.
-struct Column {
-    std::string name;
-    int type = CT_TEXT;
-};
-
-// Replaces one slot of the process-wide catalogue for the scope, indexed as the data manager
-// indexes it; the slot's earlier content comes back at the end.
-class ScopedTable {
-public:
-    ScopedTable(int slot, const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows);
-    ~ScopedTable();
-    ScopedTable(const ScopedTable&) = delete;
-    ScopedTable& operator=(const ScopedTable&) = delete;
-
-private:
-    void Load(const catalogue::TableSpec& spec);
-    int slot_;
-    catalogue::TableSpec saved_;
-};
+// Catalogue tables given in the test (tests/support/ScopedTable.h).
+using testsupport::Column;
+using testsupport::ScopedTable;
 
 class ProjectTest : public ::testing::Test {
 protected:
