@@ -2,7 +2,7 @@
 // Drawlo's one window: a borderless, maximised view of one outline drawing with pan, fit, zoom in,
 // zoom out, wheel zoom and a close button. The drawing named on the command line opens at the
 // first resize, which comes when the maximised window is shown.
-#include "cad/CADImage.h"
+#include "cad/CadLibraryBinding.h"
 #include "common/forms/LgForm.h"
 
 #include <QString>

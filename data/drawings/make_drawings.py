@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the sample outline drawings of this folder as ASCII DXF (R2000, texts in code page 936).
+"""Writes the sample outline drawings of this folder as ASCII DXF, texts in code page 936.
 
 The drawings are ours: a belt-driven centrifugal fan, an axial fan and the fallback drawing the
 programs show when an item has none. Run it again after changing a drawing; the DXF files it writes
 are kept in the repository so that a build needs no Python.
+
+The files are of release 12 (AC1009), the version every DXF reader takes without handles, subclass
+markers or an objects section. Release 12 has no light polylines, ellipses, splines, hatches,
+multi-line texts or leaders: they are written as the polylines, solids, lines and texts that draw
+the same.
 """
 import math
 import os
@@ -52,27 +57,47 @@ class Dxf:
                                    (50, float(a1)), (51, float(a2))], **kw)
 
     def lwpolyline(self, t, layer, pts, closed=False, **kw):
-        """pts: (x, y) or (x, y, bulge)."""
-        items = [(90, len(pts)), (70, 1 if closed else 0)]
+        """A 2D polyline; pts: (x, y) or (x, y, bulge)."""
+        self.ent(t, "POLYLINE", layer, [(66, 1), (10, 0.0), (20, 0.0), (30, 0.0), (70, 1 if closed else 0)], **kw)
         for p in pts:
-            items += [(10, float(p[0])), (20, float(p[1]))]
+            items = [(10, float(p[0])), (20, float(p[1])), (30, 0.0)]
             if len(p) > 2 and p[2]:
                 items.append((42, float(p[2])))
-        self.ent(t, "LWPOLYLINE", layer, items, **kw)
+            self.pairs(t, (0, "VERTEX"), (8, layer), *items)
+        self.pairs(t, (0, "SEQEND"), (8, layer))
 
     def ellipse(self, t, layer, c, major, ratio, p1=0.0, p2=2 * math.pi, **kw):
-        self.ent(t, "ELLIPSE", layer, [(10, float(c[0])), (20, float(c[1])), (30, 0.0),
-                                       (11, float(major[0])), (21, float(major[1])), (31, 0.0),
-                                       (40, float(ratio)), (41, float(p1)), (42, float(p2))], **kw)
+        """An elliptic arc, as a polyline of 5-degree steps of its parameter."""
+        sweep = (p2 - p1) % (2 * math.pi) or 2 * math.pi
+        n = max(2, int(math.ceil(sweep / math.radians(5))))
+        minor = (-major[1] * ratio, major[0] * ratio)
+        pts = []
+        for i in range(n + 1):
+            a = p1 + sweep * i / n
+            pts.append((c[0] + major[0] * math.cos(a) + minor[0] * math.sin(a),
+                        c[1] + major[1] * math.cos(a) + minor[1] * math.sin(a)))
+        self.lwpolyline(t, layer, pts, closed=sweep >= 2 * math.pi, **kw)
 
     def spline(self, t, layer, cps, degree=3, **kw):
+        """A clamped uniform B-spline by its control points, as a polyline of 16 steps a span."""
         n = len(cps)
         knots = [0.0] * (degree + 1) + [float(i) for i in range(1, n - degree)] + [float(n - degree)] * (degree + 1)
-        items = [(70, 8), (71, degree), (72, len(knots)), (73, n), (74, 0)]
-        items += [(40, k) for k in knots]
-        for p in cps:
-            items += [(10, float(p[0])), (20, float(p[1])), (30, 0.0)]
-        self.ent(t, "SPLINE", layer, items, **kw)
+
+        def point(u):
+            k = degree
+            while k < n - 1 and u >= knots[k + 1]:
+                k += 1
+            d = [list(cps[k - degree + j]) for j in range(degree + 1)]
+            for r in range(1, degree + 1):
+                for j in range(degree, r - 1, -1):
+                    lo, hi = knots[k - degree + j], knots[k + 1 + j - r]
+                    a = (u - lo) / (hi - lo) if hi > lo else 0.0
+                    d[j] = [(1 - a) * d[j - 1][i] + a * d[j][i] for i in (0, 1)]
+            return tuple(d[degree])
+
+        steps = 16 * (n - degree)
+        top = float(n - degree)
+        self.lwpolyline(t, layer, [point(top * i / steps) for i in range(steps + 1)], **kw)
 
     def text(self, t, layer, p, h, s, halign=0, valign=0, angle=0.0, style="STANDARD", width=1.0, **kw):
         items = [(10, float(p[0])), (20, float(p[1])), (30, 0.0), (40, float(h)), (1, s)]
@@ -85,21 +110,16 @@ class Dxf:
             items += [(72, halign), (11, float(p[0])), (21, float(p[1])), (31, 0.0), (73, valign)]
         self.ent(t, "TEXT", layer, items, **kw)
 
-    def mtext(self, t, layer, p, h, s, attach=1, width=0.0, style="STANDARD", **kw):
-        items = [(10, float(p[0])), (20, float(p[1])), (30, 0.0), (40, float(h)), (41, float(width)),
-                 (71, attach), (72, 1)]
-        # Long texts go in chunks of 250 bytes before the last part, as the format asks.
-        raw = s
-        while len(raw.encode("gbk")) > 250:
-            cut = 0
-            for i in range(len(raw)):
-                if len(raw[: i + 1].encode("gbk")) > 250:
-                    break
-                cut = i + 1
-            items.append((3, raw[:cut]))
-            raw = raw[cut:]
-        items += [(1, raw), (7, style)]
-        self.ent(t, "MTEXT", layer, items, **kw)
+    def mtext(self, t, layer, p, h, lines, attach=1, style="STANDARD", **kw):
+        """A note of several lines, a text each, 5/3 of the height apart: hung from p by the top
+        of its first line (attach 1) or standing on p with its last line (attach 7)."""
+        spacing = 5.0 / 3.0 * h
+        for i, line in enumerate(lines):
+            if attach == 1:
+                y, valign = p[1] - i * spacing, 3
+            else:
+                y, valign = p[1] + (len(lines) - 1 - i) * spacing, 1
+            self.text(t, layer, (p[0], y), h, line, valign=valign, style=style, **kw)
 
     def solid(self, t, layer, p1, p2, p3, p4=None, **kw):
         p4 = p4 or p3
@@ -108,23 +128,21 @@ class Dxf:
             items += [(10 + i, float(p[0])), (20 + i, float(p[1])), (30 + i, 0.0)]
         self.ent(t, "SOLID", layer, items, **kw)
 
-    def hatch(self, t, layer, loops, solid=True, pattern="SOLID", scale=1.0, angle=0.0, **kw):
-        """loops: lists of (x, y[, bulge]) polyline boundaries."""
-        items = [(10, 0.0), (20, 0.0), (30, 0.0), (210, 0.0), (220, 0.0), (230, 1.0), (2, pattern),
-                 (70, 1 if solid else 0), (71, 0), (91, len(loops))]
-        for loop in loops:
-            has_bulge = any(len(p) > 2 and p[2] for p in loop)
-            items += [(92, 2 | 1), (72, 1 if has_bulge else 0), (73, 1), (93, len(loop))]
-            for p in loop:
-                items += [(10, float(p[0])), (20, float(p[1]))]
-                if has_bulge:
-                    items.append((42, float(p[2]) if len(p) > 2 else 0.0))
-            items.append((97, 0))
-        items += [(75, 0), (76, 1)]
-        if not solid:
-            items += [(52, float(angle)), (41, float(scale)), (77, 0), (78, 0)]
-        items.append((98, 0))
-        self.ent(t, "HATCH", layer, items, **kw)
+    def hatch(self, t, layer, rect, solid=True, scale=1.0, **kw):
+        """A hatched rectangle (x0, y0, x1, y1): filled by a solid, or the 45-degree lines of the
+        common section pattern, 3.175 apart at scale 1."""
+        x0, y0, x1, y1 = rect
+        if solid:
+            self.solid(t, layer, (x0, y0), (x1, y0), (x0, y1), (x1, y1), **kw)
+            return
+        step = 3.175 * scale * math.sqrt(2)   # along x, for lines of slope 1
+        c = math.floor((y0 - x1) / step) * step
+        while c < y1 - x0:
+            # The line y = x + c, clipped to the rectangle.
+            xa, xb = max(x0, y0 - c), min(x1, y1 - c)
+            if xb > xa:
+                self.line(t, layer, (xa, xa + c), (xb, xb + c), **kw)
+            c += step
 
     def insert(self, t, layer, name, p, scale=(1.0, 1.0), angle=0.0, **kw):
         items = [(2, name), (10, float(p[0])), (20, float(p[1])), (30, 0.0)]
@@ -135,10 +153,15 @@ class Dxf:
         self.ent(t, "INSERT", layer, items, **kw)
 
     def leader(self, t, layer, pts, **kw):
-        items = [(3, "STANDARD"), (71, 1), (72, 0), (73, 3), (74, 1), (75, 0), (40, 0.0), (41, 0.0), (76, len(pts))]
-        for p in pts:
-            items += [(10, float(p[0])), (20, float(p[1])), (30, 0.0)]
-        self.ent(t, "LEADER", layer, items, **kw)
+        """A leader: its line and a filled arrow at the first point."""
+        self.lwpolyline(t, layer, pts, **kw)
+        dx, dy = pts[1][0] - pts[0][0], pts[1][1] - pts[0][1]
+        length = math.hypot(dx, dy)
+        size = 2.5 * self.dimscale
+        ux, uy = dx / length, dy / length
+        back = (pts[0][0] + ux * size, pts[0][1] + uy * size)
+        w = size / 6
+        self.solid(t, layer, pts[0], (back[0] - uy * w, back[1] + ux * w), (back[0] + uy * w, back[1] - ux * w), **kw)
 
     # -- blocks ------------------------------------------------------------------------------
     def block(self, name, base=(0.0, 0.0), flags=0):
@@ -199,10 +222,9 @@ class Dxf:
         P = lambda *items: self.pairs(out, *items)
         P((999, "Norvo sample outline drawing"))
         P((0, "SECTION"), (2, "HEADER"),
-          (9, "$ACADVER"), (1, "AC1015"),
+          (9, "$ACADVER"), (1, "AC1009"),
           (9, "$DWGCODEPAGE"), (3, "ANSI_936"),
-          (9, "$INSUNITS"), (70, 4),
-          (9, "$MEASUREMENT"), (70, 1),
+          (9, "$INSBASE"), (10, 0.0), (20, 0.0), (30, 0.0),
           (9, "$EXTMIN"), (10, float(extmin[0])), (20, float(extmin[1])), (30, 0.0),
           (9, "$EXTMAX"), (10, float(extmax[0])), (20, float(extmax[1])), (30, 0.0),
           (9, "$LTSCALE"), (40, float(self.ltscale)),
@@ -210,6 +232,11 @@ class Dxf:
           (9, "$DIMASZ"), (40, 2.5),
           (0, "ENDSEC"))
         P((0, "SECTION"), (2, "TABLES"))
+        P((0, "TABLE"), (2, "VPORT"), (70, 1),
+          (0, "VPORT"), (2, "*ACTIVE"), (70, 0), (10, 0.0), (20, 0.0), (11, 1.0), (21, 1.0),
+          (12, (extmin[0] + extmax[0]) / 2.0), (22, (extmin[1] + extmax[1]) / 2.0),
+          (40, float(extmax[1] - extmin[1])), (41, float(extmax[0] - extmin[0]) / float(extmax[1] - extmin[1])),
+          (0, "ENDTAB"))
         P((0, "TABLE"), (2, "LTYPE"), (70, 3))
         for name, desc, dashes in (("CONTINUOUS", "Solid line", []),
                                    ("CENTER", "Center ____ _ ____ _", [31.75, -6.35, 6.35, -6.35]),
@@ -217,7 +244,7 @@ class Dxf:
             P((0, "LTYPE"), (2, name), (70, 0), (3, desc), (72, 65), (73, len(dashes)),
               (40, float(sum(abs(d) for d in dashes))))
             for d in dashes:
-                P((49, float(d)), (74, 0))
+                P((49, float(d)))
         P((0, "ENDTAB"))
         P((0, "TABLE"), (2, "LAYER"), (70, len(layers)))
         for name, color, ltype, flags in layers:
@@ -229,9 +256,14 @@ class Dxf:
         P((0, "STYLE"), (2, "HZ"), (70, 0), (40, 0.0), (41, 1.0), (50, 0.0), (71, 0), (42, 2.5),
           (3, "simsun.ttf"), (4, ""))
         P((0, "ENDTAB"))
+        P((0, "TABLE"), (2, "VIEW"), (70, 0), (0, "ENDTAB"))
+        P((0, "TABLE"), (2, "UCS"), (70, 0), (0, "ENDTAB"))
+        P((0, "TABLE"), (2, "APPID"), (70, 1), (0, "APPID"), (2, "ACAD"), (70, 0), (0, "ENDTAB"))
+        P((0, "TABLE"), (2, "DIMSTYLE"), (70, 1),
+          (0, "DIMSTYLE"), (2, "STANDARD"), (70, 0), (40, float(self.dimscale)), (41, 2.5), (0, "ENDTAB"))
         P((0, "ENDSEC"))
         P((0, "SECTION"), (2, "BLOCKS"))
-        for name, base, flags, pairs in [("*Model_Space", (0.0, 0.0), 0, []), ("*Paper_Space", (0.0, 0.0), 0, [])] + self.blocks:
+        for name, base, flags, pairs in self.blocks:
             P((0, "BLOCK"), (8, "0"), (2, name), (70, flags), (10, float(base[0])), (20, float(base[1])), (30, 0.0),
               (3, name))
             out.extend(pairs)
@@ -299,11 +331,10 @@ def centrifugal():
     d.line(E, "CENTER", (0, -900), (0, 900))
     # Base frame with a solid-filled foot and a hatched section of the bearing block.
     d.lwpolyline(E, "OUTLINE", [(-800, -800), (900, -800), (900, -880), (-800, -880)], closed=True)
-    d.hatch(E, "HATCH", [[(-800, -880), (-700, -880), (-700, -920), (-800, -920)]], color=7)
-    d.hatch(E, "HATCH", [[(800, -880), (900, -880), (900, -920), (800, -920)]], color=7)
+    d.hatch(E, "HATCH", (-800, -920, -700, -880), color=7)
+    d.hatch(E, "HATCH", (800, -920, 900, -880), color=7)
     d.lwpolyline(E, "OUTLINE", [(-300, -800), (300, -800), (300, -650), (-300, -650)], closed=True)
-    d.hatch(E, "HATCH", [[(-300, -800), (300, -800), (300, -650), (-300, -650)]], solid=False, pattern="ANSI31",
-            scale=8.0)
+    d.hatch(E, "HATCH", (-300, -800, 300, -650), solid=False, scale=8.0)
     # Inspection door: an ellipse on the casing.
     d.ellipse(E, "OUTLINE", (-420, -300), (90, 0), 0.6)
     hidden_layers(d)
@@ -316,8 +347,7 @@ def centrifugal():
     d.text(E, "TEXT", (400, 660), 30, "出风口 800%%d", style="STANDARD")
     d.leader(E, "TEXT", [(-260, 260), (-560, 620), (-700, 620)], color=3)
     d.text(E, "TEXT", (-990, 640), 30, "进风口 %%c630")
-    d.mtext(E, "TEXT", (1200, 700), 28,
-            "{\\fSimSun|b0;说明：}\\P1. 尺寸单位：mm\\P2. 叶轮直径 %%c630\\P3. 允许偏差 %%p2", attach=1, width=600)
+    d.mtext(E, "TEXT", (1200, 700), 28, ["说明：", "1. 尺寸单位：mm", "2. 叶轮直径 %%c630", "3. 允许偏差 %%p2"], attach=1)
     # A rotated label along the outlet duct.
     d.text(E, "TEXT", (850, -300), 30, "DN800", angle=90.0)
     d.write(os.path.join(HERE, "centrifugal_fan.dxf"), LAYERS, (-1000, -1300), (1800, 1000))
@@ -340,7 +370,7 @@ def axial():
     # Motor inside the casing, dashed, on its support.
     d.lwpolyline(E, "HIDDEN", [(60, -110), (320, -110), (320, 110), (60, 110)], closed=True)
     d.line(E, "HIDDEN", (190, -110), (190, -360))
-    d.hatch(E, "HATCH", [[(60, -110), (320, -110), (320, -90), (60, -90)]])
+    d.hatch(E, "HATCH", (60, -110, 320, -90))
     # Axis.
     d.line(E, "CENTER", (-600, 0), (600, 0))
     # Airflow arrow.
@@ -351,7 +381,7 @@ def axial():
     d.linear_dim((-415, -420), (415, -420), -150)
     d.linear_dim((415, -420), (415, 420), 180, vertical=True, text="%%c840")
     d.text(E, "TEXT", (0, -760), 50, "轴流风机外形图", halign=1, valign=2, style="HZ")
-    d.mtext(E, "TEXT", (-420, 640), 26, "型号：SAMPLE-AX-710\\P转速：1450 r/min", attach=7)
+    d.mtext(E, "TEXT", (-420, 640), 26, ["型号：SAMPLE-AX-710", "转速：1450 r/min"], attach=7)
     d.write(os.path.join(HERE, "axial_fan.dxf"), LAYERS, (-800, -800), (800, 800))
 
 

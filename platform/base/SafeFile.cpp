@@ -109,6 +109,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return ok;
 }
 
+bool WriteWorkingFile(const std::string& path, std::string_view bytes, std::string* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    if (error)
+        *error = std::strerror(written ? errno : writeError);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.c_str());
+    return false;
+}
+
 bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error)
 {
     const auto fail = [error](std::string reason) {

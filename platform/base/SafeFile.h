@@ -35,6 +35,10 @@ private:
 
 // The whole file written safely; false with a reason on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// A working file the program makes again whenever it needs it (a drawing or picture to show):
+// every write and the close are checked, but nothing waits for the disk. A failure removes what
+// was written.
+bool WriteWorkingFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Copies a file to `to` through a temporary file beside it: an existing file there is replaced only
 // by a complete copy. False with a reason (naming the file) on failure.
 bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error = nullptr);

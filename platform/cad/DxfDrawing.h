@@ -2,13 +2,12 @@
 // One drawing of the CAD library: read from an ASCII DXF file through dxflib, resolved into
 // drawable primitives in drawing coordinates (blocks expanded, layers, colours and linetypes
 // applied, texts laid out), measured, and painted on a QPainter.
-#include <QColor>
-#include <QFont>
-#include <QPainterPath>
-#include <QPointF>
+#include "platform/cad/DxfColors.h"
+#include "platform/cad/DxfLibrarySettings.h"
+#include "platform/cad/DxfPrimitive.h"
+#include "platform/cad/DxfTextCodes.h"
+
 #include <QRectF>
-#include <QString>
-#include <QTransform>
 
 #include <memory>
 #include <string>
@@ -17,30 +16,6 @@
 class QPainter;
 
 namespace cadimage {
-
-// The library's settings, read from the settings store under "\Software\SoftGold\CS_Plugins".
-struct LibrarySettings {
-    bool useShxFonts = true;
-    bool searchAutoCadPaths = true;
-    std::vector<std::string> searchPaths;   // "SearchPaths", folders separated by ';'
-    std::string defaultPath;
-    std::string defaultFont = "txt.shx";
-};
-LibrarySettings ReadLibrarySettings();
-
-struct Primitive {
-    enum class Type { Stroke, Fill, Text, Hatch };
-    Type type = Type::Stroke;
-    QColor color;
-    std::vector<QPointF> points;   // Stroke: a polyline; closed when `closed`
-    bool closed = false;
-    QPainterPath path;             // Fill and Hatch: the area, odd-even
-    double hatchSpacing = 0;       // Hatch: distance of the pattern lines, drawing units
-    double hatchAngle = 0;         // Hatch: direction of the pattern lines, degrees
-    QString text;                  // Text: one line
-    QFont font;                    // Text: the face, at the library's measuring size
-    QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates
-};
 
 class Drawing {
 public:
@@ -59,19 +34,9 @@ public:
     void Draw(QPainter& painter, const QRectF& target) const;
 
 private:
-    friend class DrawingBuilder;
     int units_ = 1;
     QRectF extents_;
     std::vector<Primitive> primitives_;
 };
-
-// TEXT control codes ("%%c" -> U+2300, "%%d" -> degree, "%%p" -> plus-minus, "%%%" -> "%",
-// "%%nnn" -> that character; underline and overline toggles dropped) and "\U+XXXX".
-QString ConvertTextCodes(const QString& text);
-// MTEXT formatting stripped: "\P" starts a new line (returned as '\n'), "\~" a space, stacked
-// fractions become "a/b", font, height, colour and other switches are dropped, braces go.
-QString ConvertMTextCodes(const QString& text);
-// The colour of an AutoCAD colour index, colour 7 being black on the white ground.
-QColor AciColor(int index);
 
 } // namespace cadimage

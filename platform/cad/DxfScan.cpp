@@ -27,16 +27,32 @@ bool ParseLong(std::string_view s, long& v)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseReal(std::string_view s)
+bool ParseReal(std::string_view s, double& v)
 {
     s = Trim(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
         return false;
-    double v = 0;
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool ParseReal(std::string_view s)
+{
+    double v = 0;
+    return ParseReal(s, v);
+}
+
+// The largest magnitude an angle of an arc-like entity may have, 0 for a value that is no such
+// angle: arcs and hatch edges give degrees, ellipses their parameters in radians.
+double AngleBound(std::string_view entity, long code)
+{
+    if ((entity == "ARC" || entity == "HATCH") && (code == 50 || code == 51))
+        return kMaxArcDegrees;
+    if (entity == "ELLIPSE" && (code == 41 || code == 42))
+        return kMaxArcRadians;
+    return 0;
 }
 
 bool IsRealCode(long c)
@@ -134,8 +150,13 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
             error = "bad value at line " + std::to_string(lineNo);
             return false;
         }
-        if (IsRealCode(code) && !ParseReal(value)) {
+        double real = 0;
+        if (IsRealCode(code) && !ParseReal(value, real)) {
             error = "bad number at line " + std::to_string(lineNo);
+            return false;
+        }
+        if (const double bound = AngleBound(entity, code); bound > 0 && std::fabs(real) > bound) {
+            error = "angle out of range at line " + std::to_string(lineNo);
             return false;
         }
         long number = 0;

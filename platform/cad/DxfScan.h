@@ -1,6 +1,8 @@
 #pragma once
 // The first pass over a drawing file: what kind of file it is, and for an ASCII DXF a checked copy
 // of its group pairs that the DXF reader can take without running past its own buffers.
+#include "platform/cad/DxfLimits.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,10 +25,5 @@ struct ScannedDxf {
 // 1000 bytes, numbers where the code calls for a number (finite), counts that a reader allocates
 // from within bounds, and the closing "EOF". False with a reason for a damaged or truncated file.
 bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error);
-
-// The largest drawing file the library reads.
-inline constexpr std::size_t kMaxDrawingFileBytes = 256u * 1024u * 1024u;
-// The largest count of vertices, knots or control points one entity may announce.
-inline constexpr long kMaxEntityCount = 1000000;
 
 } // namespace cadimage

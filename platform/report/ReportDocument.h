@@ -20,6 +20,7 @@ struct PageItem {
     std::string text;
     BoxStyle style;
     bool repeated = false; // a grid title repeated on a continuation page
+    bool number = false;   // the text is the value of a number field or parameter alone
     std::shared_ptr<const QImage> picture;
 };
 
@@ -35,6 +36,7 @@ struct DocumentPart {
     std::string title;
     bool newSheet = false; // a spreadsheet export starts a new sheet here
     int depth = 0;
+    PageSetup page; // the part's effective page setup (paper, orientation, margins)
 };
 
 // Top to bottom (to the millimetre), then left to right: the order in which texts are read.

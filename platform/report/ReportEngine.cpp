@@ -229,7 +229,7 @@ int Report::UnitToPixels(double mm)
 int Report::FieldByName(const std::string& name) const
 {
     for (std::size_t i = 0; i < template_.fields.size(); ++i)
-        if (template_.fields[i] == name)
+        if (template_.fields[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
@@ -432,6 +432,7 @@ public:
                 item.style.font = grid.font;
                 item.style.halign = c.halign;
                 item.style.border = grid.border;
+                item.number = IsNumberField(c.field);
                 Current().items.push_back(std::move(item));
                 x += c.width;
             }
@@ -476,6 +477,7 @@ private:
             item.style = box.style;
             if (box.kind == BoxKind::Text) {
                 item.text = ResolveText(box.text, [&](const std::string& name) { return Lookup(name, record); });
+                item.number = IsNumberReference(box.text);
             } else if (box.kind == BoxKind::Picture) {
                 item.picture = box.picture;
                 if (!box.pictureParameter.empty())
@@ -484,6 +486,29 @@ private:
             }
             Current().items.push_back(std::move(item));
         }
+    }
+
+    bool IsNumberField(const std::string& name) const
+    {
+        for (const FieldDef& f : report_.GetTemplate().fields)
+            if (f.name == name)
+                return f.number;
+        return false;
+    }
+
+    // A box whose whole text is one reference to a number field or a number or integer parameter.
+    bool IsNumberReference(const std::string& text) const
+    {
+        if (text.size() < 4 || text.compare(0, 2, "${") != 0 || text.back() != '}' ||
+            text.find('}') != text.size() - 1)
+            return false;
+        const std::string name = text.substr(2, text.size() - 3);
+        if (name.rfind("field.", 0) == 0)
+            return IsNumberField(name.substr(6));
+        for (const Parameter& p : report_.Parameters())
+            if (p.Name() == name)
+                return p.Type() == ParameterType::Number || p.Type() == ParameterType::Integer;
+        return false;
     }
 
     std::string Lookup(const std::string& name, const std::vector<std::string>* record)
@@ -526,7 +551,7 @@ void Report::LayoutInto(Document& doc, OutputKind kind, int depth, bool newSheet
     recordOpen_ = false;
 
     const int part = static_cast<int>(doc.parts.size());
-    doc.parts.push_back(DocumentPart{Title(), newSheet, depth});
+    doc.parts.push_back(DocumentPart{Title(), newSheet, depth, EffectivePage()});
 
     const Template& t = template_;
     bool hasBody = !t.reportHeader.Empty() || !t.grid.columns.empty() || !t.reportFooter.Empty() || !t.staticPages.empty();

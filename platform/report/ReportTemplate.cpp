@@ -294,7 +294,10 @@ bool ParseTemplate(const std::string& xml, const std::string& folder, Template& 
             std::string name = f.attribute("name").value();
             if (name.empty())
                 Fail(f, "field without a name");
-            t.fields.push_back(name);
+            std::string type = f.attribute("type") ? f.attribute("type").value() : "text";
+            if (type != "text" && type != "number")
+                Fail(f, "unknown field type \"" + type + "\"");
+            t.fields.push_back(FieldDef{name, type == "number"});
         }
         if (pugi::xml_node n = root.child("pageHeader"))
             t.pageHeader = ParseBand(n, folder, baseFont);

@@ -88,6 +88,13 @@ struct ParameterDef {
     std::string value;           // default text; a picture's default file, relative to the template
 };
 
+// A field of the detail record set. Its values arrive as texts; a number field's texts are numbers
+// that the spreadsheet export writes as number cells.
+struct FieldDef {
+    std::string name;
+    bool number = false;
+};
+
 struct PageSetup {
     std::string paper = "A4";
     double width = 210, height = 297; // of the paper in portrait
@@ -99,7 +106,7 @@ struct Template {
     std::string title;
     PageSetup page;
     std::vector<ParameterDef> parameters;
-    std::vector<std::string> fields;
+    std::vector<FieldDef> fields;
     Band pageHeader, pageFooter, reportHeader, reportFooter;
     Grid grid;
     std::vector<Band> staticPages;

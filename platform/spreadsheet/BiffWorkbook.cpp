@@ -1,7 +1,9 @@
-// .xls: BIFF8 in a compound file. libfreexl reads the cells; two things it leaves out are read
-// from the records directly: which sheet is active (WINDOW1) and the results that formula cells
-// keep (FORMULA, STRING). Booleans and error constants (BOOLERR), which libfreexl gives as
-// numbers, are taken from the records too.
+// .xls: BIFF8 in a compound file. libfreexl reads the cells; what it leaves out is read from the
+// records directly: which sheet is active (WINDOW1) and the results that formula cells keep
+// (FORMULA, STRING). Booleans and error constants (BOOLERR), which libfreexl gives as numbers,
+// and numbers (NUMBER, RK, MULRK), which it turns into texts of its own where their format is a
+// date or time, are taken from the records too, with what their format shows (XF, FORMAT,
+// DATEMODE).
 #include "platform/spreadsheet/Workbook.h"
 
 #include "platform/base/SafeFile.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -52,6 +55,12 @@ private:
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
 constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kDateMode = 0x0022;
+constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kRk = 0x027E;
+constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kFilePass = 0x002F;
 constexpr std::uint16_t kContinue = 0x003C;
@@ -165,11 +174,53 @@ struct BoundSheet {
     bool isWorksheet = true;
 };
 
-// What the globals tell beyond libfreexl: the sheets' positions and the active tab.
+// What the globals tell beyond libfreexl: the sheets' positions, the active tab and what the
+// number format of each cell style shows.
 struct Globals {
     std::vector<BoundSheet> sheets;
     std::size_t activeTab = 0;
+    std::vector<NumberShown> xfShown;
+    bool date1904 = false;
+
+    // A number cell of style `xf`, its serial in the 1900 date system where it shows a date.
+    Cell NumberCell(double value, std::uint16_t xf) const
+    {
+        Cell cell;
+        cell.kind = CellKind::Number;
+        cell.number = value;
+        cell.shown = xf < xfShown.size() ? xfShown[xf] : NumberShown::Number;
+        if (date1904 && cell.shown != NumberShown::Number)
+            cell.number += kDate1904Offset;
+        return cell;
+    }
 };
+
+// The text of a FORMAT record's code (a 16-bit count, flags, characters; no CONTINUE).
+std::string FormatCode(std::string_view data)
+{
+    if (data.size() < 5) Damaged("a number format record is too short");
+    const std::size_t count = U16(data, 2);
+    const bool wide = static_cast<std::uint8_t>(data[4]) & 0x01;
+    std::string out;
+    Utf16Decoder decoder(out);
+    for (std::size_t i = 0, at = 5; i < count && at + (wide ? 2 : 1) <= data.size(); ++i, at += wide ? 2 : 1)
+        decoder.Put(wide ? U16(data, at) : static_cast<unsigned char>(data[at]));
+    decoder.Finish();
+    return out;
+}
+
+// An RK number: 30 bits of an integer or of the top of a double, perhaps divided by 100.
+double RkValue(std::uint32_t rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
 
 Globals ReadGlobals(std::string_view stream)
 {
@@ -178,6 +229,8 @@ Globals ReadGlobals(std::string_view stream)
     Record r;
     if (!walker.Next(r) || r.type != kBof) Damaged("the workbook stream does not start with BOF");
     bool windowSeen = false;
+    std::map<std::uint16_t, NumberShown> formats;
+    std::vector<std::uint16_t> xfFormats;
     while (walker.Next(r) && r.type != kEof) {
         if (r.type == kFilePass) throw Exception("the file is protected by a password.");
         if (r.type == kWindow1 && !windowSeen) {
@@ -186,14 +239,26 @@ Globals ReadGlobals(std::string_view stream)
         } else if (r.type == kBoundSheet) {
             if (r.data.size() < 6) Damaged("a sheet record is too short");
             g.sheets.push_back({U32(r.data, 0), static_cast<std::uint8_t>(r.data[5]) == 0});
+        } else if (r.type == kFormat) {
+            formats[U16(r.data, 0)] = ShownByFormatCode(FormatCode(r.data));
+        } else if (r.type == kXf) {
+            xfFormats.push_back(U16(r.data, 2));
+        } else if (r.type == kDateMode) {
+            g.date1904 = U16(r.data, 0) == 1;
         }
+    }
+    // A workbook's own format may take the number of a built-in one.
+    for (std::uint16_t id : xfFormats) {
+        const auto it = formats.find(id);
+        g.xfShown.push_back(it != formats.end() ? it->second : ShownByBuiltInFormat(id));
     }
     return g;
 }
 
-// Cells whose value libfreexl does not give (formula results) or gives as a plain number
-// (booleans and error constants).
-std::vector<std::tuple<std::uint32_t, std::uint32_t, Cell>> ReadRecordCells(std::string_view stream, std::uint32_t offset)
+// Cells whose value libfreexl does not give (formula results), gives as a plain number (booleans
+// and error constants) or gives without what its format shows (numbers).
+std::vector<std::tuple<std::uint32_t, std::uint32_t, Cell>> ReadRecordCells(std::string_view stream, std::uint32_t offset,
+                                                                             const Globals& globals)
 {
     std::vector<std::tuple<std::uint32_t, std::uint32_t, Cell>> cells;
     RecordWalker walker(stream, offset);
@@ -207,7 +272,27 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, Cell>> ReadRecordCells(std:
         if (r.type == kBof) { ++depth; continue; }
         if (r.type == kEof) { --depth; continue; }
         if (depth != 1) continue;
-        if (r.type == kFormula || r.type == kBoolErr) {
+        if (r.type == kNumber || r.type == kRk) {
+            if (r.data.size() < (r.type == kNumber ? 14u : 10u)) Damaged("a number record is too short");
+            const std::uint32_t row = U16(r.data, 0) + 1u;
+            const std::uint32_t column = U16(r.data, 2) + 1u;
+            double value = 0;
+            if (r.type == kNumber)
+                std::memcpy(&value, r.data.data() + 6, sizeof value);
+            else
+                value = RkValue(U32(r.data, 6));
+            if (column <= kMaxColumns && std::isfinite(value))
+                cells.emplace_back(row, column, globals.NumberCell(value, U16(r.data, 4)));
+        } else if (r.type == kMulRk) {
+            if (r.data.size() < 6 || (r.data.size() - 6) % 6 != 0) Damaged("a number record is too short");
+            const std::uint32_t row = U16(r.data, 0) + 1u;
+            const std::uint32_t first = U16(r.data, 2) + 1u;
+            for (std::size_t k = 0, at = 4; at + 6 <= r.data.size() - 2; ++k, at += 6) {
+                const std::uint32_t column = first + static_cast<std::uint32_t>(k);
+                if (column <= kMaxColumns)
+                    cells.emplace_back(row, column, globals.NumberCell(RkValue(U32(r.data, at + 2)), U16(r.data, at)));
+            }
+        } else if (r.type == kFormula || r.type == kBoolErr) {
             const std::uint32_t row = U16(r.data, 0) + 1u;
             const std::uint32_t column = U16(r.data, 2) + 1u;
             Cell cell;
@@ -246,9 +331,10 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, Cell>> ReadRecordCells(std:
                         Damaged("a formula result has an unknown type");
                     }
                 } else {
-                    cell.kind = CellKind::Number;
-                    std::memcpy(&cell.number, result.data(), 8);
-                    if (!std::isfinite(cell.number)) {
+                    double value = 0;
+                    std::memcpy(&value, result.data(), 8);
+                    cell = globals.NumberCell(value, U16(r.data, 4));
+                    if (!std::isfinite(value)) {
                         cell.kind = CellKind::Error;
                         cell.text = "#NUM!";
                     }
@@ -295,7 +381,10 @@ std::string OpenFailure(int code)
 
 class BiffSource : public WorkbookSource {
 public:
-    BiffSource(std::string path, std::string stream) : path_(std::move(path)), stream_(std::move(stream)) {}
+    BiffSource(std::string path, std::string stream, Globals globals)
+        : path_(std::move(path)), stream_(std::move(stream)), globals_(std::move(globals))
+    {
+    }
     void SetSheets(std::vector<std::string> names, std::vector<std::uint32_t> offsets)
     {
         names_ = std::move(names);
@@ -347,7 +436,7 @@ public:
                 sheet.Set(r + 1, c + 1u, std::move(cell));
             }
         try {
-            for (auto& [row, column, cell] : ReadRecordCells(stream_, offsets_.at(index)))
+            for (auto& [row, column, cell] : ReadRecordCells(stream_, offsets_.at(index), globals_))
                 sheet.Set(row, column, std::move(cell));
         } catch (const Exception& e) {
             throw WorkbookError(path_, e.Message());
@@ -358,6 +447,7 @@ public:
 private:
     std::string path_;
     std::string stream_;
+    Globals globals_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> offsets_;
     FreexlHandle handle_;
@@ -404,7 +494,9 @@ Workbook OpenBiffWorkbook(const std::string& path)
             throw WorkbookError(path, "the file is protected by a password.");
     }
 
-    auto source = std::make_unique<BiffSource>(path, std::move(stream));
+    const std::vector<BoundSheet> bound = globals.sheets;
+    const std::size_t activeTab = globals.activeTab;
+    auto source = std::make_unique<BiffSource>(path, std::move(stream), std::move(globals));
     const int rc = freexl_open(path.c_str(), source->Handle().Out());
     const void* handle = source->Handle().Get();
     if (rc != FREEXL_OK) throw WorkbookError(path, OpenFailure(rc));
@@ -422,10 +514,10 @@ Workbook OpenBiffWorkbook(const std::string& path)
     // the active tab counts every sheet.
     std::vector<std::uint32_t> offsets;
     std::size_t active = 0;
-    for (std::size_t tab = 0; tab < globals.sheets.size(); ++tab) {
-        if (!globals.sheets[tab].isWorksheet && globals.sheets.size() != names.size()) continue;
-        if (tab == globals.activeTab) active = offsets.size();
-        offsets.push_back(globals.sheets[tab].offset);
+    for (std::size_t tab = 0; tab < bound.size(); ++tab) {
+        if (!bound[tab].isWorksheet && bound.size() != names.size()) continue;
+        if (tab == activeTab) active = offsets.size();
+        offsets.push_back(bound[tab].offset);
     }
     if (offsets.size() != names.size())
         throw WorkbookError(path, "its list of sheets is inconsistent; the file is damaged.");

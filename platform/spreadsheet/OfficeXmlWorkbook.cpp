@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -293,9 +294,14 @@ public:
             throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
 
         const auto rels = ReadRelationships(workbookPart);
-        for (const auto& [id, rel] : rels)
+        for (const auto& [id, rel] : rels) {
             if (EndsWith(rel.type, "/sharedStrings"))
                 sharedStringsPart_ = rel.target;
+            else if (EndsWith(rel.type, "/styles"))
+                stylesPart_ = rel.target;
+        }
+        const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
+        date1904_ = date1904 == "1" || date1904 == "true";
 
         for (pugi::xml_node s : Child(workbook, "sheets").children()) {
             if (!Is(s, "sheet")) continue;
@@ -329,6 +335,7 @@ public:
         Sheet sheet(names_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
         if (!part.isWorksheet) return sheet;
         LoadSharedStrings();
+        LoadStyles();
         const std::string data = ReadPart(part.name, true);
         pugi::xml_document doc;
         ParsePart(part.name, data, doc);
@@ -387,6 +394,36 @@ private:
         sharedLoaded_ = true;
     }
 
+    // The number formats of the cell styles ("s" of a cell counts them from 0).
+    void LoadStyles()
+    {
+        if (stylesLoaded_) return;
+        stylesLoaded_ = true;
+        if (stylesPart_.empty()) return;
+        const std::string data = ReadPart(stylesPart_, false);
+        if (data.empty()) return;
+        pugi::xml_document doc;
+        ParsePart(stylesPart_, data, doc);
+        const pugi::xml_node styleSheet = Child(doc, "styleSheet");
+        std::map<unsigned, NumberShown> custom;
+        for (pugi::xml_node f : Child(styleSheet, "numFmts").children())
+            if (Is(f, "numFmt"))
+                custom[Attr(f, "numFmtId").as_uint()] = ShownByFormatCode(Attr(f, "formatCode").as_string());
+        for (pugi::xml_node xf : Child(styleSheet, "cellXfs").children()) {
+            if (!Is(xf, "xf")) continue;
+            const unsigned id = Attr(xf, "numFmtId").as_uint();
+            const auto it = custom.find(id);
+            styleShown_.push_back(it != custom.end() ? it->second : ShownByBuiltInFormat(id));
+        }
+    }
+
+    NumberShown ShownOf(pugi::xml_node c) const
+    {
+        const pugi::xml_attribute s = Attr(c, "s");
+        const unsigned style = s ? s.as_uint() : 0;
+        return style < styleShown_.size() ? styleShown_[style] : NumberShown::Number;
+    }
+
     Cell ReadCell(pugi::xml_node c) const
     {
         const std::string type = Attr(c, "t").as_string("n");
@@ -397,12 +434,17 @@ private:
             cell.text = StringItemText(Child(c, "is"));
             return cell;
         }
-        if (!v) return cell;  // no value: an empty (perhaps only formatted) cell
+        // No value, or an empty one (a formula whose result the writer did not compute): an
+        // empty cell, as the spreadsheet program shows it.
         const char* value = v.text().get();
+        if (!v || *value == '\0') return cell;
         if (type == "n") {
             if (!TryParseDouble(value, cell.number) || !std::isfinite(cell.number))
                 return ErrorCell("#VALUE!");
             cell.kind = CellKind::Number;
+            cell.shown = ShownOf(c);
+            if (date1904_ && cell.shown != NumberShown::Number)
+                cell.number += kDate1904Offset;
         } else if (type == "s") {
             long long i = -1;
             if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.size())
@@ -431,6 +473,10 @@ private:
     std::string sharedStringsPart_;
     std::vector<std::string> sharedStrings_;
     bool sharedLoaded_ = false;
+    std::string stylesPart_;
+    std::vector<NumberShown> styleShown_;
+    bool stylesLoaded_ = false;
+    bool date1904_ = false;
 };
 
 } // namespace

@@ -10,6 +10,71 @@
 
 namespace platform::spreadsheet {
 
+namespace {
+
+// The last day a sheet can show: 9999-12-31.
+constexpr double kLastSerial = 2958465;
+
+std::string TwoDigits(long long v)
+{
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+// Year, month and day of a count of days since 1970-01-01 (proleptic Gregorian calendar).
+std::string CivilDate(long long days)
+{
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long mp = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return std::to_string(year) + "-" + TwoDigits(month) + "-" + TwoDigits(day);
+}
+
+// The day of a serial of the 1900 date system as the spreadsheet program shows it. The program
+// counts 1900 as a leap year: day 60 is 29 February 1900, which never was, so days before it lie
+// one day later in the real calendar than days after it; day 0 shows as 0 January 1900.
+std::string SerialDate(long long day)
+{
+    if (day == 0)
+        return "1900-01-00";
+    if (day == 60)
+        return "1900-02-29";
+    constexpr long long days1970Minus1899_12_30 = 25569;
+    return CivilDate(day < 60 ? day - days1970Minus1899_12_30 + 1 : day - days1970Minus1899_12_30);
+}
+
+std::string SerialText(double serial, NumberShown shown)
+{
+    long long day = static_cast<long long>(std::floor(serial));
+    long long seconds = std::llround((serial - static_cast<double>(day)) * 86400.0);
+    if (seconds >= 86400) { // rounds up to the next midnight
+        ++day;
+        seconds -= 86400;
+    }
+    const std::string time = TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60);
+    const long long total = std::llround(serial * 86400.0);
+    switch (shown) {
+    case NumberShown::Elapsed:
+        return TwoDigits(total / 3600) + ":" + TwoDigits(total / 60 % 60) + ":" + TwoDigits(total % 60);
+    case NumberShown::Date:
+        return SerialDate(day);
+    case NumberShown::Time:
+        return time;
+    case NumberShown::DateTime:
+        return SerialDate(day) + " " + time;
+    case NumberShown::Number:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string CellText(const Cell& cell)
 {
     switch (cell.kind) {
@@ -22,6 +87,8 @@ std::string CellText(const Cell& cell)
     case CellKind::Number:
         if (!std::isfinite(cell.number))
             throw Exception("The cell holds no finite number");
+        if (cell.shown != NumberShown::Number && cell.number >= 0.0 && cell.number < kLastSerial + 1)
+            return SerialText(cell.number, cell.shown);
         if (cell.number == 0.0)
             return "0";  // never "-0"
         return FloatToStr(cell.number);
@@ -29,6 +96,69 @@ std::string CellText(const Cell& cell)
         break;
     }
     throw Exception("The cell holds the error value " + cell.text);
+}
+
+NumberShown ShownByFormatCode(std::string_view code)
+{
+    bool date = false, time = false, month = false, elapsed = false;
+    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    std::string whole;
+    for (char c : code)
+        whole += lower(c);
+    if (whole == "general")
+        return NumberShown::Number;
+    // Only the first section (the one for positive numbers) decides; quoted texts, escaped and
+    // padding characters and bracketed colours, conditions and locales are not format letters.
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
+        if (c == ';')
+            break;
+        if (c == '"') {
+            const std::size_t end = whole.find('"', i + 1);
+            i = end == std::string::npos ? whole.size() : end;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const std::size_t end = whole.find(']', i + 1);
+            const std::string inside = whole.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            if (!inside.empty() && inside.find_first_not_of(inside[0]) == std::string::npos &&
+                (inside[0] == 'h' || inside[0] == 'm' || inside[0] == 's'))
+                elapsed = true; // hours, minutes or seconds counted on past a day
+            i = end == std::string::npos ? whole.size() : end;
+        } else if (c == 'y' || c == 'd') {
+            date = true;
+        } else if (c == 'h' || c == 's') {
+            time = true;
+        } else if (c == 'm') {
+            month = true;
+        } else if (whole.compare(i, 5, "am/pm") == 0 || whole.compare(i, 3, "a/p") == 0) {
+            time = true;
+            i += whole.compare(i, 5, "am/pm") == 0 ? 4 : 2;
+        }
+    }
+    // "m" is minutes beside hours or seconds and the month otherwise.
+    if (month && !time && !elapsed)
+        date = true;
+    if (elapsed && !date)
+        return NumberShown::Elapsed;
+    if (date && time)
+        return NumberShown::DateTime;
+    return date ? NumberShown::Date : time ? NumberShown::Time : NumberShown::Number;
+}
+
+NumberShown ShownByBuiltInFormat(unsigned id)
+{
+    // 14-17 dates, 18-21 times, 22 both, 45-47 minutes and seconds (46 elapsed); the East Asian built-ins:
+    // 27-31, 36, 50-54, 57 and 58 dates, 32-35, 55 and 56 times.
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+        return NumberShown::Date;
+    if (id == 46)
+        return NumberShown::Elapsed; // [h]:mm:ss
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
+        return NumberShown::Time;
+    if (id == 22)
+        return NumberShown::DateTime;
+    return NumberShown::Number;
 }
 
 Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns)

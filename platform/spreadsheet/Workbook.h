@@ -12,23 +12,41 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::spreadsheet {
 
 enum class CellKind { Empty, Number, Text, Boolean, Error };
 
+// What a number cell's format shows: the number itself (percentages too: they read as their
+// number), a date, a time of day, both, or a length of time ("[h]:mm").
+enum class NumberShown { Number, Date, Time, DateTime, Elapsed };
+
 struct Cell {
     CellKind kind = CellKind::Empty;
-    double number = 0.0;  // Number; Boolean as 0 or 1
+    double number = 0.0;  // Number (dates as serial days of the 1900 date system); Boolean as 0 or 1
     std::string text;     // Text (UTF-8); Error: the error's name, for example "#N/A"
+    NumberShown shown = NumberShown::Number;
 };
 
-// The text the spreadsheet program's automation gives for a cell value: whole numbers without
-// decimals ("6000"), other numbers with up to 15 significant digits and "." whatever the locale,
-// "True"/"False" for booleans, the empty text for an empty cell. An error value has no text form:
-// it raises platform::Exception.
+// The text of a cell value as the spreadsheet program shows it, the same for every file type:
+// whole numbers without decimals ("6000"), other numbers with up to 15 significant digits and
+// "." whatever the locale, a percentage as its number ("0.45"); dates "2024-03-15", times of day
+// "12:30:00" (to the second), both "2024-03-15 12:30:00", lengths of time in hours, minutes and
+// seconds ("36:00:00"); "True"/"False" for booleans, the empty
+// text for an empty cell. A date the program cannot show (before day 0 or after 9999) reads as
+// its number. An error value has no text form: it raises platform::Exception.
 std::string CellText(const Cell& cell);
+
+// What a number format shows, from its code ("yyyy-mm-dd", "h:mm", "0.00%", "General") or, for
+// the formats both file types know by number alone, from the number.
+NumberShown ShownByFormatCode(std::string_view code);
+NumberShown ShownByBuiltInFormat(unsigned id);
+
+// Days between the 1904 and the 1900 date systems: a 1904 workbook's serial plus this is the
+// serial of the same day in the 1900 system.
+constexpr double kDate1904Offset = 1462;
 
 class Sheet {
 public:

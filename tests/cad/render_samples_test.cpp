@@ -2,7 +2,7 @@
 // PNG under the build folder (cad-renders/), the way the outline renderer does: four times the
 // picture's size on white, then shrunk smoothly. The pictures are for looking at; the test checks
 // that each drawing opened, left ink on the page and stayed inside it.
-#include "cad/CADImage.h"
+#include "cad/CadLibraryBinding.h"
 #include "platform/base/Dialogs.h"
 
 #include <QDir>
@@ -63,7 +63,9 @@ TEST_P(SampleDrawings, RenderToPngInsideThePicture)
     EXPECT_EQ(ink.onBorder, 0) << "the fitted drawing runs over the picture's edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cad, SampleDrawings, ::testing::Values("centrifugal_fan.dxf", "axial_fan.dxf", "default.dwg"),
+INSTANTIATE_TEST_SUITE_P(Cad, SampleDrawings, ::testing::Values("centrifugal_fan.dxf", "axial_fan.dxf", "default.dwg",
+                                                           "outline_centrifugal.dxf", "outline_axial.dxf",
+                                                           "outline_box.dxf"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

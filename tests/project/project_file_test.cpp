@@ -100,8 +100,11 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesTheSameBytes)
 
 TEST_F(ProjectFileTest, ANewProjectIsTheLaidOutFile)
 {
+    projecttest::ScopedTable parts(catalogue::SlotAccessoryParts, {{"code"}, {"brandfirst"}}, {{"ptdj", "VORK"}});
+    Project().NewUntitled();
     Project().createTime = 45001.5;
-    const std::string expected = Generate(R"({"header": {"createTime": 45001.5}})");
+    const std::string expected =
+        Generate(R"({"header": {"createTime": 45001.5, "brandByPart": [["ptdj", "VORK"]]}})");
     EXPECT_EQ(Project().FileBytes(), expected);
     EXPECT_EQ(Project().signature, "*&%GJ岚@￥朔%汀#%&&^");
     EXPECT_EQ(project::ProjectSignatureBytes.size(), 20u);

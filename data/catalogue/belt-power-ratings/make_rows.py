@@ -140,6 +140,11 @@ SPEEDS_50 = {2: 2900, 4: 1450, 6: 970, 8: 730}
 SPEEDS_60 = {2: 3480, 4: 1740, 6: 1165, 8: 875}
 
 
+def motor_weight(power, poles):
+    """A motor's weight in kg, growing with its power and, for the same power, with its pole count."""
+    return round(8 + 7.5 * power ** 0.85 * (1 + 0.12 * (poles - 2)), 1)
+
+
 def motor_rows():
     rows = []
     for poles, frames in FRAMES.items():
@@ -147,8 +152,8 @@ def motor_rows():
             size = frame[:len(frame) - len(frame.lstrip("0123456789"))]
             rows.append({"Category": "0101", "type": "ptdj", "brand": "VORK", "Pole": poles, "Pole2": 0,
                          "Power": power, "specs": "%s-%d" % (frame, poles), "MotorName": "YE3-%s-%d" % (frame, poles),
-                         "tag": "", "Sped_50": SPEEDS_50[poles], "Sped_60": SPEEDS_60[poles],
-                         "BoreDia": SHAFTS[size]})
+                         "tag": "%gkW/%dP" % (power, poles), "Sped_50": SPEEDS_50[poles],
+                         "Sped_60": SPEEDS_60[poles], "BoreDia": SHAFTS[size], "Weight": motor_weight(power, poles)})
     return rows
 
 

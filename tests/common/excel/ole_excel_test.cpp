@@ -184,3 +184,26 @@ TEST(COLEExcel, OpeningFailuresReachTheCaller)
     }
     EXPECT_EQ(OpenDescriptors(), before);
 }
+
+TEST(COLEExcel, UncomputedFormulasAndDatesReadAsTheProgramShowsThem)
+{
+    // A list written by a script: a formula it did not compute, a date and a time.
+    TempFolder tmp;
+    const std::string xlsx = tmp.File("script.xlsx");
+    WriteOneSheetXlsx(xlsx, R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="20"/>)", "",
+                      R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f>A3*2</f><v></v></c>)"
+                      R"(<c r="C3" s="1"><v>45366</v></c><c r="D3" s="2"><v>0.520833333333333</v></c><c r="E3"><v>0.45</v></c></row>)"
+                      R"(<row r="4"><c r="A4"><v>2</v></c><c r="B4" t="str"><f>"x"</f><v>x</v></c></row>)");
+    const Rows expected = {{"1", "", "2024-03-15", "12:30:00", "0.45"}, {"2", "x", "", "", ""}};
+    EXPECT_EQ(ReadDutyList(xlsx), expected);
+
+    COLEExcel excel;
+    ASSERT_TRUE(excel.Open(0));
+    excel.OpenWorkbook(FixturePath("formats.xls"));
+    excel.SelectActiveSheet();
+    EXPECT_EQ(excel.GetCellValue(1, 2), "2024-03-15");
+    EXPECT_EQ(excel.GetCellValue(1, 4), "12:30:00");
+    EXPECT_EQ(excel.GetCellValue(1, 5), "0.45");
+    EXPECT_EQ(excel.GetCellValue(1, 7), "1900-02-28");
+    excel.Quit();
+}

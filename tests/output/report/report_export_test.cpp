@@ -6,6 +6,15 @@
 #include "platform/report/ReportEngine.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
+#include "platform/spreadsheet/Workbook.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <array>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -90,8 +99,9 @@ TEST_F(ExportTest, XlsxSheetsFollowTheNewSheetOption)
     EXPECT_EQ(Count(Unzip(one, "xl/workbook.xml"), "<sheet "), 1);
     EXPECT_EQ(Count(Unzip(two, "xl/workbook.xml"), "<sheet "), 2);
     std::string strings = Unzip(one, "xl/sharedStrings.xml");
-    for (const char* expected : {"KT4-72-3", "12345.7", "Acme HVAC", "风量(m3/h)", "Outline KT4-72-1"})
+    for (const char* expected : {"KT4-72-3", "Acme HVAC", "风量(m3/h)", "Outline KT4-72-1"})
         EXPECT_NE(strings.find(expected), std::string::npos) << expected;
+    EXPECT_NE(Unzip(one, "xl/worksheets/sheet1.xml").find("<v>12345.7</v>"), std::string::npos); // a number cell
     // Page headers and footers only when the sheet keeps the printed layout.
     EXPECT_EQ(strings.find("第 1 页"), std::string::npos);
     options.SetInt("SameAsPrint", 1);
@@ -181,4 +191,210 @@ TEST_F(ExportTest, ThePictureSetFirstIsExportedAfterTheScratchFileWasReused)
     EXPECT_EQ(TIFFGetB(pixel), 0u);
 }
 
+// The merged ranges of a worksheet part as [first row, first column, last row, last column].
+std::vector<std::array<int, 4>> MergedRanges(const std::string& sheetXml)
+{
+    std::vector<std::array<int, 4>> out;
+    const std::regex ref("<mergeCell ref=\"([A-Z]+)([0-9]+):([A-Z]+)([0-9]+)\"");
+    auto column = [](const std::string& letters) {
+        int c = 0;
+        for (char ch : letters)
+            c = c * 26 + (ch - 'A' + 1);
+        return c;
+    };
+    for (std::sregex_iterator it(sheetXml.begin(), sheetXml.end(), ref), end; it != end; ++it)
+        out.push_back({std::stoi((*it)[2]), column((*it)[1]), std::stoi((*it)[4]), column((*it)[3])});
+    return out;
+}
+
+// The sizes of the PNG pictures stored in a workbook.
+std::vector<QSize> WorkbookPictures(const std::string& xlsx)
+{
+    std::vector<QSize> sizes;
+    for (int i = 1; i < 20; ++i) {
+        const std::string png = Unzip(xlsx, "xl/media/image" + std::to_string(i) + ".png");
+        if (png == "<failed>" || png.empty())
+            break;
+        sizes.push_back(QImage::fromData(QByteArray::fromStdString(png), "PNG").size());
+    }
+    return sizes;
+}
+
+TEST_F(ExportTest, XlsxHoldsNumbersPicturesAndThePrintSetUpWithoutOverlappingCells)
+{
+    auto r = SampleReport(40);
+    WriteFile(Path("rpt.config"), "");
+    CMVQReportConfig options(Path("rpt.config"));
+    options.SetInt("ExportNewSheet", 1);
+    const std::string xlsx = Path("sheet.xlsx");
+    ASSERT_TRUE(r->Export(xlsx, EXPORT_XLS, &options));
+
+    // The page header's title box reaches into the box beside it: each keeps its own cells.
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        const auto ranges = MergedRanges(Unzip(xlsx, part));
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            for (std::size_t j = i + 1; j < ranges.size(); ++j) {
+                const auto &a = ranges[i], &b = ranges[j];
+                EXPECT_FALSE(a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]) << part << " " << i << "/" << j;
+            }
+    }
+
+    platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(xlsx);
+    const platform::spreadsheet::Sheet list = book.ReadSheet(0);
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> where;
+    for (std::uint32_t row = 1; row < 80; ++row)
+        for (std::uint32_t col = 1; col < 30; ++col)
+            if (list.At(row, col).kind == platform::spreadsheet::CellKind::Text)
+                where.emplace(list.At(row, col).text, std::pair{row, col});
+    ASSERT_TRUE(where.count("KT4-72-7"));
+    using platform::spreadsheet::CellKind;
+    // The list row's index, flow, pressure and power are numbers, its model a text.
+    const std::uint32_t row = where["KT4-72-7"].first;
+    std::vector<double> numbers;
+    for (std::uint32_t col = 1; col < 30; ++col)
+        if (list.At(row, col).kind == CellKind::Number)
+            numbers.push_back(list.At(row, col).number);
+    EXPECT_EQ(numbers, (std::vector<double>{7, 1060, 506, 5.5}));
+    // The flow and pressure parameters beside their captions.
+    for (const auto& [caption, value] : {std::pair{"风量(m3/h)", 12345.7}, {"全压(Pa)", 851.0}}) {
+        ASSERT_TRUE(where.count(caption)) << caption;
+        const auto [captionRow, captionCol] = where[caption];
+        bool found = false;
+        for (std::uint32_t col = captionCol + 1; col < 30; ++col)
+            found = found || (list.At(captionRow, col).kind == CellKind::Number && list.At(captionRow, col).number == value);
+        EXPECT_TRUE(found) << caption;
+    }
+
+    // The logo on the list's sheet, the outline drawing on its own, each as it was given.
+    const std::vector<QSize> pictures = WorkbookPictures(xlsx);
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), QSize(300, 180)), pictures.end());
+    EXPECT_GE(pictures.size(), 2u);
+    EXPECT_NE(Unzip(xlsx, "xl/worksheets/sheet2.xml").find("<drawing "), std::string::npos);
+
+    EXPECT_NE(Unzip(xlsx, "xl/worksheets/sheet1.xml").find("orientation=\"portrait\""), std::string::npos);
+    EXPECT_NE(Unzip(xlsx, "xl/worksheets/sheet2.xml").find("orientation=\"landscape\""), std::string::npos);
+}
+
+TEST_F(ExportTest, HtmlCarriesThePicturesInsideThePage)
+{
+    auto r = SampleReport(3);
+    ASSERT_TRUE(r->Export(Path("s.htm"), EXPORT_HTM, nullptr));
+    const std::string html = ReadFile(Path("s.htm"));
+    std::vector<QSize> sizes;
+    const std::regex img("<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\"");
+    for (std::sregex_iterator it(html.begin(), html.end(), img), end; it != end; ++it)
+        sizes.push_back(QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString((*it)[1])), "PNG").size());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), QSize(300, 180)), sizes.end()); // the outline drawing
+    EXPECT_GE(sizes.size(), 2u);                                                       // and the logo
+}
+
+// Python's workbook library, as scripts that read our workbooks use it.
+TEST_F(ExportTest, XlsxReadsAsExpectedInOpenpyxl)
+{
+    QString python;
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
+        if (reporttest::Run(candidate, {"-c", "import openpyxl"}) != "<failed>") {
+            python = candidate;
+            break;
+        }
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with openpyxl (Debian: python3-openpyxl) is not installed";
+    auto r = SampleReport(40);
+    WriteFile(Path("rpt.config"), "");
+    CMVQReportConfig options(Path("rpt.config"));
+    options.SetInt("ExportNewSheet", 1);
+    ASSERT_TRUE(r->Export(Path("o.xlsx"), EXPORT_XLS, &options));
+    const char* script = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+for ws in book.worksheets:
+    ranges = [r.bounds for r in ws.merged_cells.ranges]
+    overlaps = sum(1 for i, a in enumerate(ranges) for b in ranges[i + 1:]
+                   if a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3])
+    numbers = sum(1 for row in ws.iter_rows() for c in row if c.data_type == 'n' and c.value is not None)
+    print(ws.title, ws.page_setup.orientation, ws.page_setup.paperSize, ws.page_setup.fitToWidth,
+          ws.page_setup.fitToHeight, ws.sheet_properties.pageSetUpPr.fitToPage, overlaps, numbers)
+)";
+    const std::string out = reporttest::Run(python, {"-c", script, QString::fromStdString(Path("o.xlsx"))});
+    SCOPED_TRACE(out);
+    std::istringstream lines(out);
+    std::string title, orientation, paper, width, height, fit;
+    int overlaps = -1, numbers = -1;
+    ASSERT_TRUE(lines >> title >> orientation >> paper >> width >> height >> fit >> overlaps >> numbers);
+    EXPECT_EQ(orientation, "portrait");
+    EXPECT_EQ(paper, "9");
+    EXPECT_TRUE(width == "1" || width == "None") << width; // None: the default, one page across
+    EXPECT_EQ(height, "0");
+    EXPECT_EQ(fit, "True");
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_GE(numbers, 40 * 4 + 2); // four number columns of the list, flow and pressure
+    ASSERT_TRUE(lines >> title >> orientation);
+    EXPECT_EQ(orientation, "landscape");
+}
+
+// "w x h" of a page in points, to a tenth of a point.
+std::string Rounded(const std::string& size)
+{
+    double w = 0, h = 0;
+    if (std::sscanf(size.c_str(), "%lf x %lf", &w, &h) != 2)
+        return size;
+    return platform::FormatFloat("0", w) + " x " + platform::FormatFloat("0", h);
+}
+
+// LibreOffice, as a colleague opens and prints what we send.
+class OfficeTest : public ExportTest {
+protected:
+    // The PDF LibreOffice prints of `file`; empty when it could not.
+    std::string PrintedByOffice(const std::string& file)
+    {
+        const QString profile = QUrl::fromLocalFile(dir.path() + "/office-profile").toString();
+        reporttest::Run("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf", "--outdir",
+                        dir.path() + "/office", QString::fromStdString(file)});
+        const std::string pdf = dir.path().toStdString() + "/office/" +
+                                QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString() + ".pdf";
+        return QFileInfo::exists(QString::fromStdString(pdf)) ? pdf : std::string();
+    }
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            GTEST_SKIP() << "LibreOffice (soffice) or pdfinfo is not installed";
+    }
+};
+
+TEST_F(OfficeTest, RtfPrintsTheReportsPagesWithTheirPictures)
+{
+    auto r = SampleReport(40);
+    ASSERT_TRUE(r->Export(Path("s.rtf"), EXPORT_RTF, nullptr));
+    const std::string pdf = PrintedByOffice(Path("s.rtf"));
+    ASSERT_FALSE(pdf.empty());
+    // The list's two pages, the handbook page and the landscape drawing, as in the report's PDF.
+    EXPECT_EQ(PdfPages(pdf), 4);
+    EXPECT_EQ(Rounded(PdfPageSize(pdf, 1)), "595 x 842");
+    EXPECT_EQ(Rounded(PdfPageSize(pdf, 4)), "842 x 595");
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(Count(text, "序号"), 2);
+    const std::string images = reporttest::Run("pdfimages", {"-list", QString::fromStdString(pdf)});
+    EXPECT_NE(images.find("300   180"), std::string::npos) << images; // the outline drawing, at its own size
+}
+
+TEST_F(OfficeTest, XlsxPrintsOnTheReportsPageSizes)
+{
+    auto r = SampleReport(40);
+    WriteFile(Path("rpt.config"), "");
+    CMVQReportConfig options(Path("rpt.config"));
+    options.SetInt("ExportNewSheet", 1);
+    ASSERT_TRUE(r->Export(Path("s.xlsx"), EXPORT_XLS, &options));
+    const std::string pdf = PrintedByOffice(Path("s.xlsx"));
+    ASSERT_FALSE(pdf.empty());
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    EXPECT_LE(pages, 4); // the list's columns on one page across, not a page per column band
+    EXPECT_EQ(Rounded(PdfPageSize(pdf, 1)), "595 x 842");
+    EXPECT_EQ(Rounded(PdfPageSize(pdf, pages)), "842 x 595");
+    const std::string images = reporttest::Run("pdfimages", {"-list", QString::fromStdString(pdf)});
+    EXPECT_NE(images.find("300   180"), std::string::npos) << images;
+}
+
 } // namespace
+

@@ -83,6 +83,18 @@ TEST_F(IniFileTest, SafeWriteLeavesTheOldFileWhenTheWriteFails)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(IniFileTest, WorkingFilesAreWrittenWholeOrNotAtAll)
+{
+    ASSERT_TRUE(WriteWorkingFile(path, "old"));
+    ASSERT_TRUE(WriteWorkingFile(path, "new"));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "new");
+    std::string error;
+    EXPECT_FALSE(WriteWorkingFile((dir / "missing" / "x").string(), "x", &error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST_F(IniFileTest, FileBytesGiveTheWholeFileOrFailCleanly)
 {
     const std::string bytes("\x00\x01header\xFFtail", 13);

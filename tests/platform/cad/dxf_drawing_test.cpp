@@ -1,6 +1,7 @@
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfScan.h"
+#include "platform/cad/DxfTextLayout.h"
 #include "tests/platform/cad/DxfFixture.h"
 
 #include "platform/base/SafeFile.h"
@@ -320,4 +321,93 @@ TEST(DxfDrawing, TheContentDecidesNotTheExtension)
     std::string error;
     EXPECT_TRUE(Drawing::Load(folder.Write("outline.dwg", Sample("default.dwg")), {}, error));
     EXPECT_FALSE(Drawing::Load(folder.Write("outline.dxf", "AC1018" + std::string(100, '\0')), {}, error));
+}
+
+TEST(DxfDrawing, FitPointSplinesAreSmoothCurvesThroughTheirPoints)
+{
+    // Four fit points of a hump: the curve passes each and bulges above the flat top, which
+    // straight segments between them never would. A start tangent straight up makes it leave the
+    // first point upwards.
+    const std::vector<QPointF> fits = {{0, 0}, {10, 10}, {20, 10}, {30, 0}};
+    auto spline = [&](const std::string& tangents) {
+        std::string s = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "0") + P(73, "0") +
+                        P(74, std::to_string(fits.size())) + tangents;
+        for (const QPointF& f : fits)
+            s += P(11, Num(f.x())) + P(21, Num(f.y())) + P(31, "0");
+        return s;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"free ends", spline("")},
+        {"start tangent up", spline(P(12, "0") + P(22, "1") + P(32, "0") + P(13, "0") + P(23, "-1") + P(33, "0"))},
+    };
+    for (const auto& [what, entity] : cases) {
+        TempFolder folder;
+        Dxf dxf;
+        dxf.entities = entity;
+        auto d = Load(folder, dxf.Text());
+        ASSERT_TRUE(d) << what;
+        ASSERT_EQ(d->Primitives().size(), 1u) << what;
+        const std::vector<QPointF>& pts = d->Primitives()[0].points;
+        EXPECT_GT(pts.size(), 3 * fits.size()) << what;
+        for (const QPointF& f : fits)
+            EXPECT_NE(std::find(pts.begin(), pts.end(), f), pts.end()) << what << " misses " << f.x();
+        EXPECT_GT(d->Extents().bottom(), 10.2) << what;   // the top of the extents, y up
+        EXPECT_NEAR(d->Extents().left(), 0, 1e-9) << what;
+    }
+    TempFolder folder;
+    Dxf dxf;
+    dxf.entities = cases[1].second;
+    auto d = Load(folder, dxf.Text());
+    ASSERT_TRUE(d);
+    const QPointF second = d->Primitives()[0].points[1];
+    EXPECT_GT(second.y(), 5 * std::fabs(second.x()));
+}
+
+TEST(DxfDrawing, WrappedLinesBreakAtBlanksAndKeepTheOthers)
+{
+    // Every width that ends a line at a word and holds the widest word: the lines hold the words
+    // in order with one blank between them, and each fits the width.
+    QFont font("Liberation Sans");
+    font.setPixelSize(cadimage::kMeasurePixels);
+    const QString paragraph = "the text is longer than the width it wraps at";
+    const QStringList words = paragraph.split(' ');
+    double widest = 0;
+    for (const QString& word : words)
+        widest = std::max(widest, cadimage::Advance(font, word));
+    for (qsizetype end = 1; end <= words.size(); ++end) {
+        const double width = cadimage::Advance(font, words.mid(0, end).join(' ')) + 0.01;
+        if (width < widest)
+            continue;
+        const QStringList lines = cadimage::TextLayout::Wrap(paragraph, width, font);
+        EXPECT_EQ(lines.join(' ').toStdString(), paragraph.toStdString()) << width;
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.startsWith(' ') || line.endsWith(' ')) << line.toStdString();
+            if (line.contains(' '))
+                EXPECT_LE(cadimage::Advance(font, line), width + 1e-6) << line.toStdString();
+        }
+    }
+    // Blanks inside a line are the text's own.
+    EXPECT_EQ(cadimage::TextLayout::Wrap("a  b", 1e6, font), QStringList{"a  b"});
+}
+
+TEST(DxfDrawing, RotatedMultiLineTextIsMeasuredTurned)
+{
+    // The same two-line note flat, turned a quarter by its rotation (degrees) and by its direction
+    // vector: the turned notes' extents are the flat one's turned about the insertion point.
+    auto note = [](const std::string& turn) {
+        Dxf dxf;
+        dxf.entities = P(0, "MTEXT") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "10") + P(41, "200") + P(71, "1") +
+                       turn + P(1, "a note in two\\Plines");
+        return dxf.Text();
+    };
+    const QRectF flat = ExtentsOf(note(""));
+    ASSERT_GT(flat.width(), flat.height());
+    const QRectF expected(-flat.bottom(), flat.left(), flat.height(), flat.width());
+    for (const std::string& turn : {P(50, "90"), P(11, "0") + P(21, "1") + P(31, "0")}) {
+        const QRectF turned = ExtentsOf(note(turn));
+        EXPECT_NEAR(turned.left(), expected.left(), 1e-6) << turn;
+        EXPECT_NEAR(turned.top(), expected.top(), 1e-6) << turn;
+        EXPECT_NEAR(turned.width(), expected.width(), 1e-6) << turn;
+        EXPECT_NEAR(turned.height(), expected.height(), 1e-6) << turn;
+    }
 }

@@ -229,4 +229,14 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
     const std::uint32_t h = create(nullptr, folder.Write("whole.dxf", sample).c_str());
     EXPECT_NE(h, 0u);
     close(h);
+
+    // A drawing whose (empty) blocks expand without end fails with the reason, promptly.
+    Dxf endless;
+    endless.AddBlock("B0", "");
+    for (int level = 1; level <= 12; ++level)
+        endless.AddBlock("B" + std::to_string(level), P(0, "INSERT") + P(8, "0") + P(2, "B" + std::to_string(level - 1)) +
+                                                            P(10, "0") + P(20, "0") + P(70, "10") + P(71, "10"));
+    endless.entities = P(0, "INSERT") + P(8, "0") + P(2, "B12") + P(10, "0") + P(20, "0");
+    EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", endless.Text()).c_str()), 0u);
+    EXPECT_EQ(LastError(), "the drawing inserts blocks more than 200000 times");
 }

@@ -70,6 +70,7 @@ TEST_F(EngineTest, BrokenTemplatesLeaveAnEmptyReportWithAReason)
         {"unknown box", R"(<report><reportHeader><circle/></reportHeader></report>)", "unknown box"},
         {"unknown paper", R"(<report><page paper="A9"/></report>)", "unknown paper"},
         {"bad parameter type", R"(<report><parameter name="x" type="date"/></report>)", "unknown parameter type"},
+        {"bad field type", R"(<report><field name="x" type="date"/></report>)", "unknown field type"},
         {"negative size", R"(<report><grid rowHeight="-1"/></report>)", "out of range"},
     };
     std::vector<std::string> traces;
@@ -256,4 +257,47 @@ TEST_F(EngineTest, ControlSizeInScreenPixels)
     EXPECT_EQ(Report::UnitToPixels(0), 0);
 }
 
+TEST_F(EngineTest, BoxesShowingOneNumberAreMarkedAsNumbers)
+{
+    const std::string xml = R"(<report>
+  <parameter name="Flow" type="number" format="0.0"/>
+  <parameter name="Count" type="integer"/>
+  <parameter name="Name" type="text"/>
+  <field name="N" type="number"/>
+  <field name="T"/>
+  <reportHeader height="60">
+    <text x="0" y="0" w="50" h="5">${Flow}</text>
+    <text x="0" y="6" w="50" h="5">${Count}</text>
+    <text x="0" y="12" w="50" h="5">${Name}</text>
+    <text x="0" y="18" w="50" h="5">Flow ${Flow}</text>
+    <text x="0" y="24" w="50" h="5">${Flow}${Count}</text>
+    <text x="0" y="30" w="50" h="5">${field.N}</text>
+    <text x="0" y="36" w="50" h="5">${field.T}</text>
+    <text x="0" y="42" w="50" h="5">${Missing}</text>
+  </reportHeader>
+  <grid><column field="N" width="20"/><column field="T" width="20"/></grid>
+</report>)";
+    Report r;
+    ASSERT_TRUE(r.LoadFromFile(Template(xml)));
+    r.ParameterByName("Flow")->SetAsFloat(12.34);
+    r.onFetchRecord = [&r] {
+        r.BeginRecord();
+        r.SetFieldText(r.FieldByName("N"), "5.5");
+        r.SetFieldText(r.FieldByName("T"), "7");
+        r.PostRecord();
+    };
+    const Document doc = r.Generate(OutputKind::Export);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    std::vector<std::pair<std::string, bool>> marks;
+    for (const PageItem& item : doc.pages[0].items)
+        marks.emplace_back(item.text, item.number);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"12.3", true}, {"", true},    {"", false},     {"Flow 12.3", false}, {"12.3", false},
+        {"5.5", true},  {"7", false},  {"", false},     {"N", false},         {"T", false},
+        {"5.5", true},  {"7", false},
+    };
+    EXPECT_EQ(marks, expected);
+}
+
 } // namespace
+

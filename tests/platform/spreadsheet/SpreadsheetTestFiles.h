@@ -1,13 +1,17 @@
 #pragma once
 // Helpers for the tests that read workbooks: the C numeric rules for libxlsxwriter, a count of
-// the process's open files and the committed fixtures.
+// the process's open files, packages assembled part by part and the committed fixtures.
 #include "platform/base/Numbers.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <locale.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace spreadsheet_test {
 
@@ -22,6 +26,48 @@ inline std::size_t OpenDescriptors()
         closedir(d);
     }
     return n;
+}
+
+// A package assembled part by part, for the shapes other writers than libxlsxwriter produce.
+inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, content] : parts) {
+        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// A workbook of one sheet "Sheet1" with the given styles part and sheet data (the inside of
+// <sheetData>); `date1904` sets the workbook's date system.
+inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXfs, const std::string& numFmts,
+                              const std::string& sheetData, bool date1904 = false)
+{
+    const std::string ns = "http://schemas.openxmlformats.org/";
+    WriteZip(path,
+             {{"_rels/.rels",
+               "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/officeDocument\" "
+               "Target=\"xl/workbook.xml\"/></Relationships>"},
+              {"xl/workbook.xml",
+               "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "spreadsheetml/2006/main\" xmlns:r=\"" + ns +
+                   "officeDocument/2006/relationships\">" + (date1904 ? "<workbookPr date1904=\"1\"/>" : "") +
+                   "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/worksheet\" "
+               "Target=\"worksheets/sheet1.xml\"/>"
+               "<Relationship Id=\"rId2\" Type=\"" + ns + "officeDocument/2006/relationships/styles\" "
+               "Target=\"styles.xml\"/></Relationships>"},
+              {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + ns + "spreadsheetml/2006/main\">" +
+                                    (numFmts.empty() ? "" : "<numFmts>" + numFmts + "</numFmts>") + "<cellXfs>" + cellXfs +
+                                    "</cellXfs></styleSheet>"},
+              {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns +
+                                               "spreadsheetml/2006/main\"><sheetData>" + sheetData +
+                                               "</sheetData></worksheet>"}});
 }
 
 inline std::string FixturePath(const std::string& name)

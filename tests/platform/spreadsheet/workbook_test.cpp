@@ -7,6 +7,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,19 +18,6 @@ using namespace spreadsheet_test;
 using testsupport::TempFolder;
 
 namespace {
-
-// A package assembled part by part, for the shapes other writers than libxlsxwriter produce.
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts)
-{
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, content] : parts) {
-        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
-        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
 
 // Two sheets, the second active, holding the values a duty list brings.
 void WriteSampleXlsx(const std::string& path, bool constantMemory)
@@ -303,4 +292,197 @@ TEST(Workbook, ClosingReleasesTheFile)
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_THROW(wb.ReadSheet(0), platform::Exception);
     EXPECT_THROW(wb.SheetName(2), platform::Exception);
+}
+
+namespace {
+
+// The number cells of formats.xls (rows 2 on of column A): value, format (a built-in number or a
+// code of the workbook's own) and the text the spreadsheet program shows, the same for .xlsx.
+struct FormatCase {
+    double value;
+    int builtIn; // -1: `code`
+    const char* code;
+    const char* text;
+};
+const FormatCase kFormatCases[] = {
+    {45366, 14, "", "2024-03-15"},
+    {45366.520833333333, 22, "", "2024-03-15 12:30:00"},
+    {0.520833333333333, 20, "", "12:30:00"},
+    {0.45, 9, "", "0.45"},   // a percentage reads as its number
+    {0.125, 10, "", "0.125"},
+    {59, -1, "yyyy-mm-dd", "1900-02-28"},
+    {60, -1, "yyyy-mm-dd", "1900-02-29"},  // the day the program counts in 1900, which never was
+    {61, -1, "yyyy-mm-dd", "1900-03-01"},
+    {1, -1, "yyyy-mm-dd", "1900-01-01"},
+    {45366, -1, "yyyy\"年\"m\"月\"d\"日\"", "2024-03-15"},
+    {45366.75, -1, "yyyy/m/d h:mm", "2024-03-15 18:00:00"},
+    {1.5, -1, "[h]:mm:ss", "36:00:00"},
+    {0.0625, -1, "hh:mm:ss", "01:30:00"},
+    {1250.5, 0, "", "1250.5"},
+    {45366, 14, "", "2024-03-15"}, // a formula's result
+    {45366, -1, "mmm", "2024-03-15"},
+};
+
+void WriteFormatsXlsx(const std::string& path)
+{
+    CNumericLocale numbers;
+    lxw_workbook* wb = workbook_new(path.c_str());
+    ASSERT_NE(wb, nullptr);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "日期");
+    worksheet_write_string(ws, 0, 0, "值", nullptr);
+    for (std::size_t i = 0; i < std::size(kFormatCases); ++i) {
+        const FormatCase& c = kFormatCases[i];
+        lxw_format* format = workbook_add_format(wb);
+        if (c.builtIn >= 0)
+            format_set_num_format_index(format, static_cast<std::uint8_t>(c.builtIn));
+        else
+            format_set_num_format(format, c.code);
+        const auto row = static_cast<lxw_row_t>(i + 1);
+        if (i == 14)
+            worksheet_write_formula_num(ws, row, 0, "=DATE(2024,3,15)", format, c.value);
+        else
+            worksheet_write_number(ws, row, 0, c.value, format);
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+} // namespace
+
+TEST(Workbook, DatesTimesAndPercentagesReadAsTheProgramShowsThemInBothFormats)
+{
+    TempFolder tmp;
+    const std::string xlsx = tmp.File("formats.xlsx");
+    WriteFormatsXlsx(xlsx);
+    for (const std::string& path : {FixturePath("formats.xls"), xlsx}) {
+        SCOPED_TRACE(path);
+        Workbook wb = Workbook::Open(path);
+        const Sheet sheet = wb.ReadSheet(0);
+        for (std::size_t i = 0; i < std::size(kFormatCases); ++i) {
+            const FormatCase& c = kFormatCases[i];
+            SCOPED_TRACE(std::to_string(i + 2) + ": " + (c.builtIn >= 0 ? std::to_string(c.builtIn) : c.code));
+            EXPECT_EQ(sheet.At(static_cast<std::uint32_t>(i + 2), 1).kind, CellKind::Number);
+            EXPECT_EQ(CellText(sheet.At(static_cast<std::uint32_t>(i + 2), 1)), c.text);
+        }
+    }
+    // The .xls fixture stores the last one twice in one record of several numbers.
+    EXPECT_EQ(CellText(Workbook::Open(FixturePath("formats.xls")).ReadSheet(0).At(17, 2)), "2024-03-15");
+}
+
+TEST(Workbook, TheWorkbooksDateSystemIsFollowed)
+{
+    TempFolder tmp;
+    const std::string xlsx = tmp.File("1904.xlsx");
+    WriteOneSheetXlsx(xlsx, R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="20"/>)", "",
+                      R"(<row r="2"><c r="A2" s="1"><v>43904</v></c></row>)"
+                      R"(<row r="3"><c r="A3" s="2"><v>43904.520833333336</v></c></row>)"
+                      R"(<row r="4"><c r="A4" s="3"><v>0.520833333333333</v></c></row>)"
+                      R"(<row r="5"><c r="A5"><v>43904</v></c></row>)",
+                      true);
+    for (const std::string& path : {FixturePath("formats_1904.xls"), xlsx}) {
+        SCOPED_TRACE(path);
+        const Sheet sheet = Workbook::Open(path).ReadSheet(0);
+        EXPECT_EQ(CellText(sheet.At(2, 1)), "2024-03-15");
+        EXPECT_EQ(CellText(sheet.At(3, 1)), "2024-03-15 12:30:00");
+        EXPECT_EQ(CellText(sheet.At(4, 1)), "12:30:00");
+    }
+    EXPECT_EQ(CellText(Workbook::Open(xlsx).ReadSheet(0).At(5, 1)), "43904"); // not a date: the number as it is
+}
+
+TEST(CellText, FormatCodesDecideWhatANumberShows)
+{
+    const std::pair<const char*, NumberShown> cases[] = {
+        {"General", NumberShown::Number},        {"0.00", NumberShown::Number},
+        {"0.00%", NumberShown::Number},           {"#,##0.0\" m\"", NumberShown::Number},
+        {"0.00E+00", NumberShown::Number},        {"[Red]0.0;[Blue]-0.0", NumberShown::Number},
+        {"\"day \"0", NumberShown::Number},       {"@", NumberShown::Number},
+        {"yyyy-mm-dd", NumberShown::Date},        {"d-mmm-yy", NumberShown::Date},
+        {"mmm", NumberShown::Date},               {"[$-804]yyyy\"年\"m\"月\"", NumberShown::Date},
+        {"h:mm", NumberShown::Time},              {"mm:ss", NumberShown::Time},
+        {"h:mm AM/PM", NumberShown::Time},        {"上午/下午h\"时\"mm\"分\"", NumberShown::Time},
+        {"yyyy/m/d h:mm", NumberShown::DateTime}, {"[h]:mm:ss", NumberShown::Elapsed},
+        {"[mm]:ss", NumberShown::Elapsed},        {"\\d0", NumberShown::Number},
+        {"0;yyyy", NumberShown::Number},
+    };
+    for (const auto& [code, shown] : cases)
+        EXPECT_EQ(ShownByFormatCode(code), shown) << code;
+    // Numbers a date format cannot show stay numbers; midnight rounds into the next day.
+    const std::pair<double, const char*> serials[] = {
+        {-1, "-1"}, {2958466, "2958466"}, {0, "1900-01-00"}, {2958465, "9999-12-31"}, {45365.9999999, "2024-03-15"},
+    };
+    for (const auto& [value, text] : serials) {
+        Cell cell;
+        cell.kind = CellKind::Number;
+        cell.number = value;
+        cell.shown = NumberShown::Date;
+        EXPECT_EQ(CellText(cell), text) << value;
+    }
+}
+
+TEST(XlsxWorkbook, AFormulaWithoutACachedResultReadsAsAnEmptyCell)
+{
+    // As libraries and scripts write formulas they do not compute.
+    TempFolder tmp;
+    const std::string path = tmp.File("uncomputed.xlsx");
+    WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "",
+                      R"(<row r="1"><c r="A1"><f>B1*2</f><v></v></c><c r="B1" t="str"><f>"a"&amp;"b"</f><v/></c>)"
+                      R"(<c r="C1" t="b"><f>TRUE</f><v></v></c><c r="D1" t="e"><f>1/0</f><v></v></c>)"
+                      R"(<c r="E1" t="s"><v></v></c><c r="F1"><f>1+2</f></c><c r="G1"><v>7</v></c></row>)");
+    const Sheet sheet = Workbook::Open(path).ReadSheet(0);
+    for (std::uint32_t column = 1; column <= 6; ++column) {
+        EXPECT_NE(sheet.At(1, column).kind, CellKind::Error) << column;
+        EXPECT_EQ(CellText(sheet.At(1, column)), "") << column;
+    }
+    EXPECT_EQ(CellText(sheet.At(1, 7)), "7");
+}
+
+// Python's .xls reader, as other programs read the fixture: it sees the same dates.
+TEST(XlsWorkbook, TheFormatsFixtureReadsAlikeInXlrd)
+{
+    std::string python;
+    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+        const std::string probe = std::string(candidate) + " -c 'import xlrd' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) {
+            python = candidate;
+            break;
+        }
+    }
+    if (python.empty())
+        GTEST_SKIP() << "python3 with xlrd (Debian: python3-xlrd) is not installed";
+    TempFolder tmp;
+    const std::string out = tmp.File("xlrd.txt");
+    const std::string script = tmp.Write("read.py", R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+with open(sys.argv[2], "w") as out:
+    for row in range(1, sheet.nrows):
+        cell = sheet.cell(row, 0)
+        if cell.ctype == xlrd.XL_CELL_DATE and cell.value >= 61:
+            y, m, d, hh, mm, ss = xlrd.xldate_as_tuple(cell.value, book.datemode)
+            out.write("%d %04d-%02d-%02d %02d:%02d:%02d\n" % (row + 1, y, m, d, hh, mm, ss))
+        else:
+            out.write("%d %s\n" % (row + 1, "date" if cell.ctype == xlrd.XL_CELL_DATE else "number"))
+)");
+    const std::string command = python + " '" + script + "' '" + FixturePath("formats.xls") + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream lines(tmp.Read("xlrd.txt"));
+    const Sheet sheet = Workbook::Open(FixturePath("formats.xls")).ReadSheet(0);
+    std::string line;
+    int checked = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        const std::uint32_t row = static_cast<std::uint32_t>(std::stoul(line));
+        const std::string what = line.substr(line.find(' ') + 1);
+        const Cell& cell = sheet.At(row, 1);
+        if (what == "number") {
+            EXPECT_EQ(cell.shown, NumberShown::Number);
+        } else if (what == "date") {
+            EXPECT_NE(cell.shown, NumberShown::Number);
+        } else {
+            const std::string text = CellText(cell);
+            // xlrd gives date and time; the sheet shows the part its format names.
+            EXPECT_TRUE(what == text || what.substr(0, 10) == text || what.substr(11) == text) << text;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(kFormatCases)));
 }

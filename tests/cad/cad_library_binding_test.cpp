@@ -1,4 +1,4 @@
-#include "cad/CADImage.h"
+#include "cad/CadLibraryBinding.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"

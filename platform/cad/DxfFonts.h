@@ -1,0 +1,47 @@
+#pragma once
+// Faces and measures of drawing texts. Texts are measured and drawn at one pixel size and scaled
+// into the drawing; without a GUI application fixed figures stand in for font metrics.
+#include "platform/cad/DxfLibrarySettings.h"
+#include "platform/cad/DxfModel.h"
+
+#include <QFont>
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace cadimage {
+
+inline constexpr int kMeasurePixels = 100;   // the font size texts are measured and drawn at
+
+bool HaveGui();
+
+// Finds the TrueType face for a text style: a font file named by the style and found in the
+// configured folders is loaded; SHX fonts, which are not drawn here, and faces that cannot be found
+// are drawn with a face that shows Chinese.
+class FontResolver {
+public:
+    explicit FontResolver(const LibrarySettings& s) : settings_(s) {}
+
+    QFont ForStyle(const Style* style);
+
+private:
+    std::string LoadFromFolders(const std::string& file);
+    std::string Family(const std::string& file);
+    std::string DefaultFamily();
+
+    const LibrarySettings& settings_;
+    std::map<std::string, QFont> cache_;
+};
+
+struct TextMetrics {
+    double capHeight = 70;   // at kMeasurePixels
+    double descent = 20;
+    double ascent = 90;
+};
+
+TextMetrics Metrics(const QFont& font);
+// The advance width of a text line in font pixels.
+double Advance(const QFont& font, const QString& s);
+
+} // namespace cadimage

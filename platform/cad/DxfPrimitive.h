@@ -1,0 +1,38 @@
+#pragma once
+// What a drawing is painted from: polylines, filled areas, hatched areas and text lines, in
+// drawing coordinates with their colours resolved.
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+namespace cadimage {
+
+struct Primitive {
+    enum class Type { Stroke, Fill, Text, Hatch };
+    Type type = Type::Stroke;
+    QColor color;
+    std::vector<QPointF> points;   // Stroke: a polyline; closed when `closed`
+    bool closed = false;
+    QPainterPath path;             // Fill and Hatch: the area, odd-even
+    double hatchSpacing = 0;       // Hatch: distance of the pattern lines, drawing units
+    double hatchAngle = 0;         // Hatch: direction of the pattern lines, degrees
+    QString text;                  // Text: one line
+    QFont font;                    // Text: the face, at the library's measuring size
+    QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates
+    QRectF textBox;                // Text: the line's box in font pixels, from ascent to descent
+
+    // Moved, not copied, when a vector of primitives grows (QPainterPath declares no move).
+    Primitive() = default;
+    Primitive(const Primitive&) = default;
+    Primitive(Primitive&&) noexcept = default;
+    Primitive& operator=(const Primitive&) = default;
+    Primitive& operator=(Primitive&&) noexcept = default;
+};
+
+} // namespace cadimage

@@ -1,0 +1,323 @@
+// The sample catalogue staged in Norvo's program folder: every file reads and writes back to the
+// same bytes, it holds what the selections and dialogs need, and its curves agree with the fan laws.
+#include "tests/classic/catalogue/ClassicFixture.h"
+
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace classic;
+using namespace classic::test;
+
+namespace {
+
+double Eval(const double* c, int n, double x0, double q)
+{
+    double sum = 0, power = 1;
+    for (int i = 0; i < n; ++i, power *= (q - x0))
+        sum += c[i] * power;
+    return sum;
+}
+
+// The staged catalogue, opened once for the whole suite.
+CParaData& Sample()
+{
+    static CParaData* data = [] {
+        auto* d = new CParaData;
+        d->OpenAll(StagedCataloguePath());
+        d->GetFirstSelMap();
+        return d;
+    }();
+    return *data;
+}
+
+template <typename Each>
+void ForEachFlow(double low, double high, Each each)
+{
+    for (int i = 0; i <= 20; ++i)
+        each(low + (high - low) * i / 20);
+}
+
+} // namespace
+
+TEST(ClassicSampleCatalogue, EveryFileWritesBackToItsOwnBytes)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    CParaData data;
+    data.OpenAll(StagedCataloguePath());
+    for (int f = 0; f < ClassicFileCount; ++f) {
+        const auto file = static_cast<ClassicFile>(f);
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(CatalogueFileName(StagedCataloguePath(), file), bytes));
+        if (file != ClassicFile::Smart) {
+            EXPECT_TRUE(data.IsLoaded(file)) << f;
+        }
+        EXPECT_EQ(data.FileBytes(file), bytes) << FileSuffix(file);
+    }
+    std::string parts;
+    const std::string partFile = std::string(NORVO_CLASSIC_DIR) + "/lib/data/part.dat";
+    ASSERT_TRUE(platform::ReadWholeFile(partFile, parts));
+    ASSERT_TRUE(data.Accessories.ReadFile(partFile));
+    EXPECT_EQ(data.Accessories.FileBytes(), parts);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST(ClassicSampleCatalogue, CategoriesOfEveryKindAMixedAndAnEmptyOne)
+{
+    CParaData& d = Sample();
+    std::set<int> kinds;
+    for (int i = 0; i < d.Categories.Count(); ++i) {
+        CCategory* c = d.Categories.Get(i);
+        kinds.insert(c->Kind);
+        // Every series a category names carries the category's name.
+        for (int k = 0; k < 4; ++k)
+            for (int s = 0; s < c->SeriesCodes[k].Count(); ++s) {
+                const std::string code = c->SeriesCodes[k].Get(s);
+                bool found = false;
+                const auto check = [&](auto& list) {
+                    for (int j = 0; j < list.Count(); ++j)
+                        if (list.Get(j)->Code == code) {
+                            found = true;
+                            EXPECT_EQ(list.Get(j)->Name, c->Name) << code;
+                        }
+                };
+                if (k == 0) check(d.GetFanSeries());
+                if (k == 1) check(d.GetDirectSeries());
+                if (k == 2) check(d.GetAxialSeries());
+                if (k == 3) check(d.GetPipeSeries());
+                EXPECT_TRUE(found) << code;
+            }
+    }
+    EXPECT_EQ(kinds, (std::set<int>{-2, -1, 0, 1, 2, 3}));
+    EXPECT_EQ(d.Categories.Get(0)->Name, "空调离心风机");
+    // Quick-selection rows with "?" patterns, under the keys the controller forms.
+    ASSERT_TRUE(d.GetFirstSelMap().Exists("空调离心风机__通风"));
+    CFanFirstSel* row = d.GetFirstSelMap().Get("空调离心风机__通风")->FindRow(3000, 500);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Patterns[0], "KT4-72");
+    EXPECT_EQ(row->Patterns[2], "?");
+    EXPECT_TRUE(d.GetFirstSelMap().Exists("轴流风机__"));
+}
+
+TEST(ClassicSampleCatalogue, BeltFansAgreeWithTheFanLaws)
+{
+    CParaData& d = Sample();
+    bool singleInlet = false, doubleInlet = false;
+    int models = 0;
+    for (int s = 0; s < d.GetFanSeries().Count(); ++s) {
+        CFanSeries* series = d.GetFanSeries().Get(s);
+        EXPECT_GT(series->SafetyRows.Count(), 0);
+        EXPECT_TRUE(series->Properties.Exists("通风"));
+        for (int t = 0; t < series->SubTypes.Count(); ++t) {
+            CFanSubType* sub = series->SubTypes.Get(t);
+            (sub->DoubleInlet ? doubleInlet : singleInlet) = true;
+            for (int m = 0; m < sub->Models.Count(); ++m, ++models) {
+                CFanModel* model = sub->Models.Get(m);
+                const int n = model->CoefficientCount;
+                const double x0 = model->CurveOffset;
+                SCOPED_TRACE(series->Code + " " + model->ModelName);
+                EXPECT_GE(model->Octaves.Count(), n);
+                EXPECT_GT(model->MaxFlow(), model->MinFlow());
+                EXPECT_LT(model->MinSpeed(), model->RatedSpeed());
+                EXPECT_GT(model->MaxSpeed(), model->RatedSpeed());
+                EXPECT_FALSE(model->SameSpeedLines.empty());
+                EXPECT_FALSE(model->EfficiencyLevels.empty());
+                EXPECT_GT(model->TestPoints.Count(), 0);
+                ForEachFlow(model->MinFlow(), model->MaxFlow(), [&](double q) {
+                    const double p = Eval(model->Curve(CFanModel::TotalPressure), n, x0, q);
+                    const double eta = Eval(model->Curve(CFanModel::TotalEfficiency), n, x0, q);
+                    const double lws = Eval(model->Curve(CFanModel::SpecificSound), n, x0, q);
+                    const double watts = Eval(model->Curve(CFanModel::ShaftPower), n, x0, q);
+                    const double lwa = Eval(model->Curve(CFanModel::SoundLevel), n, x0, q);
+                    EXPECT_GT(p, 0);
+                    EXPECT_GT(eta, 0.3);
+                    EXPECT_LE(eta, 1);
+                    EXPECT_NEAR(watts, q / 3600 * p / eta, 0.01 * watts);
+                    EXPECT_NEAR(lwa, lws + 10 * std::log10(p * p * q / 60) - 19.8, 0.3);
+                    // Flow by power, where the power still rises with the flow.
+                    const double further = Eval(model->Curve(CFanModel::ShaftPower), n, x0, q + 0.02 * q);
+                    if (further > watts * 1.002) {
+                        const double back = Eval(model->Curve(CFanModel::FlowByPower), n, model->Curve5Offset, watts);
+                        EXPECT_NEAR(back, q, 0.02 * q);
+                    }
+                    // The maximum speed and shaft power leave room for the whole flow range.
+                    EXPECT_LE(q * p / eta / 3.6e6, model->MaxShaftPower());
+                });
+                const double d4 = std::pow(model->ImpellerDiameter() / 1000, 4);
+                for (int o = 0; o < model->Octaves.Count(); ++o) {
+                    CFrequency8* row = model->Octaves.Get(o);
+                    const double p = Eval(model->Curve(CFanModel::TotalPressure), n, x0, row->Key);
+                    EXPECT_NEAR(row->Similarity(), d4 * p / std::pow(row->Key / 3600, 2), 0.02 * row->Similarity());
+                    if (o > 0) {
+                        EXPECT_GT(row->Key, model->Octaves.Get(o - 1)->Key);
+                    }
+                }
+                EXPECT_GT(model->ShaftDiameter, 0);
+                EXPECT_GT(model->BearingLoad(), 0);
+                EXPECT_GT(model->OutSizes[3].Values[0], 0);
+            }
+        }
+    }
+    EXPECT_TRUE(singleInlet);
+    EXPECT_TRUE(doubleInlet);
+    EXPECT_GE(models, 20);
+}
+
+TEST(ClassicSampleCatalogue, DirectAndPipeVariantsAtFiftyAndSixtyHertz)
+{
+    CParaData& d = Sample();
+    std::set<double> directFrequencies, pipeFrequencies, volts;
+    for (int s = 0; s < d.GetDirectSeries().Count(); ++s)
+        for (int m = 0; m < d.GetDirectSeries().Get(s)->Models.Count(); ++m) {
+            CFanModel_Direct* model = d.GetDirectSeries().Get(s)->Models.Get(m);
+            for (int v = 0; v < model->Motors.Count(); ++v) {
+                CMotor_Direct* variant = model->Motors.Get(v);
+                directFrequencies.insert(variant->Frequency);
+                volts.insert(variant->Volt);
+                SCOPED_TRACE(model->ModelName + " " + variant->MotorName);
+                ForEachFlow(variant->MinFlow, variant->MaxFlow, [&](double q) {
+                    const auto& c = variant->Curves;
+                    const int n = variant->CoefficientCount;
+                    const double total = Eval(c.Curve(CVariantCurves::TotalPressure), n, variant->A_Averge, q);
+                    const double stat = Eval(c.Curve(CVariantCurves::StaticPressure), n, variant->A_Averge, q);
+                    EXPECT_GT(stat, 0);
+                    EXPECT_GT(total, stat);
+                    EXPECT_GT(Eval(c.Curve(CVariantCurves::Current), n, variant->A_Averge, q), 0);
+                    EXPECT_NEAR(Eval(c.Curve(CVariantCurves::Speed), n, variant->A_Averge, q), variant->RatingSped,
+                                0.03 * variant->RatingSped);
+                });
+            }
+            // The 60 Hz variant is the 50 Hz fan moved by the fan laws: flows x 1.2.
+            CMotor_Direct* fifty = model->Motors.Get(0);
+            CMotor_Direct* sixty = model->Motors.Get(1);
+            ASSERT_EQ(sixty->Frequency, 60);
+            EXPECT_NEAR(sixty->MaxFlow / fifty->MaxFlow, 1.2, 0.01);
+        }
+    for (int s = 0; s < d.GetPipeSeries().Count(); ++s)
+        for (int m = 0; m < d.GetPipeSeries().Get(s)->Models.Count(); ++m) {
+            CFanModel_Pipe* model = d.GetPipeSeries().Get(s)->Models.Get(m);
+            for (int v = 0; v < model->Voltages.Count(); ++v) {
+                CVoltage_Pipe* variant = model->Voltages.Get(v);
+                pipeFrequencies.insert(variant->Frequency);
+                const int n = variant->CoefficientCount;
+                ForEachFlow(variant->MinFlow, variant->MaxFlow, [&](double q) {
+                    const double stat =
+                        Eval(variant->Curves.Curve(CVariantCurves::StaticPressure), n, variant->A_Averge, q);
+                    const double total =
+                        Eval(variant->Curves.Curve(CVariantCurves::TotalPressure), n, variant->A_Averge, q);
+                    const double dynamic = 0.5 * 1.2 * std::pow(q / (variant->OutletArea * 3600e-6), 2);
+                    EXPECT_GT(stat, -1);
+                    EXPECT_NEAR(total, stat + dynamic, 1 + 0.01 * total);
+                });
+                EXPECT_GE(model->ChartFlowEnd, variant->MaxFlow);
+            }
+        }
+    EXPECT_EQ(directFrequencies, (std::set<double>{50, 60}));
+    EXPECT_EQ(pipeFrequencies, (std::set<double>{50, 60}));
+    EXPECT_EQ(volts, (std::set<double>{220, 380}));
+}
+
+TEST(ClassicSampleCatalogue, AxialImpellersBladesPolesAndAngles)
+{
+    CParaData& d = Sample();
+    CFanSeries_Axial* series = d.GetAxialSeries().Get(0);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->Impellers.Count(), 3);
+    std::set<int> poles, blades;
+    for (int i = 0; i < series->Impellers.Count(); ++i) {
+        CFanImpeller_Axial* impeller = series->Impellers.Get(i);
+        for (int b = 0; b < impeller->Blades.Count(); ++b) {
+            CFanLamina_Axial* lamina = impeller->Blades.Get(b);
+            blades.insert(lamina->BladeCount);
+            for (int p = 0; p < lamina->Poles.Count(); ++p) {
+                CFanPole_Axial* pole = lamina->Poles.Get(p);
+                poles.insert(pole->Poles);
+                double previousFlow = 0;
+                for (int a = 0; a < pole->Angles.Count(); ++a) {
+                    CFanAgio_Axial* angle = pole->Angles.Get(a);
+                    SCOPED_TRACE(std::to_string(impeller->Diameter) + " " + AngleText(angle->BladeAngle));
+                    EXPECT_TRUE(angle->Usable);
+                    EXPECT_GE(angle->Octaves.Count(), angle->CoefficientCount);
+                    EXPECT_GT(angle->MaxFlow, previousFlow);  // steeper blades move more air
+                    previousFlow = angle->MaxFlow;
+                    const int n = angle->CoefficientCount;
+                    double previousPressure = 1e9;
+                    ForEachFlow(angle->MinFlow, angle->MaxFlow, [&](double q) {
+                        const double total = Eval(angle->Curve(CFanAgio_Axial::TotalPressure), n, angle->A_Averge, q);
+                        const double stat = Eval(angle->Curve(CFanAgio_Axial::StaticPressure), n, angle->A_Averge, q);
+                        const double eta = Eval(angle->Curve(CFanAgio_Axial::TotalEfficiency), n, angle->A_Averge, q);
+                        const double etaStatic =
+                            Eval(angle->Curve(CFanAgio_Axial::StaticEfficiency), n, angle->A_Averge, q);
+                        EXPECT_LT(total, previousPressure);
+                        previousPressure = total;
+                        EXPECT_GT(stat, -1);
+                        EXPECT_GT(total, stat);
+                        EXPECT_GT(eta, 0.2);
+                        EXPECT_LT(eta, 1);
+                        EXPECT_LE(etaStatic, eta);
+                        EXPECT_LE(q * total / eta / 3.6e6, angle->MaxPower + 0.001);
+                    });
+                }
+            }
+        }
+    }
+    EXPECT_EQ(poles, (std::set<int>{2, 4, 6, 8}));
+    EXPECT_EQ(blades, (std::set<int>{4, 6}));
+}
+
+TEST(ClassicSampleCatalogue, MotorsBeltsTablesAndAccessories)
+{
+    CParaData& d = Sample();
+    for (int group = 0; group < MotorGroups; ++group)
+        for (int j = 0; j < PoleClasses; ++j) {
+            CMyList<CMotor>& motors = d.GetMotorList(group, j);
+            ASSERT_GT(motors.Count(), 3) << group << " " << j;
+            for (int m = 1; m < motors.Count(); ++m)
+                EXPECT_GT(motors.Get(m)->RatedPower, motors.Get(m - 1)->RatedPower);
+            EXPECT_GT(motors.Get(0)->Speed(0, 1), motors.Get(0)->Speed(0, 0));  // 60 Hz runs faster
+        }
+    CMotorFile& motor = d.MotorData();
+    for (int s = 0; s < BeltSections; ++s) {
+        ASSERT_GT(motor.BeltLists[s].Count(), 10);
+        for (int i = 1; i < motor.BeltLists[s].Count(); ++i)
+            EXPECT_GE(motor.BeltLists[s].Get(i)->Ratio, motor.BeltLists[s].Get(i - 1)->Ratio);
+        EXPECT_GT(motor.BeltLengths[s].Count(), 10);
+        const auto& speeds = motor.DesignTables.Speeds[s];
+        int rows = 0;
+        while (rows < DesignSpeedRows && speeds[rows] != -1)
+            ++rows;
+        EXPECT_GT(rows, 10);
+        EXPECT_LT(rows, DesignSpeedRows);
+        // Every small pulley of a pair has a column of the power table and a taper bush.
+        for (int i = 0; i < motor.BeltLists[s].Count(); ++i) {
+            const int small = static_cast<int>(motor.BeltLists[s].Get(i)->SmallDiameter);
+            const auto& columns = motor.DesignTables.Diameters[s];
+            EXPECT_NE(std::find(columns.begin(), columns.end(), small), columns.end()) << small;
+            bool bush = false;
+            for (int k = 0; k < motor.BushLists[s][2].Count(); ++k)
+                bush = bush || motor.BushLists[s][2].Get(k).first == small;
+            EXPECT_TRUE(bush) << small;
+        }
+    }
+    double power = 6;
+    EXPECT_TRUE(d.GetStdMotorPower(power));
+    EXPECT_EQ(power, 7.5);
+
+    CMyList<CPartMetaUnit_Matched> parts;
+    platform::SetProgramFolder(std::string(NORVO_CLASSIC_DIR) + "/");
+    CPartMetaManager accessories;
+    accessories.MatchParts("KT4-72_A_5", "空调离心风机", parts);
+    platform::SetProgramFolder({});
+    std::set<std::string> names;
+    for (int i = 0; i < parts.Count(); ++i)
+        names.insert(parts.Get(i)->Name);
+    EXPECT_TRUE(names.count("电机"));
+    EXPECT_TRUE(names.count("皮带轮罩"));
+    EXPECT_TRUE(names.count("减振器"));
+    EXPECT_FALSE(names.count("消声器"));
+}

@@ -1,0 +1,152 @@
+// Selection runs of items over the sample catalogue: every fan kind, a two-speed item, the smart run;
+// the chosen candidate's motor, accessories, outline drawing and texts.
+#include "tests/project/ProjectTestSupport.h"
+
+#include "platform/base/Encoding.h"
+#include "platform/base/SafeFile.h"
+#include "project/FanSelItem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using projecttest::ProjectTest;
+
+namespace {
+
+struct KindDuty {
+    const char* typeCode;
+    const char* series;
+    int kind;
+    double flow, pressure;
+    const char* drawing; // the outline template the first candidate's row names
+};
+constexpr KindDuty Duties[] = {
+    {"0101", "KT4-72", 0, 6000, 600, "outline_centrifugal.dxf"},
+    {"0102", "KD-11", 1, 4000, 600, "outline_centrifugal.dxf"},
+    {"0102", "KD-11 直联", 1, 4000, 600, "outline_centrifugal.dxf"},
+    {"0103", "KA-40", 2, 12000, 200, "outline_axial.dxf"},
+    {"0104", "KP-100", 3, 1500, 300, "outline_box.dxf"},
+    {"0105", "KR-30 屋顶", 4, 6000, 250, "outline_box.dxf"},
+};
+
+class SampleSelectionTest : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        // The program folder of the test holds the staged drawing templates.
+        std::filesystem::create_directories(folder.Path() + "lib/data");
+        std::filesystem::copy(NORVO4_DIR "/lib/data/dxf", folder.Path() + "lib/data/dxf",
+                              std::filesystem::copy_options::recursive);
+        Project().NewUntitled(); // the brands of the sample's motor parts
+    }
+    void Item(FanSelItem& item, const KindDuty& d)
+    {
+        item.fanTypeCode = d.typeCode;
+        item.useCode = "01";
+        item.flow = d.flow;
+        item.pressure = d.pressure;
+        auto* s = new SerieName;
+        s->name = d.series;
+        item.series.Add(s);
+    }
+};
+
+TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndDrawing)
+{
+    settings.innerMode = true;
+    for (const KindDuty& d : Duties) {
+        SCOPED_TRACE(d.series);
+        FanSelItem item(1, 1, d.flow, 0, 0, d.pressure, 0);
+        Item(item, d);
+        ASSERT_TRUE(item.Select());
+        ASSERT_GE(item.results.GetCount(), 1);
+        EXPECT_EQ(item.GetKind(), d.kind);
+        EXPECT_EQ(item.beltDriveState, 0);
+        const CResultRecord* chosen = item.GetSelectedResult();
+        EXPECT_EQ(item.displayMap.Get("Model"), chosen->Text(9));
+        EXPECT_EQ(item.displayMap.Get("Power"), item.GetPowerPoleText(nullptr, false));
+        // The motor: the type of the selection entry, the project's brand of it, a specification.
+        EXPECT_FALSE(item.motorType.empty());
+        EXPECT_FALSE(item.motorSpecs.empty()) << item.motorType << " " << item.motorBrand;
+        EXPECT_EQ(item.fixedMotor, (d.kind == 1 || d.kind == 3) && chosen->texts[2][0] != 0);
+        if (!item.fixedMotor) {
+            EXPECT_EQ(item.motorBrand, Project().brandByPart.Get(item.motorType));
+            EXPECT_GE(item.GetMotorPower(), item.GetPower());
+            EXPECT_EQ(item.displayMap.Get("Pow_Pole"), item.GetMotorTag());
+        }
+        // Outlet form, arrangement and the filled outline drawing.
+        EXPECT_FALSE(item.outletForm.empty());
+        EXPECT_FALSE(item.arrangement.empty());
+        EXPECT_FALSE(item.drawingName.empty());
+        EXPECT_FALSE(item.outlineSize.empty());
+        std::string templateName;
+        ASSERT_EQ(item.BuildOutlineDrawing(templateName), "tmpshow.dxf");
+        EXPECT_EQ(templateName, d.drawing);
+        const std::string drawing = folder.Read("lib/data/dxf/tmpshow.dxf");
+        EXPECT_EQ(drawing.find("[D]"), std::string::npos);
+        EXPECT_NE(drawing.find("AC1009"), std::string::npos);
+        // Size type "A" on "II1" weighs the fan alone; the others add base or accessories and motor.
+        if (item.GetSizeTypeName() == "A" && item.arrangement == "II1")
+            EXPECT_EQ(item.GetTotalWeight(), FanSelItem::GetFanWeight(chosen));
+        else
+            EXPECT_GT(item.GetTotalWeight(), FanSelItem::GetFanWeight(chosen));
+
+        // Every other candidate can be chosen as well.
+        for (int i = 1; i < item.results.GetCount(); ++i) {
+            ASSERT_TRUE(item.SelectResult(i));
+            EXPECT_EQ(item.displayMap.Get("Model"), item.results.GetItem(i)->Text(9));
+        }
+    }
+}
+
+TEST_F(SampleSelectionTest, RequiredAccessoriesOfTheChosenFan)
+{
+    FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
+    Item(item, Duties[0]);
+    ASSERT_TRUE(item.Select());
+    EXPECT_TRUE(item.accessories.Exists("jzq"));  // must be fitted
+    EXPECT_FALSE(item.accessories.Exists("rjt")); // optional
+}
+
+TEST_F(SampleSelectionTest, TwoSpeedItemsGetTwoSpeedMotorsAndNoEightPoleFans)
+{
+    FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
+    Item(item, Duties[0]);
+    item.SetFlow(6000, 3000);
+    item.SetPressure(600, 150);
+    ASSERT_TRUE(item.Select());
+    for (int i = 0; i < item.results.GetCount(); ++i)
+        EXPECT_NE(item.GetPoles(item.results.GetItem(i)), 8);
+    EXPECT_EQ(item.motorType, "sddj"); // the only part offered to two-speed items
+    EXPECT_NE(item.motorSpecs.find('/'), std::string::npos) << item.motorSpecs;
+    const std::string power = item.displayMap.Get("Power");
+    EXPECT_EQ(std::count(power.begin(), power.end(), '/'), 1) << power;
+}
+
+TEST_F(SampleSelectionTest, SmartRunKeepsOneCandidate)
+{
+    struct Case {
+        const char* use;
+        const char* type;
+        double flow, pressure;
+        int kind;
+    };
+    const Case cases[] = {
+        {"01", "0101", 6000, 600, 0},
+        {"01", "", 8000, 700, 0}, // the series found by the smart range table
+        {"01", "0104", 1500, 300, 3},
+    };
+    for (const Case& c : cases) {
+        FanSelItem item(1, 1, c.flow, 0, 0, c.pressure, 0);
+        ASSERT_TRUE(item.SmartSelect(c.use, c.type)) << c.type;
+        EXPECT_EQ(item.results.GetCount(), 1);
+        EXPECT_EQ(item.GetKind(), c.kind);
+        EXPECT_EQ(item.useCode, c.use);
+        EXPECT_FALSE(item.fanTypeCode.empty());
+        EXPECT_FALSE(item.displayMap.Get("Model").empty());
+    }
+}
+
+} // namespace
