@@ -1,6 +1,7 @@
 // Norvo4's entry point.
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
+#include "current/DetailPages.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     platform::GuardedApplication app(argc, argv);
     platform::InstallGuiDialogs();
     CMultiLanguageSession language(LgRevision::Current);
+    // The workbench places these pages on its sheets when it is first made.
+    RegisterDetailPages();
     CMultiLanguage::SetCollectMode(true);
     CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     platform::IniFile settings(platform::ProgramFile("norvo4.qnzx"));

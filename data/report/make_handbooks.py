@@ -17,31 +17,31 @@ NORVO4 = os.path.join(HERE, "..", "norvo4", "lib")
 
 WIDTH = 132.0  # mm between the margins of an A5 page
 BLUE = "#2D4F73"
-BODY = 10.5  # points: the page is read zoomed down to the width of the sheet
 
 LANG = {
-    "cn": {"font": "宋体", "chars_per_line": 36, "maker": "岚朔通风设备有限公司",
+    # "body": the size of the texts in points; the page is read zoomed down to the width of the sheet.
+    "cn": {"font": "宋体", "body": 12, "maker": "岚朔通风设备有限公司",
            "params": "主要技术参数", "title": "{} 技术规范", "series": "{} 系列",
            "footer": "本手册内容以产品铭牌及合同为准，如有变更恕不另行通知。"},
-    "en": {"font": "Arial", "chars_per_line": 68, "maker": "Kestrane Ventilation Ltd.",
-           "params": "Main technical data", "title": "{} – Technical handbook", "series": "{} series",
+    "en": {"font": "Arial", "body": 10.5, "maker": "Kestrane Ventilation Ltd.",
+           "params": "Main technical data", "title": "{} – Technical handbook", "series": "Series {}",
            "footer": "The nameplate and the contract prevail; the content may change without notice."},
 }
 
 # Per fan type and language: name, series, sections (heading, text) and the data rows.
 TYPES = {
     "0101": {
-        "cn": ("离心风机(皮带)", "KT4-72", [
+        "cn": ("离心风机(皮带)", "KT4-72、KT11-74、MOXT", [
             ("产品概述", "KT4-72 系列为单吸入后倾翼型叶轮离心风机，电机经 V 带驱动，风机转速可按工况选定，"
                          "适用于厂房、库房及空调系统的送风与排风。"),
             ("结构特点", "蜗壳与叶轮采用优质钢板焊接，叶轮经静、动平衡校正；轴承座内装调心滚动轴承；"
                          "皮带轮以锥套与轴连接，拆装方便。出风口可按八种角度供货。"),
             ("安装与维护", "风机安装在坚固基础上并加减振器，进出口宜设软接头。首次起动前核对叶轮转向和皮带张紧度，"
                            "运行 8 小时后复查；每运行 2000 小时检查轴承润滑。"),
-        ], [("驱动方式", "V 带传动，电机可 2、4、6、8 极"), ("叶轮形式", "后倾翼型，单吸入"),
+        ], [("驱动方式", "V 带传动，电机可 2、4、6、8 极"), ("叶轮形式", "后倾翼型，单吸入或双吸入"),
             ("输送介质", "清洁空气，含尘量不大于 150 mg/m3"), ("介质温度", "-20 ～ 80 °C"),
             ("电源", "380 V，50 Hz 或 60 Hz"), ("噪声数据", "八倍频程声功率级，按 ISO 13347 测定")]),
-        "en": ("Centrifugal fan, belt-driven", "KT4-72", [
+        "en": ("Centrifugal fan, belt-driven", "KT4-72, KT11-74 and MOXT", [
             ("Overview", "The KT4-72 series are single-inlet centrifugal fans with backward-curved airfoil "
                          "impellers, driven by the motor through V-belts, so that the fan speed suits the duty. "
                          "They supply and exhaust air in plants, stores and air-conditioning systems."),
@@ -52,7 +52,7 @@ TYPES = {
                                       "connections. Check the direction of rotation and the belt tension "
                                       "before the first start and again after 8 hours; check the bearing "
                                       "grease every 2000 hours."),
-        ], [("Drive", "V-belts; motors of 2, 4, 6 or 8 poles"), ("Impeller", "backward-curved airfoil, single inlet"),
+        ], [("Drive", "V-belts; motors of 2, 4, 6 or 8 poles"), ("Impeller", "backward-curved airfoil, single or double inlet"),
             ("Medium", "clean air, dust up to 150 mg/m3"), ("Air temperature", "-20 to 80 °C"),
             ("Supply", "380 V, 50 Hz or 60 Hz"), ("Noise data", "octave-band sound power, ISO 13347")]),
     },
@@ -81,8 +81,8 @@ TYPES = {
             ("Supply", "220 V or 380 V, 50 Hz or 60 Hz"), ("Protection", "IP54")]),
     },
     "0103": {
-        "cn": ("轴流风机", "KA-35", [
-            ("产品概述", "KA-35 系列轴流风机叶片角度可调，同一机号可覆盖较宽的风量与压力范围，"
+        "cn": ("轴流风机", "KA-35、KA-40", [
+            ("产品概述", "KA-40 系列轴流风机叶片角度可调，同一机号可覆盖较宽的风量与压力范围，"
                          "适用于隧道、车库、厂房的通风换气及排烟。"),
             ("结构特点", "机翼型铝合金叶片，轮毂可按 3 至 12 片叶片组装，叶片安装角分档可调；"
                          "风筒为钢板卷制，电机位于风筒内，直联驱动。"),
@@ -91,8 +91,8 @@ TYPES = {
         ], [("驱动方式", "电机直联，2、4、6、8 极"), ("叶片", "机翼型，安装角可调"),
             ("输送介质", "空气，允许短时高温排烟"), ("介质温度", "-20 ～ 60 °C（排烟型 280 °C，0.5 h）"),
             ("电源", "380 V，50 Hz 或 60 Hz"), ("噪声数据", "八倍频程声功率级")]),
-        "en": ("Axial fan", "KA-35", [
-            ("Overview", "The KA-35 series are axial fans with adjustable blade angles, so that one size covers "
+        "en": ("Axial fan", "KA-35 and KA-40", [
+            ("Overview", "The KA-40 series are axial fans with adjustable blade angles, so that one size covers "
                          "a wide range of flows and pressures: ventilation and smoke exhaust of tunnels, car "
                          "parks and plants."),
             ("Construction", "Airfoil blades of aluminium alloy on a hub for 3 to 12 blades, the blade angle "
@@ -181,9 +181,12 @@ GENERAL = {
 
 
 def text_height(text, lang, size, width=None):
-    per_line = LANG[lang]["chars_per_line"] * 8.5 / size * (width or WIDTH) / 124.0
-    lines = max(1, math.ceil(len(text) / per_line))
-    return round(lines * size * 0.47 + 1.2, 1)
+    """The height of a wrapped text box: CJK characters take a full em, others about half."""
+    em = size * 25.4 / 72
+    line_width = (width or WIDTH) - 1.5
+    total = sum(em if ord(ch) > 0x2E7F else em * 0.55 for ch in text) * 1.04
+    lines = max(1, math.ceil(total / line_width))
+    return round(lines * em * 1.3 + 1.5, 1)
 
 
 def box(x, y, w, h, text, **attrs):
@@ -194,25 +197,28 @@ def box(x, y, w, h, text, **attrs):
 
 def page(lang, title, subtitle, sections, rows):
     spec = LANG[lang]
+    BODY = spec["body"]
     body = ""
     y = 0.0
-    body += box(0, y, WIDTH, 10, title, size=16, bold="true", color=BLUE)
-    y += 10
-    body += box(0, y, WIDTH, 6, subtitle, size=10, color="#555555")
-    y += 7
+    h = text_height(title, lang, 17)
+    body += box(0, y, WIDTH, h, title, size=17, bold="true", color=BLUE)
+    y += h
+    h = text_height(subtitle, lang, 10.5)
+    body += box(0, y, WIDTH, h, subtitle, size=10.5, color="#555555")
+    y += h + 1
     body += '    <line x1="0" y1="{0}" x2="{1}" y2="{0}" width="0.5" color="{2}"/>\n'.format(round(y, 1), WIDTH, BLUE)
     y += 3
     for heading, text in sections:
-        body += box(0, y, WIDTH, 6.5, heading, size=12, bold="true", color=BLUE)
-        y += 7
+        body += box(0, y, WIDTH, 7.5, heading, size=13.5, bold="true", color=BLUE)
+        y += 8
         h = text_height(text, lang, BODY)
         body += box(0, y, WIDTH, h, text, size=BODY, valign="top")
         y += h + 2
     if rows:
-        body += box(0, y, WIDTH, 6.5, spec["params"], size=12, bold="true", color=BLUE)
-        y += 7.5
+        body += box(0, y, WIDTH, 7.5, spec["params"], size=13.5, bold="true", color=BLUE)
+        y += 8.5
     for label, value in rows:
-        h = max(7.0, text_height(value, lang, BODY, WIDTH - 38))
+        h = max(7.5, text_height(value, lang, BODY, WIDTH - 38))
         body += box(0, y, 38, h, label, size=BODY, border="true", bold="true")
         body += box(38, y, WIDTH - 38, h, value, size=BODY, border="true")
         y += h
@@ -230,7 +236,7 @@ def page(lang, title, subtitle, sections, rows):
         '  <page paper="A5" orientation="portrait" left="8" top="8" right="8" bottom="8"/>\n'
         '  <reportHeader height="{height}">\n{body}  </reportHeader>\n'
         '</report>\n'
-    ).format(title=escape(title), font=spec["font"], body_size=BODY, height=math.ceil(y), body=body)
+    ).format(title=escape(title), font=spec["font"], body_size=spec["body"], height=math.ceil(y), body=body)
 
 
 def write(path, content):

@@ -4,6 +4,7 @@
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/CheckTreeView.h"
+#include "controls/ControlEdit.h"
 #include "controls/MyImage.h"
 #include "current/DetailPages.h"
 #include "current/DgvUnit.h"

@@ -317,6 +317,8 @@ TEST_F(TypePageTest, TheChoiceSurvivesTheItemsRecord)
     FanSelItem back;
     ASSERT_TRUE(back.Read(in, 6));
     EXPECT_EQ(Choice(back), "U1|T1|S1[A,B];S2;");
+    // What the selection run reads: the models of a series in brackets, a bare series for all.
+    EXPECT_EQ(back.GetSeriesListText(), "S1[A,B,];S2;;");
 
     // A second store replaces the first choice instead of adding to it.
     Tick("Vent/Axial");

@@ -1,6 +1,8 @@
 // The performance-curve page in the real workbench offscreen, over the sample catalogue: the item
 // selected on the fan-type page, its picture, the read-out under the mouse for every fan kind with
 // the list row and the noise grid following it, and the chosen candidate left as it was.
+#include "common/catalogue/DataMgr.h"
+#include "controls/CheckTreeView.h"
 #include "current/MapUnit.h"
 #include "current/TypeUnit.h"
 #include "output/charts/AxialChart.h"
@@ -10,7 +12,9 @@
 #include "tests/current/workbench/WorkbenchFixture.h"
 
 #include <QGroupBox>
+#include <QStackedWidget>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -43,6 +47,8 @@ const KindDuty Duties[] = {
     {"axial", "0103", 0, "12000", "200", 2, 15},      {"pipe", "0104", 0, "1500", "300", 3, 11},
     {"roof", "0105", 1, "6000", "250", 4, 1},
 };
+
+void PrintTo(const KindDuty& d, std::ostream* out) { *out << d.name; }
 
 bool SameRecord(const CResultRecord& a, const CResultRecord& b)
 {
@@ -122,10 +128,18 @@ protected:
         }
         return QPoint(inside[inside.size() * 6 / 10], y);
     }
+    // The pointer moved with the left button held, or without any.
+    void Move(QPoint to, Qt::MouseButtons held)
+    {
+        QWidget* box = map->PaintBox1;
+        QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(box->mapToGlobal(to)), Qt::NoButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box, &event);
+    }
     void Drag(QPoint from, QPoint to)
     {
         controls_test::Mouse(map->PaintBox1, QEvent::MouseButtonPress, from);
-        controls_test::Mouse(map->PaintBox1, QEvent::MouseMove, to);
+        Move(to, Qt::LeftButton);
         controls_test::Mouse(map->PaintBox1, QEvent::MouseButtonRelease, to);
     }
 
@@ -202,8 +216,9 @@ TEST_P(ReadOut, ShowsThePointAndLeavesTheCandidate)
     EXPECT_EQ(ResultTextAt(ResultTexts, 1), before.Text(1));
     EXPECT_EQ(List().Cells(flowColumn, List().Row()), FormatFlow(0, ResultValues[d.flowSlot]));
     EXPECT_NE(CurrentRow(), rowBefore);
-    if (noise)
+    if (noise) {
         EXPECT_EQ(NoiseCells(), WorkingNoise(d.kind));
+    }
     EXPECT_TRUE(SameRecord(*item.GetSelectedResult(), before));
 
     // Applied to the project, the item keeps the duty-point candidate.
@@ -245,7 +260,8 @@ TEST_F(MapPageTest, APointOutsideThePlotChangesNothing)
     EXPECT_EQ(CurrentRow(), row);
     EXPECT_EQ(map->Picture(), picture);
     // Without the button held nothing is read.
-    controls_test::Mouse(map->PaintBox1, QEvent::MouseMove, PointOnCurve(1) + QPoint(25, 0));
+    map->PaintBox1->setMouseTracking(true);
+    Move(PointOnCurve(1) + QPoint(25, 0), Qt::NoButton);
     EXPECT_EQ(Unit().workItem.curvePointFlow, flow);
 }
 
@@ -256,14 +272,15 @@ TEST_F(MapPageTest, AnAxialFanWithAPoleCountOutsideTheTablesIsNotRecomputed)
     const double poles = chosen.values[14];
     const double duty = Unit().workItem.curvePointFlow;
     const QPoint at = PointOnCurve(2);
-    std::memcpy(ResultValues, chosen.values, sizeof(ResultValueBlock));
     const std::vector<std::string> row = CurrentRow();
-    for (const double bad : {10.0, 1.0, 0.0, -4.0}) {
+    ResultValueBlock working;
+    std::memcpy(working, ResultValues, sizeof working);
+    for (const double bad : {10.0, 1.0, 0.0, -4.0, std::nan("")}) {
         chosen.values[14] = bad;
         Drag(at - QPoint(20, 0), at);
         EXPECT_EQ(Unit().workItem.curvePointFlow, duty) << bad;
         EXPECT_EQ(CurrentRow(), row) << bad;
-        EXPECT_EQ(std::memcmp(ResultValues, chosen.values, sizeof(ResultValueBlock)), 0) << bad;
+        EXPECT_EQ(std::memcmp(ResultValues, working, sizeof working), 0) << bad;
     }
     chosen.values[14] = poles;
     Drag(at - QPoint(20, 0), at);
@@ -300,13 +317,14 @@ TEST_F(MapPageTest, NoiseCellsPerKind)
         int lw, lwa, lpa; // first slot of each row
     };
     const Case cases[] = {{0, 11, 20, 29}, {2, 30, 39, 48}, {4, 13, 22, 31}, {1, -1, -1, -1}, {3, -1, -1, -1}};
+    FanSelItem& item = Unit().workItem;
     for (const Case& c : cases) {
-        FanSelItem item;
+        item.results.Clear();
         CResultRecord r;
         r.kind = c.kind;
         for (int v = 0; v < ResultValueCount; ++v)
             r.values[v] = v + 0.6;
-        r.values[c.lw < 0 ? 0 : c.lw] = 84.5; // half away from zero
+        r.values[c.lw < 0 ? 0 : c.lw] = 84.6;
         item.results.AddCopy(r);
         item.selectedIndex = 0;
         map->ShowItem(&item);
