@@ -31,7 +31,9 @@ public:
         f.setUnderline(true);
         setFont(f);
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, Qt::blue);
+        // Blue while it can be clicked; a disabled link keeps the platform's grey.
+        p.setColor(QPalette::Active, QPalette::WindowText, Qt::blue);
+        p.setColor(QPalette::Inactive, QPalette::WindowText, Qt::blue);
         setPalette(p);
         setCursor(Qt::PointingHandCursor);
     }
@@ -183,11 +185,13 @@ void TMVQRenovo::Label5Click()
     busy_ = true;
     label4_->setEnabled(false);
     label5_->setEnabled(false);
-    if (isVisible()) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // Topmost, and without its close button while it works (changing the flags hides a window).
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (visible)
         show();
-    }
     label6_->setText(platform::ToQ(Tr("正在下载，请稍候...")));
     label6_->repaint();
     progress_->setRange(0, kProgressSteps);

@@ -68,8 +68,13 @@ public:
             ::_exit(127);
         }
         // The program is running once its executable is the copy.
-        for (int i = 0; i < 200 && std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/exe") != path_; ++i)
+        const std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
+        for (int i = 0; i < 1000; ++i) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(exe, ec) == path_)
+                break;
             ::usleep(5000);
+        }
     }
     ~StandInCaller()
     {

@@ -11,6 +11,7 @@
 #include "updater/TMVQRenovo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -208,7 +209,7 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
     site.Publish("2014-9-3");
     renovo::CRenovoUpdate update(site.Folder(), limits);
     auto form = Offer(update);
-    bool sawBusy = false, linksEnabled = true, stayedOpen = false, progressShown = false;
+    bool sawBusy = false, linksEnabled = true, stayedOpen = false, progressShown = false, closeButton = true;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!form->Busy() || sawBusy)
@@ -216,6 +217,10 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
         sawBusy = true;
         linksEnabled = Label(*form, "Label4")->isEnabled() || Label(*form, "Label5")->isVisible();
         progressShown = form->findChild<QProgressBar*>("FlatProgressBar1")->isVisible();
+        closeButton = form->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        // For looking at: the window while it downloads.
+        QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
+        form->grab().save(QString(NORVO_BINARY_DIR) + "/appshots/renovo-downloading.png");
         form->close();
         stayedOpen = form->isVisible();
     });
@@ -225,6 +230,7 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
     EXPECT_TRUE(sawBusy);
     EXPECT_FALSE(linksEnabled);
     EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(closeButton);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(launcher->runs.size(), 1u); // no caller given: nothing to close, the installer runs
 }
