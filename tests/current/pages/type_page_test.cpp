@@ -58,6 +58,8 @@ ScopedTable Series()
                         {"T4", "S4", "", "", ""},
                         {"T5", "S5", "X;", "", ""},
                         {"T7", "S7", "", "", ""},
+                        // A model that happens to carry the standard choice's label.
+                        {"T7", "S8", "缺省;Z", "", ""},
                         // Labelled as the code of a fan type, to show that equal keys keep the text.
                         {"T2", "T1", "", "系列T1", ""}});
 }
@@ -91,7 +93,7 @@ protected:
         return *page;
     }
 
-    // A node by the labels on its way down, "Vent/Centrifugal/S1/A".
+    // A node by the labels on its way down, "Vent/Centrifugal/S1/A"; "#n" is the child at position n.
     QTreeWidgetItem* Node(const std::string& path)
     {
         QTreeWidgetItem* node = nullptr;
@@ -103,7 +105,7 @@ protected:
             QTreeWidgetItem* next = nullptr;
             for (int i = 0; i < count && !next; ++i) {
                 QTreeWidgetItem* child = node ? node->child(i) : Page().tv1->topLevelItem(i);
-                if (child->text(0) == label)
+                if (child->text(0) == label || label == "#" + QString::number(i))
                     next = child;
             }
             if (!next) {
@@ -192,7 +194,8 @@ TEST_F(TypePageTest, TheTreeShowsWhatTheProductLineOffers)
         "Vent", "Vent/Centrifugal", "Vent/Centrifugal/S1", "Vent/Centrifugal/S1/缺省", "Vent/Centrifugal/S1/A",
         "Vent/Centrifugal/S1/B", "Vent/Centrifugal/S2", "Vent/Axial", "Vent/Axial/S3", "Vent/Axial/T1", "Vent/Off",
         "Smoke", "Smoke/SmokeFan", "Smoke/SmokeFan/S5", "Smoke/SmokeFan/S5/缺省", "Smoke/SmokeFan/S5/X",
-        "Smoke/SmokeFan/S5/", "Other", "Other/Empty", "Other/Spare", "Other/Spare/S7"};
+        "Smoke/SmokeFan/S5/", "Other", "Other/Empty", "Other/Spare", "Other/Spare/S7", "Other/Spare/S8",
+        "Other/Spare/S8/缺省", "Other/Spare/S8/缺省", "Other/Spare/S8/Z"};
     EXPECT_EQ(Nodes(false), airConditioning);
     EXPECT_TRUE(Ticked().empty());
     EXPECT_TRUE(Page().tv1->topLevelItem(0)->isExpanded());
@@ -299,6 +302,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "U2|T5|fbdj",
                  "U2|T5|S5[];"},
         TickCase{"a fan type without series never holds a tick", {"Vent/Off"}, {}, "||none", "old||"},
+        TickCase{"the standard choice is the first model node, not its label",
+                 {"Other/Spare/S8/#1"},
+                 {"Other", "Other/Spare", "Other/Spare/S8", "Other/Spare/S8/缺省"},
+                 "U3|-1|ptdj",
+                 "U3|T7|S8[缺省];"},
+        TickCase{"a model labelled as the standard choice gives way to it",
+                 {"Other/Spare/S8/#1", "Other/Spare/S8/#0"},
+                 {"Other", "Other/Spare", "Other/Spare/S8", "Other/Spare/S8/缺省"},
+                 "U3|-1|ptdj",
+                 "U3|T7|S8;"},
         TickCase{"a use whose first fan type has no series stays alone",
                  {"Other"}, {"Other"}, "U3||none", "U3||"}),
     [](const ::testing::TestParamInfo<TickCase>& info) { return controls_test::CaseName(info.param.name); });
