@@ -25,7 +25,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -326,8 +325,7 @@ void TMapUnit::PaintBox1MouseMove(int x, int y)
     // only; any other count is read off as nothing, as a point outside the curve.
     if (chosen.kind == 2) {
         const double poles = chosen.values[14];
-        const int poleIndex = std::isfinite(poles) && poles >= 0 && poles < 100 ? static_cast<int>(poles) / 2 - 1 : -1;
-        if (poleIndex < 0 || poleIndex > 3)
+        if (!(poles >= 2 && poles <= 8))
             return;
     }
     double flow = -1;

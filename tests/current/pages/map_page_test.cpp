@@ -275,7 +275,7 @@ TEST_F(MapPageTest, AnAxialFanWithAPoleCountOutsideTheTablesIsNotRecomputed)
     const std::vector<std::string> row = CurrentRow();
     ResultValueBlock working;
     std::memcpy(working, ResultValues, sizeof working);
-    for (const double bad : {10.0, 1.0, 0.0, -4.0, std::nan("")}) {
+    for (const double bad : {10.0, 9.0, 1.0, 0.0, -4.0, std::nan(""), HUGE_VAL}) {
         chosen.values[14] = bad;
         Drag(at - QPoint(20, 0), at);
         EXPECT_EQ(Unit().workItem.curvePointFlow, duty) << bad;
