@@ -57,6 +57,32 @@ TEST(PictureDescription, FaultsNameTheirLine)
         EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
 
+TEST(PictureDescription, TextIsDrawnInsideThePicture)
+{
+    const auto pictures = pictures::PaintDescription("picture lib/img/t.jpg 60 20\n"
+                                                     "  fill #ffffff\n"
+                                                     "  boldtext 2 2 14 #000000 风机 Fan\n");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].name, "lib/img/t.jpg");
+    const QImage& image = pictures[0].image;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(ErrorOf("picture a.bmp 4 4\n  text 0 0 12\n"), "line 2: \"text\" takes 5 or more values");
+}
+
+TEST(PictureDescription, TheExtensionChoosesTheFormat)
+{
+    const struct { const char* name; const char* format; } cases[] = {
+        {"a.bmp", "BMP"}, {"lib/img/a.jpg", "JPEG"}, {"A.JPEG", "JPEG"}, {"x.png", "PNG"},
+        {"logo.ico", "ICO"}, {"noext", "BMP"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(pictures::PictureFormat(c.name), c.format) << c.name;
+}
+
 // The build stages the look's pictures under the names the forms ask for.
 TEST(StagedPictures, EveryFixedNameLoadsThroughTheCache)
 {

@@ -1,10 +1,12 @@
 #include "tools/pictures/PictureScript.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -59,11 +61,22 @@ std::optional<QBrush> Paint(const std::string& word, const QRect& bounds)
     return QBrush(gradient);
 }
 
+// The words from `first` on, joined by single blanks.
+std::string Rest(const std::vector<std::string>& w, std::size_t first)
+{
+    std::string text;
+    for (std::size_t i = first; i < w.size(); ++i)
+        text += (i > first ? " " : "") + w[i];
+    return text;
+}
+
 void Need(const std::vector<std::string>& w, std::size_t least, std::size_t most)
 {
     if (w.size() < least || w.size() > most)
         throw LineError("\"" + w[0] + "\" takes " + std::to_string(least - 1) +
-                        (most > least ? " to " + std::to_string(most - 1) : std::string()) + " values");
+                        (most > least ? (most >= 1000 ? " or more" : " to " + std::to_string(most - 1))
+                                      : std::string()) +
+                        " values");
 }
 
 void Step(QPainter& p, const std::vector<std::string>& w, const QSize& size)
@@ -119,6 +132,19 @@ void Step(QPainter& p, const std::vector<std::string>& w, const QSize& size)
         path.addPolygon(QPolygonF(polygon));
         path.closeSubpath();
         shape(path, polygon.boundingRect(), w[1], nullptr);
+    } else if (op == "text" || op == "boldtext") {
+        Need(w, 6, 1000);
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(Number(w[3]));
+        font.setBold(op == "boldtext");
+        p.save();
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(font);
+        p.setPen(Colour(w[4]));
+        const QPoint at(Number(w[1]), Number(w[2]));
+        p.drawText(QRect(at, QPoint(size.width() - 1, size.height() - 1)), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromStdString(Rest(w, 5)));
+        p.restore();
     } else {
         throw LineError("unknown step \"" + op + "\"");
     }
@@ -164,6 +190,21 @@ std::vector<Picture> PaintDescription(const std::string& text)
     }
     painter.reset();
     return result;
+}
+
+const char* PictureFormat(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "jpg" || ext == "jpeg")
+        return "JPEG";
+    if (ext == "png")
+        return "PNG";
+    if (ext == "ico")
+        return "ICO";
+    return "BMP";
 }
 
 } // namespace pictures

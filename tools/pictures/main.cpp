@@ -1,8 +1,11 @@
 // norvo_pictures <description> <output folder>: paints the pictures of the description and writes
-// each as a BMP file of its name into the folder.
+// each as a file of its name (folders made as needed) into the folder, in the format its extension
+// names.
 #include "tools/pictures/PictureScript.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QFileInfo>
 
 #include <fstream>
 #include <iostream>
@@ -10,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // Text needs the font database, which needs an application; no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::cerr << "usage: norvo_pictures <description> <output folder>\n";
         return 2;
@@ -30,7 +36,7 @@ int main(int argc, char** argv)
         }
         for (const auto& picture : pictures) {
             const QString path = folder.filePath(QString::fromStdString(picture.name));
-            if (!picture.image.save(path, "BMP")) {
+            if (!QDir().mkpath(QFileInfo(path).path()) || !picture.image.save(path, pictures::PictureFormat(picture.name))) {
                 std::cerr << path.toStdString() << ": cannot be written\n";
                 return 1;
             }

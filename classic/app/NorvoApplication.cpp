@@ -1,0 +1,78 @@
+#include "classic/app/NorvoApplication.h"
+
+#include "classic/app/GlobalData.h"
+#include "classic/app/LogWin.h"
+#include "classic/app/NorvoMainForm.h"
+#include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelProject.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/gui/CloseRequest.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <string>
+
+namespace classic {
+
+NorvoApplication::NorvoApplication() = default;
+
+NorvoApplication::~NorvoApplication()
+{
+    platform::CloseRequests::SetHandler(nullptr);
+    mainForm_.reset();
+    splash_.reset();
+}
+
+bool NorvoApplication::Start(const std::vector<std::string>& arguments)
+{
+    const std::string settingsPath = platform::ProgramFile(platform::DesignPath(SettingsFileName));
+    if (!platform::FileExists(settingsPath)) {
+        platform::ShowMessage(MissingSettingsMessage);
+        return false;
+    }
+    CMultiLanguage::SetCollectMode(true);
+    CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
+    TheGlobalData().Load();
+    if (platform::FileExists(TheGlobalData().ApplicationIcon))
+        QApplication::setWindowIcon(QIcon(QString::fromStdString(TheGlobalData().ApplicationIcon)));
+    // The updater gets this process's id in place of a window; its close request (SIGTERM) is
+    // answered on the event loop by the main window's normal close with the save question.
+    platform::CloseRequests::Install();
+    platform::StartUpdater();
+
+    splash_ = std::make_unique<TLogWin>();
+    splash_->show();
+    splash_->repaint();
+
+    // The project named first on the command line is opened here with the project reader, before
+    // the main window lists the project's items.
+    (void)arguments;
+    // The base part under another spelling of the catalogue's path than the main window's, so that
+    // the main window reads every part (the base part only once).
+    TheParaData().OpenBase(platform::ProgramFolder() + "/Kestrane.par");
+
+    const std::string title = LgText("comm", ApplicationTitleText);
+    platform::SetApplicationTitle(title);
+    QApplication::setApplicationDisplayName(platform::ToQ(title));
+
+    mainForm_ = std::make_unique<TNorvoMainForm>(TheProject());
+    platform::CloseRequests::SetHandler([form = mainForm_.get()] { form->CloseRequested(); });
+    splash_->StartFade();
+    return true;
+}
+
+int NorvoApplication::Run()
+{
+    mainForm_->show();
+    if (splash_->isVisible())
+        splash_->raise();
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace classic

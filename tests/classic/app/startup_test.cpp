@@ -1,0 +1,125 @@
+#include "classic/app/GlobalData.h"
+#include "classic/app/LogWin.h"
+#include "classic/app/NorvoApplication.h"
+#include "classic/app/NorvoMainForm.h"
+#include "classic/catalogue/ParaData.h"
+#include "platform/base/SafeFile.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Process.h"
+#include "tests/classic/app/NorvoFolder.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <unistd.h>
+
+using classic::NorvoApplication;
+using classic::TheGlobalData;
+using norvo_test::NorvoFolder;
+
+namespace {
+
+class NorvoStartUp : public ::testing::Test {
+protected:
+    NorvoFolder folder;
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+};
+
+} // namespace
+
+TEST_F(NorvoStartUp, WithoutSettingsFileTheProgramEndsAfterItsMessage)
+{
+    folder.Write("Renovo", "#!/bin/sh\n");
+    NorvoApplication norvo;
+    EXPECT_FALSE(norvo.Start({}));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "File 'lib\\resource\\config.ini' Not Exists");
+    EXPECT_TRUE(processes->started.empty());
+    EXPECT_EQ(norvo.Splash(), nullptr);
+    EXPECT_EQ(norvo.MainForm(), nullptr);
+}
+
+TEST_F(NorvoStartUp, StartsTheUpdaterWithThisProcessThenShowsTheSplashAndBuildsTheMainWindow)
+{
+    folder.Write("lib/resource/config.ini", "[base]\r\nclient=2\r\n");
+    folder.Write("Renovo", "#!/bin/sh\n");
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].program, folder.Path() + "Renovo");
+    EXPECT_THAT(processes->started[0].arguments, ::testing::ElementsAre(std::to_string(::getpid())));
+
+    // The settings were read before the windows were built from them.
+    EXPECT_EQ(TheGlobalData().ClientLevel, 2);
+    ASSERT_NE(norvo.Splash(), nullptr);
+    EXPECT_TRUE(norvo.Splash()->isVisible());
+    EXPECT_TRUE(norvo.Splash()->tmr1->isActive());
+    ASSERT_NE(norvo.MainForm(), nullptr);
+    EXPECT_FALSE(norvo.MainForm()->isVisible());
+    EXPECT_EQ(platform::ApplicationTitle(), "岚朔风机选型软件");
+}
+
+TEST_F(NorvoStartUp, TheUpdatersCloseRequestClosesTheMainWindow)
+{
+    folder.Settings();
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    norvo.MainForm()->show();
+    ASSERT_TRUE(norvo.MainForm()->isVisible());
+    ::raise(SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    while (norvo.MainForm()->isVisible() && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(norvo.MainForm()->isVisible());
+}
+
+TEST_F(NorvoStartUp, TheWholeCatalogueIsOpenWhenTheMainWindowExists)
+{
+    folder.Settings();
+    for (const char* part : {"base", "fan", "pipe", "motor", "direct", "axial", "smart"}) {
+        std::string bytes;
+        const std::string name = std::string("Kestrane.") + part + ".para";
+        ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_CLASSIC_DIR) + "/" + name, bytes)) << name;
+        folder.Write(name, bytes);
+    }
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    classic::CParaData& catalogue = classic::TheParaData();
+    EXPECT_EQ(catalogue.StoredPath(), folder.Path() + "Kestrane.par");
+    for (classic::ClassicFile part : {classic::ClassicFile::Base, classic::ClassicFile::Fan, classic::ClassicFile::Pipe,
+                                      classic::ClassicFile::Motor, classic::ClassicFile::Direct,
+                                      classic::ClassicFile::Axial})
+        EXPECT_TRUE(catalogue.IsLoaded(part)) << static_cast<int>(part);
+    EXPECT_EQ(catalogue.Categories.Count(), 6);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(NorvoStartUp, AMissingUpdaterIsSkippedSilently)
+{
+    folder.Settings();
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    EXPECT_TRUE(processes->started.empty());
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST(NorvoStartUpInEnglish, TitleAndLanguageOfTheSettings)
+{
+    NorvoFolder english("en");
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+    english.Write("lib/resource/config.ini", "[base]\r\n");
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    EXPECT_EQ(platform::ApplicationTitle(), "Kestrane Fan Selection Software");
+    EXPECT_EQ(TheGlobalData().LanguageCode, "en");
+}

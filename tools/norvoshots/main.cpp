@@ -1,0 +1,179 @@
+// norvoshots <staged program folder> <output folder>: opens Norvo's windows in the states worth
+// looking at, in Chinese and English, and saves a PNG of the screen for each. Messages are
+// answered by the scripted dialogs, so nothing waits for a click.
+#include "classic/app/AboutBox.h"
+#include "classic/app/GlobalData.h"
+#include "classic/app/LogWin.h"
+#include "classic/app/NorvoMainForm.h"
+#include "classic/app/ProjectParam.h"
+#include "classic/app/ViewRemark.h"
+#include "classic/project/FanSelProject.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+QString g_output;
+std::string g_prefix;
+
+void Settle(int ms = 500)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Shoot(const std::string& name)
+{
+    Settle();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = g_output + "/" + QString::fromStdString(g_prefix + name) + ".png";
+    std::cout << (shot.save(path) ? "" : "NOT SAVED ") << path.toStdString() << "\n";
+}
+
+void Choose(classic::FanSelItem& item, int kind, std::initializer_list<std::pair<int, double>> values)
+{
+    CResultRecord record{};
+    record.kind = kind;
+    for (auto [slot, value] : values)
+        record.values[slot] = value;
+    item.Results.AddCopy(record);
+    item.Selected = 0;
+    item.Kind = kind;
+}
+
+// A project of a few items of every kind, one without a selection.
+void FillProject(classic::FanSelProject& project)
+{
+    project.Reset();
+    project.Name = "泵房改造";
+    project.FilePath = "/home/user/projects/泵房改造.qnz";
+    const struct {
+        const char* category;
+        int kind;
+        double flow;
+        double pressure;
+        std::initializer_list<std::pair<int, double>> values;
+    } items[] = {
+        {"空调离心风机", 0, 6000, 800, {{0, 1120}, {19, 3.0}, {4, 78}}},
+        {"直联风机", 1, 2500, 450, {{7, 1450}, {6, 0.75}, {5, 66}, {2, 468}, {3, 402}}},
+        {"轴流风机", 2, 18000, 300, {{7, 960}, {63, 4.0}, {47, 74}}},
+        {"管道风机", 3, 900, 250, {{7, 2750}, {6, 0.25}, {5, 58}}},
+        {"工程风机", -1, 12000, 1200, {}},
+    };
+    int index = 1;
+    for (const auto& it : items) {
+        auto* item = new classic::FanSelItem;
+        item->Index = index;
+        item->EquipmentNo = "F-" + std::to_string(index);
+        item->Category = it.category;
+        item->Flow = it.flow;
+        item->Pressure = it.pressure;
+        item->Remark = index == 2 ? "屋顶" : "";
+        if (it.kind >= 0)
+            Choose(*item, it.kind, it.values);
+        project.Items.Add(item);
+        ++index;
+    }
+    project.Modified = false;
+}
+
+void Tour()
+{
+    classic::TheGlobalData() = classic::CGlobalData();
+    classic::TheGlobalData().Load();
+
+    {
+        classic::TLogWin splash;
+        splash.show();
+        Shoot("splash");
+    }
+    classic::FanSelProject project;
+    {
+        classic::TNorvoMainForm form(project);
+        form.show();
+        Shoot("main-empty");
+    }
+    FillProject(project);
+    {
+        classic::TNorvoMainForm form(project);
+        form.show();
+        Shoot("main-items");
+        form.ShowParamPanel(true);
+        form.SetTypePicture("轴流风机");
+        const char* pages[] = {"default", "belt", "direct", "axial", "pipe"};
+        for (int page = 1; page <= 4; ++page) {
+            form.nbk1->setCurrentIndex(page);
+            form.ArrangePanel();
+            Shoot(std::string("main-panel-") + pages[page]);
+        }
+        form.lv1ColumnClick(5);
+        form.lv1ColumnClick(5);
+        Shoot("main-sorted-by-flow");
+        form.pct1->setCurrentWidget(form.TabSheet3);
+        Shoot("main-curve-page");
+    }
+    {
+        classic::TAboutBox about;
+        about.show();
+        Shoot("about");
+    }
+    {
+        classic::TProjectParam dialog(project);
+        dialog.show();
+        Shoot("project-parameters");
+    }
+    {
+        classic::TViewRemark help;
+        help.setWindowTitle("KT4-72");
+        help.CppWebBrowser1->setSource(QUrl::fromLocalFile(QString::fromStdString(classic::RemarkPagePath("KT4-72"))));
+        help.show();
+        Shoot("help");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::cerr << "usage: norvoshots <staged program folder> <output folder>\n";
+        return 2;
+    }
+    const std::string folder = platform::IncludeTrailingSlash(argv[1]);
+    g_output = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_output);
+    platform::SetProgramFolder(folder);
+    platform::ScopedScriptedDialogs dialogs;
+
+    CMultiLanguage::Startup(LgRevision::Classic);
+    CMultiLanguage::SetCollectMode(true);
+    CMultiLanguage::GetInstance().LoadConfig(folder + "lib/lg/");
+    for (const char* language : {"cn", "en"}) {
+        CMultiLanguage::GetInstance().SetLanguage(language);
+        g_prefix = std::string(language) + "-";
+        Tour();
+    }
+    // The staged folder keeps Chinese as its language.
+    CMultiLanguage::GetInstance().SetLanguage("cn");
+    CMultiLanguage::Shutdown();
+
+    for (const auto& shown : dialogs->shown)
+        std::cout << "message: " << shown.text << "\n";
+    return 0;
+}
