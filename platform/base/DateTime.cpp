@@ -1,5 +1,10 @@
 #include "platform/base/DateTime.h"
 
+#include "platform/base/Numbers.h"
+
+#include <chrono>
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -23,6 +28,21 @@ double DateTimeNow()
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     return DateTimeFromUnix(ts.tv_sec) + static_cast<double>(ts.tv_nsec / 1000000) / 86400000.0;
+}
+
+std::string FormatDate(double dateTime)
+{
+    // Day counts of 1 January 0001 and 31 December 9999.
+    constexpr double FirstDay = -693593.0, LastDay = 2958465.0;
+    if (!std::isfinite(dateTime))
+        return {};
+    const double day = std::trunc(dateTime);
+    if (day < FirstDay || day > LastDay)
+        return {};
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{year{1899} / December / 30} + days{static_cast<long>(day)}};
+    return Sprintf("%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                   static_cast<unsigned>(ymd.day()));
 }
 
 } // namespace platform

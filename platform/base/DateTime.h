@@ -2,6 +2,7 @@
 // Date and time as the original platform held them: a double counting days since 30 December
 // 1899, the fraction being the time of day.
 #include <ctime>
+#include <string>
 
 namespace platform {
 
@@ -9,5 +10,9 @@ namespace platform {
 double DateTimeNow();
 // A moment given as seconds since 1970 (UTC), in local time.
 double DateTimeFromUnix(std::time_t seconds);
+// The day of a moment as "yyyy-mm-dd" (the day is the whole part, as the original counted it, so
+// -0.5 is still 30 December 1899); "" for a moment that is no number or lies outside the years
+// 1 to 9999.
+std::string FormatDate(double dateTime);
 
 } // namespace platform

@@ -269,12 +269,12 @@ private:
         option.rect = rect;
         option.section = col;
         option.state |= QStyle::State_Raised;
-        const QColor brush = grid_->EffectiveBrushColor(col, row);
+        const auto [font, brush] = grid_->CellColors(col, row);
         option.palette.setColor(QPalette::Button, brush);
         option.palette.setColor(QPalette::Window, brush);
         style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
         painter.save();
-        painter.setPen(grid_->EffectiveFontColor(col, row));
+        painter.setPen(font);
         painter.setFont(grid_->font());
         painter.drawText(rect.adjusted(2, 0, -2, 0), static_cast<int>(grid_->EffectiveAlignment(col, row)),
                          Q(grid_->Cells(col, row)));
@@ -704,28 +704,20 @@ void StringGrid::SetCellFontColor(int col, int row, const QColor& font)
     }
 }
 
-QColor StringGrid::EffectiveFontColor(int col, int row) const
+std::pair<QColor, QColor> StringGrid::CellColors(int col, int row) const
 {
     const Cell* cell = At(col, row);
-    QColor font = cell && cell->font.isValid() ? cell->font
-                                                : palette().color(row < fixedRows_ ? QPalette::ButtonText : QPalette::Text);
-    QColor brush = EffectiveBrushColor(col, row);
+    const bool fixed = row < fixedRows_;
+    QColor font = cell && cell->font.isValid() ? cell->font : palette().color(fixed ? QPalette::ButtonText : QPalette::Text);
+    QColor brush = cell && cell->brush.isValid() ? cell->brush : palette().color(fixed ? QPalette::Button : QPalette::Base);
     if (OnGetCellColor)
         OnGetCellColor(row, col, font, brush);
-    return font;
+    return {font, brush};
 }
 
-QColor StringGrid::EffectiveBrushColor(int col, int row) const
-{
-    const Cell* cell = At(col, row);
-    QColor brush = cell && cell->brush.isValid() ? cell->brush
-                                                  : palette().color(row < fixedRows_ ? QPalette::Button : QPalette::Base);
-    if (OnGetCellColor) {
-        QColor font = cell && cell->font.isValid() ? cell->font : palette().color(QPalette::Text);
-        OnGetCellColor(row, col, font, brush);
-    }
-    return brush;
-}
+QColor StringGrid::EffectiveFontColor(int col, int row) const { return CellColors(col, row).first; }
+
+QColor StringGrid::EffectiveBrushColor(int col, int row) const { return CellColors(col, row).second; }
 
 Qt::Alignment StringGrid::EffectiveAlignment(int col, int row) const
 {

@@ -105,6 +105,8 @@ public:
     void SetCellFontColor(int col, int row, const QColor& font);
     // What a cell is drawn with: the stored colours (or the grid's), then OnGetCellColor.
     QColor EffectiveFontColor(int col, int row) const;
+    // Both at once (font, brush), with one call of OnGetCellColor.
+    std::pair<QColor, QColor> CellColors(int col, int row) const;
     QColor EffectiveBrushColor(int col, int row) const;
     Qt::Alignment EffectiveAlignment(int col, int row) const;
     void SetDefaultAlignment(Qt::Alignment alignment) { defaultAlignment_ = alignment; }

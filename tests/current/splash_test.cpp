@@ -181,6 +181,6 @@ TEST_F(SplashTest, EnglishTextsComeFromTheLanguageFile)
     CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
     TLogWin splash;
     EXPECT_EQ(splash.findChild<QLabel*>("lab3")->text().toStdString(), "Kestrane Fan Selection Software");
-    EXPECT_EQ(Button(splash, "ImageButton1")->Caption(), "Air-Conditioning Fans");
+    EXPECT_EQ(Button(splash, "ImageButton1")->Caption(), "HVAC Fans");
     EXPECT_THAT(testsupport::MissingFormKeys(&splash, folder.File("lib/lg/en.lg")), ::testing::IsEmpty());
 }

@@ -1,6 +1,7 @@
 // norvoshots <staged program folder> <output folder>: opens Norvo's windows in the states worth
 // looking at, in Chinese and English, and saves a PNG of the screen for each. Messages are
 // answered by the scripted dialogs, so nothing waits for a click.
+// norvoshots --grab <file>: saves a PNG of the whole screen (of another program's windows).
 #include "classic/app/AboutBox.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
@@ -151,6 +152,11 @@ void Tour()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--grab") {
+        const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]));
+        std::cout << (saved ? "" : "NOT SAVED ") << argv[2] << "\n";
+        return saved ? 0 : 1;
+    }
     if (argc != 3) {
         std::cerr << "usage: norvoshots <staged program folder> <output folder>\n";
         return 2;

@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
 # The screenshot tour of Norvo: run from the repository after a build; the PNG files land in
-# build/norvoshots/ (or the folder given).
+# build/norvoshots/ (or the folder given). It runs in a copy of the staged program folder (the
+# language service records the language it ended with), first the windows one by one, then the
+# program itself as a user starts it, in Chinese and in English (without the updater, which would
+# ask the update server).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-out=${1:-build/norvoshots}
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/tools/norvoshots/norvoshots build/stage/norvo "$out"
+out=$(realpath -m "${1:-build/norvoshots}")
+tool=$(realpath build/tools/norvoshots/norvoshots)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r build/stage/norvo "$work/norvo"
+rm -f "$work/norvo/Renovo"
+mkdir -p "$out"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$tool" "$work/norvo" "$out"
+
+# The program as started by a user: its splash over the main window, then the main window.
+run_program() {
+    local language=$1
+    sed -i "s/^default=.*/default=$language\r/" "$work/norvo/lib/lg/config.ini"
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+        cd "$1" || exit 1
+        ./Norvo & program=$!
+        sleep 0.6; "$2" --grab "$3-program-splash.png"
+        sleep 3; "$2" --grab "$3-program-main.png"
+        # The close request of the updater: the program closes normally (status 0).
+        kill "$program"; wait "$program"' _ "$work/norvo" "$tool" "$out/$language"
+}
+run_program cn
+run_program en

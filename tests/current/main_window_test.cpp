@@ -1,0 +1,645 @@
+#include "controls/ControlEdit.h"
+#include "controls/ImageButton.h"
+#include "current/DgvUnit.h"
+#include "current/MainUnit.h"
+#include "current/PrjUnit.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
+#include "platform/gui/StringGrid.h"
+#include "project/FanSelProject.h"
+#include "project/ProjectSettings.h"
+#include "tests/controls/ControlsTestSupport.h"
+#include "tests/current/ProgramFolder.h"
+#include "tests/support/FormKeys.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using norvo4_test::ProgramFolder;
+using platform::ShownMessage;
+
+namespace {
+
+// Scripted answers, with a hook run when a message box is shown (a test changes the world between
+// a failure and the user's answer).
+class HookedDialogs : public platform::ScriptedDialogs {
+public:
+    std::function<void(const std::string& text)> onMessage;
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override
+    {
+        if (onMessage)
+            onMessage(std::string(text));
+        return ScriptedDialogs::MessageBox(text, caption, flags);
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<HookedDialogs>();
+        dialogs = backend.get();
+        previousDialogs = platform::SetDialogBackend(std::move(backend));
+        settings.runStamp = "4242";
+        std::string layout;
+        ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/data/norvo4/lib/data/resultconfig.xml", layout));
+        folder.Write("lib/data/resultconfig.xml", layout);
+        QApplication::setQuitOnLastWindowClosed(false);
+        CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+        Project().NewUntitled();
+        window = std::make_unique<TMainUnit>();
+        MainUnit = window.get();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Project().NewUntitled();
+        platform::SetDialogBackend(std::move(previousDialogs));
+    }
+
+    static FanSelProject& Project() { return TheFanSelProject(); }
+
+    // An item whose chosen candidate is `model`, drawn by `drawing` in the library.
+    static FanSelItem* AddItem(int number, const std::string& model = "", const std::string& drawing = "")
+    {
+        auto* item = new FanSelItem;
+        item->number = number;
+        if (!model.empty()) {
+            CResultRecord candidate;
+            candidate.SetText(9, model);
+            item->results.AddCopy(candidate);
+            item->selectedIndex = 0;
+        }
+        item->drawingName = drawing;
+        Project().items.Add(item);
+        return item;
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const ShownMessage& m : dialogs->shown)
+            out.push_back(m.kind == ShownMessage::Kind::MessageBox ? m.text : m.caption);
+        return out;
+    }
+
+    TImageButton* Button(const char* name) { return window->findChild<TImageButton*>(name); }
+
+    ProgramFolder folder;
+    project::ScopedProjectSettings settings;
+    HookedDialogs* dialogs = nullptr;
+    std::unique_ptr<platform::DialogBackend> previousDialogs;
+    platform::ScopedRecordingProcesses processes;
+    std::unique_ptr<TMainUnit> window;
+};
+
+platform::FileDialogResult Chosen(const std::string& path) { return {path, 1}; }
+
+} // namespace
+
+// ---- the window ----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ButtonBarAndPanelsFollowTheWindowsSize)
+{
+    window->show();
+    EXPECT_EQ(window->size(), QSize(1010, 662));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    const char* names[] = {"btnPrj", "btnSave", "newprj", "btnopen", "btnimport", "btnrpt", "btnexport", "btncad"};
+    const char* captions[] = {"工程参数", "保存", "新建", "打开", "导入", "报表", "整体输出", "出图"};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(Button(names[i]), nullptr) << names[i];
+        EXPECT_EQ(Button(names[i])->geometry(), QRect(i * 99, 0, 99, 32)) << names[i];
+        EXPECT_EQ(Button(names[i])->Caption(), captions[i]);
+        EXPECT_EQ(Button(names[i])->NormalPicName(), "menu.bmp");
+    }
+    EXPECT_FALSE(Button("ImageButton4")->isEnabled());
+    EXPECT_EQ(window->findChild<QWidget*>("pnlGuide")->geometry(), QRect(0, 90, 1010, 32));
+    EXPECT_EQ(window->findChild<QWidget*>("pnlContent")->geometry(), QRect(0, 122, 1010, 540));
+
+    window->resize(1200, 800);
+    EXPECT_EQ(window->findChild<QWidget*>("pnlGuide")->width(), 1200);
+    EXPECT_EQ(Button("ImageButton4")->geometry(), QRect(792, 0, 408, 32));
+    EXPECT_EQ(window->findChild<QWidget*>("pnlContent")->geometry(), QRect(0, 122, 1200, 678));
+    EXPECT_EQ(Button("ImageButton1")->geometry().right(), 1200 - 5);
+    EXPECT_LT(Button("ImageButton3")->x(), Button("ImageButton1")->x());
+    EXPECT_LT(Button("ImageButton2")->x(), Button("ImageButton3")->x());
+
+    // Smaller than 800 x 600 is refused.
+    window->resize(640, 480);
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    window->resize(900, 500);
+    EXPECT_EQ(window->size(), QSize(900, 600));
+
+    window->EnableOutputButtons(true);
+    for (const char* name : {"btnSave", "btnimport", "btnrpt", "btnexport", "btncad"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_TRUE(Button("btnPrj")->isEnabled());
+    window->EnableOutputButtons(false);
+    EXPECT_TRUE(Button("btncad")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheTitleBandMovesTheWindowAndADoubleClickMaximisesAndRestores)
+{
+    window->show();
+    QApplication::processEvents();
+    window->move(100, 50);
+    const QPoint start = window->pos();
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(window->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, {300, 40}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {330, 60}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {330, 60}, Qt::NoButton);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
+    // Below the band the window stays where it is.
+    const QPoint moved = window->pos();
+    mouse(QEvent::MouseButtonPress, {300, 95}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {360, 140}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {360, 140}, Qt::NoButton);
+    EXPECT_EQ(window->pos(), moved);
+
+    const QRect before = window->geometry();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(300, 40), QPointF(window->mapToGlobal(QPoint(300, 40))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &twice);
+    EXPECT_TRUE(window->IsMaximisedMark());
+    EXPECT_EQ(window->geometry(), window->screen()->availableGeometry());
+    controls_test::Click(Button("ImageButton3"), {9, 7});
+    EXPECT_FALSE(window->IsMaximisedMark());
+    EXPECT_EQ(window->geometry(), before);
+}
+
+TEST_F(MainWindowTest, StartingShowsANewProjectOnTheProjectDataPageAndTilesTheBand)
+{
+    folder.Picture("bk2.bmp", 8, 8, QColor(20, 60, 100));
+    window->InitMainWindow();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(PrjUnit);
+    EXPECT_EQ(PrjUnit->parentWidget(), window->pnlContent);
+    EXPECT_TRUE(PrjUnit->isVisible());
+    EXPECT_EQ(PrjUnit->geometry(), window->pnlContent->rect());
+    EXPECT_TRUE(Project().IsUntitled());
+    EXPECT_EQ(window->dlgSave1.title, "保存工程");
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.pixelColor(600, 80), QColor(20, 60, 100));
+    EXPECT_EQ(image.pixelColor(600, 130), QColor(Qt::white));
+}
+
+TEST_F(MainWindowTest, AMissingBackgroundDrawsNothingAndTheWindowStillOpens)
+{
+    window->InitMainWindow();
+    window->show();
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.pixelColor(600, 80), QColor(Qt::black));
+    EXPECT_TRUE(PrjUnit && PrjUnit->isVisible());
+}
+
+TEST_F(MainWindowTest, EnglishTextsComeFromTheLanguageFile)
+{
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    EXPECT_EQ(Button("btnPrj")->Caption(), "Project Data");
+    EXPECT_EQ(window->findChild<QLabel*>("Label1")->text().toStdString(), "Kestrane Fan Selection Software");
+    EXPECT_THAT(testsupport::MissingFormKeys(window.get(), folder.File("lib/lg/en.lg")), ::testing::IsEmpty());
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SavingAnUntitledProjectProposesItsNameAndKeepsAnUpperCaseExtension)
+{
+    AddItem(1);
+    Project().projectName = "体育馆";
+    dialogs->fileAnswers = {Chosen(folder.Path() + "gym.QNZ")};
+    ASSERT_TRUE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::SaveFile);
+    EXPECT_EQ(dialogs->shown[0].text, "Kestrane File(*.qnz)|*.qnz");
+    EXPECT_EQ(window->dlgSave1.fileName, "体育馆.qnz");
+    EXPECT_TRUE(fs::exists(folder.Path() + "gym.QNZ.qnz"));
+    EXPECT_EQ(Project().fileName, folder.Path() + "gym.QNZ.qnz");
+    // Now titled: saved again without any dialog.
+    dialogs->shown.clear();
+    ASSERT_TRUE(window->btnSaveClick());
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(MainWindowTest, SaveQuestionsAndTheirAnswers)
+{
+    // No items: asked first; No saves nothing.
+    dialogs->answers = {platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The current number of items for the project is zero, whether or not to continue to save?"});
+
+    // An existing target: the overwrite question, No preselected; No keeps the old file.
+    AddItem(1);
+    folder.Write("old.qnz", "old bytes");
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {Chosen(folder.Path() + "old")};
+    dialogs->answers = {platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "文件已经存在，是否替换?");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    EXPECT_EQ(folder.Read("old.qnz"), "old bytes");
+    EXPECT_TRUE(Project().IsUntitled());
+
+    // A cancelled dialog deletes the untitled placeholder file.
+    folder.Write("~~NEWFILE", "placeholder");
+    dialogs->fileAnswers.clear();
+    EXPECT_FALSE(window->btnSaveClick());
+    EXPECT_FALSE(fs::exists(folder.Path() + "~~NEWFILE"));
+}
+
+TEST_F(MainWindowTest, AFailedWriteIsOfferedAgainUntilItSucceedsOrTheUserStops)
+{
+    AddItem(1);
+    const std::string target = folder.Path() + "gone/p.qnz"; // its folder does not exist
+    Project().fileName = target;
+    int failures = 0;
+    dialogs->onMessage = [&](const std::string& text) {
+        if (text.rfind("Save the file[", 0) == 0 && ++failures == 2)
+            fs::create_directories(folder.Path() + "gone"); // the user makes room before answering
+    };
+    // Each failure: the project's own message, then the question.
+    dialogs->answers = {platform::IDOK, platform::IDYES, platform::IDOK, platform::IDYES};
+    EXPECT_TRUE(window->btnSaveClick());
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(fs::exists(target));
+    // The project reports the failed write, then the window asks whether to try again.
+    ASSERT_GE(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "Save the file[" + target + "] fails, whether or not to continue to save? ");
+    EXPECT_EQ(dialogs->shown[1].caption, "Error");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+
+    // Answered No: the command reports that nothing was saved.
+    fs::remove_all(folder.Path() + "gone");
+    dialogs->onMessage = nullptr;
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDOK, platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, CloseQueryAnswersWithAndWithoutARecoveryCopy)
+{
+    struct Case {
+        const char* name;
+        bool recoveryCopy;
+        bool items;
+        bool titled;
+        std::vector<int> answers;
+        bool saveDialogAnswered;
+        bool closes;
+        bool copyRemains;
+        bool fileWritten;
+    };
+    const Case cases[] = {
+        {"copy, Cancel", true, true, true, {platform::IDCANCEL}, false, false, true, false},
+        {"copy, No", true, true, true, {platform::IDNO}, false, true, false, false},
+        {"copy, Yes, titled", true, true, true, {platform::IDYES}, false, true, false, true},
+        {"copy, Yes, save dialog cancelled", true, true, false, {platform::IDYES}, false, false, true, false},
+        {"copy, Yes, saved through the dialog", true, true, false, {platform::IDYES}, true, true, false, true},
+        {"no copy, items, titled: saved unasked", false, true, true, {}, false, true, false, true},
+        {"no copy, items, untitled, dialog cancelled", false, true, false, {}, false, true, false, false},
+        {"no copy, no items", false, false, false, {}, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project().NewUntitled();
+        const std::string target = folder.Path() + "p.qnz";
+        fs::remove(target);
+        if (c.items)
+            AddItem(1);
+        if (c.titled) {
+            ASSERT_TRUE(Project().SaveToFile(target));
+            fs::remove(target);
+        }
+        if (c.recoveryCopy)
+            Project().WriteRecoveryCopy();
+        const std::string copy = Project().RecoveryFileName();
+        dialogs->shown.clear();
+        dialogs->answers = {c.answers.begin(), c.answers.end()};
+        dialogs->fileAnswers.clear();
+        if (c.saveDialogAnswered)
+            dialogs->fileAnswers = {Chosen(target)};
+        window->show();
+        const bool closed = window->close();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(fs::exists(copy), c.copyRemains);
+        EXPECT_EQ(fs::exists(target), c.fileWritten);
+        if (c.recoveryCopy) {
+            ASSERT_FALSE(dialogs->shown.empty());
+            EXPECT_EQ(dialogs->shown[0].text, "是否保存当前工程");
+            EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+        }
+        fs::remove(copy);
+    }
+}
+
+TEST_F(MainWindowTest, TheCloseRequestRunsTheCloseQuery)
+{
+    AddItem(1);
+    Project().WriteRecoveryCopy();
+    window->show();
+    dialogs->answers = {platform::IDCANCEL};
+    window->CloseRequested();
+    EXPECT_TRUE(window->isVisible());
+    dialogs->answers = {platform::IDNO};
+    window->CloseRequested();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// ---- new and open ------------------------------------------------------------------------------
+
+// Yes to the save question means the user wants the work kept: when that save does not happen
+// (the dialog cancelled, or a failed write not tried again) new, open and close all stop and the
+// project stays as it was, recovery copy included.
+TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheProgram)
+{
+    struct Command {
+        const char* name;
+        std::function<void(TMainUnit&)> run;
+    };
+    const Command commands[] = {
+        {"new", [](TMainUnit& w) { w.newprjClick(); }},
+        {"open", [](TMainUnit& w) { w.btnOpenClick(); }},
+        {"close", [](TMainUnit& w) { w.close(); }},
+    };
+    struct SaveFailure {
+        const char* name;
+        bool titled; // titled: the write fails; untitled: the save dialog is cancelled
+        std::vector<int> answers;
+    };
+    const SaveFailure failures[] = {
+        {"save dialog cancelled", false, {platform::IDYES}},
+        {"write failed, not tried again", true, {platform::IDYES, platform::IDOK, platform::IDNO}},
+    };
+    window->InitMainWindow();
+    for (const Command& command : commands)
+        for (const SaveFailure& failure : failures) {
+            SCOPED_TRACE(std::string(command.name) + ", " + failure.name);
+            Project().NewUntitled();
+            AddItem(1);
+            AddItem(2);
+            Project().projectName = "kept";
+            if (failure.titled) {
+                fs::create_directories(folder.Path() + "taken.qnz"); // a folder where the file would go
+                Project().fileName = folder.Path() + "taken.qnz";
+            }
+            Project().WriteRecoveryCopy();
+            const std::string copy = Project().RecoveryFileName();
+            dialogs->shown.clear();
+            dialogs->fileAnswers.clear();
+            dialogs->answers = {failure.answers.begin(), failure.answers.end()};
+            window->show();
+            command.run(*window);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(Project().GetItemCount(), 2);
+            EXPECT_EQ(Project().projectName, "kept");
+            EXPECT_TRUE(fs::exists(copy));
+            for (const ShownMessage& shown : dialogs->shown)
+                EXPECT_NE(shown.kind, ShownMessage::Kind::OpenFile);
+            fs::remove(copy);
+        }
+}
+
+
+TEST_F(MainWindowTest, NewProjectKeepsTheProjectWhenTheWantedSaveDoesNotHappen)
+{
+    window->InitMainWindow();
+    AddItem(1);
+    AddItem(2);
+    Project().projectName = "kept";
+    // Yes, then the save dialog cancelled: nothing is cleared.
+    dialogs->answers = {platform::IDYES};
+    window->newprjClick();
+    EXPECT_EQ(Project().GetItemCount(), 2);
+    EXPECT_EQ(Project().projectName, "kept");
+    EXPECT_EQ(dialogs->shown[0].text, "是否保存当前工程");
+    EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+    // Cancel: nothing either.
+    dialogs->answers = {platform::IDCANCEL};
+    window->newprjClick();
+    EXPECT_EQ(Project().GetItemCount(), 2);
+    // No: a new untitled project on the project-data page; the recovery copy is gone.
+    Project().WriteRecoveryCopy();
+    const std::string copy = Project().RecoveryFileName();
+    dialogs->answers = {platform::IDNO};
+    window->newprjClick();
+    EXPECT_EQ(Project().GetItemCount(), 0);
+    EXPECT_NE(Project().projectName, "kept");
+    EXPECT_TRUE(Project().IsUntitled());
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(PrjUnit && !PrjUnit->isHidden());
+    // An empty project without a copy is replaced without a question.
+    dialogs->shown.clear();
+    window->newprjClick();
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
+{
+    window->InitMainWindow();
+    window->show();
+    AddItem(5);
+    AddItem(6);
+    Project().projectName = "saved";
+    const std::string saved = folder.Path() + "saved.qnz";
+    ASSERT_TRUE(Project().SaveToFile(saved));
+    Project().NewUntitled();
+    AddItem(1);
+    PrjUnit->GoToWorkbench();
+    ASSERT_NE(DgvUnit(), nullptr);
+    ASSERT_NE(DgvUnit()->GetCurrentProjectItem(), nullptr);
+
+    // No to the save question, then the file.
+    dialogs->answers = {platform::IDNO};
+    dialogs->fileAnswers = {Chosen(saved)};
+    window->btnOpenClick();
+    EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION);
+    EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::OpenFile);
+    EXPECT_EQ(dialogs->shown[1].caption, "打开工程");
+    EXPECT_EQ(dialogs->shown[1].text, "岚朔风机选型工程(*.qnz)|*.qnz");
+    EXPECT_EQ(Project().projectName, "saved");
+    EXPECT_EQ(Project().GetItemCount(), 2);
+    EXPECT_EQ(Project().fileName, saved);
+    EXPECT_FALSE(PrjUnit->isHidden());
+    EXPECT_TRUE(DgvUnit()->isHidden());
+    EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), Project().items.Get(0));
+    EXPECT_EQ(DgvUnit()->lv1->RowCount(), 4);
+
+    // No again and the dialog cancelled: an empty project under the old file name, and the
+    // workbench keeps nothing of the items that are gone.
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    window->btnOpenClick();
+    EXPECT_EQ(Project().GetItemCount(), 0);
+    EXPECT_EQ(Project().fileName, saved);
+    EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), nullptr);
+    EXPECT_EQ(DgvUnit()->GetRowItem(2), nullptr);
+}
+
+TEST_F(MainWindowTest, OpeningFromAnEmptyUntitledProjectAsksNothingAndRemovesItsFiles)
+{
+    folder.Write("~~NEWFILE", "placeholder");
+    Project().WriteRecoveryCopy();
+    const std::string copy = Project().RecoveryFileName();
+    ASSERT_TRUE(fs::exists(copy));
+    window->btnOpenClick();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::OpenFile);
+    EXPECT_FALSE(fs::exists(folder.Path() + "~~NEWFILE"));
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+// ---- drawings ----------------------------------------------------------------------------------
+
+class DrawingExportTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->InitMainWindow();
+        window->show();
+        folder.Write("lib/dwg/A1.dwg", "drawing A1");
+        folder.Write("lib/dwg/B2.dwg", "drawing B2");
+        folder.Write("store/deep/C3.dwg", "drawing C3");
+        AddItem(1, "KT-1", "A1");
+        AddItem(2, "KT-2", "B2.dwg");
+        AddItem(3, "KT-1", "A1"); // same model as item 1
+        AddItem(4, "KT-4", "");       // no drawing
+        AddItem(5, "KT-5", "C3.dwg");
+        PrjUnit->GoToWorkbench();
+        Project().projectName.clear(); // drawings straight into the chosen folder
+        target = folder.Path() + "out";
+        fs::create_directories(target);
+    }
+    void Tick(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            DgvUnit()->lv1->SetCheckBoxState(1, row, true);
+    }
+    std::string target;
+};
+
+TEST_F(DrawingExportTest, NothingTickedAsksNothing)
+{
+    EXPECT_EQ(window->ExportCheckedDrawings(), 0);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(DrawingExportTest, OneDrawingPerModelIntoAFolderNamedAfterTheProject)
+{
+    Project().projectName = "体育馆";
+    Tick({2, 3, 4, 5});
+    dialogs->folderAnswers = {target};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].caption, "图纸保存在");
+    const std::string out = target + "/体育馆/";
+    EXPECT_EQ(folder.Read("out/体育馆/(1)A1.dwg"), "drawing A1");
+    EXPECT_EQ(folder.Read("out/体育馆/(2)B2.dwg"), "drawing B2");
+    EXPECT_FALSE(fs::exists(out + "(3)A1.dwg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
+}
+
+TEST_F(DrawingExportTest, AnUnsafeProjectNameStaysOneFolderInsideTheChosenOne)
+{
+    Project().projectName = "../../escape";
+    Tick({2});
+    dialogs->folderAnswers = {target};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(folder.Read("out/.._.._escape/(1)A1.dwg"), "drawing A1");
+    EXPECT_FALSE(fs::exists(folder.Path() + "escape"));
+    // A name of dots alone: the chosen folder itself.
+    Project().projectName = "..";
+    dialogs->folderAnswers = {target};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(folder.Read("out/(1)A1.dwg"), "drawing A1");
+}
+
+TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPointsAndRemembered)
+{
+    Tick({6});
+    folder.Write("lib/dwg.lst", "/no/such/folder\r\n");
+    // A cancelled folder browser gives up the whole export.
+    dialogs->folderAnswers = {target, std::nullopt};
+    EXPECT_EQ(window->ExportCheckedDrawings(), -1);
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().caption, "选择图纸库所在目录");
+    // A folder without it is asked again; one with it in a sub-folder is found and listed.
+    fs::create_directory_symlink(folder.Path() + "store", folder.Path() + "store/deep/loop");
+    dialogs->shown.clear();
+    dialogs->folderAnswers = {target, folder.Path() + "lib", folder.Path() + "store"};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(dialogs->shown.size(), 3u);
+    EXPECT_EQ(folder.Read("out/(5)C3.dwg"), "drawing C3");
+    EXPECT_EQ(folder.Read("lib/dwg.lst"), "/no/such/folder\r\n" + folder.Path() + "store\r\n");
+    // Next time the list finds it without asking.
+    dialogs->shown.clear();
+    dialogs->folderAnswers = {target};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+TEST_F(DrawingExportTest, AFailedCopyIsReportedAndEndsTheExport)
+{
+    Tick({2, 3});
+    dialogs->folderAnswers = {folder.Path() + "no/such/target"};
+    EXPECT_EQ(window->ExportCheckedDrawings(), -1);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_THAT(dialogs->shown[1].text, ::testing::StartsWith("图纸复制失败"));
+    EXPECT_THAT(dialogs->shown[1].text, ::testing::HasSubstr("(1)A1.dwg"));
+}
+
+TEST_F(DrawingExportTest, WithoutTicksTheCurrentItemsDrawingGoesThroughTheSaveDialog)
+{
+    dialogs->fileAnswers = {Chosen(target + "/mine")};
+    window->btncadClick();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::SaveFile);
+    EXPECT_EQ(dialogs->shown[0].text, "ZIP File(*.dwg)|*.dwg");
+    EXPECT_EQ(window->dlgSave1.fileName, "(1)A1.dwg");
+    EXPECT_EQ(folder.Read("out/mine.dwg"), "drawing A1");
+}
+
+TEST_F(DrawingExportTest, NoItemsOrNoWorkbenchItemMeansNothingToOutput)
+{
+    Project().NewUntitled();
+    window->btncadClick();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"无输出项目"});
+}
+
+TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
+{
+    window->InitMainWindow();
+    window->show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(window.get(), &enter); // the project-data page: nothing happens
+    EXPECT_TRUE(dialogs->shown.empty());
+    PrjUnit->GoToWorkbench();
+    ASSERT_NE(DgvUnit(), nullptr);
+    window->setFocus();
+    QApplication::sendEvent(window.get(), &enter);
+    // The workbench's own Enter: an empty flow takes the focus.
+    EXPECT_EQ(window->focusWidget(), static_cast<QWidget*>(DgvUnit()->edtFlow));
+    EXPECT_TRUE(dialogs->shown.empty());
+}
