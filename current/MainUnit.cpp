@@ -5,6 +5,7 @@
 #include "current/DgvUnit.h"
 #include "current/DrawingLibrary.h"
 #include "current/EnsureFileExtension.h"
+#include "current/OutputReport.h"
 #include "current/model/LoadListMark.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Exception.h"
@@ -440,8 +441,20 @@ void TMainUnit::btnImportClick()
 
 void TMainUnit::btnrptClick()
 {
-    if (TheFanSelProject().GetItemCount() == 0)
+    if (TheFanSelProject().GetItemCount() == 0) {
         platform::ShowMessage(Translated("无输出项目"));
+        return;
+    }
+    COutputReport output;
+    if (!output.PreviewCheckedSheets()) {
+        FanSelItem* current = DgvUnit() ? DgvUnit()->GetCurrentProjectItem() : nullptr;
+        if (current && current->HasSelectedResult())
+            output.PreviewItemSheet(*current);
+    }
+    // The sheets drew their performance pictures; the curve page draws its own chart anew.
+    if (DgvUnit())
+        if (auto* curvePage = dynamic_cast<QWidget*>(DgvUnit()->MapUnit))
+            curvePage->update();
 }
 
 void TMainUnit::btnexportClick()

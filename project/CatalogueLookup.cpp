@@ -1,6 +1,8 @@
 #include "project/CatalogueLookup.h"
 
 #include "project/ProjectSettings.h"
+#include "selection/Cal_kernel.h"
+#include "selection/Calresultunit.h"
 
 #include <array>
 
@@ -29,6 +31,31 @@ const CMyRecord* FirstRecord(int slot, std::string_view indexName, std::initiali
 std::string LanguageField(std::string_view base)
 {
     return CurrentProjectSettings().LanguageCode() + "_" + std::string(base);
+}
+
+bool FanModelPatternMatches(std::string_view pattern, const CResultRecord& candidate)
+{
+    CMyList_S<std::string> tokens;
+    SplitToList(pattern, tokens, '_');
+    if (tokens.Count() > ResultTextCount)
+        return false;
+    bool all = true;
+    int slot = 0;
+    tokens.ForEach([&](const std::string& token) {
+        if (all && token != "?" && token != candidate.Text(slot))
+            all = false;
+        ++slot;
+    });
+    return all;
+}
+
+bool FanModelFits(std::string_view patterns, const CResultRecord& candidate)
+{
+    CMyList_S<std::string> list;
+    SplitToList(patterns, list, ';');
+    bool fits = false;
+    list.ForEach([&](const std::string& pattern) { fits = fits || FanModelPatternMatches(pattern, candidate); });
+    return fits;
 }
 
 } // namespace project

@@ -31,24 +31,6 @@ double ValueByKind(const CResultRecord* c, std::array<int, 5> slots)
     return slot < 0 ? 0 : c->values[slot];
 }
 
-// A pattern of "_"-separated tokens, each "?" or a text slot's exact text. A pattern of more
-// tokens than a candidate has texts matches nothing.
-bool PatternMatches(const std::string& pattern, const CResultRecord& candidate)
-{
-    CMyList_S<std::string> tokens;
-    SplitToList(pattern, tokens, '_');
-    if (tokens.Count() > ResultTextCount)
-        return false;
-    bool all = true;
-    int slot = 0;
-    tokens.ForEach([&](const std::string& token) {
-        if (all && token != "?" && token != candidate.Text(slot))
-            all = false;
-        ++slot;
-    });
-    return all;
-}
-
 } // namespace
 
 CResultRecord* FanSelItem::GetSelectedResult()
@@ -151,13 +133,9 @@ void FanSelItem::AddRequiredAccessories()
         SelectRecords(specs, catalogue::SlotAccessorySpecs, {}, {fanTypeCode, kind->GetText("code")});
         for (int s = 0; s < specs.Count(); ++s) {
             const CMyRecord* spec = specs.Get(s);
-            CMyList_S<std::string> patterns;
-            SplitToList(spec->GetText("fanmodel"), patterns, ';');
-            patterns.ForEach([&](const std::string& pattern) {
-                const std::string typeCode = spec->GetText("typecode");
-                if (PatternMatches(pattern, *c) && !accessories.Exists(typeCode))
-                    accessories.Add(typeCode, spec->GetText("specs"));
-            });
+            const std::string typeCode = spec->GetText("typecode");
+            if (project::FanModelFits(spec->GetText("fanmodel"), *c) && !accessories.Exists(typeCode))
+                accessories.Add(typeCode, spec->GetText("specs"));
         }
     }
 }

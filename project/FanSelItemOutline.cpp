@@ -5,10 +5,10 @@
 #include "output/charts/BeltSheet.h"
 #include "output/charts/Canvas.h"
 #include "output/charts/SingleChart.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/cad/DxfTemplate.h"
 #include "project/CatalogueLookup.h"
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
@@ -26,38 +26,6 @@ constexpr int PlaceholderCount = 30;
 std::string DrawingFolder()
 {
     return platform::ProgramFolder() + "lib/data/dxf/";
-}
-
-// A fan-model pattern: "_"-separated parts, each "?" or the text of the candidate's slot of its place.
-bool OutlinePatternMatches(const std::string& pattern, const CResultRecord& candidate)
-{
-    CMyList_S<std::string> parts;
-    SplitToList(pattern, parts, '_');
-    if (parts.Count() > ResultTextCount)
-        return false;
-    bool all = true;
-    int slot = 0;
-    parts.ForEach([&](const std::string& part) {
-        all = all && (part == "?" || part == candidate.Text(slot));
-        ++slot;
-    });
-    return all;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    if (from.empty())
-        return;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out += to;
-        start = at + from.size();
-    }
-    out.append(text, start, std::string::npos);
-    text = std::move(out);
 }
 
 } // namespace
@@ -79,7 +47,7 @@ std::string FanSelItem::BuildOutlineDrawing(std::string& templateName)
         const std::string motorModel = r->GetText("motormodel");
         if (!motorModel.empty() && motorModel != motorName)
             continue;
-        if (OutlinePatternMatches(r->GetText("fanmodel"), *c))
+        if (project::FanModelPatternMatches(r->GetText("fanmodel"), *c))
             row = r;
     }
     // Without a row the size of an earlier candidate would describe this one.
@@ -92,17 +60,19 @@ std::string FanSelItem::BuildOutlineDrawing(std::string& templateName)
         return {};
     templateName = name;
     const std::string path = platform::ResolveCaseInsensitive(DrawingFolder() + name);
-    std::string text;
-    if (!platform::FileExists(path) || !platform::ReadWholeFile(path, text) || text.empty())
+    cadimage::DxfTemplate drawing;
+    std::string error;
+    if (!platform::FileExists(path) || !drawing.Load(path, error) || drawing.Empty())
         return {};
     for (int j = 1; j <= PlaceholderCount; ++j) {
         const std::string key = row->GetText("k" + platform::IntToStr(j));
         if (key.empty())
             break;
         const double value = row->GetFloat("V" + platform::IntToStr(j));
-        ReplaceAll(text, platform::Utf8ToCp936("[" + key + "]"), FormatValueUnit("0.0", value, ""));
+        drawing.Replace("[" + key + "]", FormatValueUnit("0.0", value, ""));
     }
-    return platform::WriteWorkingFile(working, text) ? std::string(WorkingDrawing) : std::string();
+    // A working file: made again on every look-up, so nothing waits for the disk.
+    return platform::WriteWorkingFile(working, drawing.Bytes()) ? std::string(WorkingDrawing) : std::string();
 }
 
 bool FanSelItem::DrawCurve(const CResultRecord* candidate, int width, int height, ChartCanvas& canvas, bool sheet,

@@ -44,7 +44,7 @@ void CGlobalData::Load()
         if (!DefaultModels.Exists(series))
             DefaultModels.Add(series, subSeries);
     FanUseKeys = ini.ReadSection("fantype-key");
-    SetNewItemFanUse(FanUseKeys.empty() ? std::string() : FanUseKeys.front());
+    SetFanUseKeys(FanUseKeys);
 
     LanguageCode = CMultiLanguage::GetInstance().CurrentLanguage();
     BackgroundPicture = PictureSetting(ini, "bk_" + LanguageCode, "\\lib\\img\\bkground.jpg");

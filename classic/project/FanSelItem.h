@@ -5,29 +5,26 @@
 //
 // Every item carries a stable id, given at construction and never reused in a run: the main
 // window's list rows and every other reference from outside find the item by it, never by its
-// address.
+// address. Copies (Assign, AssignDutyAndResults) keep the target's own id.
+#include "classic/catalogue/ClassicStream.h"
+#include "classic/catalogue/PartMeta.h"
+#include "classic/project/CPartUnit.h"
 #include "common/MyList.h"
 #include "selection/Calresultunit.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace classic {
 
-// One chosen accessory.
-class CPartUnit {
-public:
-    std::string Brand; // the provider's name
-    std::string Part;  // the accessory unit's name
-    std::string Spec;  // the specification's name
-    std::int32_t Quantity = 0;
-
-    void Assign(const CPartUnit& other) { *this = other; }
-};
-
 class FanSelItem {
 public:
+    // The least bytes of a stored item record: empty texts and lists, no candidates, the belt-drive
+    // record.
+    static constexpr std::size_t MinRecordBytes = 290 + ResultRecordStoredSize;
+
     FanSelItem();
     ~FanSelItem();
     FanSelItem(const FanSelItem&) = delete;
@@ -46,6 +43,8 @@ public:
     std::string RecommendedPower;
     std::string RecommendedNoise;
     std::string RecommendedType;
+    // The accessory units that fit the chosen model; rebuilt from the catalogue, never stored.
+    CMyList<CPartMetaUnit_Matched> MatchedParts{true};
     CMyList<CPartUnit> Parts{true};
     std::string MotorBrand;
     std::string MotorSpec;
@@ -62,7 +61,7 @@ public:
     std::int32_t FlowUnit = 0;
     std::int32_t PressureUnit = 0;
     std::int32_t PressureType = 0; // 0 total, 1 static
-    std::int32_t BeltDriveState = -1;
+    std::int32_t BeltDriveState = -1; // -1 never selected, 0 selected, 1 belt drive designed
     double AirDensity = 1.2;
     double FlowM3h = 6000;
     double PressurePa = 800;
@@ -93,28 +92,74 @@ public:
     double CentreDistance = 0;
     double EdgeDistance = 0;
     double BearingLifeL10 = 0;
-    CCalResult Results;
+    ::CCalResult Results;
     std::int32_t Selected = -1;
-    CResultRecord BeltDriveResult{};
+    ::CResultRecord BeltDriveResult{}; // all zero until the motor and belt dialog stores a design
 
     // A chosen candidate exists: Selected lies inside Results.
     bool HasSelectedResult() const;
     // The chosen candidate; without one the message "没有选型结果" and null.
-    CResultRecord* GetSelectedResult();
+    ::CResultRecord* GetSelectedResult();
     // Frees the candidates; Selected -1.
     void ClearResults();
     // The chosen candidate's kind when there is one, else Kind.
     int GetKind() const;
+    // The chosen candidate's motor power (the recommended motor's rated power for a belt-driven
+    // fan) and speed; 0 without a chosen candidate.
+    double GetPower() const;
+    double GetSpeed() const;
     // The category text of the item list: empty for an item without kind and without a chosen
     // candidate, else the presenter's category name translated once more in "fan-type".
     std::string GetCategoryCaption();
 
+    // Rebuilds the keys the model-name templates read; empty without a chosen candidate.
+    void UpdateKeyValues();
+    // The curve view's working copy: duty, options and candidates of the other item; the chosen
+    // accessories and the matched units are cleared.
+    void AssignDutyAndResults(const FanSelItem& other);
+    // Copy and paste: every field of the other item but its drawing name, with copies of its
+    // accessories and candidates.
+    void Assign(const FanSelItem& other);
+    // Makes the candidate at the index the chosen one: the keys are rebuilt, the matched units of
+    // the previous candidate dropped, and the required accessories of the new one chosen.
+    void CommitResult(int index);
+
+    // Replaces the chosen accessories by the required units that fit the chosen model (matched
+    // through the presenter's model key when no units are matched yet).
+    void SetDefaultParts();
+    void SetDefaultParts(const std::string& modelKey, CPartMetaManager& accessories);
+    // Sum of quantity x weight over the chosen accessories that the catalogue knows.
+    double GetPartsWeight();
+    double GetPartsWeight(CPartMetaManager& accessories);
+    // The description of the first chosen motor accessory ("DJ"); empty when none.
+    std::string GetMotorPartText();
+    std::string GetMotorPartText(CPartMetaManager& accessories);
+
+    // The item record of the project file.
+    void Write(ClassicWriter& out) const;
+    // Reads a record written by Write into this item (the file version changes nothing here).
+    // Enumerations outside their range take their defaults, numbers that are no finite value
+    // their defaults, and the key/values are rebuilt. False when the bytes end inside the record.
+    bool Read(ClassicReader& in, int fileVersion);
+
 private:
+    void CopyCommonFields(const FanSelItem& other);
+    void ClampEnumerations();
+
     std::uint64_t id_;
 };
 
-// The fan use a new item starts with: the first key of the settings' fan-use list (the program's
-// settings set it when they are read; empty until then).
+// The specification of a chosen accessory in the accessory catalogue: the general group first,
+// then the category's group; the unit by the accessory's Part, the provider by its Brand, the
+// specification by its Spec. Null when none matches.
+CPartSpec* FindPartSpec(const CPartUnit& part, const std::string& category);
+CPartSpec* FindPartSpec(const CPartUnit& part, const std::string& category, CPartMetaManager& accessories);
+
+// The fan uses of the settings, in their order (the program's settings set them when they are
+// read; empty until then). A new item starts with the first.
+void SetFanUseKeys(std::vector<std::string> keys);
+const std::vector<std::string>& FanUseKeys();
+// Sets the first fan use only (the others stay as they were).
 void SetNewItemFanUse(std::string key);
 const std::string& NewItemFanUse();
 

@@ -77,6 +77,8 @@ std::string SelectCal::GetModelName(int /*index*/)
     return {};
 }
 
+std::string SelectCal::GetModelKey() { return {}; }
+
 std::string SelectCal::GetCategoryName()
 {
     const std::string& category = Item().Category;

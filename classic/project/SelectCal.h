@@ -26,6 +26,9 @@ public:
     virtual std::string GetModelName(int index);
     // The item's category translated in the group "SelectCal *"; empty when it has none.
     virtual std::string GetCategoryName();
+    // The key under which the accessory catalogue matches the chosen candidate; empty for an item
+    // without a kind.
+    virtual std::string GetModelKey();
 
 protected:
     static FanSelItem& Item();

@@ -1,8 +1,5 @@
 #include "tests/project/ProjectTestSupport.h"
 
-#include "platform/base/ByteStream.h"
-#include "platform/base/Numbers.h"
-
 namespace projecttest {
 
 void ProjectTest::SetUpTestSuite()

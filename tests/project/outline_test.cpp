@@ -34,7 +34,9 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
-        folder.WriteCp936("lib/data/dxf/tpl.dxf", "A=[A] B=[B] A again=[A] 高=[高] D=[D] [a]");
+        // A drawing's text entity whose value holds the placeholders; line ends as the file has them.
+        folder.WriteCp936("lib/data/dxf/tpl.dxf", "  0\r\nTEXT\r\n  1\r\nA=[A] B=[B] A again=[A] 高=[高] D=[D] [a]\r\n"
+                                                  "  0\r\nEOF\r\n");
         folder.Write("lib/data/dxf/empty.dxf", "");
     }
     void Item(FanSelItem& item, const char* model, const char* motor = "Y-MINE")
@@ -64,7 +66,8 @@ TEST_F(OutlineTest, TheFirstMatchingRowFillsTheTemplate)
     EXPECT_EQ(item.outlineSize, "1200x900");
     // One decimal, a trailing ".0" dropped; every occurrence; names compared exactly; the names stop
     // at the first empty one.
-    EXPECT_EQ(platform::Cp936ToUtf8(Working()), "A=350 B=12.3 A again=350 高=7 D=[D] [a]");
+    EXPECT_EQ(platform::Cp936ToUtf8(Working()),
+              "  0\r\nTEXT\r\n  1\r\nA=350 B=12.3 A again=350 高=7 D=[D] [a]\r\n  0\r\nEOF\r\n");
 }
 
 TEST_F(OutlineTest, RowsOfTheItemsMotorAndRowsForAnyMotor)

@@ -493,3 +493,76 @@ TEST_F(DataSheetTest, PreviewOfOneItemOffersTheHandbookPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataSheetTest, EnglishSheetsTranslateTheirCaptionsAndQuestion)
+{
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    settings.languageCode = "en";
+    struct Case {
+        int kind, pressureType;
+        const char* parameter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, "ZV2Title", "Total"}, {0, 1, "ZV2Title", "Static"}, {2, 1, "PRESTYPE", "Static"},
+        {4, 0, "ZT1", "Input flow m3/h"}, {4, 1, "ZT2", "Input Static Pa"},
+    };
+    for (const Case& c : cases) {
+        FanSelItem item(1, 1, 6000, 0, c.pressureType, 800, 0);
+        Hold(item, SlotCandidate(c.kind));
+        COutputReport output;
+        auto sheet = output.CreateDataSheet(item);
+        ASSERT_TRUE(sheet) << c.kind;
+        EXPECT_EQ(Parameter(*sheet, c.parameter), c.expected) << c.kind << " " << c.parameter;
+    }
+    FanSelItem item(1, 1, 6000, 0, 0, 800, 0);
+    Hold(item, SlotCandidate(1));
+    dialogs->answers = {platform::IDNO};
+    COutputReport output;
+    output.PreviewItemSheet(item);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Append the technical handbook pages?|Note"}));
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].partTitles, (std::vector<std::string>{"Data sheet, direct-driven centrifugal fan"}));
+}
+
+// The handbook pages shipped beside the program: one page per fan type and language, the general
+// page and the common pages, each readable and naming what it describes.
+TEST_F(DataSheetTest, TheShippedHandbookPagesReadAsTheirFanType)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(NORVO_SOURCE_DIR "/data/norvo4/lib/data"))
+        if (entry.path().string().ends_with(".out.grf"))
+            fs::copy_file(entry.path(), folder.Path() + "lib/data/" + entry.path().filename().string());
+    struct Case {
+        const char* name;
+        const char* heading; // what the page names
+        int pages;
+    };
+    const Case cases[] = {
+        {"handbook_0101_cn", "离心风机(皮带)", 1}, {"handbook_0101_en", "Centrifugal fan, belt-driven", 1},
+        {"handbook_0102_cn", "离心风机(直联)", 1}, {"handbook_0102_en", "Centrifugal fan, direct-driven", 1},
+        {"handbook_0103_cn", "轴流风机", 1},       {"handbook_0103_en", "Axial fan", 1},
+        {"handbook_0104_cn", "管道风机", 1},       {"handbook_0104_en", "In-line duct fan", 1},
+        {"handbook_0105_cn", "屋顶风机", 1},       {"handbook_0105_en", "Roof fan", 1},
+        {"", "通用风机", 1},                       // an empty name: the general pages
+        {"no-such-handbook", "General", 2},        // the common pages, Chinese then English
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutputReport output;
+        auto pages = output.CreateHandbookPages(c.name);
+        ASSERT_TRUE(pages);
+        ASSERT_TRUE(platform::FileExists(pages->TemplatePath));
+        const std::string pdf = KindsPdf(std::string("handbook_") + (*c.name ? c.name : "default"));
+        ASSERT_TRUE(pages->Export(pdf, EXPORT_PDF, nullptr));
+        EXPECT_EQ(reporttest::PdfPages(pdf), c.pages);
+        const std::string text = reporttest::PdfText(pdf);
+        EXPECT_NE(Squeezed(text).find(Squeezed(c.heading)), std::string::npos) << text;
+        EXPECT_EQ(text.find("${"), std::string::npos) << text; // no reference left unresolved
+    }
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "classic/project/DutyListImport.h"
+
+#include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "common/excel/OLEExcel.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/SafeFile.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace classic {
+
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
+// closing quote up to the comma is kept as it stands.
+std::string CellText(std::string_view raw)
+{
+    raw = TrimBlanks(raw);
+    if (raw.empty() || raw.front() != '"')
+        return std::string(raw);
+    std::string text;
+    std::size_t i = 1;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] != '"') {
+            text += raw[i];
+        } else if (i + 1 < raw.size() && raw[i + 1] == '"') {
+            text += '"';
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i + 1 < raw.size())
+        text += raw.substr(i + 1);
+    return text;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+DutyRow FullRow(std::vector<std::string> cells)
+{
+    cells.resize(DutyListColumns);
+    return cells;
+}
+
+// The leading whole number of a cell as the C library's atol reads it, kept within int32.
+std::int32_t LeadingWholeNumber(const std::string& cell)
+{
+    const long long n = platform::CAtol(cell);
+    return static_cast<std::int32_t>(std::clamp<long long>(n, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string CategoryOf(const std::string& text, const std::vector<std::string>& categories)
+{
+    for (const std::string& name : categories)
+        if (LgText("TQuickEnter *", name) == text)
+            return name;
+    return {};
+}
+
+std::string FanUseOf(const std::string& text, const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys)
+        if (CMultiLanguage::GetInstance().TranslateByGroupName("fantype", key, key) == text)
+            return key;
+    return keys.empty() ? NewItemFanUse() : keys.front();
+}
+
+// Closes the wait window however the import ends.
+class ProgressScope {
+public:
+    explicit ProgressScope(ImportProgress* progress) : progress_(progress)
+    {
+        if (progress_)
+            progress_->Show("Loading......");
+    }
+    ~ProgressScope()
+    {
+        if (progress_)
+            progress_->Close();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    void SetText(const std::string& text)
+    {
+        if (progress_)
+            progress_->SetText(text);
+    }
+
+private:
+    ImportProgress* progress_;
+};
+
+} // namespace
+
+DutyListNames CurrentDutyListNames()
+{
+    DutyListNames names;
+    TheParaData().Categories.ForEach([&names](const CCategory* category) { names.categories.push_back(category->Name); });
+    names.fanUseKeys = FanUseKeys();
+    return names;
+}
+
+std::vector<std::string> SplitDutyListLine(std::string_view line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"')
+                ++i; // "" inside quotes is one quote
+            else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
+                quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
+            continue;
+        }
+        if (i < line.size() && (quoted || line[i] != ','))
+            continue;
+        cells.push_back(CellText(line.substr(start, i - start)));
+        start = i + 1;
+    }
+    return cells;
+}
+
+std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        throw platform::Exception("Cannot open file \"" + path + "\".");
+    const std::string text = bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size())
+                                                                    : platform::Cp936ToUtf8(bytes);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<DutyRow> rows;
+    for (std::size_t i = DutyListHeaderRows; i < lines.size(); ++i) {
+        if (TrimBlanks(lines[i]).empty())
+            break;
+        rows.push_back(FullRow(SplitDutyListLine(lines[i])));
+    }
+    return rows;
+}
+
+std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
+{
+    COLEExcel excel;
+    if (!excel.Open(0))
+        return {};
+    excel.OpenWorkbook(path);
+    excel.SelectActiveSheet();
+    std::vector<DutyRow> rows;
+    for (int y = DutyListHeaderRows + 1; !excel.GetCellValue(1, y).empty(); ++y) {
+        DutyRow row;
+        for (int x = 1; x <= DutyListColumns; ++x)
+            row.push_back(excel.GetCellValue(x, y));
+        rows.push_back(std::move(row));
+    }
+    excel.Quit();
+    return rows;
+}
+
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names)
+{
+    const auto cell = [&row](int i) -> const std::string& {
+        static const std::string empty;
+        return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : empty;
+    };
+    auto item = std::make_unique<FanSelItem>();
+    item->Index = LeadingWholeNumber(cell(0));
+    item->EquipmentNo = cell(1);
+    item->RecommendedType = cell(2);
+    item->Category = CategoryOf(cell(2), names.categories);
+    item->Flow = LeadingWholeNumber(cell(3));
+    if (!cell(4).empty()) {
+        item->Pressure = LeadingWholeNumber(cell(4));
+        item->PressureType = 0;
+    } else {
+        item->Pressure = LeadingWholeNumber(cell(5));
+        item->PressureType = 1;
+    }
+    item->RecommendedPower = cell(6);
+    item->RecommendedNoise = cell(7);
+    item->MotorBrand = cell(8);
+    item->MotorSpec = cell(9);
+    item->Count = cell(10).empty() ? 1 : std::max(1, LeadingWholeNumber(cell(10)));
+    item->FanUse = FanUseOf(cell(11), names.fanUseKeys);
+    item->Remark = cell(12);
+    item->AllSeries = true;
+    item->AllSubSeries = true;
+    // The list's units are m3/h and Pa, the item's default units.
+    item->FlowM3h = item->Flow;
+    item->PressurePa = item->Pressure;
+    return item;
+}
+
+void FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
+{
+    ProgressScope wait(progress);
+    const std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
+    const DutyListNames names = CurrentDutyListNames();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        wait.SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
+        if (rows[i][0].empty())
+            break;
+        Items.Add(ItemFromDutyRow(rows[i], names).release());
+        Modified = true;
+    }
+}
+
+} // namespace classic

@@ -1,0 +1,55 @@
+#pragma once
+// Duty lists: the customer's fan schedule, one row per fan with 13 columns from the sequence
+// number to the remark, after two header rows; read from comma-separated text (code page 936) or
+// from a workbook's active sheet, and turned into new selection items.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace classic {
+
+class FanSelItem;
+
+inline constexpr int DutyListColumns = 13;
+inline constexpr int DutyListHeaderRows = 2;
+
+// One row of a duty list: always 13 cells (a short row is filled with empty cells).
+using DutyRow = std::vector<std::string>;
+
+// The wait window of an import: shown with the first text, changed per row, closed at the end
+// (also when the import ends by an exception). The program shows it; the model only tells it.
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    virtual void Show(const std::string& text) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void Close() = 0;
+};
+
+// The names an imported row is matched against: the catalogue's category keys in catalogue order
+// and the fan-use keys of the settings in their order (both untranslated).
+struct DutyListNames {
+    std::vector<std::string> categories;
+    std::vector<std::string> fanUseKeys;
+};
+// The categories of the loaded catalogue and the settings' fan uses.
+DutyListNames CurrentDutyListNames();
+
+// One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
+// cell in double quotes may hold commas and blanks ("" inside it is one quote).
+std::vector<std::string> SplitDutyListLine(std::string_view line);
+// The rows of a comma-separated file after its header lines, up to the first blank line. The
+// file is code page 936 (UTF-8 when it starts with the UTF-8 byte-order mark). Raises
+// platform::Exception when the file cannot be read.
+std::vector<DutyRow> ReadDutyListCsv(const std::string& path);
+// The rows of the workbook's active sheet from row 3, columns A to M, up to the first row whose
+// column A is empty. Raises platform::Exception when the workbook cannot be read.
+std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
+
+// A new item from one row (cell 0 must not be empty): the row's identity, duty and texts, the
+// category whose translated name is cell 2, the fan use whose translated name is cell 11 (else the
+// first), every series ticked, and the duty also in m3/h and Pa.
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names);
+
+} // namespace classic

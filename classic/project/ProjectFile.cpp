@@ -1,0 +1,95 @@
+#include "classic/project/ProjectFile.h"
+
+#include "classic/catalogue/ClassicConstants.h"
+#include "classic/project/FanSelProject.h"
+
+#include <cmath>
+
+namespace classic {
+
+std::string EncodeProjectFile(const FanSelProject& project)
+{
+    ClassicWriter out;
+    out.Text(ProjectMagic);
+    out.Int(ProjectFileVersion);
+    out.Text(project.Name);
+    out.Double(project.CreateTime);
+    out.Text(project.CreateUser);
+    out.Text(project.Remark);
+    out.Text(project.Customer);
+    out.Text(project.LinkMan);
+    out.Text(project.Tel);
+    out.Text(project.Fax);
+    out.Count(static_cast<std::size_t>(project.Items.Count()));
+    project.Items.ForEach([&out](const FanSelItem* item) {
+        out.Int(item->Kind);
+        item->Write(out);
+    });
+    return out.Take();
+}
+
+namespace {
+
+// The word at the start: "GARVEN", Norvo4's signature, or anything else.
+ProjectFileStatus CheckMagic(ClassicReader& in, std::string_view bytes)
+{
+    if (bytes.substr(0, Norvo4ProjectFileStart.size()) == Norvo4ProjectFileStart)
+        return ProjectFileStatus::Norvo4File;
+    const std::int32_t length = in.Int();
+    if (!in.Ok() || length != static_cast<std::int32_t>(ProjectMagic.size()))
+        return ProjectFileStatus::NotProjectFile;
+    char word[6];
+    in.Raw(word, sizeof word);
+    if (!in.Ok() || std::string_view(word, sizeof word) != ProjectMagic)
+        return ProjectFileStatus::NotProjectFile;
+    return ProjectFileStatus::Ok;
+}
+
+void ReadHeader(ClassicReader& in, ProjectFileContent& content)
+{
+    content.Name = in.Text();
+    const double created = in.Double();
+    content.CreateTime = std::isfinite(created) ? created : 0;
+    content.CreateUser = in.Text();
+    content.Remark = in.Text();
+    content.hasCustomerBlock = content.version > LastVersionWithoutCustomer;
+    if (content.hasCustomerBlock) {
+        content.Customer = in.Text();
+        content.LinkMan = in.Text();
+        content.Tel = in.Text();
+        content.Fax = in.Text();
+    }
+}
+
+void ReadItems(ClassicReader& in, ProjectFileContent& content)
+{
+    const int count = in.Count(4 + FanSelItem::MinRecordBytes);
+    for (int i = 0; i < count && in.Ok(); ++i) {
+        in.Int(); // the kind again; the record holds it
+        auto item = std::make_unique<FanSelItem>();
+        if (!item->Read(in, content.version))
+            return;
+        if (content.version < FirstVersionWithOwnIndexes)
+            item->Index = i + 1;
+        content.items.push_back(std::move(item));
+    }
+}
+
+} // namespace
+
+ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileContent& content)
+{
+    ClassicReader in(bytes);
+    if (const ProjectFileStatus magic = CheckMagic(in, bytes); magic != ProjectFileStatus::Ok)
+        return {magic, {}};
+    content.version = in.Int();
+    if (in.Ok() && content.version >= FirstUnreadableVersion)
+        return {ProjectFileStatus::NewerVersion, {}};
+    ReadHeader(in, content);
+    ReadItems(in, content);
+    if (!in.Ok())
+        return {ProjectFileStatus::Damaged, in.Error()};
+    return {};
+}
+
+} // namespace classic

@@ -1,0 +1,358 @@
+#include "classic/project/DutyListImport.h"
+#include "classic/project/FanSelProject.h"
+#include "common/excel/OLEExcel.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
+#include "classic/catalogue/ParaData.h"
+#include "tests/classic/project/ClassicProjectSupport.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+using namespace classic;
+using classicproject_test::LanguageScope;
+using testsupport::TempFolder;
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// What a duty-list row turns into, field by field.
+struct ExpectedItem {
+    int index;
+    std::string equipmentNo, recommendedType, category;
+    double flow, pressure;
+    int pressureType;
+    std::string power, noise, motorBrand, motorSpec;
+    int count;
+    std::string fanUse, remark;
+};
+
+void ExpectItem(const FanSelItem& item, const ExpectedItem& e)
+{
+    EXPECT_EQ(item.Index, e.index);
+    EXPECT_EQ(item.EquipmentNo, e.equipmentNo);
+    EXPECT_EQ(item.RecommendedType, e.recommendedType);
+    EXPECT_EQ(item.Category, e.category);
+    EXPECT_EQ(item.Flow, e.flow);
+    EXPECT_EQ(item.FlowM3h, e.flow);
+    EXPECT_EQ(item.Pressure, e.pressure);
+    EXPECT_EQ(item.PressurePa, e.pressure);
+    EXPECT_EQ(item.PressureType, e.pressureType);
+    EXPECT_EQ(item.RecommendedPower, e.power);
+    EXPECT_EQ(item.RecommendedNoise, e.noise);
+    EXPECT_EQ(item.MotorBrand, e.motorBrand);
+    EXPECT_EQ(item.MotorSpec, e.motorSpec);
+    EXPECT_EQ(item.Count, e.count);
+    EXPECT_EQ(item.FanUse, e.fanUse);
+    EXPECT_EQ(item.Remark, e.remark);
+    EXPECT_EQ(item.FlowUnit, 0);
+    EXPECT_EQ(item.PressureUnit, 0);
+    EXPECT_TRUE(item.AllSeries);
+    EXPECT_TRUE(item.AllSubSeries);
+    EXPECT_EQ(item.Kind, -1);
+    EXPECT_FALSE(item.HasSelectedResult());
+}
+
+const DutyListNames Names{{"离心风机", "轴流风机"}, {"送风", "排风"}};
+
+// The two fans both workbook fixtures hold.
+const ExpectedItem WorkbookFans[] = {
+    {1, "AF-1", "离心风机", "离心风机", 6000, 800, 0, "5.5", "70", "西门子", "Y132S-4 B3", 2, "排风", "屋顶 安装"},
+    {2, "AF, 2", "轴流风机", "轴流风机", 12, 350, 1, "", "", "", "", 1, "送风", "\"引号\""},
+};
+
+void WriteDutyListXlsx(const std::string& path)
+{
+    platform::ScopedCNumericLocale numbers;
+    lxw_workbook* wb = workbook_new(path.c_str());
+    ASSERT_NE(wb, nullptr);
+    workbook_add_worksheet(wb, "说明");
+    lxw_worksheet* s = workbook_add_worksheet(wb, "风机清单");
+    for (int c = 0; c < 13; ++c)
+        worksheet_write_string(s, 0, static_cast<lxw_col_t>(c), ("标题" + std::to_string(c)).c_str(), nullptr);
+    worksheet_write_string(s, 1, 3, "m3/h", nullptr);
+    const auto text = [s](int r, int c, const char* t) { worksheet_write_string(s, r, static_cast<lxw_col_t>(c), t, nullptr); };
+    const auto number = [s](int r, int c, double v) { worksheet_write_number(s, r, static_cast<lxw_col_t>(c), v, nullptr); };
+    number(2, 0, 1);
+    text(2, 1, "  AF-1  ");
+    text(2, 2, "离心风机");
+    number(2, 3, 6000);
+    number(2, 4, 800);
+    text(2, 6, "5.5");
+    text(2, 7, "70");
+    text(2, 8, "西门子");
+    text(2, 9, "Y132S-4 B3");
+    number(2, 10, 2);
+    text(2, 11, "排风");
+    text(2, 12, "屋顶 安装");
+    text(3, 0, "2");
+    text(3, 1, "AF, 2");
+    text(3, 2, "轴流风机");
+    number(3, 3, 12.5);
+    number(3, 5, 350);
+    text(3, 11, "未知用途");
+    text(3, 12, "\"引号\"");
+    text(4, 1, "after the end");
+    number(5, 0, 3);
+    worksheet_activate(s);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+// The catalogue's categories and the settings' fan uses of Names, for imports through the project.
+class GlobalNames {
+public:
+    GlobalNames()
+    {
+        SetFanUseKeys(Names.fanUseKeys);
+        for (const std::string& name : Names.categories) {
+            auto* category = new CCategory;
+            category->Name = name;
+            TheParaData().Categories.Add(category);
+        }
+    }
+    ~GlobalNames()
+    {
+        TheParaData().Categories.Clear();
+        SetFanUseKeys({});
+    }
+    GlobalNames(const GlobalNames&) = delete;
+    GlobalNames& operator=(const GlobalNames&) = delete;
+};
+
+class RecordingProgress : public ImportProgress {
+public:
+    std::vector<std::string> calls;
+    void Show(const std::string& text) override { calls.push_back("show " + text); }
+    void SetText(const std::string& text) override { calls.push_back(text); }
+    void Close() override { calls.push_back("close"); }
+};
+
+std::vector<std::unique_ptr<FanSelItem>> Items(const std::vector<DutyRow>& rows)
+{
+    std::vector<std::unique_ptr<FanSelItem>> items;
+    for (const DutyRow& row : rows) {
+        if (row[0].empty())
+            break;
+        items.push_back(ItemFromDutyRow(row, Names));
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(DutyListImport, LinesSplitAtCommasOnly)
+{
+    const std::pair<std::string, Cells> cases[] = {
+        {"1,AF-1,离心风机", {"1", "AF-1", "离心风机"}},
+        {" 1 , AF 1 ,\t屋顶 安装\t", {"1", "AF 1", "屋顶 安装"}},
+        {"1,\"AF, 2\",x", {"1", "AF, 2", "x"}},
+        {"\"say \"\"hi\"\", ok\",2", {"say \"hi\", ok", "2"}},
+        {"  \" padded \" ,b", {" padded ", "b"}},
+        {"a\"b,c", {"a\"b", "c"}},
+        {",,", {"", "", ""}},
+        {"", {""}},
+        {"\"open,never closed", {"open,never closed"}},
+    };
+    for (const auto& [line, cells] : cases)
+        EXPECT_EQ(SplitDutyListLine(line), cells) << line;
+}
+
+TEST(DutyListImport, CommaSeparatedListWithBlanksQuotesShortRowsAndChineseTexts)
+{
+    TempFolder folder;
+    const std::string path = folder.WriteCp936(
+        "list.csv",
+        "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,电机规格,数量,使用类别,备注\r\n"
+        "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+        " 1 , AF 1 ,离心风机, 6000 ,800,,5.5,70,西门子,Y132S-4 B3,2,排风,屋顶 安装\r\n"
+        "2,\"AF, 2\",轴流风机,12.5,,350,,,,,,未知用途,\"说 \"\"明\"\"\"\r\n"
+        "3x,SHORT,屋顶风机,abc\r\n"
+        "4,,,-7,0,99,,,,,0,送风\r\n"
+        "   \r\n"
+        "5,after the blank line\r\n");
+    GlobalNames names;
+    EXPECT_EQ(CurrentDutyListNames().categories, Names.categories);
+    FanSelProject project;
+    project.Items.Add(new FanSelItem);
+    project.ImportDutyList(path, false);
+    ASSERT_EQ(project.Items.Count(), 5);
+    const ExpectedItem expected[] = {
+        {1, "AF 1", "离心风机", "离心风机", 6000, 800, 0, "5.5", "70", "西门子", "Y132S-4 B3", 2, "排风", "屋顶 安装"},
+        {2, "AF, 2", "轴流风机", "轴流风机", 12, 350, 1, "", "", "", "", 1, "送风", "说 \"明\""},
+        {3, "SHORT", "屋顶风机", "", 0, 0, 1, "", "", "", "", 1, "送风", ""},
+        {4, "", "", "", -7, 0, 0, "", "", "", "", 1, "送风", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ExpectItem(*project.Items.Get(i + 1), expected[i]);
+    }
+    EXPECT_TRUE(project.Modified);
+}
+
+TEST(DutyListImport, WhatEndsAList)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int items;
+    };
+    const Case cases[] = {
+        {"header rows only", "a\r\nb\r\n", 0},
+        {"nothing at all", "", 0},
+        {"empty sequence number stops", "a\nb\n1,X\n,Y\n3,Z\n", 1},
+        {"blank sequence number stops", "a\nb\n1,X\n  ,Y\n3,Z\n", 1},
+        {"blank line stops", "a\nb\n1,X\n\n3,Z\n", 1},
+        {"last line without line end", "a\nb\n1,X\n2,Y", 2},
+        {"lone carriage returns", "a\rb\r1,X\r2,Y\r", 2},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FanSelProject project;
+        project.ImportDutyList(folder.WriteCp936("l.csv", c.text), false);
+        EXPECT_EQ(project.Items.Count(), c.items);
+    }
+}
+
+TEST(DutyListImport, Utf8FileWithByteOrderMark)
+{
+    TempFolder folder;
+    FanSelProject project;
+    project.ImportDutyList(folder.Write("u.csv", "\xEF\xBB\xBF序号\n单位\n1,风机一号,离心风机\n"), false);
+    ASSERT_EQ(project.Items.Count(), 1);
+    EXPECT_EQ(project.Items.Get(0)->EquipmentNo, "风机一号");
+    EXPECT_EQ(project.Items.Get(0)->RecommendedType, "离心风机");
+}
+
+TEST(DutyListImport, UnreadableListAppendsNothingAndClosesTheWaitWindow)
+{
+    TempFolder folder;
+    FanSelProject project;
+    RecordingProgress progress;
+    EXPECT_THROW(project.ImportDutyList(folder.File("missing.csv"), false, &progress), platform::Exception);
+    EXPECT_THROW(project.ImportDutyList(folder.Write("bad.xls", "not a workbook"), true, &progress),
+                 platform::Exception);
+    EXPECT_EQ(project.Items.Count(), 0);
+    EXPECT_FALSE(project.Modified);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"show Loading......", "close", "show Loading......", "close"}));
+}
+
+TEST(DutyListImport, WaitTextsPerRow)
+{
+    TempFolder folder;
+    FanSelProject project;
+    RecordingProgress progress;
+    project.ImportDutyList(folder.WriteCp936("l.csv", "a\nb\n1\n2\n,\n"), false, &progress);
+    // The third row is announced before its empty sequence number ends the list.
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"show Loading......", "Processing(No.1)......",
+                                                         "Processing(No.2)......", "Processing(No.3)......",
+                                                         "close"}));
+    EXPECT_EQ(project.Items.Count(), 2);
+}
+
+TEST(DutyListImport, BothWorkbookFormats)
+{
+    TempFolder folder;
+    const std::string xlsx = folder.File("list.xlsx");
+    WriteDutyListXlsx(xlsx);
+    const std::string xls = std::string(NORVO_SOURCE_DIR) + "/tests/classic/project/fixtures/duty_list.xls";
+    for (const std::string& path : {xlsx, xls}) {
+        SCOPED_TRACE(path);
+        const std::vector<DutyRow> rows = ReadDutyListWorkbook(path);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].size(), 13u);
+        const auto items = Items(rows);
+        ASSERT_EQ(items.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            ExpectItem(*items[static_cast<std::size_t>(i)], WorkbookFans[i]);
+        }
+    }
+}
+
+TEST(DutyListImport, CategoryAndUseMatchTheirTranslatedNames)
+{
+    LanguageScope english({{"TQuickEnter *", {{"离心风机", "Centrifugal fan"}}},
+                           {"fantype", {{"送风", "Supply"}, {"排风", "Exhaust"}}}});
+    struct Case {
+        const char* type;
+        const char* use;
+        const char* category;
+        const char* fanUse;
+    };
+    const Case cases[] = {
+        {"Centrifugal fan", "Exhaust", "离心风机", "排风"},
+        {"离心风机", "排风", "", "送风"},       // the untranslated names are not what the user sees
+        {"轴流风机", "Supply", "轴流风机", "送风"}, // a category without translation shows its own name
+        {"centrifugal fan", "exhaust", "", "送风"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " / " + c.use);
+        DutyRow row(13);
+        row[0] = "1";
+        row[2] = c.type;
+        row[11] = c.use;
+        const auto item = ItemFromDutyRow(row, Names);
+        EXPECT_EQ(item->Category, c.category);
+        EXPECT_EQ(item->RecommendedType, c.type);
+        EXPECT_EQ(item->FanUse, c.fanUse);
+    }
+}
+
+TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"12.5", 12}, {"  42abc", 42}, {"-3", -3}, {"+7", 7}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
+    };
+    for (const auto& [text, value] : cases) {
+        DutyRow row(13);
+        row[0] = text;
+        row[3] = text;
+        row[4] = text;
+        EXPECT_EQ(ItemFromDutyRow(row, Names)->Index, value) << text;
+        EXPECT_EQ(ItemFromDutyRow(row, Names)->Flow, value) << text;
+    }
+    const std::pair<const char*, int> counts[] = {{"", 1}, {"3", 3}, {"0", 1}, {"-2", 1}, {"x", 1}, {"2.9", 2}};
+    for (const auto& [text, count] : counts) {
+        DutyRow row(13);
+        row[0] = "1";
+        row[10] = text;
+        EXPECT_EQ(ItemFromDutyRow(row, Names)->Count, count) << text;
+    }
+}
+
+TEST(DutyListImport, StagedTemplatesReadAsEmptyDutyLists)
+{
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        const std::string stem = std::string(NORVO_CLASSIC_DIR) + "/lib/template/import_" + language;
+        for (const char* ext : {".csv", ".xls"}) {
+            ASSERT_TRUE(platform::FileExists(stem + ext)) << ext;
+            FanSelProject project;
+            project.ImportDutyList(stem + ext, std::string(ext) == ".xls");
+            EXPECT_EQ(project.Items.Count(), 0);
+        }
+        COLEExcel excel;
+        ASSERT_TRUE(excel.Open(0));
+        excel.OpenWorkbook(stem + ".xls");
+        excel.SelectActiveSheet();
+        const std::string csv = [&] {
+            std::string bytes;
+            platform::ReadWholeFile(stem + ".csv", bytes);
+            return platform::Cp936ToUtf8(bytes);
+        }();
+        std::string fromSheet;
+        for (int y = 1; y <= 2; ++y) {
+            for (int x = 1; x <= 13; ++x)
+                fromSheet += (x > 1 ? "," : "") + excel.GetCellValue(x, y);
+            fromSheet += "\r\n";
+        }
+        EXPECT_EQ(fromSheet, csv);
+        EXPECT_EQ(excel.GetCellValue(4, 2), "m3/h");
+    }
+    EXPECT_EQ(SplitDutyListLine("序号,设备编号").at(0), "序号");
+}

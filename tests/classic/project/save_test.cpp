@@ -1,0 +1,187 @@
+#include "classic/project/DutyListImport.h"
+#include "classic/project/FanSelProject.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "tests/classic/project/ClassicProjectSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <set>
+
+using namespace classic;
+using platform::ScopedScriptedDialogs;
+using testsupport::TempFolder;
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+void AddItems(FanSelProject& project, int n)
+{
+    for (int i = 0; i < n; ++i)
+        project.Items.Add(new FanSelItem);
+}
+
+// Files may grow no further than this while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    sighandler_t previousHandler_;
+};
+
+} // namespace
+
+TEST(ClassicProjectSave, UnchangedProjectWritesNothing)
+{
+    ScopedScriptedDialogs dialogs;
+    FanSelProject project;
+    AddItems(project, 1);
+    EXPECT_TRUE(project.Save());
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(project.FilePath.empty());
+}
+
+TEST(ClassicProjectSave, UntitledProjectAsksForANameAndForcesTheExtension)
+{
+    TempFolder folder;
+    ScopedScriptedDialogs dialogs;
+    dialogs->fileAnswers.push_back(platform::FileDialogResult{folder.File("plant.txt"), 1});
+    FanSelProject project;
+    AddItems(project, 2);
+    project.Modified = true;
+    ASSERT_TRUE(project.Save());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, platform::ShownMessage::Kind::SaveFile);
+    EXPECT_EQ(dialogs->shown[0].caption, "保存工程");
+    EXPECT_EQ(project.FilePath, folder.File("plant.qnz"));
+    EXPECT_FALSE(project.Modified);
+    EXPECT_EQ(folder.Read("plant.qnz"), project.FileBytes());
+    EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"plant.qnz"}));
+}
+
+TEST(ClassicProjectSave, QuerySaveAnswers)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool dialogAnswered;
+        bool result;
+        bool reset;
+        bool written;
+    };
+    const Case cases[] = {
+        {"cancel", platform::IDCANCEL, false, false, false, false},
+        {"no discards", platform::IDNO, false, true, true, false},
+        {"yes, save dialog cancelled", platform::IDYES, false, false, false, false},
+        {"yes, saved", platform::IDYES, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScopedScriptedDialogs dialogs;
+        dialogs->answers.push_back(c.answer);
+        if (c.dialogAnswered)
+            dialogs->fileAnswers.push_back(platform::FileDialogResult{folder.File("p.qnz"), 1});
+        FanSelProject project;
+        AddItems(project, 1);
+        project.Name = "P";
+        project.Modified = true;
+        EXPECT_EQ(project.QuerySave(), c.result);
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown[0].text, "工程已经被修改，是否需要保存");
+        EXPECT_EQ(dialogs->shown[0].caption, "警告");
+        EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+        EXPECT_EQ(project.Items.Count(), c.reset ? 0 : 1);
+        EXPECT_EQ(project.Name, c.reset ? "Untitled" : "P");
+        EXPECT_EQ(platform::FileExists(folder.File("p.qnz")), c.written);
+        EXPECT_EQ(project.Modified, !c.result);
+    }
+    ScopedScriptedDialogs dialogs;
+    FanSelProject unchanged;
+    EXPECT_TRUE(unchanged.QuerySave());
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST(ClassicProjectSave, FailedWriteKeepsTheOldFileAndReports)
+{
+    TempFolder folder;
+    FanSelProject old;
+    AddItems(old, 1);
+    const std::string path = folder.File("plant.qnz");
+    ASSERT_TRUE(old.WriteFile(path));
+    const std::string oldBytes = folder.Read("plant.qnz");
+
+    ScopedScriptedDialogs dialogs;
+    FanSelProject bigger;
+    AddItems(bigger, 5);
+    bigger.FilePath = path;
+    bigger.Modified = true;
+    {
+        FileSizeLimit full(oldBytes.size() + 100);
+        EXPECT_FALSE(bigger.Save());
+    }
+    EXPECT_TRUE(bigger.Modified);
+    EXPECT_EQ(folder.Read("plant.qnz"), oldBytes);
+    EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"plant.qnz"}));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "Save Project File Error");
+
+    // A folder that is not there: nothing is created anywhere.
+    EXPECT_FALSE(bigger.SaveToFile(folder.Path() + "gone/plant.qnz"));
+    EXPECT_FALSE(platform::DirectoryExists(folder.Path() + "gone"));
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+}
+
+TEST(ClassicProjectSave, ModifiedFollowsTheProjectCommands)
+{
+    TempFolder folder;
+    const std::string list = folder.WriteCp936("list.csv", "序号\n单位\n1,A,,6000,800\n");
+    const std::string headersOnly = folder.WriteCp936("empty.csv", "序号\n单位\n");
+    FanSelProject project;
+    EXPECT_FALSE(project.Modified);
+
+    project.ImportDutyList(headersOnly, false);
+    EXPECT_FALSE(project.Modified) << "nothing was imported";
+    project.ImportDutyList(list, false);
+    EXPECT_TRUE(project.Modified);
+
+    ASSERT_TRUE(project.WriteFile(folder.File("p.qnz")));
+    EXPECT_FALSE(project.Modified);
+
+    project.Modified = true;
+    ASSERT_TRUE(project.LoadFromFile(folder.File("p.qnz")));
+    EXPECT_FALSE(project.Modified);
+
+    project.Modified = true;
+    project.Reset();
+    EXPECT_FALSE(project.Modified);
+}

@@ -1,0 +1,290 @@
+// The belt-drive page on the workbench over the sample catalogue: drives designed for a real
+// belt-driven candidate, listed, chosen, saved and read back from the project file; the input
+// checks; what "保存" refuses to store.
+#include "tests/current/details/DetailPagesFixture.h"
+
+#include "common/catalogue/CatalogueLayout.h"
+#include "controls/ControlEdit.h"
+#include "platform/base/Paths.h"
+#include "platform/gui/StringGrid.h"
+#include "project/CatalogueLookup.h"
+#include "selection/Cal_kernel.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <cmath>
+#include <cstring>
+
+using details_test::DetailPagesTest;
+
+namespace {
+
+std::vector<bool> Ticks(const QListWidget* list)
+{
+    std::vector<bool> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
+
+void TickAll(QListWidget* list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(Qt::Checked);
+}
+
+std::vector<std::string> ValueColumn(const platform::StringGrid& grid)
+{
+    std::vector<std::string> column;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        column.push_back(grid.Cells(1, row));
+    return column;
+}
+
+bool SameRecord(const CResultRecord& a, const CResultRecord& b)
+{
+    return a.kind == b.kind && std::memcmp(a.texts, b.texts, sizeof a.texts) == 0 &&
+           std::memcmp(a.values, b.values, sizeof a.values) == 0;
+}
+
+// The specification of the sample's first standard motor of the brand with that pole count.
+std::string SampleMotorSpecs(int poles)
+{
+    const CMyRecord* row =
+        project::FirstRecord(catalogue::SlotMotors, "", {"0101", "ptdj", "VORK", std::to_string(poles)});
+    return row ? row->GetText("specs") : std::string();
+}
+
+} // namespace
+
+TEST(BeltPageRules, SectionByRequiredPowerAndPoleBoxByPoleCount)
+{
+    const std::pair<double, int> sections[] = {{0.5, 0}, {2.2, 0},  {2.3, 1},  {7.5, 1},          {7.6, 2},
+                                               {37, 2},  {37.5, 3}, {500, 3},  {-1, 0},           {std::nan(""), -1}};
+    for (const auto& [power, section] : sections)
+        EXPECT_EQ(TBeltUnit::SuggestedSection(power), section) << power;
+    const std::pair<int, int> boxes[] = {{2, 0}, {4, 1}, {6, 2}, {8, 3}, {0, -1}, {3, -1}, {10, -1}, {-4, -1}};
+    for (const auto& [poles, box] : boxes)
+        EXPECT_EQ(TBeltUnit::PoleBox(poles), box) << poles;
+}
+
+TEST_F(DetailPagesTest, BeltDriveDesignedChosenSavedAndReadBackFromTheProjectFile)
+{
+    FanSelItem& item = AddItem();
+    const std::string specs = SampleMotorSpecs(6);
+    ASSERT_FALSE(specs.empty());
+    item.motorType = "ptdj";
+    item.motorBrand = "VORK";
+    item.SetMotorSpecs(specs);
+    const CResultRecord candidate = [&] {
+        CResultRecord c;
+        c.Assign(*item.GetSelectedResult());
+        return c;
+    }();
+    TDgvUnit& unit = OpenOnProject();
+    ASSERT_NE(beltPage, nullptr);
+    ClickButton(unit.btnSheet[4]);
+
+    // Shown: the candidate's default distance, its motor's pole box, the suggested section, no drive.
+    TBeltUnit& page = *beltPage;
+    EXPECT_EQ(page.edtL->Text(), FormatValueUnit("0", candidate.values[53], ""));
+    EXPECT_EQ(Ticks(page.chklst1), (std::vector<bool>{false, false, true, false}));
+    std::vector<bool> suggested(4, false);
+    suggested[static_cast<std::size_t>(TBeltUnit::SuggestedSection(candidate.values[10]))] = true;
+    EXPECT_EQ(Ticks(page.chklst2), suggested);
+    EXPECT_EQ(page.grd1->Cells(0, 1), "中心距");
+    EXPECT_EQ(page.grd1->MergeSpan(0, 6), (std::pair<int, int>{2, 1}));
+    EXPECT_EQ(page.grd1->Cells(1, 1), "");
+    EXPECT_FALSE(page.btnSave->isEnabled());
+
+    // "选型": the drives of every section for the six-pole motor, listed in belt mode.
+    TickAll(page.chklst2);
+    ClickButton(page.btnSelect);
+    const int drives = GlobalCalResult().GetCount();
+    ASSERT_GT(drives, 1);
+    EXPECT_EQ(unit.listMode, 2);
+    EXPECT_TRUE(unit.BeltDesignsShown());
+    EXPECT_EQ(static_cast<int>(ListRows().size()), drives);
+    EXPECT_EQ(List().Row(), 0) << "no drive is current before the user picks one";
+    EXPECT_TRUE(page.btnSave->isEnabled());
+    EXPECT_EQ(item.beltSections, (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(item.beltPoles, (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_EQ(item.motorDistance, std::round(candidate.values[53]));
+    for (int i = 0; i < drives; ++i)
+        EXPECT_EQ(GlobalCalResult().GetItem(i)->values[0], 6) << "drive " << i;
+
+    // A click on a listed drive shows it here and its actual values in the duty grid.
+    const int row = 3;
+    const int index = List().RowNumber(row);
+    CResultRecord design;
+    design.Assign(*GlobalCalResult().GetItem(index));
+    ASSERT_GE(design.values[62], design.values[7]);
+    ASSERT_LE(design.values[62], design.values[8]);
+    ClickRow(row);
+    EXPECT_EQ(page.SelectedDrive(), index);
+    const std::vector<std::string> shown = ValueColumn(*page.grd1);
+    EXPECT_EQ(shown[1], FormatValueUnit("0", design.values[50], "mm"));
+    EXPECT_EQ(shown[2], std::string(hc::BeltSectionNames[static_cast<std::size_t>(design.values[4])]));
+    EXPECT_EQ(shown[4], FormatValueUnit("0", design.values[9], ""));
+    EXPECT_EQ(shown[12], "6");
+    EXPECT_EQ(shown[13], "50HZ");
+    EXPECT_EQ(shown[18], FormatValueUnit("0.000", design.values[18], "kw"));
+    EXPECT_EQ(unit.grid1->Cells(1, 3), FormatFlow(0, design.values[14]));
+    EXPECT_EQ(unit.grid1->Cells(4, 3), FormatValueUnit("0", design.values[11], ""));
+    EXPECT_EQ(unit.grid1->Cells(5, 3), FormatValueUnit("0.0", candidate.values[1], ""));
+    EXPECT_EQ(unit.grid1->Cells(8, 3), FormatValueUnit("0.000", design.values[51], ""));
+
+    // "保存": the drive into the item, and the project list again.
+    ClickButton(page.btnSave);
+    EXPECT_TRUE(item.beltDriveSaved);
+    EXPECT_EQ(item.beltDriveState, 1);
+    EXPECT_TRUE(SameRecord(item.beltDrive, design));
+    EXPECT_EQ(unit.listMode, 0);
+    EXPECT_FALSE(page.btnSave->isEnabled());
+
+    // The project file keeps it; the page shows the stored drive and distance after reading it.
+    const std::string path = folder.File("belt.qnz");
+    ASSERT_TRUE(Project().SaveToFile(path));
+    Project().NewUntitled();
+    unit.RefreshItemList();
+    ASSERT_TRUE(Project().LoadFromFile(path));
+    unit.RefreshItemList();
+    FanSelItem& read = *Project().items.Get(0);
+    EXPECT_TRUE(read.beltDriveSaved);
+    EXPECT_EQ(read.beltDriveState, 1);
+    EXPECT_TRUE(SameRecord(read.beltDrive, design));
+    read.motorDistance = 1234;
+    ClickButton(unit.btnSheet[4]);
+    EXPECT_EQ(page.Item(), &read);
+    EXPECT_EQ(page.edtL->Text(), "1234");
+    EXPECT_EQ(ValueColumn(*page.grd1), shown);
+    EXPECT_EQ(page.SelectedDrive(), -1);
+}
+
+TEST_F(DetailPagesTest, BeltInputsAreCheckedInOrderAndWhatPassedStaysInTheItem)
+{
+    struct Case {
+        const char* name;
+        bool speedMode;
+        const char* speed;
+        const char* maxSpeed;
+        const char* distance;
+        const char* message; // "" when the design runs
+        bool useSpeed, useMax;
+        double speedDifference, maxBeltSpeed, life, motorDistance;
+    };
+    // The item starts with difference 7, belt speed 9, bearing life 5 and distance 11; the bearing
+    // life typed is 20000.
+    const Case cases[] = {
+        {"empty difference", true, "", "20", "600", "请输入风机转速差|错误", true, false, 7, 9, 5, 11},
+        {"blank zero difference", true, " 0 ", "20", "600", "请输入风机转速差|错误", true, false, 7, 9, 5, 11},
+        {"endless difference", true, "1e999", "20", "600", "请输入风机转速差|错误", true, false, 7, 9, 5, 11},
+        {"zero belt speed", false, "", "0", "600", "请输入设定的最大皮带运动速度|错误", false, true, 7, 9, 5, 11},
+        {"zero distance", true, "30", "0", "0", "请输入中心距|错误", true, false, 30, 9, 20000, 11},
+        {"negative distance", true, "30", "0", "-600", "请输入中心距|错误", true, false, 30, 9, 20000, 11},
+        {"endless distance", false, "", "25", "1e999", "请输入中心距|错误", false, true, 7, 25, 20000, 11},
+        {"text distance", true, "30", "", "abc", "请输入中心距|错误", true, false, 30, 9, 20000, 11},
+        {"all given", false, "", "25", " 650 ", "", false, true, 7, 25, 20000, 650},
+    };
+    AddItem();
+    TDgvUnit& unit = OpenOnProject();
+    ClickButton(unit.btnSheet[4]);
+    TBeltUnit& page = *beltPage;
+    FanSelItem& item = *page.Item();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        item.speedDifference = 7;
+        item.maxBeltSpeed = 9;
+        item.motorDistance = 11;
+        item.bearingLifeL10 = 5;
+        dialogs->shown.clear();
+        GlobalCalResult().Clear();
+        (c.speedMode ? page.rb1 : page.rb2)->setChecked(true);
+        page.edtSpeed->SetText(c.speed);
+        page.edtMaxV->SetText(c.maxSpeed);
+        page.edtL->SetText(c.distance);
+        page.edtL10->SetText("20000");
+        ClickButton(page.btnSelect);
+        EXPECT_EQ(unit.listMode, 2) << "belt mode is entered before the checks";
+        EXPECT_EQ(Messages(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(item.useSpeedDifference, c.useSpeed);
+        EXPECT_EQ(item.useMaxBeltSpeed, c.useMax);
+        EXPECT_EQ(item.speedDifference, c.speedDifference);
+        EXPECT_EQ(item.maxBeltSpeed, c.maxBeltSpeed);
+        EXPECT_EQ(item.motorDistance, c.motorDistance);
+        EXPECT_EQ(item.bearingLifeL10, c.life);
+        EXPECT_EQ(page.edtL50->Text(), "80000");
+        EXPECT_EQ(GlobalCalResult().GetCount() > 0, !*c.message);
+    }
+}
+
+TEST_F(DetailPagesTest, SaveStoresOnlyADriveTheLastDesignRunStillLists)
+{
+    AddItem();
+    TDgvUnit& unit = OpenOnProject();
+    ClickButton(unit.btnSheet[4]);
+    TBeltUnit& page = *beltPage;
+    FanSelItem& item = *page.Item();
+    TickAll(page.chklst2);
+
+    // A drive picked, then the global list replaced by a selection run: nothing is stored.
+    ClickButton(page.btnSelect);
+    ASSERT_GT(GlobalCalResult().GetCount(), 0);
+    ClickRow(2);
+    ASSERT_EQ(page.SelectedDrive(), List().RowNumber(2));
+    CResultRecord fan;
+    fan.kind = 0;
+    GlobalCalResult().Clear();
+    for (int i = 0; i < 5; ++i)
+        GlobalCalResult().AddCopy(fan);
+    ClickButton(page.btnSave);
+    EXPECT_FALSE(item.beltDriveSaved);
+    EXPECT_EQ(item.beltDriveState, 0);
+    EXPECT_EQ(unit.listMode, 0) << "belt mode is left all the same";
+
+    // The same drive again, the list rewritten by another design run whose drive at that index
+    // differs: nothing is stored either.
+    ClickButton(unit.btnSheet[1]);
+    ClickButton(unit.btnSheet[4]);
+    ClickButton(page.btnSelect);
+    ClickRow(2);
+    const int picked = page.SelectedDrive();
+    GlobalCalResult().GetItem(picked)->values[50] += 1;
+    ClickButton(page.btnSave);
+    EXPECT_FALSE(item.beltDriveSaved);
+
+    // Picked and saved while the list holds it.
+    ClickButton(unit.btnSheet[1]);
+    ClickButton(unit.btnSheet[4]);
+    ClickButton(page.btnSelect);
+    ClickRow(2);
+    ClickButton(page.btnSave);
+    ASSERT_TRUE(item.beltDriveSaved);
+    const CResultRecord saved = [&] {
+        CResultRecord r;
+        r.Assign(item.beltDrive);
+        return r;
+    }();
+
+    // The stored drive shown (index -1) and "保存": nothing changes, belt mode is left.
+    ClickButton(unit.btnSheet[1]);
+    ClickButton(unit.btnSheet[4]);
+    EXPECT_EQ(page.SelectedDrive(), -1);
+    EXPECT_FALSE(page.btnSave->isEnabled());
+    // The button is disabled now; its handler, run all the same, must not store anything.
+    unit.EnterBeltMode(&item);
+    page.btnSaveClick();
+    EXPECT_TRUE(SameRecord(item.beltDrive, saved));
+    EXPECT_EQ(unit.listMode, 0);
+
+    // A run that finds no drive (no section ticked) unmarks the stored one but keeps its state.
+    for (int i = 0; i < 4; ++i)
+        page.chklst2->item(i)->setCheckState(Qt::Unchecked);
+    dialogs->shown.clear();
+    ClickButton(page.btnSelect);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"无此匹配|警告"}));
+    EXPECT_FALSE(item.beltDriveSaved);
+    EXPECT_EQ(item.beltDriveState, 1);
+    EXPECT_FALSE(page.btnSave->isEnabled());
+}

@@ -1,0 +1,133 @@
+// Screenshots of the workbench's accessories, outline and belt-drive pages for a belt-driven item
+// selected over the staged sample catalogue: each page as it first shows the item, the outline
+// page after another outlet form, the belt-drive page after a design run with a drive picked, and
+// the belt-drive page in English.
+#include "common/catalogue/DataMgr.h"
+#include "common/lang/MultiLanguage.h"
+#include "controls/ImageButton.h"
+#include "controls/MyImage.h"
+#include "current/BeltUnit.h"
+#include "current/DgvUnit.h"
+#include "current/GlobalData.h"
+#include "current/PartsUnit.h"
+#include "current/SizeUnit.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/gui/StringGrid.h"
+#include "project/FanSelProject.h"
+#include "project/SerieName.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool Save(QWidget& window, const std::string& folder, const char* name)
+{
+    QApplication::processEvents();
+    const QString path = QString::fromStdString(folder + "/" + name);
+    const bool saved = window.grab().save(path, "PNG");
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", path.toUtf8().constData());
+    return saved;
+}
+
+FanSelItem* BeltItem()
+{
+    auto* item = new FanSelItem(1, 2, 6000, 0, 0, 600, 0);
+    item->useCode = "01";
+    item->fanTypeCode = "0101";
+    item->tagNo = "PF-1";
+    auto* series = new SerieName;
+    series->name = "KT4-72";
+    item->series.Add(series);
+    if (!item->Select())
+        std::fprintf(stderr, "the sample selected no fan\n");
+    return item;
+}
+
+void Sheet(TDgvUnit& unit, int page) { unit.btnSheet1Click(unit.btnSheet[static_cast<std::size_t>(page)]); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: detailshots <program folder> <output folder>\n");
+        return 2;
+    }
+    platform::GuardedApplication app(argc, argv);
+    platform::ScopedScriptedDialogs dialogs;
+    const std::string folder = std::string(argv[1]) + "/";
+    const std::string out = argv[2];
+    QDir().mkpath(QString::fromStdString(out));
+    platform::SetProgramFolder(folder);
+    CMultiLanguageSession language(LgRevision::Current);
+    CMultiLanguage::GetInstance().LoadConfig(folder + "lib/lg/");
+    CMultiLanguage::GetInstance().SetLanguage("cn", true);
+    CMyImage::Instance().SetFolder(folder + "res/img/");
+    TheGlobalData().innerMode = true;
+    if (!TheDataMgr().Load(folder)) {
+        std::fprintf(stderr, "the catalogue of %s cannot be read\n", folder.c_str());
+        return 1;
+    }
+    SetWorkbenchPageMaker(WorkbenchPage::Parts, MakePartsPage);
+    SetWorkbenchPageMaker(WorkbenchPage::Size, MakeSizePage);
+    SetWorkbenchPageMaker(WorkbenchPage::Belt, MakeBeltPage);
+
+    FanSelProject& project = TheFanSelProject();
+    project.NewUntitled();
+    project.projectName = "滨江大厦通风工程";
+    project.items.Add(BeltItem());
+
+    QWidget window;
+    window.setWindowTitle("Norvo4");
+    window.resize(1200, 620);
+    TDgvUnit& unit = ShowDgvUnit(&window);
+    window.show();
+    unit.RefreshItemList();
+    bool ok = true;
+
+    Sheet(unit, 2);
+    ok &= Save(window, out, "parts.png");
+    Sheet(unit, 3);
+    ok &= Save(window, out, "size.png");
+    if (auto* size = unit.findChild<TSizeUnit*>()) {
+        if (size->OutletButtons().size() > 1)
+            size->OutletButtons()[1]->click();
+        ok &= Save(window, out, "size-second-outlet.png");
+        size->OutletButtons()[0]->click();
+    }
+    Sheet(unit, 4);
+    ok &= Save(window, out, "belt.png");
+    if (auto* belt = unit.findChild<TBeltUnit*>()) {
+        for (int i = 0; i < belt->chklst2->count(); ++i)
+            belt->chklst2->item(i)->setCheckState(Qt::Checked);
+        belt->btnSelect->ClickEvent();
+        unit.lv1->SelectRows(3, 1);
+        unit.lv1SelectionChanged();
+        ok &= Save(window, out, "belt-designs.png");
+        belt->btnSave->ClickEvent();
+        ok &= Save(window, out, "belt-saved.png");
+    }
+
+    // Captions are translated when the forms are made: a workbench made in English.
+    DestroyDgvUnit();
+    CMultiLanguage::GetInstance().SetLanguage("en", true);
+    TheGlobalData().languageCode = "en";
+    TDgvUnit& english = ShowDgvUnit(&window);
+    english.RefreshItemList();
+    Sheet(english, 4);
+    ok &= Save(window, out, "belt-english.png");
+    Sheet(english, 2);
+    ok &= Save(window, out, "parts-english.png");
+    Sheet(english, 3);
+    ok &= Save(window, out, "size-english.png");
+    CMultiLanguage::GetInstance().SetLanguage("cn", true);
+    DestroyDgvUnit();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The screenshot tour of the workbench's accessories, outline and belt-drive pages: run from the
+# repository after a build; the PNG files land in build/detailshots/ (or the folder given). It runs
+# in a copy of the staged program folder.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=$(realpath -m "${1:-build/detailshots}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r build/stage/norvo4 "$work/norvo4"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/tools/detailshots/detailshots "$work/norvo4" "$out"
