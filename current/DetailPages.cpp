@@ -1,7 +1,10 @@
 #include "current/DetailPages.h"
 
+#include "current/BeltUnit.h"
 #include "current/HandbookUnit.h"
 #include "current/MapUnit.h"
+#include "current/PartsUnit.h"
+#include "current/SizeUnit.h"
 #include "current/TypeUnit.h"
 #include "current/WorkbenchPages.h"
 
@@ -10,4 +13,7 @@ void RegisterDetailPages()
     SetWorkbenchPageMaker(WorkbenchPage::Type, MakeTypePage);
     SetWorkbenchPageMaker(WorkbenchPage::Map, MakeMapPage);
     SetWorkbenchPageMaker(WorkbenchPage::Handbook, MakeHandbookPage);
+    SetWorkbenchPageMaker(WorkbenchPage::Parts, MakePartsPage);
+    SetWorkbenchPageMaker(WorkbenchPage::Size, MakeSizePage);
+    SetWorkbenchPageMaker(WorkbenchPage::Belt, MakeBeltPage);
 }

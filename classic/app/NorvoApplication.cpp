@@ -19,6 +19,24 @@
 
 namespace classic {
 
+namespace {
+
+// The project named on the command line, opened before the main window lists the project's items.
+// A name that names no file starts a new project under that name; a file that cannot be read as a
+// project is reported, and the program goes on with the new empty project.
+void OpenCommandLineProject(const std::string& path)
+{
+    FanSelProject& project = TheProject();
+    if (!platform::FileExists(path)) {
+        project.FilePath = path;
+        return;
+    }
+    if (!project.LoadFromFile(path))
+        platform::ShowMessage(project.LoadError());
+}
+
+} // namespace
+
 NorvoApplication::NorvoApplication() = default;
 
 NorvoApplication::~NorvoApplication()
@@ -49,9 +67,8 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     splash_->show();
     splash_->repaint();
 
-    // The project named first on the command line is opened here with the project reader, before
-    // the main window lists the project's items.
-    (void)arguments;
+    if (!arguments.empty())
+        OpenCommandLineProject(arguments.front());
     // The base part under another spelling of the catalogue's path than the main window's, so that
     // the main window reads every part (the base part only once).
     TheParaData().OpenBase(platform::ProgramFolder() + "/Kestrane.par");

@@ -1,6 +1,5 @@
 #include "classic/catalogue/MotorRecords.h"
 
-#include <span>
 
 namespace classic {
 
@@ -47,31 +46,32 @@ void CBelt::WriteTo(ClassicWriter& out) const
     out.Double(LargeDiameter);
 }
 
-namespace {
-
-// The nested fixed arrays as one flat span of their scalars.
-template <typename Scalar, typename Table>
-std::span<Scalar> Flat(Table& table)
-{
-    return {reinterpret_cast<Scalar*>(&table), sizeof(Table) / sizeof(Scalar)};
-}
-
-} // namespace
-
 void CBeltDesignTables::ReadFrom(ClassicReader& in)
 {
-    in.Ints(Flat<std::int32_t>(Speeds));
-    in.Ints(Flat<std::int32_t>(Diameters));
-    in.Doubles(Flat<double>(RatedPower));
-    in.Doubles(Flat<double>(AddedPower));
+    for (auto& row : Speeds)
+        in.Ints(row);
+    for (auto& row : Diameters)
+        in.Ints(row);
+    for (auto& section : RatedPower)
+        for (auto& row : section)
+            in.Doubles(row);
+    for (auto& section : AddedPower)
+        for (auto& row : section)
+            in.Doubles(row);
 }
 
 void CBeltDesignTables::WriteTo(ClassicWriter& out) const
 {
-    out.Ints(Flat<const std::int32_t>(Speeds));
-    out.Ints(Flat<const std::int32_t>(Diameters));
-    out.Doubles(Flat<const double>(RatedPower));
-    out.Doubles(Flat<const double>(AddedPower));
+    for (const auto& row : Speeds)
+        out.Ints(row);
+    for (const auto& row : Diameters)
+        out.Ints(row);
+    for (const auto& section : RatedPower)
+        for (const auto& row : section)
+            out.Doubles(row);
+    for (const auto& section : AddedPower)
+        for (const auto& row : section)
+            out.Doubles(row);
 }
 
 } // namespace classic

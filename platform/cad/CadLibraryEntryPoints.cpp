@@ -26,9 +26,11 @@ struct Library {
     std::string lastMessage;
 };
 
+// Never destroyed: a program may close its drawings from its own exit handlers (a renderer that
+// lives as long as the run), which run after this library's statics would have gone.
 Library& Lib()
 {
-    static Library lib;
+    static Library& lib = *new Library;
     return lib;
 }
 

@@ -2,6 +2,7 @@
 // looking at, in Chinese and English, and saves a PNG of the screen for each. Messages are
 // answered by the scripted dialogs, so nothing waits for a click.
 // norvoshots --grab <file>: saves a PNG of the whole screen (of another program's windows).
+// norvoshots --project <file>: writes the tour's sample project as a project file.
 #include "classic/app/AboutBox.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
@@ -156,6 +157,13 @@ int main(int argc, char** argv)
         const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]));
         std::cout << (saved ? "" : "NOT SAVED ") << argv[2] << "\n";
         return saved ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--project") {
+        classic::FanSelProject project;
+        FillProject(project);
+        const bool written = project.WriteFile(argv[2]);
+        std::cout << (written ? "" : "NOT WRITTEN ") << argv[2] << "\n";
+        return written ? 0 : 1;
     }
     if (argc != 3) {
         std::cerr << "usage: norvoshots <staged program folder> <output folder>\n";

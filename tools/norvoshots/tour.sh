@@ -17,15 +17,20 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$tool" "$work/norvo"
 
 # The program as started by a user: its splash over the main window, then the main window.
 run_program() {
-    local language=$1
+    local language=$1 name=$2
+    shift 2
     sed -i "s/^default=.*/default=$language\r/" "$work/norvo/lib/lg/config.ini"
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
         cd "$1" || exit 1
-        ./Norvo & program=$!
-        sleep 0.6; "$2" --grab "$3-program-splash.png"
-        sleep 3; "$2" --grab "$3-program-main.png"
+        ./Norvo "${@:4}" & program=$!
+        sleep 0.6; "$2" --grab "$3-splash.png"
+        sleep 3; "$2" --grab "$3-main.png"
         # The close request of the updater: the program closes normally (status 0).
-        kill "$program"; wait "$program"' _ "$work/norvo" "$tool" "$out/$language"
+        kill "$program"; wait "$program"' _ "$work/norvo" "$tool" "$out/$language-$name" "$@"
 }
-run_program cn
-run_program en
+run_program cn program
+run_program en program
+# With a project file on the command line: the main window lists its items.
+QT_QPA_PLATFORM=offscreen "$tool" --project "$work/泵房改造.qnz" >/dev/null
+run_program cn program-with-project "$work/泵房改造.qnz"
+run_program en program-with-project "$work/泵房改造.qnz"

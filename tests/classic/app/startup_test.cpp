@@ -3,6 +3,7 @@
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelProject.h"
 #include "platform/base/SafeFile.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
@@ -19,14 +20,27 @@
 #include <csignal>
 #include <unistd.h>
 
+using classic::FanSelItem;
+using classic::FanSelProject;
 using classic::NorvoApplication;
+using classic::TheProject;
 using classic::TheGlobalData;
 using norvo_test::NorvoFolder;
 
 namespace {
 
+// The open project of the run is new before and after each test.
+class NewProject {
+public:
+    NewProject() { TheProject().Reset(); }
+    ~NewProject() { TheProject().Reset(); }
+    NewProject(const NewProject&) = delete;
+    NewProject& operator=(const NewProject&) = delete;
+};
+
 class NorvoStartUp : public ::testing::Test {
 protected:
+    NewProject newProject;
     NorvoFolder folder;
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes;
@@ -122,4 +136,69 @@ TEST(NorvoStartUpInEnglish, TitleAndLanguageOfTheSettings)
     ASSERT_TRUE(norvo.Start({}));
     EXPECT_EQ(platform::ApplicationTitle(), "Kestrane Fan Selection Software");
     EXPECT_EQ(TheGlobalData().LanguageCode, "en");
+}
+
+TEST_F(NorvoStartUp, TheProjectOnTheCommandLineIsOpenBeforeTheListIsShown)
+{
+    folder.Settings();
+    const std::string path = folder.File("泵房.qnz");
+    {
+        FanSelProject saved;
+        saved.Name = "泵房改造";
+        for (const char* number : {"P-1", "P-2"}) {
+            auto* item = new FanSelItem;
+            item->EquipmentNo = number;
+            item->Index = saved.Items.Count() + 1;
+            saved.Items.Add(item);
+        }
+        ASSERT_TRUE(saved.WriteFile(path));
+    }
+    NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({path, "ignored.qnz"}));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(TheProject().FilePath, path);
+    EXPECT_EQ(TheProject().Name, "泵房改造");
+    EXPECT_FALSE(TheProject().Modified);
+
+    norvo.MainForm()->show();
+    QTreeWidget* list = norvo.MainForm()->findChild<QTreeWidget*>("lv1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "P-1");
+    EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "P-2");
+    EXPECT_NE(norvo.MainForm()->windowTitle().toStdString().find(path), std::string::npos);
+}
+
+// A name without a file starts a new project under that name; a file that is no project is
+// reported, naming the file, and the program goes on with a new untitled project.
+TEST_F(NorvoStartUp, ACommandLineProjectThatCannotBeOpened)
+{
+    folder.Settings();
+    struct Case {
+        const char* name;
+        const char* bytes; // null: no file
+        bool reported;
+        bool takesThePath;
+    };
+    const Case cases[] = {
+        {"新工程.qnz", nullptr, false, true},
+        {"junk.qnz", "not a project file", true, false},
+        {"empty.qnz", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheProject().Reset();
+        dialogs->shown.clear();
+        const std::string path = c.bytes ? folder.Write(c.name, c.bytes) : folder.File(c.name);
+        NorvoApplication norvo;
+        ASSERT_TRUE(norvo.Start({path}));
+        ASSERT_NE(norvo.MainForm(), nullptr);
+        EXPECT_EQ(TheProject().Items.Count(), 0);
+        EXPECT_EQ(TheProject().FilePath, c.takesThePath ? path : std::string());
+        EXPECT_FALSE(TheProject().Modified);
+        ASSERT_EQ(dialogs->shown.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NE(dialogs->shown[0].text.find(path), std::string::npos) << dialogs->shown[0].text;
+        }
+    }
 }

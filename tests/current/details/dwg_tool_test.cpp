@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -122,6 +123,27 @@ TEST(DwgToolRun, WithoutTheLibraryEveryRenderFailsAfterOneMessage)
     EXPECT_EQ(TheDwgTool().RenderToBitmap(Axial, 60, 80, picture), "");
     EXPECT_EQ(dialogs->shown.size(), 1u);
     InstallDwgTool(std::move(previous));
+}
+
+TEST(DwgToolRun, TheRunsRendererClosesItsDrawingWhenTheProgramEnds)
+{
+    // The run's renderer outlives the entry point: it closes its open drawing from the exit
+    // handlers, after the library's first use.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool rendered = false;
+            {
+                platform::ScopedScriptedDialogs dialogs;
+                testsupport::TempFolder folder;
+                InstallDwgTool(nullptr);
+                InstallDwgTool(std::make_unique<CDwgTool>(Library));
+                rendered = !TheDwgTool().RenderToBitmap(Centrifugal, 60, 80, folder.File("tmpshow.bmp")).empty() &&
+                           dialogs->shown.empty();
+            }
+            std::exit(rendered ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

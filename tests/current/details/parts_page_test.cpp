@@ -5,6 +5,7 @@
 
 #include "controls/CheckTreeView.h"
 #include "controls/MyComboBox.h"
+#include "current/DetailPages.h"
 #include "tests/support/ScopedTable.h"
 
 #include <QLineEdit>
@@ -252,4 +253,18 @@ TEST_F(PartsPageTest, WithoutMustHavesTheRootTicksAndUnticksEveryAccessory)
         EXPECT_EQ(Tree(page), s.tree);
         EXPECT_EQ(MapTexts(item), s.map);
     }
+}
+
+TEST_F(DetailPagesTest, TheProgramsPagesAreTheRealOnesOnTheirSheets)
+{
+    for (WorkbenchPage page : {WorkbenchPage::Parts, WorkbenchPage::Size, WorkbenchPage::Belt})
+        SetWorkbenchPageMaker(page, {});
+    RegisterDetailPages();
+    TDgvUnit& unit = Open();
+    const auto onSheet = [&](QWidget* page, WorkbenchPage sheet) {
+        return page && page->parentWidget() == unit.sheets[static_cast<std::size_t>(sheet)];
+    };
+    EXPECT_TRUE(onSheet(unit.findChild<TPartsUnit*>(), WorkbenchPage::Parts));
+    EXPECT_TRUE(onSheet(unit.findChild<TSizeUnit*>(), WorkbenchPage::Size));
+    EXPECT_TRUE(onSheet(unit.findChild<TBeltUnit*>(), WorkbenchPage::Belt));
 }
