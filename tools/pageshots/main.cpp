@@ -8,6 +8,7 @@
 #include "controls/MyImage.h"
 #include "current/DetailPages.h"
 #include "current/DgvUnit.h"
+#include "current/model/ProjectItemSelection.h"
 #include "current/GlobalData.h"
 #include "current/MapUnit.h"
 #include "current/TypeUnit.h"
@@ -26,16 +27,6 @@
 #include <vector>
 
 namespace {
-
-class ItemRuns : public ItemSelection {
-public:
-    bool Select(FanSelItem& item) override { return item.Select(); }
-    bool SelectResult(FanSelItem& item, int index) override { return item.SelectResult(index); }
-    void SetMotor(FanSelItem& item, const std::string& type, const std::string& brand) override
-    {
-        item.SetMotor(type, brand);
-    }
-};
 
 struct Duty {
     const char* name;
@@ -95,7 +86,7 @@ void ReadOff(TMapUnit& map, bool axial)
     map.PaintBox1MouseUp();
 }
 
-bool Tour(QWidget& window, const std::string& out, const Duty& duty, const std::string& suffix, ItemRuns& runs)
+bool Tour(QWidget& window, const std::string& out, const Duty& duty, const std::string& suffix, ProjectItemSelection& runs)
 {
     TDgvUnit& unit = ShowDgvUnit(&window);
     unit.SetItemSelection(&runs);
@@ -156,7 +147,7 @@ int main(int argc, char** argv)
     window.setWindowTitle("Norvo4");
     window.resize(1100, 600);
     window.show();
-    ItemRuns runs;
+    ProjectItemSelection runs;
     const Duty belt{"belt", "0101", "6000", "600"};
     const Duty axial{"axial", "0103", "12000", "200"};
     bool ok = Tour(window, out, belt, "", runs);

@@ -5,6 +5,7 @@
 #include "controls/CheckTreeView.h"
 #include "current/MapUnit.h"
 #include "current/TypeUnit.h"
+#include "current/model/ProjectItemSelection.h"
 #include "output/charts/AxialChart.h"
 #include "output/charts/SingleChart.h"
 #include "selection/Cal_kernel.h"
@@ -20,17 +21,6 @@
 namespace {
 
 using workbench_test::WorkbenchTest;
-
-// The item's own selection operations, as the program runs them.
-class ItemRuns : public ItemSelection {
-public:
-    bool Select(FanSelItem& item) override { return item.Select(); }
-    bool SelectResult(FanSelItem& item, int index) override { return item.SelectResult(index); }
-    void SetMotor(FanSelItem& item, const std::string& type, const std::string& brand) override
-    {
-        item.SetMotor(type, brand);
-    }
-};
 
 // A duty of the sample catalogue for each fan kind, and the slot of its flow.
 struct KindDuty {
@@ -174,7 +164,7 @@ protected:
         return cells;
     }
 
-    ItemRuns runs;
+    ProjectItemSelection runs;
     TTypeUnit* realType = nullptr;
     TMapUnit* map = nullptr;
 };
