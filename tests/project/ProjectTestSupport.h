@@ -20,7 +20,8 @@
 
 namespace projecttest {
 
-// Catalogue tables given in the test, replacing one slot of the process-wide catalogue for a scope.
+// Catalogue tables given in the test, replacing one slot of the process-wide catalogue for a scope
+// (tests/support/ScopedTable.h).
 using testsupport::Column;
 using testsupport::ScopedTable;
 

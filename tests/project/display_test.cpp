@@ -208,11 +208,11 @@ TEST_F(DisplayTest, FanTypeNamesInTheRunsLanguage)
     item.RefreshDisplayMap();
     EXPECT_EQ(item.displayMap.Get("FanType"), "离心风机(皮带)");
     EXPECT_EQ(item.GetFanTypeName(), "离心风机(皮带)");
-    EXPECT_EQ(item.GetHandbookName(), "手册/0101.pdf");
+    EXPECT_EQ(item.GetHandbookName(), "handbook_0101_cn");
     settings.languageCode = "en";
     item.RefreshDisplayMap();
     EXPECT_EQ(item.displayMap.Get("FanType"), "Centrifugal fan, belt-driven");
-    EXPECT_EQ(item.GetHandbookName(), "handbook/0101.pdf");
+    EXPECT_EQ(item.GetHandbookName(), "handbook_0101_en");
     item.fanTypeCode.clear();
     item.RefreshDisplayMap();
     EXPECT_EQ(item.displayMap.Get("FanType"), "");
