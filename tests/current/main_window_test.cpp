@@ -404,6 +404,9 @@ TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheP
                 fs::create_directories(folder.Path() + "taken.qnz"); // a folder where the file would go
                 Project().fileName = folder.Path() + "taken.qnz";
             }
+            // The project page shows the project as the user left it, so saving from it keeps it.
+            if (PrjUnit)
+                PrjUnit->LoadFromProject();
             Project().WriteRecoveryCopy();
             const std::string copy = Project().RecoveryFileName();
             dialogs->shown.clear();
