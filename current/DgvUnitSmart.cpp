@@ -55,6 +55,7 @@ void TDgvUnit::bttIntellectSClick()
 
     int done = 0;
     int cleared = 0;
+    bool stopped = false;
     FanSelItem* last = nullptr;
     try {
         CCutomProgres wait(Tr("正在选型，请稍候..."), this);
@@ -64,8 +65,10 @@ void TDgvUnit::bttIntellectSClick()
             const int i = GetRowIndex(r);
             FanSelItem* item = i < 0 ? nullptr : project_.items.Get(i);
             // A ticked row that names no item of the project ends the run where it stands.
-            if (!item)
+            if (!item) {
+                stopped = true;
                 break;
+            }
             const std::string useCode = SmartUseCode(*item);
             const std::string fanTypeCode = item->fanTypeCode;
             item->ClearResults();
@@ -82,8 +85,11 @@ void TDgvUnit::bttIntellectSClick()
             ShowSmartResults(last);
         throw;
     }
+    // A run stopped before its first item ends silently; one stopped later still shows what the
+    // items it reached have now.
     if (done == 0) {
-        askForTicks();
+        if (!stopped)
+            askForTicks();
         return;
     }
     ShowSmartResults(last);

@@ -1,8 +1,10 @@
 #include "classic/app/NorvoMainForm.h"
 
 #include "classic/app/AboutBox.h"
+#include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemListRows.h"
+#include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
@@ -122,6 +124,8 @@ void TNorvoMainForm::ConnectEvents()
     connect(act_About, &QAction::triggered, this, [this] { act_AboutExecute(); });
     connect(act_Close, &QAction::triggered, this, [this] { act_CloseExecute(); });
     connect(btn4, &QToolButton::clicked, this, [this] { btn4Click(); });
+    AttachAirDensityCalculator(*this);
+    AttachAccessoryPanel(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
@@ -227,7 +231,11 @@ FanSelItem* TNorvoMainForm::NewItem()
 
 // The accessory panel, the curve view and the duty panel each show the item as their parts build
 // them; the window's own part is to keep the panel's blocks stacked.
-void TNorvoMainForm::ShowItem(FanSelItem& /*item*/) {}
+void TNorvoMainForm::ShowItem(FanSelItem& /*item*/)
+{
+    if (auto* parts = findChild<CPartSelectMng*>())
+        parts->ShowItemParts();
+}
 
 void TNorvoMainForm::ArrangePanel()
 {
@@ -276,8 +284,9 @@ void TNorvoMainForm::PanelToItem()
     item->Count = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtCount->text())));
     item->EquipmentNo = platform::FromQ(edtNo->text());
     item->Index = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtIndex->text())));
-    // The ticked accessories of the row's accessory block follow here with the accessory panel.
     item->Parts.Clear();
+    if (auto* parts = findChild<CPartSelectMng*>())
+        parts->LinesToItem(*item);
     FillRow(selected.front(), *item);
     project_.Modified = true;
 }

@@ -91,7 +91,9 @@ double CBeltDriveDraw::GuardedLn(double x)
 
 void CBeltDriveDraw::SheetTransform(double& flow, double& pressure)
 {
-    if (!(flow >= 0) || !(pressure >= 0))
+    // A negative value is left as it is; so is one that is no number or infinite (a line family
+    // whose formula failed at a flow), which its caller then leaves out of the line.
+    if (!(flow >= 0) || !(pressure >= 0) || !std::isfinite(flow) || !std::isfinite(pressure))
         return;
     const double lx = GuardedLog10(xRatio), ly = GuardedLn(yRatio);
     const double x = (lx != 0 ? GuardedLog10(flow / qmin) / lx : 0) + leftMargin;

@@ -1,6 +1,7 @@
 // Norvo's characteristic sheet over the sample catalogue (KT4-72, sub-type A, model 5: speeds 870 to
 // 2030, efficiency levels 50 to 84 %, power lines 0.19 to 3.25 kW, noise lines 75 to 85 dB(A)).
 #include "output/charts/classic/ClassicBeltSheet.h"
+#include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/charts/ChartFixture.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <limits>
 
 namespace classic::test {
 namespace {
@@ -106,6 +108,28 @@ TEST(ClassicBeltSheet, DutyMarksOnlyForAValidDutyOfASingleFan)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->y, 60 - 25);
     EXPECT_EQ(CountColour(twin.Done(), kDuty), 0);
+}
+
+TEST(ClassicBeltSheet, LogarithmFailuresShowOneMessagePerCall)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    Picture p(W, H);
+    ASSERT_TRUE(DrawSheet(p, "A", "5", 4000, 900));
+    EXPECT_TRUE(dialogs->shown.empty()); // the sample sheet takes no logarithm of 0
+    CBeltDriveDraw& s = BeltDriveDraw();
+    double x = std::numeric_limits<double>::infinity(), y = 500;
+    s.SheetTransform(x, y); // no number to draw: left as it is, no message
+    EXPECT_TRUE(std::isinf(x));
+    EXPECT_TRUE(dialogs->shown.empty());
+    s.ResetLogNotice();
+    EXPECT_EQ(s.GuardedLog10(0), 0);
+    EXPECT_EQ(s.GuardedLn(-1), 0);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "Log10 函数发生错误 数据:0.000000");
+    s.ResetLogNotice();
+    s.GuardedLn(-1);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "Log 发生错误 -1.000000");
 }
 
 TEST(ClassicBeltSheet, UnknownModelKeepsTheCachedSheet)

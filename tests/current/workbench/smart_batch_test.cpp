@@ -156,6 +156,35 @@ TEST_F(SmartBatchTest, NothingTickedAsksForTicksWithoutTheSettings)
     EXPECT_TRUE(selection.smartCalls.empty());
 }
 
+TEST_F(SmartBatchTest, ATickedRowWithoutAnItemEndsTheRunSilently)
+{
+    TDgvUnit& unit = OpenWithFourItems();
+    Tick(unit, {0, 1, 2});
+    const int first = unit.FindRow(0), second = unit.FindRow(1);
+    ASSERT_LT(first, second);
+    {
+        // The first ticked row names no item: nothing selected, nothing said.
+        List().SetCells(0, first, "");
+        ModalDriver<TSmartSetForm> answer(&SmartBatchTest::Confirm);
+        ClickButton(unit.bttIntellectS);
+        EXPECT_EQ(answer.Shown(), 1);
+        EXPECT_TRUE(dialogs->shown.empty()) << Messages().front();
+        EXPECT_TRUE(selection.smartCalls.empty());
+    }
+    // The second names none: the first row's item is selected, the later ones are not reached.
+    List().SetCells(0, first, "0");
+    List().SetCells(0, second, "x");
+    ModalDriver<TSmartSetForm> answer(&SmartBatchTest::Confirm);
+    ClickButton(unit.bttIntellectS);
+    EXPECT_TRUE(dialogs->shown.empty()) << Messages().front();
+    EXPECT_EQ(selection.smartCalls, (std::vector<std::string>{"1 ptfj/LF"}));
+    EXPECT_EQ(Model(Item(0)), "SMART-1");
+    EXPECT_EQ(Item(1).results.GetCount(), 3);
+    EXPECT_EQ(Item(2).results.GetCount(), 3);
+    // The list shows what the reached item has now.
+    EXPECT_TRUE(Shows(RowOf(unit, 0), "SMART-1"));
+}
+
 TEST_F(SmartBatchTest, AnEmptyProjectListDoesNothing)
 {
     TDgvUnit& unit = Open();
