@@ -1,6 +1,7 @@
 #include "classic/project/SelectCal.h"
 
 #include "classic/project/FanSelItem.h"
+#include "classic/selection/Selections.h"
 #include "common/lang/MultiLanguage.h"
 
 #include <array>
@@ -43,7 +44,7 @@ void KindValues(SelectCal& base, const CandidateSlots& slots, double& flow, doub
     FanSelItem* item = CurrentSelectItem();
     if (!item || !item->HasSelectedResult())
         return;
-    const CResultRecord& r = *item->Results.GetItem(item->Selected);
+    const ::CResultRecord& r = *item->Results.GetItem(item->Selected);
     if (slots.totalPressure >= 0)
         totalPressure = r.values[slots.totalPressure];
     if (slots.staticPressure >= 0)
@@ -109,6 +110,121 @@ void CPipeSelection::GetOperatingValues(double& flow, double& totalPressure, dou
                                         double& motorPower, int& spare, double& noise)
 {
     KindValues(*this, {-1, -1, 7, 6, 5}, flow, totalPressure, staticPressure, speed, motorPower, spare, noise);
+}
+
+// ---- selection runs --------------------------------------------------------------------------
+
+namespace {
+
+// The engine's candidates copied into the item; false when the engine found none.
+bool TakeCandidates(FanSelItem& item, int found)
+{
+    if (found <= 0)
+        return false;
+    CCalResult& candidates = TheCalResult();
+    for (int i = 0; i < candidates.Count(); ++i)
+        if (const CResultRecord* record = candidates.Get(i))
+            item.Results.AddFromParts(record->texts, record->values, record->kind);
+    return true;
+}
+
+} // namespace
+
+bool SelectCal::RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter)
+{
+    Presenters& p = ThePresenters();
+    for (SelectCal* kind : {static_cast<SelectCal*>(&p.belt), static_cast<SelectCal*>(&p.direct),
+                            static_cast<SelectCal*>(&p.axial), static_cast<SelectCal*>(&p.pipe)})
+        kind->RunSelection(seriesFilter, subSeriesFilter);
+    return true;
+}
+
+bool CBeltSelection::RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter)
+{
+    FanSelItem& item = Item();
+    BeltSelectionRequest r;
+    r.category = item.Category;
+    r.fanUse = item.FanUse;
+    r.seriesList = seriesFilter;
+    r.subTypeList = subSeriesFilter;
+    r.flow = item.Flow;
+    r.flowUnit = item.FlowUnit;
+    r.pressure = item.Pressure;
+    r.pressureUnit = item.PressureUnit;
+    r.pressureKind = item.PressureType;
+    r.unused = item.OutletType;
+    r.outlineIndex = item.OutletAngle;
+    r.density = item.AirDensity;
+    r.margin = item.SafetyMargin;
+    r.outFlow = &item.FlowM3h;
+    r.categoryCode = -1;
+    r.pressureAddition = item.BoxResistance;
+    return TakeCandidates(item, SelectBeltFans(r));
+}
+
+bool CDirectSelection::RunSelection(const std::string& seriesFilter, const std::string& /*subSeriesFilter*/)
+{
+    FanSelItem& item = Item();
+    DirectSelectionRequest r;
+    r.category = item.Category;
+    r.fanUse = item.FanUse;
+    r.seriesList = seriesFilter;
+    r.flow = item.Flow;
+    r.flowUnit = item.FlowUnit;
+    r.pressure = &item.Pressure;
+    r.pressureUnit = item.PressureUnit;
+    r.pressureKind = item.PressureType;
+    r.frequencyIndex = item.Frequency;
+    r.outlineIndex = item.OutletAngle;
+    r.tolerance = item.DirectTolerance;
+    r.density = item.AirDensity;
+    r.categoryCode = -1;
+    r.pressureAddition = item.BoxResistance;
+    return TakeCandidates(item, SelectDirectFans(r));
+}
+
+bool CAxialSelection::RunSelection(const std::string& seriesFilter, const std::string& /*subSeriesFilter*/)
+{
+    FanSelItem& item = Item();
+    AxialSelectionRequest r;
+    r.category = item.Category;
+    r.fanUse = item.FanUse;
+    r.seriesList = seriesFilter;
+    r.flow = item.Flow;
+    r.flowUnit = item.FlowUnit;
+    r.pressure = item.Pressure;
+    r.pressureUnit = item.PressureUnit;
+    r.pressureKind = item.PressureType;
+    r.density = item.AirDensity;
+    r.outFlow = &item.FlowM3h;
+    r.poles = item.Poles;
+    r.frequencyIndex = item.Frequency;
+    r.margin = item.SafetyMargin;
+    r.useMargin = item.UseSafetyMargin;
+    r.motorGroup = item.Voltage;
+    r.lowerTolerance = item.AxialLowerDeviation;
+    r.upperTolerance = item.AxialUpperDeviation;
+    r.outlineType = item.OutlineType;
+    return TakeCandidates(item, SelectAxialFans(r));
+}
+
+bool CPipeSelection::RunSelection(const std::string& seriesFilter, const std::string& /*subSeriesFilter*/)
+{
+    FanSelItem& item = Item();
+    PipeSelectionRequest r;
+    r.category = item.Category;
+    r.fanUse = item.FanUse;
+    r.seriesList = seriesFilter;
+    r.flow = item.Flow;
+    r.flowUnit = item.FlowUnit;
+    r.pressure = item.Pressure;
+    r.pressureUnit = item.PressureUnit;
+    r.pressureKind = item.PressureType;
+    r.frequencyIndex = item.Frequency;
+    r.density = item.AirDensity;
+    r.lowerTolerance = item.AxialLowerDeviation;
+    r.upperTolerance = item.AxialUpperDeviation;
+    return TakeCandidates(item, SelectPipeFans(r));
 }
 
 SelectCal* GetSelectCal(FanSelItem* item)

@@ -29,6 +29,11 @@ public:
     // The key under which the accessory catalogue matches the chosen candidate; empty for an item
     // without a kind.
     virtual std::string GetModelKey();
+    // Runs the kind's selection for the current item's duty and options, with the ';' lists of
+    // series and sub-series (empty: no restriction), and appends every candidate found to the
+    // item's own list. False when nothing was found; the item's candidates are then as they were.
+    // The base runs every kind in turn and answers true.
+    virtual bool RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter);
 
 protected:
     static FanSelItem& Item();
@@ -36,24 +41,28 @@ protected:
 
 class CBeltSelection : public SelectCal {
 public:
+    bool RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter) override;
     void GetOperatingValues(double& flow, double& totalPressure, double& staticPressure, double& speed,
                             double& motorPower, int& spare, double& noise) override;
 };
 
 class CDirectSelection : public SelectCal {
 public:
+    bool RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter) override;
     void GetOperatingValues(double& flow, double& totalPressure, double& staticPressure, double& speed,
                             double& motorPower, int& spare, double& noise) override;
 };
 
 class CAxialSelection : public SelectCal {
 public:
+    bool RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter) override;
     void GetOperatingValues(double& flow, double& totalPressure, double& staticPressure, double& speed,
                             double& motorPower, int& spare, double& noise) override;
 };
 
 class CPipeSelection : public SelectCal {
 public:
+    bool RunSelection(const std::string& seriesFilter, const std::string& subSeriesFilter) override;
     void GetOperatingValues(double& flow, double& totalPressure, double& staticPressure, double& speed,
                             double& motorPower, int& spare, double& noise) override;
 };
