@@ -11,6 +11,7 @@
 #include "platform/base/Paths.h"
 #include "platform/gui/GuiDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,6 @@ TQuickEnter::TQuickEnter(TNorvoMainForm& form)
     QPalette blue = palette();
     blue.setColor(QPalette::Window, QColor(0x1e, 0x50, 0xa0));
     blue.setColor(QPalette::WindowText, Qt::white);
-    blue.setColor(QPalette::ButtonText, Qt::white);
     setPalette(blue);
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -47,6 +47,7 @@ TQuickEnter::TQuickEnter(TNorvoMainForm& form)
     Label11 = new QLabel(platform::ToQ(Text("风机用途:")), Panel2);
     Label11->setObjectName(QStringLiteral("Label11"));
     cmbType = new QComboBox(Panel2);
+    cmbType->setPalette(QApplication::palette(cmbType));
     cmbType->setObjectName(QStringLiteral("cmbType"));
     row->addWidget(Label11);
     row->addWidget(cmbType, 1);
@@ -145,6 +146,9 @@ QToolButton* TQuickEnter::AddButton()
     button->setAutoRaise(true);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QPalette light = button->palette();
+    light.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(light);
     button->setIconSize(QSize(ButtonWidth - 16, ButtonHeight - 30));
     buttons_.push_back(button);
     return button;
