@@ -97,6 +97,10 @@ TBeltUnit::TBeltUnit(QWidget* sheet, TDgvUnit& workbench) : QWidget(sheet), work
     setFont(platform::DesignFont("宋体", 9));
     BuildControls();
     lgForm_.SetForm(this);
+    // The labels fit their captions, in whatever language they were given.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->property("autoSize").toBool())
+            label->adjustSize();
     FormCreate();
 }
 
@@ -109,6 +113,7 @@ QLabel* TBeltUnit::MakeLabel(const char* name, const char* caption, int x, int y
     auto* label = new QLabel(QString::fromUtf8(caption), this);
     label->setObjectName(name);
     label->move(x, y);
+    label->setProperty("autoSize", true);
     label->adjustSize();
     return label;
 }

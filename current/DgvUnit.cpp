@@ -7,7 +7,9 @@
 #include "controls/MyImage.h"
 #include "controls/WaitProgres.h"
 #include "current/GlobalData.h"
+#include "current/SmartSetUnit.h"
 #include "current/model/LoadListMark.h"
+#include "current/model/ProjectItemSelection.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "platform/gui/Fonts.h"
@@ -132,7 +134,9 @@ private:
 
 // ---- Construction ------------------------------------------------------------------------------
 
-TDgvUnit::TDgvUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject())
+TDgvUnit::TDgvUnit(QWidget* parent)
+    : QWidget(parent), project_(TheFanSelProject()), ownSelection_(std::make_unique<ProjectItemSelection>()),
+      selection_(ownSelection_.get())
 {
     setObjectName("DgvUnit");
     setAutoFillBackground(true);
@@ -146,6 +150,7 @@ TDgvUnit::TDgvUnit(QWidget* parent) : QWidget(parent), project_(TheFanSelProject
     resultView = std::make_unique<ResultViewMsg>(*listAdapter_, project_);
     lgForm_.SetForm(this);
     resultView->LoadConfig();
+    smartSetForm = new TSmartSetForm(this);
     BindEvents();
     FormCreate();
 }
@@ -161,7 +166,7 @@ std::string TDgvUnit::Tr(const std::string& chinese) const { return LgText(Group
 
 void TDgvUnit::SetItemSelection(ItemSelection* selection)
 {
-    selection_ = selection;
+    selection_ = selection ? selection : ownSelection_.get();
 }
 
 bool TDgvUnit::ListLoading() const { return LoadListMark::Active(); }
@@ -364,10 +369,7 @@ void TDgvUnit::BindEvents()
     btn6->OnClick = [this](TImageButton*) { btn6Click(); };
     btn7->OnClick = [this](TImageButton*) { btn7Click(); };
     btn8->OnClick = [this](TImageButton*) { btn8Click(); };
-    bttIntellectS->OnClick = [this](TImageButton*) {
-        if (OnIntellectSClick)
-            OnIntellectSClick();
-    };
+    bttIntellectS->OnClick = [this](TImageButton*) { platform::RunGuarded([this] { bttIntellectSClick(); }); };
     // The check boxes act on every change of their state, the program's included, as the
     // design's check boxes did.
     connect(chkTotalP, &QCheckBox::toggled, this, [this] { chkTotalPClick(); });

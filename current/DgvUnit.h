@@ -33,6 +33,7 @@ class QLabel;
 class QStackedWidget;
 class TImageButton;
 class TMVQEdit;
+class TSmartSetForm;
 class FanSelProject;
 namespace platform {
 class StringGrid;
@@ -72,9 +73,8 @@ public:
 
     // The main window's output buttons: called with false in list mode 0, true in modes 1 and 2.
     std::function<void(bool)> OnEnableOutputButtons;
-    // The smart re-selection picture button.
-    std::function<void()> OnIntellectSClick;
-    // The selection operations the workbench runs; the program's own unless a test sets others.
+    // The selection operations the workbench runs: the items' own (ProjectItemSelection) unless a
+    // test sets others; null sets the items' own again.
     void SetItemSelection(ItemSelection* selection);
 
     // ---- The workbench's own operations -------------------------------------------------------
@@ -127,6 +127,7 @@ public:
     void btn8Click(); // 复制
     void btn7Click(); // 粘贴
     void chk2Click(); // 全选
+    void bttIntellectSClick(); // smart re-selection of the ticked items
 
     // ---- Controls, named as on the form -----------------------------------------------------
 
@@ -168,6 +169,9 @@ public:
     platform::StringGrid* lv1 = nullptr;
 
     // ---- State -------------------------------------------------------------------------------
+
+    // The smart re-selection settings, asked before every smart re-selection.
+    TSmartSetForm* smartSetForm = nullptr;
 
     std::uint8_t listMode = 255;
     FanSelItem* currentItem = nullptr;
@@ -224,14 +228,16 @@ private:
     void PasteOntoCurrentItem();
     void ApplyWorkItem();
     void EditCurrentItem();
+    int CountTickedRows() const;
+    void ShowSmartResults(FanSelItem* last);
 
     FanSelProject& project_;
     CLgForm lgForm_;
     QImage background_;
     std::unique_ptr<ListAdapter> listAdapter_;
     std::unique_ptr<ResultViewMsg> resultView;
-    ItemSelection* selection_ = nullptr;
     std::unique_ptr<ItemSelection> ownSelection_;
+    ItemSelection* selection_ = nullptr;
 };
 
 // The process's workbench: made on first use inside the content panel and kept; null before.

@@ -7,7 +7,9 @@
 #include "current/EnsureFileExtension.h"
 #include "current/OutputReport.h"
 #include "current/model/LoadListMark.h"
+#include "current/OutputReport.h"
 #include "current/PrjUnit.h"
+#include "current/WaitWindowMessage.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -426,7 +428,8 @@ bool TMainUnit::FormCloseQuery()
 void TMainUnit::btnImportClick()
 {
     dlgOpen1.title = Translated("请选择导入文件");
-    dlgOpen1.filter = "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv";
+    // The workbook reader reads both workbook formats, so both are offered under "Excel".
+    dlgOpen1.filter = "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv";
     if (dlgOpen1.initialDir.empty())
         dlgOpen1.initialDir = platform::ProgramFolder();
     const auto chosen = platform::OpenFileDialog(dlgOpen1);
@@ -435,8 +438,19 @@ void TMainUnit::btnImportClick()
     dlgOpen1.filterIndex = chosen->filterIndex;
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->GoToWorkbench();
-    if (DgvUnit())
-        DgvUnit()->RefreshItemList();
+    const auto refillList = [] {
+        if (DgvUnit())
+            DgvUnit()->RefreshItemList();
+    };
+    try {
+        const ScopedWaitWindowMessages waitWindow;
+        TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
+    } catch (...) {
+        // Rows read before the failure stay in the project, so the list shows them.
+        refillList();
+        throw;
+    }
+    refillList();
 }
 
 void TMainUnit::btnrptClick()
@@ -463,15 +477,18 @@ void TMainUnit::btnexportClick()
         platform::ShowMessage(Translated("无输出项目"));
         return;
     }
-    dlgSave1.filter = "Excel File(*.xls)|*.xls";
+    // The list is written as a workbook of today's format, so it carries that format's extension.
+    dlgSave1.filter = "Excel File(*.xlsx)|*.xlsx";
     const auto chosen = platform::SaveFileDialog(dlgSave1);
     if (!chosen)
         return;
-    const std::string target = EnsureFileExtension(chosen->path, ".xls");
+    const std::string target = EnsureFileExtension(chosen->path, ".xlsx");
     if (platform::FileExists(target) &&
         platform::MessageBox(Translated("文件已经存在，是否替换?"), Translated("警告"),
                              platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
+    COutputReport report;
+    report.ExportProjectListToExcel(target);
 }
 
 // ---- drawings ----

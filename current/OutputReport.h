@@ -9,9 +9,11 @@
 // Every report it builds belongs to the caller or to the container it is appended to.
 #include "output/report/MVQReport.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class FanSelItem;
 
@@ -35,6 +37,34 @@ public:
     // The handbook pages of a fan type: "lib/data/<name>.out.grf", else the common fallback
     // "lib/Report/Handbook _Out.grf"; an empty name is "default_cn". Never null.
     std::unique_ptr<CMVQReport> CreateHandbookPages(const std::string& handbookName);
+
+    // ---- Project lists ----------------------------------------------------------------------
+
+    // The columns of the equipment list and the row texts of one item in it (text i is column i;
+    // the texts after the columns stay empty). A text is cut to fit 254 bytes in code page 936,
+    // never inside a character.
+    static constexpr int SummaryColumns = 30;
+    static constexpr int SummaryTextCount = 50;
+    static constexpr std::size_t SummaryTextBytes = 255;
+    struct SummaryRow {
+        std::array<std::string, SummaryTextCount> texts;
+        void Set(int column, std::string_view text);
+        const std::string& Get(int column) const { return texts[static_cast<std::size_t>(column)]; }
+        void Clear();
+    };
+
+    // The whole project as one workbook: the equipment list, in inner mode the fittings list, and
+    // the pulley and belt list, each on a sheet of its own; written to the target with ".xlsx"
+    // ensured and opened with the desktop's opener once it was written. This object must be new.
+    void ExportProjectListToExcel(const std::string& target);
+    // The motor and the found accessories of every item; null when the template is missing (the
+    // path is shown).
+    std::unique_ptr<CMVQReport> CreateFittingsList();
+    // The pulleys and belts of the belt-driven items with a saved drive; null when the template is
+    // missing (the path is shown).
+    std::unique_ptr<CMVQReport> CreatePulleyBeltList();
+    // The row texts of the item, after its outline drawing was looked up again.
+    static void FillSummaryRow(FanSelItem& item, SummaryRow& row);
 
     // The template of a kind's sheet in the run's language ("lib/Report/belt_cn.grf"); "" for a
     // kind outside 0 to 4.

@@ -4,6 +4,7 @@
 
 #include "common/HeaderConstants.h"
 #include "common/lang/MultiLanguage.h"
+#include "current/DwgTool.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -316,7 +317,7 @@ void COutputReport::FillPictures(FanSelItem& item, CMVQReport& r, bool multiCurv
     if (width > 0 && height > 0) {
         const OutlinePictureMaker& maker = InstalledOutlineMaker();
         // An item without outline drawing leaves the box empty.
-        const std::string outline = maker ? maker(item, width, height) : std::string();
+        const std::string outline = maker ? maker(item, width, height) : TheDwgTool().MakeReportPicture(item, width, height);
         if (!outline.empty())
             r.LoadPicture("PIC2", outline);
     }

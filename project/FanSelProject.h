@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 class SafeFileWriter;
@@ -73,6 +75,29 @@ public:
 
     // The bytes of the project file as WriteFile writes them.
     std::string FileBytes() const;
+
+    // ---- Duty-list import ----------------------------------------------------------------------
+
+    // The cell texts of a duty list, a row per fan duty, in column order.
+    using DutyListRows = std::vector<std::vector<std::string>>;
+    // The number of columns a duty-list row is read with.
+    static constexpr int DutyListColumns = 14;
+
+    // Appends one new item per usable row of a duty list, read from the active sheet of a workbook
+    // (.xlsx or .xls) when fromExcel, else from comma-separated text in code page 936. The rows are
+    // read completely before the first item is added, so a file that cannot be read adds nothing
+    // (its error leaves through platform::Exception). The header, file name and recovery copy stay
+    // as they are; the caller refills the lists.
+    void ImportDutyList(const std::string& path, bool fromExcel);
+    // The rows of a comma-separated duty list: the lines after the two header lines, up to the
+    // first blank line, each cut into cells at commas outside quotes and filled up with empty cells
+    // to the columns read. Always true when it returns.
+    static bool ReadDutyListText(const std::string& path, DutyListRows& rows);
+    // The rows of the active sheet of a workbook: from row 3, the first 14 cells of every row, up to
+    // the first row whose first cell is empty. False when spreadsheet reading cannot be started.
+    static bool ReadDutyListExcel(const std::string& path, DutyListRows& rows);
+    // Cuts one line of a comma-separated duty list into its cells.
+    static std::vector<std::string> SplitDutyListLine(std::string_view line);
 
 private:
     // Streams the file's bytes into a writer; false when a write failed.

@@ -1,8 +1,10 @@
 #include "classic/app/NorvoMainForm.h"
 
 #include "classic/app/AboutBox.h"
+#include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemListRows.h"
+#include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/SelectViewCom.h"
@@ -161,6 +163,8 @@ void TNorvoMainForm::ConnectEvents()
     connect(edtModelList1, &QLineEdit::textChanged, this, [this] { edtModelList1Change(); });
     edtModelList1->installEventFilter(this);
     edtModelList2->installEventFilter(this);
+    AttachAirDensityCalculator(*this);
+    AttachAccessoryPanel(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
@@ -276,8 +280,13 @@ FanSelItem* TNorvoMainForm::NewItem()
     return item;
 }
 
-// The accessory panel and the curve view show the item here as their parts build them.
-void TNorvoMainForm::ShowItem(FanSelItem& item) { SelectView().ShowItem(item); }
+// The curve view shows the item here as its part builds it.
+void TNorvoMainForm::ShowItem(FanSelItem& item)
+{
+    SelectView().ShowItem(item);
+    if (auto* parts = findChild<CPartSelectMng*>())
+        parts->ShowItemParts();
+}
 
 void TNorvoMainForm::ArrangePanel()
 {
@@ -326,8 +335,9 @@ void TNorvoMainForm::PanelToItem()
     item->Count = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtCount->text())));
     item->EquipmentNo = platform::FromQ(edtNo->text());
     item->Index = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtIndex->text())));
-    // The ticked accessories of the row's accessory block follow here with the accessory panel.
     item->Parts.Clear();
+    if (auto* parts = findChild<CPartSelectMng*>())
+        parts->LinesToItem(*item);
     FillRow(selected.front(), *item);
     project_.Modified = true;
 }

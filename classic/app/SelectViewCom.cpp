@@ -2,6 +2,7 @@
 
 #include "classic/app/GlobalData.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/app/PartSelectMng.h"
 #include "classic/app/SeriesListForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
@@ -276,9 +277,10 @@ int CSelectViewCom::CommitResult(FanSelItem& item, int index)
         form_.FillRow(row, item);
     if (item.HasSelectedResult())
         form_.SetTypePicture(ResultTextAt(item.Results.GetItem(item.Selected)->texts, 9));
-    // The candidates pop-up, the accessory panel and the curve view follow the selection here
-    // once they exist.
+    // The candidates pop-up and the curve view follow the selection here once they exist.
     form_.Button3->setEnabled(item.GetKind() == 0);
+    if (auto* parts = form_.findChild<CPartSelectMng*>())
+        parts->ShowItemParts();
     return index;
 }
 

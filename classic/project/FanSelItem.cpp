@@ -116,22 +116,26 @@ void FanSelItem::UpdateKeyValues()
     KeyValues.Clear();
     if (!HasSelectedResult())
         return;
-    const ::CResultRecord& r = *Results.GetItem(Selected);
-    KeyValues.Add("O", platform::IntToStr(Rotation));
-    KeyValues.Add("R", platform::IntToStr(OutletAngle));
-    KeyValues.Add("OST", platform::IntToStr(OutlineType));
-    KeyValues.Add("OSTS", OutlineTypeName(OutlineType));
-    KeyValues.Add("L", platform::IntToStr(BladeMaterial));
-    KeyValues.Add("USE", FanUse);
+    FillKeyValues(*Results.GetItem(Selected), KeyValues);
+}
+
+void FanSelItem::FillKeyValues(const ::CResultRecord& r, CMyMap<std::string, std::string>& values) const
+{
+    values.Add("O", platform::IntToStr(Rotation));
+    values.Add("R", platform::IntToStr(OutletAngle));
+    values.Add("OST", platform::IntToStr(OutlineType));
+    values.Add("OSTS", OutlineTypeName(OutlineType));
+    values.Add("L", platform::IntToStr(BladeMaterial));
+    values.Add("USE", FanUse);
     for (int slot : {0, 1})
-        KeyValues.Add("DS" + std::to_string(slot), r.Text(slot));
+        values.Add("DS" + std::to_string(slot), r.Text(slot));
     for (int slot : {0, 1, 2})
-        KeyValues.Add("FS" + std::to_string(slot), r.Text(slot));
-    KeyValues.Add("BS1", BeltDriveResult.Text(1));
+        values.Add("FS" + std::to_string(slot), r.Text(slot));
+    values.Add("BS1", BeltDriveResult.Text(1));
     for (int slot : {0, 1, 2, 3})
-        KeyValues.Add("AS" + std::to_string(slot), r.Text(slot));
+        values.Add("AS" + std::to_string(slot), r.Text(slot));
     for (int slot : {0, 1})
-        KeyValues.Add("PS" + std::to_string(slot), r.Text(slot));
+        values.Add("PS" + std::to_string(slot), r.Text(slot));
 }
 
 void FanSelItem::CopyCommonFields(const FanSelItem& other)

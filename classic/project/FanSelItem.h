@@ -114,6 +114,8 @@ public:
 
     // Rebuilds the keys the model-name templates read; empty without a chosen candidate.
     void UpdateKeyValues();
+    // Enters those keys for the given candidate into the map (insert or overwrite).
+    void FillKeyValues(const ::CResultRecord& candidate, CMyMap<std::string, std::string>& values) const;
     // The curve view's working copy: duty, options and candidates of the other item; the chosen
     // accessories and the matched units are cleared.
     void AssignDutyAndResults(const FanSelItem& other);

@@ -1,7 +1,8 @@
 #pragma once
-// The selection operations of an item that the workbench starts: the selection run over the
-// ticked series, the choice of one candidate and the motor resolved for it. The program runs the
-// item's own operations; a test may hand in another implementation for one workbench.
+// The selection operations of an item that the workbench and the project-data page start: the
+// selection run over the ticked series, the smart run, the choice of one candidate and the motor
+// resolved for it. The program runs the item's own operations (ProjectItemSelection); a test may
+// hand in another implementation for one window.
 #include <string>
 
 class FanSelItem;
@@ -14,4 +15,7 @@ public:
     // Makes candidate `index` the chosen one, with its motor and required accessories.
     virtual bool SelectResult(FanSelItem& item, int index) = 0;
     virtual void SetMotor(FanSelItem& item, const std::string& type, const std::string& brand) = 0;
+    // The smart run: one best candidate for the item's duty, found with the use and fan-type codes
+    // given (either may be empty), kept and chosen.
+    virtual bool SmartSelect(FanSelItem& item, const std::string& useCode, const std::string& fanTypeCode) = 0;
 };

@@ -81,6 +81,10 @@ T = {
     "texts": ("文本", "Texts"), "values": ("数值", "Values"),
 }
 BANDS = ["63", "125", "250", "500", "1k", "2k", "4k", "8k"]
+# Values that carry a sign the sheets' Chinese font draws blank ("℃" of the air temperature) are
+# set in a font that has it.
+SYMBOL_TEXTS = {"${ZV25}"}
+SYMBOL_FONT = "DejaVu Sans"
 
 
 def tr(key, lang):
@@ -101,6 +105,8 @@ class Sheet:
 
     def text(self, x, y, w, h, content, size=None, bold=False, align=None, color=None, valign=None, wrap=None):
         attrs = 'x="%s" y="%s" w="%s" h="%s"' % (num(x), num(y), num(w), num(h))
+        if content in SYMBOL_TEXTS:
+            attrs += ' font="%s"' % SYMBOL_FONT
         if size:
             attrs += ' size="%s"' % num(size)
         if bold:

@@ -13,7 +13,7 @@ ChartCanvas::ChartCanvas(QPainter& painter, QImage* image) : painter_(painter), 
 
 QFont ChartCanvas::CurrentQFont() const
 {
-    return platform::DesignFont(font.name, font.size);
+    return platform::DesignFont(font.name, font.size, font.bold);
 }
 
 QSize ChartCanvas::TextExtent(const std::string& text)
@@ -31,7 +31,7 @@ void ChartCanvas::ApplyPen()
 {
     QPen p(pen.color);
     p.setWidth(pen.width <= 1 ? 0 : pen.width);
-    p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : pen.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
     p.setCapStyle(Qt::FlatCap);
     painter_.setPen(p);
 }
@@ -60,6 +60,8 @@ void ChartCanvas::Ellipse(int left, int top, int right, int bottom)
     ApplyPen();
     if (brush.style == BrushStyle::Solid)
         painter_.setBrush(brush.color);
+    else if (brush.style == BrushStyle::DiagonalCross)
+        painter_.setBrush(QBrush(brush.color, Qt::DiagCrossPattern));
     else
         painter_.setBrush(Qt::NoBrush);
     // The box excludes its right and bottom edge, as GDI's does.

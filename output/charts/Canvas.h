@@ -15,10 +15,11 @@ struct CanvasFont {
     std::string name = "Arial"; // the design's name; mapped to an installed family when drawn
     int size = 8;               // points at 96 dpi
     QColor color = Qt::black;
+    bool bold = false;
 };
 
-enum class PenStyle { Solid, Dot };
-enum class BrushStyle { Solid, Clear };
+enum class PenStyle { Solid, Dot, Dash };
+enum class BrushStyle { Solid, Clear, DiagonalCross };
 
 struct CanvasPen {
     QColor color = Qt::black;

@@ -51,8 +51,14 @@ void CMVQReport::LoadFromFile(const std::string& path)
 
 void CMVQReport::SetParameter(const std::string& name, const std::string& text)
 {
-    if (report::Parameter* p = GridReport->ParameterByName(name))
-        p->SetAsString(text);
+    // A picture parameter set by text takes the text as the picture's file (Norvo's pipe sheet
+    // hands its curve picture over that way).
+    if (report::Parameter* p = GridReport->ParameterByName(name)) {
+        if (p->Type() == report::ParameterType::Picture)
+            p->LoadPicture(text);
+        else
+            p->SetAsString(text);
+    }
     ParameterTexts.Add(name, text);
 }
 

@@ -14,5 +14,9 @@ double DateTimeFromUnix(std::time_t seconds);
 // -0.5 is still 30 December 1899); "" for a moment that is no number or lies outside the years
 // 1 to 9999.
 std::string FormatDate(double dateTime);
+// The moment as "yyyy-MM-dd hh:mm:ss", the value first rounded to the millisecond as the original
+// did (so 23:59:59.9996 is the next day). Empty for a value outside the years 1 to 9999 or not a
+// number.
+std::string FormatDateTimeText(double dateTime);
 
 } // namespace platform

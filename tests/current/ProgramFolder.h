@@ -2,7 +2,7 @@
 // A program folder of Norvo4 for one test: a temporary folder that the platform takes for the
 // program's own, with the language configuration (and the shipped English file), the picture
 // folder and whatever else a test writes there. Everything it points elsewhere is pointed back at
-// the end, and the translation service returns to Chinese.
+// the end, and the translation service returns to Chinese. It holds a plain white "bk.bmp".
 #include "common/lang/MultiLanguage.h"
 #include "controls/MyImage.h"
 #include "platform/base/Paths.h"
@@ -27,6 +27,8 @@ public:
         if (!defaultLanguage.empty())
             WriteLanguageConfig(defaultLanguage);
         CMyImage::Instance().SetFolder(folder_.Path() + "res/img/");
+        // The project-data page's background, which every main window shows from its start.
+        Picture("bk.bmp", 8, 8, QColor(Qt::white));
     }
     ~ProgramFolder()
     {

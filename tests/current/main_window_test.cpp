@@ -4,6 +4,8 @@
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
@@ -404,6 +406,9 @@ TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheP
                 fs::create_directories(folder.Path() + "taken.qnz"); // a folder where the file would go
                 Project().fileName = folder.Path() + "taken.qnz";
             }
+            // The project page shows the project as the user left it, so saving from it keeps it.
+            if (PrjUnit)
+                PrjUnit->LoadFromProject();
             Project().WriteRecoveryCopy();
             const std::string copy = Project().RecoveryFileName();
             dialogs->shown.clear();
@@ -642,4 +647,85 @@ TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
     // The workbench's own Enter: an empty flow takes the focus.
     EXPECT_EQ(window->focusWidget(), static_cast<QWidget*>(DgvUnit()->edtFlow));
     EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// ---- duty-list import and project list ------------------------------------------------------
+
+namespace {
+
+const char* const DutyListHeader = "序号,设备编号,用途,风机类型,系列,风量,全压,静压,功率,噪声,电机类型,数量,双风机,备注\r\n"
+                                   "No.,Tag,Use,Type,Series,Flow,Total,Static,Power,Noise,Motor,Count,Double,Remark\r\n";
+
+} // namespace
+
+// The import reads the chosen file by the chosen type (comma-separated text even when the name ends
+// in ".xls"), adds the rows after the project's items and shows them on the workbench; a file that
+// cannot be read as the chosen type adds nothing and leaves through the handler's exception.
+TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItems)
+{
+    window->InitMainWindow();
+    window->show();
+    AddItem(1);
+    const std::string text = folder.Write(
+        "清单.xls", platform::Utf8ToCp936(std::string(DutyListHeader) + "2,送风-2,,,,6000/3000,600\r\n3,排风-3,,,,4000,,250\r\n"));
+
+    dialogs->fileAnswers = {platform::FileDialogResult{text, 2}};
+    window->btnImportClick();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::OpenFile);
+    EXPECT_EQ(dialogs->shown[0].caption, "请选择导入文件");
+    EXPECT_EQ(dialogs->shown[0].text, "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv");
+    ASSERT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(Project().items.Get(1)->tagNo, "送风-2");
+    EXPECT_EQ(Project().items.Get(1)->flow2, 3000);
+    EXPECT_EQ(Project().items.Get(2)->pressureType, 1);
+    ASSERT_NE(DgvUnit(), nullptr);
+    EXPECT_FALSE(DgvUnit()->isHidden());
+    EXPECT_EQ(DgvUnit()->lv1->RowCount(), 5);
+    EXPECT_EQ(DgvUnit()->GetRowItem(4), Project().items.Get(2));
+
+    // The same text taken for a workbook is no workbook: nothing is added.
+    dialogs->fileAnswers = {platform::FileDialogResult{text, 1}};
+    EXPECT_THROW(window->btnImportClick(), platform::Exception);
+    EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(DgvUnit()->lv1->RowCount(), 5);
+
+    // A cancelled dialog imports nothing.
+    window->btnImportClick();
+    EXPECT_EQ(Project().GetItemCount(), 3);
+}
+
+// "整体输出" writes the project list as a workbook named ".xlsx" and opens it; an existing file is
+// replaced only after Yes.
+TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
+{
+    fs::copy(NORVO_SOURCE_DIR "/data/norvo4/lib/Report", folder.Path() + "lib/Report", fs::copy_options::recursive);
+    window->InitMainWindow();
+    AddItem(1, "M-1");
+    const std::string target = folder.Path() + "清单.xlsx";
+
+    dialogs->fileAnswers = {Chosen(folder.Path() + "清单")};
+    window->btnexportClick();
+    ASSERT_GE(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::SaveFile);
+    EXPECT_EQ(dialogs->shown[0].text, "Excel File(*.xlsx)|*.xlsx");
+    ASSERT_TRUE(platform::FileExists(target));
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].program, target);
+
+    // No to replacing it: the file stays as it was and nothing is opened.
+    folder.Write("清单.xlsx", "old");
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {Chosen(target)};
+    dialogs->answers = {platform::IDNO};
+    window->btnexportClick();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"保存工程", "文件已经存在，是否替换?"}));
+    EXPECT_EQ(folder.Read("清单.xlsx"), "old");
+    EXPECT_EQ(processes->started.size(), 1u);
+
+    dialogs->fileAnswers = {Chosen(target)};
+    dialogs->answers = {platform::IDYES};
+    window->btnexportClick();
+    EXPECT_NE(folder.Read("清单.xlsx"), "old");
+    EXPECT_EQ(processes->started.size(), 2u);
 }

@@ -1,5 +1,6 @@
 // chartshots OUTDIR                    renders the charts of the synthetic fan models
 // chartshots OUTDIR --catalogue DIR    renders a chart of every fan model in DIR's catalogue
+// chartshots OUTDIR --classic DIR      renders Norvo's charts of every model in DIR's classic catalogue
 //
 // Each chart is drawn through the same drawing operation the selection item uses, on a white
 // picture of a data sheet's picture size, and saved as OUTDIR/<name>.png.
@@ -9,6 +10,7 @@
 #include "output/charts/BeltSheet.h"
 #include "output/charts/SingleChart.h"
 #include "selection/Cal_kernel.h"
+#include "tools/chartshots/ClassicShots.h"
 #include "tools/chartshots/SyntheticModels.h"
 
 #include <QGuiApplication>
@@ -190,11 +192,20 @@ std::vector<ChartShot> CatalogueShots()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--catalogue")) {
-        std::fprintf(stderr, "usage: chartshots OUTDIR [--catalogue PROGRAMFOLDER]\n");
+    if (argc != 2 && !(argc == 4 && (std::string(argv[2]) == "--catalogue" || std::string(argv[2]) == "--classic"))) {
+        std::fprintf(stderr, "usage: chartshots OUTDIR [--catalogue PROGRAMFOLDER | --classic PROGRAMFOLDER]\n");
         return 2;
     }
     const std::string folder = argv[1];
+    if (argc == 4 && std::string(argv[2]) == "--classic") {
+        std::string dir = argv[3];
+        if (!dir.empty() && dir.back() != '/')
+            dir += '/';
+        int total = 0;
+        const int failed = chartshots::RenderClassicCatalogue(dir, folder, total);
+        std::printf("%d charts, %d failed\n", total, failed);
+        return failed == 0 ? 0 : 1;
+    }
     std::vector<ChartShot> shots;
     if (argc == 4) {
         std::string dir = argv[3];

@@ -16,6 +16,7 @@
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "project/FanSelProject.h"
+#include "project/ProjectSettings.h"
 #include "project/SerieName.h"
 
 #include <QDir>
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
     CMultiLanguage::GetInstance().SetLanguage("cn", true);
     CMyImage::Instance().SetFolder(folder + "res/img/");
     TheGlobalData().innerMode = true;
+    // The model reads the run's language from here, as the program's start-up installs it.
+    project::ScopedProjectSettings settings;
+    settings.innerMode = true;
     if (!TheDataMgr().Load(folder)) {
         std::fprintf(stderr, "the catalogue of %s cannot be read\n", folder.c_str());
         return 1;
@@ -119,6 +123,7 @@ int main(int argc, char** argv)
     DestroyDgvUnit();
     CMultiLanguage::GetInstance().SetLanguage("en", true);
     TheGlobalData().languageCode = "en";
+    settings.languageCode = "en";
     TDgvUnit& english = ShowDgvUnit(&window);
     english.RefreshItemList();
     Sheet(english, 4);

@@ -1,7 +1,7 @@
-// norvo_import_templates SOURCE_FOLDER OUTPUT_FOLDER: turns each "import_<code>.csv" of the source
-// folder (UTF-8, the two header rows of a duty list, 13 cells each) into the import templates
-// "import_<code>.csv" (code page 936, CR LF) and "import_<code>.xls" (a workbook) of the output
-// folder.
+// norvo_import_templates SOURCE_FOLDER OUTPUT_FOLDER [WORKBOOK_EXTENSION]: turns each
+// "import_<code>.csv" of the source folder (UTF-8, the two header rows of a duty list, as many cells
+// in the second row as in the first) into the import templates "import_<code>.csv" (code page 936,
+// CR LF) and a workbook "import_<code>" with the extension (".xls" unless given) of the output folder.
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::size_t Columns = 13;
 constexpr std::size_t HeaderRows = 2;
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -57,8 +56,8 @@ Rows ReadRows(const std::filesystem::path& source)
     if (rows.size() != HeaderRows)
         throw platform::Exception(source.string() + ": expected the two header rows");
     for (const auto& row : rows)
-        if (row.size() != Columns)
-            throw platform::Exception(source.string() + ": every row needs 13 cells");
+        if (row.size() != rows[0].size())
+            throw platform::Exception(source.string() + ": every row needs as many cells as the first");
     return rows;
 }
 
@@ -106,10 +105,11 @@ void WriteWorkbook(const Rows& rows, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SOURCE_FOLDER OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s SOURCE_FOLDER OUTPUT_FOLDER [WORKBOOK_EXTENSION]\n", argv[0]);
         return 2;
     }
+    const std::string workbookExtension = argc == 4 ? argv[3] : ".xls";
     try {
         const std::filesystem::path output = argv[2];
         std::filesystem::create_directories(output);
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
             const Rows rows = ReadRows(entry.path());
             const std::string stem = entry.path().stem().string();
             WriteCsv(rows, (output / (stem + ".csv")).string());
-            WriteWorkbook(rows, (output / (stem + ".xls")).string());
+            WriteWorkbook(rows, (output / (stem + workbookExtension)).string());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

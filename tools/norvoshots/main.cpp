@@ -4,13 +4,18 @@
 // norvoshots --grab <file>: saves a PNG of the whole screen (of another program's windows).
 // norvoshots --project <file>: writes the tour's sample project as a project file.
 #include "classic/app/AboutBox.h"
+#include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
+#include "classic/app/MotorSelect.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/SeriesListForm.h"
 #include "classic/app/ViewRemark.h"
+#include "classic/app/WorkTime.h"
+#include "classic/catalogue/ParaData.h"
+#include "classic/selection/Selections.h"
 #include "classic/project/FanSelProject.h"
 #include "controls/ControlEdit.h"
 #include "common/lang/MultiLanguage.h"
@@ -28,7 +33,12 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QCheckBox>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
+
+#include <cstring>
 
 #include <iostream>
 #include <string>
@@ -101,6 +111,43 @@ void FillProject(classic::FanSelProject& project)
     project.Modified = false;
 }
 
+// The motor and belt dialog after a drive design for a belt candidate of the sample catalogue.
+void MotorSelectShot()
+{
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(platform::ProgramFolder())); // the design's "msg.log"
+    classic::BeltSelectionRequest request;
+    request.category = "空调离心风机";
+    request.fanUse = "通风";
+    request.seriesList = "KT4-72";
+    request.subTypeList = "A";
+    request.flow = 8000;
+    request.pressure = 700;
+    if (classic::SelectBeltFans(classic::TheParaData(), request) > 0) {
+        const classic::CResultRecord& found = *classic::TheCalResult().Get(0);
+        CResultRecord candidate{};
+        candidate.kind = found.kind;
+        std::memcpy(candidate.texts, found.texts, sizeof found.texts);
+        std::memcpy(candidate.values, found.values, sizeof found.values);
+        classic::FanSelItem item;
+        item.Kind = 0;
+        item.FlowM3h = 8000;
+        item.Results.AddCopy(candidate);
+        item.Selected = 0;
+        item.DriveArrangement = 0;
+        classic::TMotorSelect dialog;
+        dialog.SetItem(&item);
+        dialog.show();
+        dialog.CheckBox3->setChecked(false);
+        dialog.ControlEdit5->setText(QStringLiteral("20000"));
+        dialog.suiButton1Click();
+        if (dialog.ListView1->topLevelItemCount() > 0)
+            dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(0));
+        Shoot("motor-select");
+    }
+    QDir::setCurrent(working);
+}
+
 void Tour()
 {
     classic::TheGlobalData() = classic::CGlobalData();
@@ -163,6 +210,36 @@ void Tour()
         form.act_QuickEnter->trigger();
         Shoot("select-quick-entry");
         form.QuickEnter().FormDeactivate();
+    }
+    {
+        classic::TNorvoMainForm form(project);
+        form.show();
+        form.ShowParamPanel(true);
+        form.SpeedButton1->click();
+        if (auto* density = form.findChild<classic::TAirDensityForm*>(QStringLiteral("AirDensityForm"))) {
+            density->ControlEdit3->setText(QStringLiteral("101325"));
+            density->ControlEdit4->setText(QStringLiteral("20"));
+            density->ControlEdit5->setText(QStringLiteral("50"));
+            Shoot("air-density");
+            density->FormDeactivate();
+        }
+        form.pct1->setCurrentWidget(form.TabSheet1);
+        form.lv1->clearSelection();
+        form.lv1->topLevelItem(0)->setSelected(true);
+        form.ShowItem(*project.Items.Get(0));
+        Shoot("accessories");
+    }
+    MotorSelectShot();
+    {
+        classic::TWorkTime chart;
+        chart.resize(480, 160);
+        chart.SetStatus(true);
+        for (int hour = 0; hour < 24; ++hour)
+            chart.SetTimeValue(hour, hour >= 8 && hour < 18 ? 80.0f + hour % 3 * 5 : 20.0f);
+        chart.SetColume(9);
+        chart.MyPaint();
+        chart.show();
+        Shoot("work-time-chart");
     }
     {
         classic::TAboutBox about;

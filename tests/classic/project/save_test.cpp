@@ -1,5 +1,6 @@
 #include "classic/project/DutyListImport.h"
 #include "classic/project/FanSelProject.h"
+#include "classic/project/ProjectFile.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
@@ -184,4 +185,39 @@ TEST(ClassicProjectSave, ModifiedFollowsTheProjectCommands)
     project.Modified = true;
     project.Reset();
     EXPECT_FALSE(project.Modified);
+}
+
+TEST(ClassicProjectSave, EnglishTextsComeFromNorvosLanguageFile)
+{
+    struct EnglishScope {
+        TempFolder folder;
+        EnglishScope() { CMultiLanguage::GetInstance().LoadLanguageFile(NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg"); }
+        ~EnglishScope() { CMultiLanguage::GetInstance().LoadLanguageFile(folder.File("none.lg")); }
+    } english;
+
+    ScopedScriptedDialogs dialogs;
+    FanSelProject project;
+    project.Modified = true;
+    EXPECT_FALSE(project.Save()) << "the save dialog was cancelled";
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].caption, "Save project");
+    EXPECT_EQ(dialogs->shown[0].text, "Kestrane fan selection project(*.qnz)|*.qnz");
+
+    TempFolder folder;
+    const struct {
+        std::string bytes;
+        const char* start;
+    } refused[] = {
+        {classicproject_test::Generate(R"({"items": [{}], "cutAt": 40})"), "The project file is damaged"},
+        {"GARVEN", "This is not a project file of this program"},
+        {std::string(Norvo4ProjectFileStart) + "rest", "This is a Norvo4 project file"},
+        {classicproject_test::Generate(R"({"version": 110})"), "The project file was saved by a newer version"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.start);
+        EXPECT_FALSE(project.LoadFromFile(folder.Write("p.qnz", r.bytes)));
+        EXPECT_EQ(project.LoadError().rfind(r.start, 0), 0u) << project.LoadError();
+    }
+    EXPECT_FALSE(project.LoadFromFile(folder.File("missing.qnz")));
+    EXPECT_EQ(project.LoadError().rfind("The project file cannot be opened:", 0), 0u) << project.LoadError();
 }

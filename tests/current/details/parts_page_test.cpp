@@ -6,12 +6,15 @@
 #include "controls/CheckTreeView.h"
 #include "controls/MyComboBox.h"
 #include "current/DetailPages.h"
+#include "tests/support/FormKeys.h"
 #include "tests/support/ScopedTable.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTreeWidgetItem>
+
+#include <gmock/gmock.h>
 
 #include <map>
 
@@ -267,4 +270,15 @@ TEST_F(DetailPagesTest, TheProgramsPagesAreTheRealOnesOnTheirSheets)
     EXPECT_TRUE(onSheet(unit.findChild<TPartsUnit*>(), WorkbenchPage::Parts));
     EXPECT_TRUE(onSheet(unit.findChild<TSizeUnit*>(), WorkbenchPage::Size));
     EXPECT_TRUE(onSheet(unit.findChild<TBeltUnit*>(), WorkbenchPage::Belt));
+}
+
+TEST_F(DetailPagesTest, EnglishTextsCoverThePages)
+{
+    TDgvUnit& unit = Open();
+    const std::string english = NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg";
+    for (QWidget* page : std::initializer_list<QWidget*>{unit.findChild<TPartsUnit*>(), unit.findChild<TSizeUnit*>(),
+                                                          unit.findChild<TBeltUnit*>()}) {
+        ASSERT_NE(page, nullptr);
+        EXPECT_THAT(testsupport::MissingFormKeys(page, english), ::testing::IsEmpty()) << page->objectName().toStdString();
+    }
 }

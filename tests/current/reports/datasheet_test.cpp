@@ -3,6 +3,8 @@
 // language exported to PDF, and the preview of one item with or without the handbook pages.
 #include "tests/current/reports/ReportFixture.h"
 
+#include "current/DwgTool.h"
+
 #include "platform/base/Numbers.h"
 #include "platform/report/ReportTemplate.h"
 #include "selection/Cal_kernel.h"
@@ -563,6 +565,38 @@ TEST_F(DataSheetTest, TheShippedHandbookPagesReadAsTheirFanType)
         EXPECT_NE(Squeezed(text).find(Squeezed(c.heading)), std::string::npos) << text;
         EXPECT_EQ(text.find("${"), std::string::npos) << text; // no reference left unresolved
     }
+}
+
+} // namespace
+
+namespace {
+
+// The run's own renderer draws each kind's outline drawing of the sample into the sheet's box.
+TEST_F(DataSheetTest, TheOutlineRendererDrawsEveryKindsDrawingIntoTheSheet)
+{
+    auto previousTool = InstallDwgTool(std::make_unique<CDwgTool>(std::string(NORVO4_DIR) + "/CADImage.so"));
+    SetOutlinePictureMaker(nullptr);
+    for (const KindDuty& d : Duties) {
+        SCOPED_TRACE(d.word);
+        FanSelItem item(1, 1, d.flow, 0, 0, d.pressure, 0);
+        Select(item, d);
+        COutputReport output;
+        auto sheet = output.CreateDataSheet(item);
+        ASSERT_TRUE(sheet);
+        int w = 0, h = 0;
+        ASSERT_TRUE(sheet->GetControlSize("PIC2", w, h));
+        const std::shared_ptr<const QImage> outline = sheet->GridReport->ControlByName("PIC2")->Picture();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->size(), QSize(w, h));
+        int ink = 0; // the drawing's lines on the white ground
+        for (int y = 0; y < outline->height(); ++y)
+            for (int x = 0; x < outline->width(); ++x)
+                ink += outline->pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(ink, 2 * (w + h)) << "(" << w << " x " << h << ")";
+        if (d.kind == 0)
+            ASSERT_TRUE(sheet->Export(KindsPdf("belt_cn_outline"), EXPORT_PDF, nullptr));
+    }
+    InstallDwgTool(std::move(previousTool));
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,8 +135,32 @@ public:
         item.motorType = type;
         item.motorBrand = brand.empty() ? "VORK" : brand;
     }
+    // The smart run: one candidate "SMART-<number>" of the item's kind, unless its number is listed
+    // in smartFails; each call is recorded as "<number> <use code>/<fan-type code>".
+    bool SmartSelect(FanSelItem& item, const std::string& useCode, const std::string& fanTypeCode) override
+    {
+        smartCalls.push_back(std::to_string(item.number) + " " + useCode + "/" + fanTypeCode);
+        if (onSmart)
+            onSmart();
+        if (smartFails.count(item.number) > 0)
+            return false;
+        CResultRecord r;
+        r.kind = kind;
+        r.SetText(0, "SMART");
+        r.SetText(8, "SMART");
+        r.SetText(9, "SMART-" + std::to_string(item.number));
+        r.values[50] = item.GetFlowM3h();
+        r.values[8] = item.GetPressurePa();
+        r.values[38] = 4;
+        r.values[47] = 7.5;
+        item.results.AddCopy(r);
+        return SelectResult(item, 0);
+    }
     int runs = 0;
     int kind = 0;
+    std::vector<std::string> smartCalls;
+    std::set<int> smartFails;
+    std::function<void()> onSmart;
 };
 
 class WorkbenchTest : public ::testing::Test {

@@ -1,0 +1,134 @@
+// The performance-curve pictures of the chosen candidate: one picture file in the program folder,
+// rewritten by every picture (data sheets, curve view) and read by its caller at once.
+#include "classic/project/FanSelItem.h"
+#include "classic/project/SelectCal.h"
+#include "classic/selection/ClassicKernel.h"
+#include "output/charts/Canvas.h"
+#include "output/charts/classic/ClassicAxialChart.h"
+#include "output/charts/classic/ClassicBeltSheet.h"
+#include "output/charts/classic/ClassicPipeChart.h"
+#include "output/charts/classic/ClassicSinglePictures.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <string_view>
+
+namespace classic {
+
+namespace {
+
+// Draws on a white bitmap of the size and writes it to the file as BMP (through a temporary file,
+// so a failed write leaves no half picture). A size of no pixels makes no picture.
+template <typename Draw>
+void DrawToFile(int width, int height, const std::string& path, Draw draw)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    if (bitmap.isNull())
+        return;
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        ChartCanvas canvas(painter, &bitmap);
+        draw(canvas);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "BMP") ||
+        !platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        throw platform::Exception("Cannot create file \"" + path + "\".");
+}
+
+} // namespace
+
+std::string CurvePicturePath() { return platform::ProgramFolder() + "drawline.bmp"; }
+
+std::string CBeltSelection::DrawCurvePicture(bool& fullChart, int& width, int& height, unsigned /*colour*/,
+                                             bool caption)
+{
+    const std::string path = CurvePicturePath();
+    platform::DeleteFile(path);
+    FanSelItem* item = Current();
+    const ::CResultRecord* r = Chosen();
+    if (!r)
+        return path;
+    const std::string title = GetModelName(-1);
+    if (fullChart) {
+        const bool designed = item->BeltDriveState == 1;
+        const double flow = designed ? item->BeltDriveResult.values[14] : FlowToM3h(item->Flow, item->FlowUnit);
+        const double pressure = designed ? item->BeltDriveResult.values[15] : r->values[8];
+        DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
+            DrawBeltFanSheet(canvas, r->Text(0), r->Text(1), r->Text(2), flow, pressure, width, height, true, title);
+        });
+    } else {
+        DrawBeltSingleCurves(r->Text(0), r->Text(1), r->Text(2), path, r->values[0], item->FlowM3h, item->AirDensity,
+                             width, height, item->FlowUnit, item->PressureUnit, caption, title);
+    }
+    return path;
+}
+
+std::string CDirectSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool caption)
+{
+    const std::string path = CurvePicturePath();
+    FanSelItem* item = Current();
+    const ::CResultRecord* r = Chosen();
+    if (!r)
+        return path;
+    DrawDirectSingleCurves(r->Text(0), r->Text(1), r->Text(2), path, item->FlowM3h, width, height, item->FlowUnit,
+                           item->PressureUnit, caption, GetModelName(-1));
+    return path;
+}
+
+std::string CAxialSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool /*caption*/)
+{
+    const std::string path = CurvePicturePath();
+    FanSelItem* item = Current();
+    const ::CResultRecord* r = Chosen();
+    if (!r)
+        return path;
+    const std::string title = GetModelName(-1);
+    const auto& v = r->values;
+    DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
+        DrawAxialFanCurve(r->Text(0), r->Text(1), r->Text(2), r->Text(3), r->Text(4), canvas, width, height,
+                          FlowToM3h(item->Flow, item->FlowUnit), PressureToPa(item->Pressure, item->PressureUnit),
+                          item->PressureType, v[11], v[2], v[3], v[15], v[16], v[21], title, true, item->Frequency);
+    });
+    return path;
+}
+
+std::string CPipeSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool /*caption*/)
+{
+    const std::string path = CurvePicturePath();
+    const ::CResultRecord* r = Chosen();
+    if (!r)
+        return path;
+    const std::string title = GetModelName(-1);
+    const auto& v = r->values;
+    // The chart finds the model's variant by its voltage text, which the candidate keeps in text 3
+    // (text 2 is the variant's motor name, under which the chart would find nothing).
+    DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
+        DrawPipeFanChart(r->Text(0), r->Text(1), r->Text(3), title, canvas, width, height, v[16], v[18], v[11], v[3],
+                         v[12], v[14], true, false);
+    });
+    return path;
+}
+
+// The data sheets draw with the colour white and captions on.
+constexpr unsigned White = 0xFFFFFF;
+
+std::string CBeltSelection::SheetCurvePicture(int& width, int& height)
+{
+    FanSelItem* item = Current();
+    return DrawCurvePicture(item->FullBeltChart, width, height, White, true);
+}
+std::string CDirectSelection::SheetCurvePicture(int& width, int& height) { return DrawCurvePicture(width, height, White, true); }
+std::string CAxialSelection::SheetCurvePicture(int& width, int& height) { return DrawCurvePicture(width, height, White, true); }
+std::string CPipeSelection::SheetCurvePicture(int& width, int& height) { return DrawCurvePicture(width, height, White, true); }
+
+} // namespace classic

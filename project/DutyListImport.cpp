@@ -1,0 +1,212 @@
+// The duty-list import: a designer's list of fan duties, one per row, becomes new selection items.
+#include "common/catalogue/CatalogueLayout.h"
+#include "common/excel/OLEExcel.h"
+#include "platform/base/DelimitedText.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Numbers.h"
+#include "platform/base/SafeFile.h"
+#include "project/CatalogueLookup.h"
+#include "project/FanSelProject.h"
+#include "project/WaitMessage.h"
+
+#include <memory>
+
+namespace {
+
+// The columns of a duty-list row.
+enum DutyColumn {
+    ColNumber = 0, ColTagNo, ColUse, ColFanType, ColSeries, ColFlow, ColTotalPressure, ColStaticPressure,
+    ColPower, ColNoise, ColMotorType, ColCount, ColDoubleFan, ColRemark,
+};
+
+// The first row of a workbook's list; rows 1 and 2 are its headers.
+constexpr int FirstSheetRow = 3;
+// The comma-separated list's header lines.
+constexpr std::size_t HeaderLines = 2;
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string Trim(std::string_view text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// The lines of a text as the platform's string list loads them: ended by CR LF, LF or CR.
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(begin));
+            break;
+        }
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// The file's text in UTF-8: code page 936, or UTF-8 when the file says so with its byte-order mark
+// (as a spreadsheet program saves "CSV UTF-8").
+std::string DecodeListFile(const std::string& bytes)
+{
+    static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).substr(0, Utf8Mark.size()) == Utf8Mark)
+        return bytes.substr(Utf8Mark.size());
+    return platform::Cp936ToUtf8(bytes);
+}
+
+// The flow or pressure values of a cell: one, or two separated by "/"; false for none or more.
+bool ReadDutyValues(const std::string& cell, double& first, double& second)
+{
+    const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
+    if (values.empty() || values.size() > 2)
+        return false;
+    first = platform::LeadingDecimalNumber(values[0]);
+    second = values.size() == 2 ? platform::LeadingDecimalNumber(values[1]) : 0;
+    return true;
+}
+
+// The code of the catalogue's fan type of that use whose name in either language is the text;
+// empty when there is none.
+std::string FindFanTypeCode(const std::string& useCode, const std::string& fanTypeName)
+{
+    CMyList<CMyRecord> types(false);
+    project::SelectRecords(types, catalogue::SlotSelectionEntries, {});
+    for (int i = 0; i < types.Count(); ++i) {
+        const CMyRecord* type = types.Get(i);
+        if (type->GetText("usecode") == useCode &&
+            (type->GetText("cn_name") == fanTypeName || type->GetText("en_name") == fanTypeName))
+            return type->GetText("code");
+    }
+    return {};
+}
+
+// The item of one row, or null when its flow or pressure cannot be read.
+std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
+{
+    double flow = 0, flow2 = 0, pressure = 0, pressure2 = 0;
+    if (!ReadDutyValues(row[ColFlow], flow, flow2))
+        return nullptr;
+    const bool staticPressure = row[ColTotalPressure].empty();
+    if (!ReadDutyValues(staticPressure ? row[ColStaticPressure] : row[ColTotalPressure], pressure, pressure2))
+        return nullptr;
+
+    auto item = std::make_unique<FanSelItem>();
+    item->number = platform::LeadingDecimalInteger(row[ColNumber]);
+    item->tagNo = row[ColTagNo];
+    item->useCode = Trim(row[ColUse]);
+    item->useName = FanSelItem::FindUseName(item->useCode);
+    item->designFanType = Trim(row[ColFanType]);
+    item->designSeries = Trim(row[ColSeries]);
+    item->designDoubleFan = Trim(row[ColDoubleFan]);
+
+    std::string useCode = FanSelItem::FindUseCode(item->useCode);
+    if (useCode.empty() && item->useCode.empty())
+        useCode = "ptfj";
+    item->fanTypeCode = FindFanTypeCode(useCode, item->designFanType);
+    if (item->fanTypeCode.empty()) {
+        item->useCode.clear();
+        item->designFanType.clear();
+        item->designSeries.clear();
+        item->designDoubleFan.clear();
+        item->useName.clear();
+    }
+
+    item->SetFlow(flow, flow2);
+    item->pressureType = staticPressure ? 1 : 0;
+    item->SetPressure(pressure, pressure2);
+    item->SetFlowUnit(0);
+    item->SetPressureUnit(0);
+    item->designPower = row[ColPower];
+    item->designNoise = row[ColNoise];
+    item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
+    item->remark = row[ColRemark];
+    item->motorType = row[ColMotorType];
+    item->RefreshDisplayMap();
+    return item;
+}
+
+} // namespace
+
+std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
+{
+    std::vector<std::string> cells;
+    bool quoted = false;
+    std::size_t cellStart = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back(line.substr(cellStart, i - cellStart));
+            cellStart = i + 1;
+        }
+    }
+    cells.emplace_back(line.substr(cellStart));
+    return cells;
+}
+
+bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        throw platform::Exception("Cannot open file \"" + path + "\".");
+    const std::string text = DecodeListFile(bytes);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (std::size_t i = HeaderLines; i < lines.size(); ++i) {
+        if (Trim(lines[i]).empty())
+            break;
+        std::vector<std::string> cells = SplitDutyListLine(lines[i]);
+        // A short row reads as one whose missing cells are empty.
+        if (cells.size() < static_cast<std::size_t>(DutyListColumns))
+            cells.resize(DutyListColumns);
+        rows.push_back(std::move(cells));
+    }
+    return true;
+}
+
+bool FanSelProject::ReadDutyListExcel(const std::string& path, DutyListRows& rows)
+{
+    COLEExcel excel;
+    if (!excel.Open(false))
+        return false;
+    excel.OpenWorkbook(path);
+    excel.SelectActiveSheet();
+    // A sheet is bounded by its format's last row; past it the reader raises.
+    for (int y = FirstSheetRow; !excel.GetCellValue(1, y).empty(); ++y) {
+        std::vector<std::string> row;
+        row.reserve(DutyListColumns);
+        for (int x = 1; x <= DutyListColumns; ++x)
+            row.push_back(excel.GetCellValue(x, y));
+        rows.push_back(std::move(row));
+    }
+    excel.Quit();
+    return true;
+}
+
+void FanSelProject::ImportDutyList(const std::string& path, bool fromExcel)
+{
+    const std::unique_ptr<project::WaitMessage> wait = project::ShowWaitMessage("Loading......");
+    DutyListRows rows;
+    if (fromExcel ? !ReadDutyListExcel(path, rows) : !ReadDutyListText(path, rows))
+        return;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        wait->SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
+        if (rows[i][ColNumber].empty())
+            break;
+        if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i]))
+            items.Add(item.release());
+    }
+}

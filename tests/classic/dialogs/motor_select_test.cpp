@@ -1,0 +1,253 @@
+// The motor and belt-drive dialog over the staged sample catalogue: its opening state, a drive
+// design for a sample belt item stored in the item, the refusals and the checks of a design.
+#include "classic/app/MotorSelect.h"
+#include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "classic/selection/Selections.h"
+#include "platform/base/Dialogs.h"
+#include "tests/classic/catalogue/ClassicFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using classic::FanSelItem;
+using classic::TMotorSelect;
+
+namespace {
+
+// The sample catalogue opened as the program's, and the working folder moved to a temporary one
+// for the design's "msg.log".
+class MotorSelectDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { classic::TheParaData().OpenAll(classic::test::StagedCataloguePath()); }
+
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.Path());
+        classic::BeltSelectionRequest request;
+        request.category = "空调离心风机";
+        request.fanUse = "通风";
+        request.seriesList = "KT4-72";
+        request.subTypeList = "A";
+        request.flow = 8000;
+        request.pressure = 700;
+        ASSERT_GT(classic::SelectBeltFans(classic::TheParaData(), request), 0);
+        const classic::CResultRecord& found = *classic::TheCalResult().Get(0);
+        ::CResultRecord candidate{};
+        candidate.kind = found.kind;
+        std::memcpy(candidate.texts, found.texts, sizeof found.texts);
+        std::memcpy(candidate.values, found.values, sizeof found.values);
+        item.Kind = 0;
+        item.FlowM3h = 8000;
+        item.Results.AddCopy(candidate);
+        item.Selected = 0;
+        item.DriveArrangement = 0;
+        dialog.SetItem(&item);
+        dialog.SetProject(&project);
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+    ::CResultRecord& Candidate() { return *item.GetSelectedResult(); }
+    static bool Ticked(QListWidget* list, int row) { return list->item(row)->checkState() == Qt::Checked; }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
+            texts << dialog.ListView1->topLevelItem(i)->text(column);
+        return texts;
+    }
+    static bool Descending(const QStringList& texts)
+    {
+        for (int i = 1; i < texts.size(); ++i)
+            if (texts[i - 1].toDouble() < texts[i].toDouble())
+                return false;
+        return true;
+    }
+
+    testsupport::TempFolder folder_;
+    std::filesystem::path previous_;
+    platform::ScopedScriptedDialogs dialogs;
+    classic::FanSelProject project;
+    FanSelItem item;
+    TMotorSelect dialog;
+};
+
+} // namespace
+
+TEST_F(MotorSelectDialog, OpeningTicksTheSectionByPowerAndThePolesBySpeed)
+{
+    struct Case {
+        double power, speed;
+        int section, poles;
+    } cases[] = {{2.2, 1800, 0, 0}, {2.3, 1799, 1, 1}, {37, 699, 2, 2}, {37.5, 700, 3, 1}, {7.5, 2500, 1, 0}};
+    for (const Case& c : cases) {
+        Candidate().values[10] = c.power;
+        Candidate().values[0] = c.speed;
+        dialog.FormShow();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Ticked(dialog.CheckListBox2, i), i == c.section) << c.power << " " << i;
+            EXPECT_EQ(Ticked(dialog.CheckListBox1, i), i == c.poles) << c.speed << " " << i;
+        }
+    }
+}
+
+TEST_F(MotorSelectDialog, OpeningStateAndDistanceChoice)
+{
+    dialog.show();
+    EXPECT_EQ(dialog.size(), QSize(892, 511));
+    EXPECT_TRUE(dialog.Label2->text().contains(QString::fromStdString(Candidate().Text(2))));
+    EXPECT_EQ(dialog.HeaderControl2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("m3/h"));
+    EXPECT_EQ(dialog.StringGrid1->item(0, 0)->text(), QStringLiteral("8000"));
+    EXPECT_TRUE(dialog.RadioButton3->isChecked());
+    EXPECT_TRUE(dialog.ControlEdit4->isEnabled());
+    EXPECT_FALSE(dialog.ControlEdit1->isEnabled());
+    EXPECT_EQ(dialog.ControlEdit4->text(), QStringLiteral("100"));
+    EXPECT_TRUE(dialog.img2->isVisible());
+    EXPECT_FALSE(dialog.img1->isVisible());
+    dialog.ControlEdit5->setText(QStringLiteral("25000"));
+    EXPECT_EQ(dialog.ControlEdit6->text(), QStringLiteral("100000"));
+
+    item.DriveArrangement = 1;
+    dialog.FormShow();
+    EXPECT_TRUE(dialog.RadioButton1->isChecked());
+    EXPECT_FALSE(dialog.RadioButton3->isEnabled());
+    EXPECT_FALSE(dialog.ControlEdit4->isEnabled());
+    EXPECT_TRUE(dialog.ControlEdit1->isEnabled());
+    EXPECT_TRUE(dialog.img1->isVisible());
+}
+
+TEST_F(MotorSelectDialog, ADesignIsChosenAndStoredInTheItem)
+{
+    dialog.show();
+    dialog.CheckBox3->setChecked(false);
+    dialog.ControlEdit5->setText(QStringLiteral("20000"));
+    dialog.Button2->click();
+    ASSERT_GT(dialog.ListView1->topLevelItemCount(), 0) << (dialogs->shown.empty() ? "" : dialogs->shown[0].text);
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), dialog.Designs().Count());
+    EXPECT_TRUE(Descending(Column(10)));
+    EXPECT_TRUE(project.Modified);
+    EXPECT_FALSE(item.LimitSpeedDifference);
+    EXPECT_EQ(item.DistanceMode, 2);
+    EXPECT_EQ(item.EdgeDistance, 100);
+    EXPECT_EQ(item.BearingLifeL10, 20000);
+    EXPECT_EQ(item.BeltDriveState, -1); // nothing picked yet
+
+    // A click on the header reverses the order.
+    dialog.HeaderControl3SectionClick(10);
+    const QStringList ascending = Column(10);
+    for (int i = 1; i < ascending.size(); ++i)
+        EXPECT_LE(ascending[i - 1].toDouble(), ascending[i].toDouble());
+
+    // Every design whose motor covers the need can be picked: the first of them.
+    QTreeWidgetItem* pickable = nullptr;
+    for (int i = 0; i < dialog.ListView1->topLevelItemCount() && !pickable; ++i)
+        if (dialog.CheckDesign(dialog.ListView1->topLevelItem(i), false))
+            pickable = dialog.ListView1->topLevelItem(i);
+    ASSERT_NE(pickable, nullptr);
+    dialog.ListView1->setCurrentItem(pickable);
+    EXPECT_FALSE(dialog.StringGrid1->item(1, 0)->text().isEmpty());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("CtrlEdit3_4"))->text(), pickable->text(5));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("CtrlEdit2_5"))->text(), pickable->text(8));
+    project.Modified = false;
+    dialog.ListView1DblClick();
+    EXPECT_EQ(item.BeltDriveState, 1);
+    EXPECT_EQ(item.BeltDriveResult.Text(0), pickable->text(0).toStdString());
+    EXPECT_EQ(item.BeltDriveResult.kind, -1);
+    EXPECT_TRUE(project.Modified);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(MotorSelectDialog, MissingLimitsAreAskedForAndNothingIsDesigned)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TMotorSelect&)> set;
+        const char* message;
+    } cases[] = {
+        {"speed difference", [](TMotorSelect& d) { d.ControlEdit2->setText(QStringLiteral(" ")); }, "请输入风机转速差"},
+        {"belt speed", [](TMotorSelect& d) { d.CheckBox4->setChecked(true); d.ControlEdit3->setText(QStringLiteral("0")); }, "请输入设定的最大皮带运动速度"},
+        {"edge distance", [](TMotorSelect& d) { d.ControlEdit4->clear(); }, "请输入边距"},
+        {"centre distance", [](TMotorSelect& d) { d.RadioButton1->click(); }, "请输入中心距"},
+    };
+    for (const Case& c : cases) {
+        TMotorSelect fresh;
+        fresh.SetItem(&item);
+        fresh.show();
+        c.set(fresh);
+        dialogs->shown.clear();
+        fresh.Button2->click();
+        ASSERT_EQ(dialogs->shown.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs->shown[0].text, c.message);
+        EXPECT_EQ(dialogs->shown[0].caption, "错误");
+        EXPECT_EQ(fresh.ListView1->topLevelItemCount(), 0) << c.what;
+    }
+}
+
+TEST_F(MotorSelectDialog, ADesignNeedingMoreThanTenPercentOverTheMotorCannotBePicked)
+{
+    dialog.show();
+    dialog.CheckBox3->setChecked(false);
+    dialog.Button2->click();
+    ASSERT_GT(dialog.ListView1->topLevelItemCount(), 0);
+    QTreeWidgetItem* row = dialog.ListView1->topLevelItem(0);
+    auto& design = const_cast<classic::CResultRecord&>(*const_cast<classic::CCalResult&>(dialog.Designs()).Get(row->data(0, Qt::UserRole).toInt()));
+    design.Value(62) = (design.Value(7) + design.Value(8)) / 2; // a centre distance within range
+    struct Case {
+        double rated;
+        bool pickable;
+        bool note;
+    } cases[] = {{5.5, true, false}, {5.0, true, true}, {4.8, false, true}};
+    for (const Case& c : cases) {
+        design.Value(51) = 5.4;
+        design.Value(1) = c.rated;
+        EXPECT_EQ(dialog.CheckDesign(row, false), c.pickable) << c.rated;
+        EXPECT_EQ(dialog.lbl1->text().contains(QStringLiteral("5.4")), c.note) << c.rated;
+    }
+    const int state = item.BeltDriveState;
+    dialog.ListView1->setCurrentItem(row);
+    dialog.ListView1DblClick();
+    EXPECT_EQ(item.BeltDriveState, state);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // A centre distance outside the range is a warning only.
+    design.Value(1) = 5.5;
+    design.Value(62) = design.Value(8) + 10;
+    dialogs->shown.clear();
+    EXPECT_TRUE(dialog.CheckDesign(row, true));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].caption, "警告");
+    EXPECT_EQ(dialogs->shown[0].text.rfind("中心距范围:", 0), 0u);
+}
+
+TEST(MotorSelectOpening, OnlyForAChosenBeltDrivenCandidate)
+{
+    FanSelItem none;
+    EXPECT_FALSE(TMotorSelect::CanOpenFor(nullptr));
+    EXPECT_FALSE(TMotorSelect::CanOpenFor(&none));
+    for (int kind : {0, 1, 2, 3}) {
+        FanSelItem item;
+        ::CResultRecord candidate{};
+        candidate.kind = kind;
+        item.Results.AddCopy(candidate);
+        item.Selected = 0;
+        EXPECT_EQ(TMotorSelect::CanOpenFor(&item), kind == 0) << kind;
+        if (kind != 0)
+            EXPECT_FALSE(classic::OpenMotorSelect(&item, nullptr, nullptr));
+    }
+    EXPECT_FALSE(classic::OpenMotorSelect(nullptr, nullptr, nullptr));
+}

@@ -1,0 +1,352 @@
+#include "platform/base/DelimitedText.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Exception.h"
+#include "platform/base/SafeFile.h"
+#include "platform/spreadsheet/Workbook.h"
+#include "project/WaitMessage.h"
+#include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/project/ProjectTestSupport.h"
+
+#include <xlsxwriter.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace projecttest;
+
+namespace {
+
+using Cells = std::vector<std::optional<std::string>>;
+
+// The duty list every format of these tests carries (make_xls.py writes the same into
+// duty_import.xls): a two-speed duty, a static-pressure duty on a short row, three flows, bad
+// numbers with an unknown use, a repeated number, then a row without number that ends the list.
+const std::vector<Cells> DutyRows = {
+    {"1", "送风机-1", "一般通风", "离心风机(皮带)", {}, "6000/3000", "800/450", {}, "5.5", "78", "ptdj", "2", "否", "屋顶安装"},
+    {"2", "EF-2", "01", "Axial fan", {}, "12000", {}, "250"},
+    {"3", "X-3", "一般通风", "离心风机(皮带)", {}, "1000/2000/3000", "500"},
+    {"4", "坏-4", "未知用途", "离心风机(皮带)", "某系列", "abc", "1e400", {}, {}, {}, {}, "x", "是", "数值有误"},
+    {"2", "DUP-2", "一般通风", "离心风机(直联)", {}, "3000", "600"},
+    {{}, "空行", "一般通风", "离心风机(直联)", {}, "3000", "600"},
+    {"9", "AFTER-9", "一般通风", "离心风机(直联)", {}, "3000", "600"},
+};
+
+const char* const HeaderLines = "序号,设备编号,用途,风机类型,系列,风量,全压,静压,功率,噪声,电机类型,数量,双风机,备注\n"
+                                "No.,Tag No.,Use,Fan type,Series,Air volume,Total pressure,Static pressure,Power,Noise,"
+                                "Motor type,Count,Double fan,Remark\n";
+
+// A row as a line of comma-separated text: its cells up to the last one given, so short rows stay short.
+std::string CsvLine(const Cells& cells)
+{
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        line += (i ? "," : "") + cells[i].value_or("");
+    return line + "\r\n";
+}
+
+std::string DutyListCsv()
+{
+    std::string text = HeaderLines;
+    for (const Cells& row : DutyRows)
+        text += CsvLine(row);
+    return text;
+}
+
+void WriteDutyListXlsx(const std::string& path)
+{
+    spreadsheet_test::CNumericLocale numbers;
+    lxw_workbook* wb = workbook_new(path.c_str());
+    ASSERT_NE(wb, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(wb, "风机清单");
+    worksheet_write_string(sheet, 0, 0, "序号", nullptr);
+    worksheet_write_string(sheet, 1, 0, "No.", nullptr);
+    for (std::size_t r = 0; r < DutyRows.size(); ++r)
+        for (std::size_t c = 0; c < DutyRows[r].size(); ++c) {
+            if (!DutyRows[r][c])
+                continue;
+            const std::string& text = *DutyRows[r][c];
+            double value = 0;
+            const auto row = static_cast<lxw_row_t>(r + 2);
+            const auto col = static_cast<lxw_col_t>(c);
+            // Numbers go in as number cells, as a spreadsheet program keeps them; a code with a
+            // leading zero ("01") stays text, as the program keeps a cell formatted as text.
+            const bool code = text.size() > 1 && text[0] == '0';
+            if (!code && text != "1e400" && platform::TryParseDouble(text, value))
+                worksheet_write_number(sheet, row, col, value, nullptr);
+            else
+                worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+        }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+struct ExpectedItem {
+    int number;
+    const char* tagNo;
+    const char* useCode;
+    const char* useName;
+    const char* fanTypeCode;
+    const char* designFanType;
+    double flow, flow2, pressure, pressure2;
+    int pressureType;
+    const char* designPower;
+    const char* designNoise;
+    const char* motorType;
+    int count;
+    const char* designDoubleFan;
+    const char* remark;
+};
+
+// What the rows give, in every format: rows 3 (three flows) and 6 on are not items.
+const std::vector<ExpectedItem> ExpectedItems = {
+    {1, "送风机-1", "一般通风", "一般通风", "0101", "离心风机(皮带)", 6000, 3000, 800, 450, 0, "5.5", "78", "ptdj", 2, "否", "屋顶安装"},
+    {2, "EF-2", "01", "一般通风", "0103", "Axial fan", 12000, 0, 250, 0, 1, "", "", "", 1, "", ""},
+    {4, "坏-4", "", "", "", "", 0, 0, 0, 0, 0, "", "", "", 0, "", "数值有误"},
+    {2, "DUP-2", "一般通风", "一般通风", "0102", "离心风机(直联)", 3000, 0, 600, 0, 0, "", "", "", 1, "", ""},
+};
+
+void ExpectItems(FanSelProject& project, int firstIndex, const std::vector<ExpectedItem>& expected)
+{
+    ASSERT_EQ(project.GetItemCount(), firstIndex + static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ExpectedItem& e = expected[i];
+        const FanSelItem& item = *project.items.Get(firstIndex + static_cast<int>(i));
+        SCOPED_TRACE(e.tagNo);
+        EXPECT_EQ(item.number, e.number);
+        EXPECT_EQ(item.tagNo, e.tagNo);
+        EXPECT_EQ(item.useCode, e.useCode);
+        EXPECT_EQ(item.useName, e.useName);
+        EXPECT_EQ(item.fanTypeCode, e.fanTypeCode);
+        EXPECT_EQ(item.designFanType, e.designFanType);
+        EXPECT_EQ(item.designSeries, "");
+        EXPECT_EQ(item.designDoubleFan, e.designDoubleFan);
+        EXPECT_EQ(item.flow, e.flow);
+        EXPECT_EQ(item.flow2, e.flow2);
+        EXPECT_EQ(item.pressure, e.pressure);
+        EXPECT_EQ(item.pressure2, e.pressure2);
+        EXPECT_EQ(item.pressureType, e.pressureType);
+        EXPECT_EQ(item.flowUnit, 0);
+        EXPECT_EQ(item.pressureUnit, 0);
+        EXPECT_EQ(item.designPower, e.designPower);
+        EXPECT_EQ(item.designNoise, e.designNoise);
+        EXPECT_EQ(item.motorType, e.motorType);
+        EXPECT_EQ(item.count, e.count);
+        EXPECT_EQ(item.remark, e.remark);
+        EXPECT_EQ(item.selectedIndex, -1);
+        EXPECT_EQ(item.results.GetCount(), 0);
+        EXPECT_EQ(item.displayMap.Get("No"), e.tagNo); // the display map was rebuilt
+    }
+}
+
+class DutyListImportTest : public ProjectTest {
+protected:
+    // An item the project holds before the import.
+    void AddExistingItem()
+    {
+        auto* item = new FanSelItem();
+        item->number = 7;
+        item->tagNo = "OLD-7";
+        Project().items.Add(item);
+    }
+};
+
+// The same duty list as comma-separated text in code page 936, as a workbook and as an Excel
+// 97-2003 workbook gives the same new items, appended after the project's own.
+TEST_F(DutyListImportTest, EveryFormatGivesTheSameItemsAfterTheExistingOnes)
+{
+    struct Case {
+        const char* name;
+        bool fromExcel;
+        std::string path;
+    };
+    const std::string xlsx = folder.File("清单.xlsx");
+    WriteDutyListXlsx(xlsx);
+    const std::vector<Case> cases = {
+        {"csv", false, folder.WriteCp936("清单.csv", DutyListCsv())},
+        {"xlsx", true, xlsx},
+        {"xls", true, spreadsheet_test::FixturePath("duty_import.xls")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project().NewUntitled();
+        AddExistingItem();
+        const std::string fileName = Project().fileName;
+        Project().ImportDutyList(c.path, c.fromExcel);
+        EXPECT_EQ(Project().items.Get(0)->tagNo, "OLD-7");
+        ExpectItems(Project(), 1, ExpectedItems);
+        EXPECT_EQ(Project().fileName, fileName);
+        EXPECT_FALSE(Project().HasRecoveryCopy());
+    }
+}
+
+// The text reader's own rules: cells cut at commas outside quotes (either quote mark), quote marks
+// kept; a row shorter than the header read with empty cells; lines of any length; the first blank
+// line ends the list; a UTF-8 file marked as such read as UTF-8.
+TEST_F(DutyListImportTest, TextRowsAreCutAtCommasOutsideQuotesAndFilledUp)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> cells;
+    } lines[] = {
+        {"1,a,b", {"1", "a", "b"}},
+        {"1,\"A,B\",c", {"1", "\"A,B\"", "c"}},
+        {"1,'x,y',z", {"1", "'x,y'", "z"}},
+        {"1,a,", {"1", "a", ""}},
+        {",", {"", ""}},
+        {"", {""}},
+        {"1,\"open,to the end", {"1", "\"open,to the end"}},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(FanSelProject::SplitDutyListLine(l.line), l.cells) << l.line;
+
+    const std::string longRemark(400, 'r');
+    const std::string text = std::string(HeaderLines) + "1,长,一般通风,,,5000,300,,,,,,,\"" + longRemark + "\"\n" +
+                             "2,short,,,,7000\n" + "   \t\n" + "3,after the blank line,,,,100,100\n";
+    FanSelProject::DutyListRows rows;
+    ASSERT_TRUE(FanSelProject::ReadDutyListText(folder.WriteCp936("a.csv", text), rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][13], "\"" + longRemark + "\"");
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"2", "short", "", "", "", "7000", "", "", "", "", "", "", "", ""}));
+
+    rows.clear();
+    ASSERT_TRUE(FanSelProject::ReadDutyListText(folder.Write("u.csv", "\xEF\xBB\xBFh1\nh2\n1,送风,,,,1,1\n"), rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "送风");
+}
+
+// A short row keeps its cells empty: no pressure means the row has no pressure and is skipped; a
+// missing count is 1.
+TEST_F(DutyListImportTest, ShortAndHeaderOnlyListsAddOnlyWhatTheyHold)
+{
+    Project().ImportDutyList(folder.WriteCp936("h.csv", HeaderLines), false);
+    EXPECT_EQ(Project().GetItemCount(), 0);
+
+    Project().ImportDutyList(folder.WriteCp936("s.csv", std::string(HeaderLines) + "1,A,,,,5000\n2,B,,,,5000,300\n"),
+                             false);
+    ASSERT_EQ(Project().GetItemCount(), 1);
+    EXPECT_EQ(Project().items.Get(0)->tagNo, "B");
+    EXPECT_EQ(Project().items.Get(0)->count, 1);
+}
+
+// Flow and pressure cells are split by the platform's delimited-text rule: blanks separate too, a
+// quoted value is whole, and only one or two values make a duty.
+TEST(DelimitedText, SplitsAtTheDelimiterAndBlanksKeepingQuotedValuesWhole)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"6000/3000", {"6000", "3000"}},
+        {" 6000 / 3000 ", {"6000", "3000"}},
+        {"6000 3000", {"6000", "3000"}},
+        {"6000/", {"6000", ""}},
+        {"/3000", {"", "3000"}},
+        {"1//3", {"1", "", "3"}},
+        {"\"1/2\"/3", {"1/2", "3"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"", {}},
+        {" \t ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SplitDelimitedText(c.text, '/'), c.values) << c.text;
+}
+
+TEST(DelimitedText, LeadingNumbersAreDecimalAndFinite)
+{
+    const struct {
+        const char* text;
+        double number;
+        int integer;
+    } cases[] = {
+        {"6000", 6000, 6000}, {" 12.5m3/h", 12.5, 12}, {"-3", -3, -3}, {"abc", 0, 0}, {"", 0, 0},
+        {"1e3", 1000, 1}, {"1e", 1, 1}, {"1e400", 0, 1}, {"0x10", 0, 0}, {"inf", 0, 0}, {"nan", 0, 0},
+        {".5", 0.5, 0}, {"99999999999", 99999999999.0, 2147483647},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::LeadingDecimalNumber(c.text), c.number) << c.text;
+        EXPECT_EQ(platform::LeadingDecimalInteger(c.text), c.integer) << c.text;
+    }
+}
+
+// A file that cannot be read, a damaged workbook or one that is not a workbook at all adds nothing
+// and leaves the project as it was; the failure leaves through the platform's exception.
+TEST_F(DutyListImportTest, AFileThatCannotBeReadLeavesTheProjectUnchanged)
+{
+    std::string xlsx = folder.File("good.xlsx");
+    WriteDutyListXlsx(xlsx);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(xlsx, bytes));
+    std::string xls;
+    ASSERT_TRUE(platform::ReadWholeFile(spreadsheet_test::FixturePath("duty_import.xls"), xls));
+    const struct {
+        const char* name;
+        std::string path;
+        bool fromExcel;
+    } cases[] = {
+        {"missing text", folder.File("missing.csv"), false},
+        {"missing workbook", folder.File("missing.xlsx"), true},
+        {"cut xlsx", folder.Write("cut.xlsx", bytes.substr(0, bytes.size() / 2)), true},
+        {"cut xls", folder.Write("cut.xls", xls.substr(0, xls.size() / 2)), true},
+        {"text as workbook", folder.WriteCp936("list.xls", DutyListCsv()), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project().NewUntitled();
+        AddExistingItem();
+        const std::string before = Project().FileBytes();
+        EXPECT_THROW(Project().ImportDutyList(c.path, c.fromExcel), platform::Exception);
+        EXPECT_EQ(Project().FileBytes(), before);
+    }
+}
+
+// The templates shipped for users are duty lists without rows, in both formats and languages; the
+// workbook's caption row names all fourteen columns.
+TEST_F(DutyListImportTest, TheShippedTemplatesAreEmptyLists)
+{
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        const std::string stem = std::string(NORVO4_DIR "/lib/template/import_") + language;
+        FanSelProject::DutyListRows rows;
+        ASSERT_TRUE(FanSelProject::ReadDutyListText(stem + ".csv", rows));
+        ASSERT_TRUE(FanSelProject::ReadDutyListExcel(stem + ".xlsx", rows));
+        EXPECT_TRUE(rows.empty());
+        platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(stem + ".xlsx");
+        const platform::spreadsheet::Sheet sheet = book.ReadSheet(book.ActiveSheetIndex());
+        for (std::uint32_t column = 1; column <= 14; ++column)
+            EXPECT_FALSE(platform::spreadsheet::CellText(sheet.At(1, column)).empty()) << column;
+        EXPECT_TRUE(platform::spreadsheet::CellText(sheet.At(1, 15)).empty());
+    }
+}
+
+// The wait message says what the import is doing, row by row, and is gone afterwards.
+TEST_F(DutyListImportTest, TheWaitMessageCountsTheRows)
+{
+    struct Recorder {
+        std::vector<std::string> texts;
+        int living = 0;
+    } recorder;
+    class Message : public project::WaitMessage {
+    public:
+        Message(Recorder& r, const std::string& text) : r_(r)
+        {
+            ++r_.living;
+            r_.texts.push_back(text);
+        }
+        ~Message() override { --r_.living; }
+        void SetText(const std::string& text) override { r_.texts.push_back(text); }
+
+    private:
+        Recorder& r_;
+    };
+    const auto previous = project::SetWaitMessageMaker(
+        [&](const std::string& text) { return std::make_unique<Message>(recorder, text); });
+    Project().ImportDutyList(folder.WriteCp936("w.csv", std::string(HeaderLines) + "1,A,,,,1,1\n,B\n3,C,,,,1,1\n"),
+                             false);
+    project::SetWaitMessageMaker(previous);
+    EXPECT_EQ(recorder.texts,
+              (std::vector<std::string>{"Loading......", "Processing(No.1)......", "Processing(No.2)......"}));
+    EXPECT_EQ(recorder.living, 0);
+    EXPECT_EQ(Project().GetItemCount(), 1);
+}
+
+} // namespace
