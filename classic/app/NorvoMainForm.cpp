@@ -6,6 +6,9 @@
 #include "classic/app/ItemListRows.h"
 #include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectParam.h"
+#include "classic/app/QuickEnter.h"
+#include "classic/app/SelectViewCom.h"
+#include "classic/app/SeriesListForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -24,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -70,7 +75,35 @@ TNorvoMainForm::TNorvoMainForm(FanSelProject& project, QWidget* owner) : QWidget
     FormCreate();
 }
 
-TNorvoMainForm::~TNorvoMainForm() = default;
+// The controller goes before the pop-up it reads.
+TNorvoMainForm::~TNorvoMainForm()
+{
+    quickEnter_.reset();
+    selectView_.reset();
+    seriesList_.reset();
+}
+
+// Made on first use: its buttons need the catalogue's categories, which the window opens.
+TQuickEnter& TNorvoMainForm::QuickEnter()
+{
+    if (!quickEnter_)
+        quickEnter_ = std::make_unique<TQuickEnter>(*this);
+    return *quickEnter_;
+}
+
+CSelectViewCom& TNorvoMainForm::SelectView()
+{
+    if (!selectView_)
+        selectView_ = std::make_unique<CSelectViewCom>(*this, SeriesList());
+    return *selectView_;
+}
+
+TSeriesListForm& TNorvoMainForm::SeriesList()
+{
+    if (!seriesList_)
+        seriesList_ = std::make_unique<TSeriesListForm>(*edtModelList1, *edtModelList2, this);
+    return *seriesList_;
+}
 
 std::string TNorvoMainForm::Translated(const std::string& chinese) const { return LgText(FormGroup, chinese); }
 
@@ -124,6 +157,12 @@ void TNorvoMainForm::ConnectEvents()
     connect(act_About, &QAction::triggered, this, [this] { act_AboutExecute(); });
     connect(act_Close, &QAction::triggered, this, [this] { act_CloseExecute(); });
     connect(btn4, &QToolButton::clicked, this, [this] { btn4Click(); });
+    connect(act_QuickEnter, &QAction::triggered, this, [this] { act_QuickEnterExecute(); });
+    connect(Image1, &QToolButton::clicked, this, [this] { Image1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(edtModelList1, &QLineEdit::textChanged, this, [this] { edtModelList1Change(); });
+    edtModelList1->installEventFilter(this);
+    edtModelList2->installEventFilter(this);
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
 }
@@ -160,6 +199,10 @@ void TNorvoMainForm::FormShow()
 
 bool TNorvoMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == edtModelList1 || watched == edtModelList2) && event->type() == QEvent::MouseButtonPress) {
+        const bool series = watched == edtModelList1;
+        QMetaObject::invokeMethod(this, [this, series] { edtModelListClick(series); }, Qt::QueuedConnection);
+    }
     if (watched == lv1->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             QMetaObject::invokeMethod(this, [this] { lv1Click(); }, Qt::QueuedConnection);
@@ -191,6 +234,14 @@ FanSelItem* TNorvoMainForm::SelectedItem() const
 {
     const QList<QTreeWidgetItem*> selected = lv1->selectedItems();
     return selected.isEmpty() ? nullptr : ItemOfRow(selected.front());
+}
+
+QTreeWidgetItem* TNorvoMainForm::RowOfItem(const FanSelItem& item) const
+{
+    for (int i = 0; i < lv1->topLevelItemCount(); ++i)
+        if (ItemOfRow(lv1->topLevelItem(i)) == &item)
+            return lv1->topLevelItem(i);
+    return nullptr;
 }
 
 void TNorvoMainForm::SelectRow(QTreeWidgetItem* row)
@@ -229,10 +280,10 @@ FanSelItem* TNorvoMainForm::NewItem()
     return item;
 }
 
-// The accessory panel, the curve view and the duty panel each show the item as their parts build
-// them; the window's own part is to keep the panel's blocks stacked.
-void TNorvoMainForm::ShowItem(FanSelItem& /*item*/)
+// The curve view shows the item here as its part builds it.
+void TNorvoMainForm::ShowItem(FanSelItem& item)
 {
+    SelectView().ShowItem(item);
     if (auto* parts = findChild<CPartSelectMng*>())
         parts->ShowItemParts();
 }
@@ -313,9 +364,48 @@ void TNorvoMainForm::lv1DblClick()
         return;
     // An item with a chosen candidate opens the candidates pop-up; a closed panel opens; otherwise
     // the item's selection runs.
-    if (!item->HasSelectedResult() && Panel7->width() <= 100)
+    if (item->HasSelectedResult())
+        return;
+    if (Panel7->width() <= 100)
         ShowParamPanel(true);
+    else if (item->Results.GetCount() == 0)
+        SelectView().RunSelection(*item);
 }
+
+void TNorvoMainForm::BitBtn2Click()
+{
+    if (FanSelItem* item = SelectedItem())
+        SelectView().RunSelection(*item);
+}
+
+void TNorvoMainForm::edtModelListClick(bool series)
+{
+    QLineEdit* edit = series ? edtModelList1 : edtModelList2;
+    TSeriesListForm& form = SeriesList();
+    form.move(edit->mapToGlobal(QPoint(0, edit->height() - 2)));
+    form.ShowList(series);
+}
+
+void TNorvoMainForm::act_QuickEnterExecute()
+{
+    TQuickEnter& picker = QuickEnter();
+    const QPoint corner = btnreselection->mapToGlobal(QPoint(btnreselection->width(), btnreselection->height()));
+    picker.move(corner.x() - picker.width() / 2, corner.y());
+    picker.ShowPicker(true, {});
+}
+
+void TNorvoMainForm::Image1Click()
+{
+    FanSelItem* item = SelectedItem();
+    if (!item)
+        return;
+    TQuickEnter& picker = QuickEnter();
+    const QPoint corner = Image1->mapToGlobal(QPoint(Image1->width(), Image1->height()));
+    picker.move(corner.x() - picker.width(), corner.y());
+    picker.ShowPicker(false, item->Category);
+}
+
+void TNorvoMainForm::edtModelList1Change() { SelectView().SeriesListChanged(SeriesList().clbModelList1); }
 
 void TNorvoMainForm::lv1Change()
 {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ class QTreeWidgetItem;
 
 namespace classic {
 
+class CSelectViewCom;
 class FanSelItem;
 class FanSelProject;
+class TQuickEnter;
+class TSeriesListForm;
 class TMVQEdit;
 
 class TNorvoMainForm : public QWidget {
@@ -52,6 +56,13 @@ public:
     void FillRow(QTreeWidgetItem* row, FanSelItem& item);
     // The item named by the row's identity; null when the project no longer holds it.
     FanSelItem* ItemOfRow(QTreeWidgetItem* row) const;
+    // The row of the item; null when no row shows it.
+    QTreeWidgetItem* RowOfItem(const FanSelItem& item) const;
+    FanSelProject& Project() { return project_; }
+    // The selection controller and the series-list pop-up of this window, made on first use.
+    CSelectViewCom& SelectView();
+    TSeriesListForm& SeriesList();
+    TQuickEnter& QuickEnter();
     // The item of the selected row; null when no row is selected.
     FanSelItem* SelectedItem() const;
     // Appends a row for the item, selects and focuses it, shows the item and the client panel.
@@ -88,6 +99,14 @@ public:
     void lv1Change();
     void lv1ColumnClick(int column);
     void btnShowp2Click();
+    void BitBtn2Click();
+    // A click on the series (true) or sub-series edit opens the series-list pop-up below it.
+    void edtModelListClick(bool series);
+    void edtModelList1Change();
+    // The quick entry: from the tool bar for a new item, from the category picture for the
+    // selected one.
+    void act_QuickEnterExecute();
+    void Image1Click();
     void nbk1PageChanged();
     void act_PrjParamExecute();
     void act_AboutExecute();
@@ -258,6 +277,9 @@ private:
 
     FanSelProject& project_;
     CLgForm lgForm_;
+    std::unique_ptr<TSeriesListForm> seriesList_;
+    std::unique_ptr<CSelectViewCom> selectView_;
+    std::unique_ptr<TQuickEnter> quickEnter_;
     std::vector<std::string> recentFiles_;
     bool shown_ = false;
 };

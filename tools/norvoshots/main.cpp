@@ -10,16 +10,23 @@
 #include "classic/app/MotorSelect.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectParam.h"
+#include "classic/app/QuickEnter.h"
+#include "classic/app/SeriesListForm.h"
 #include "classic/app/ViewRemark.h"
 #include "classic/app/WorkTime.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/selection/Selections.h"
 #include "classic/project/FanSelProject.h"
+#include "controls/ControlEdit.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -175,6 +182,34 @@ void Tour()
         Shoot("main-sorted-by-flow");
         form.pct1->setCurrentWidget(form.TabSheet3);
         Shoot("main-curve-page");
+    }
+    {
+        // The duty panel as the selection controller sets it up for each item, a run from the
+        // panel, the series list below its edit and the quick entry below its tool button.
+        FillProject(project);
+        classic::TNorvoMainForm form(project);
+        form.show();
+        form.pct1->setCurrentWidget(form.TabSheet2);
+        const char* items[] = {"belt", "direct", "axial", "pipe", "mixed"};
+        for (int row = 0; row < form.lv1->topLevelItemCount() && row < 5; ++row) {
+            form.lv1->setCurrentItem(form.lv1->topLevelItem(row));
+            form.ArrangePanel();
+            Shoot(std::string("select-panel-") + items[row]);
+        }
+        form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+        form.ArrangePanel();
+        project.Items.Get(0)->FanUse = "通风";
+        form.edtFlow->setText("8000");
+        form.edtPres->setText("700");
+        form.BitBtn2->click();
+        Shoot("select-run-belt");
+        form.edtModelListClick(true);
+        Settle(200);
+        Shoot("select-series-list");
+        form.SeriesList().FormDeactivate();
+        form.act_QuickEnter->trigger();
+        Shoot("select-quick-entry");
+        form.QuickEnter().FormDeactivate();
     }
     {
         classic::TNorvoMainForm form(project);

@@ -302,6 +302,8 @@ TEST_F(NorvoMainWindow, DoubleClickOnAnItemWithoutCandidateOpensTheClosedPanel)
 {
     AddItem(1, "001", 100);
     auto form = Shown();
+    // Showing the item opens the panel; the user closes it.
+    form->btnShowp2->click();
     ASSERT_EQ(form->Panel7->width(), 0);
     QTreeWidgetItem* row = form->lv1->topLevelItem(0);
     const QPoint at = form->lv1->visualItemRect(row).center();
