@@ -501,7 +501,7 @@ void TPartsUnit::StoreAccessory(QTreeWidgetItem* accessory)
     if (!accessory || !item)
         return;
     // What the tree shows once every rule has run: a must-have accessory whose ticked
-    // specification was unticked shows its first one ticked again, and keeps that in the item.
+    // variant was unticked shows its first one ticked again, and keeps that in the item.
     const std::string code = NodeData(accessory);
     for (int s = 0; s < accessory->childCount(); ++s)
         if (TCheckTreeView::ImageIndex(accessory->child(s)) == 1) {

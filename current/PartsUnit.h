@@ -1,8 +1,8 @@
 #pragma once
 // TPartsUnit: the accessories page of the selection workbench (sheet "tsParts"). For the item
 // shown it offers the motor (the motor types the catalogue has for the chosen candidate, under the
-// chosen type one row per brand with its specifications) and the accessories that fit the
-// candidate, as a tick tree with at most one specification ticked per accessory and the must-have
+// chosen type one row per brand with its variants) and the accessories that fit the
+// candidate, as a tick tree with at most one variant ticked per accessory and the must-have
 // accessories always ticked. Every change goes into the item at once and the workbench rewrites
 // the item's motor cells.
 //
@@ -68,9 +68,9 @@ public:
     void UncheckSiblings(QTreeWidgetItem* node);
     bool HasCheckedChild(QTreeWidgetItem* node) const;
 
-    // The text a tree node carries: an accessory's code, a specification's "specs".
+    // The text a tree node carries: an accessory's code, a variant's "specs".
     static std::string NodeData(const QTreeWidgetItem* node);
-    // 0 the root, 1 an accessory, 2 a specification.
+    // 0 the root, 1 an accessory, 2 a variant.
     static int NodeLevel(const QTreeWidgetItem* node);
     // The node a pooled control shows (its Tag), or null.
     static CPartNode* TagOf(const QWidget* control);
@@ -102,7 +102,7 @@ private:
     QWidget* MotorArea() const;
     void SetImage(QTreeWidgetItem* node, int image);
     bool IsMustHave(const std::string& accessoryCode) const;
-    // The item's map follows the accessory's ticked specification in the tree.
+    // The item's map follows the accessory's ticked variant in the tree.
     void StoreAccessory(QTreeWidgetItem* accessory);
     std::string LanguageCode() const;
     void RadioClicked(QRadioButton* radio);

@@ -1,8 +1,8 @@
 #pragma once
 // The motor choices the catalogue offers for the chosen candidate of a selection item, as a tree:
-// motor parts (motor types), their brands, and per brand the specifications large enough for the
+// motor parts (motor types), their brands, and per brand the variants large enough for the
 // fan, one or two per pole count. Every level has a default child, so a choice path of four
-// entries (type, brand, specification, motor name) can always be settled.
+// entries (type, brand, variant, motor name) can always be settled.
 #include "common/MyList.h"
 
 #include <array>
@@ -20,7 +20,7 @@ class CPartNode {
 public:
     // Levels of the tree.
     enum Level : int { RootLevel = -1, PartLevel = 0, BrandLevel = 1, SpecLevel = 2 };
-    // Type, brand, specification, motor name.
+    // Type, brand, variant, motor name.
     using ChoicePath = std::array<std::string, 4>;
     // Asked at each node on the way down: may name (by code) the child to take.
     using ChoiceCallback = std::function<void(std::string& out, const CPartNode& node)>;
@@ -35,7 +35,7 @@ public:
     std::string name;
     std::int32_t level = RootLevel;
     std::string code;
-    std::string value;           // specification nodes: the motor name
+    std::string value;           // variant nodes: the motor name
     std::int32_t defaultChild = 0;
     CPartNode* parent = nullptr; // not owned
     QWidget* valueEdit = nullptr; // the accessories page's read-only edit of this brand; not owned

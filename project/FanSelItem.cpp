@@ -194,7 +194,7 @@ void FanSelItem::Assign(const FanSelItem& other, bool keepIdentity)
     motorType = other.motorType;
     motorBrand = other.motorBrand;
     motorName = other.motorName;
-    // A plain copy: the source's belt-drive state and saved flag come along with its specification.
+    // A plain copy: the source's belt-drive state and saved flag come along with its variant.
     motorSpecs = other.motorSpecs;
     accessories = other.accessories;
     outletForm = other.outletForm;

@@ -72,7 +72,7 @@ public:
     std::string motorName;
     // Changed through SetMotorSpecs only, which keeps a saved belt drive consistent.
     std::string motorSpecs;
-    CMyMap<std::string, std::string> accessories; // accessory type code -> specification
+    CMyMap<std::string, std::string> accessories; // accessory type code -> variant
     std::string outletForm;
     std::string arrangement;
     std::string drawingName;
@@ -129,7 +129,7 @@ public:
     // Makes a candidate the chosen one and derives motor, accessories, outline and texts from it.
     // Refused (false, nothing changed) for an index outside the candidates.
     bool SelectResult(int index);
-    // Settles motor type, brand, specification and motor name for the chosen candidate.
+    // Settles motor type, brand, variant and motor name for the chosen candidate.
     void SetMotor(const std::string& type, const std::string& brand);
     // For a two-speed item, deletes the candidates with 8 poles; returns the number left.
     int DropEightPoleCandidates();
@@ -149,7 +149,7 @@ public:
 
     // ---- Motor and two-speed choice ------------------------------------------------------------
 
-    // Stores the specification; replacing a non-empty one by another undoes a saved belt drive.
+    // Stores the variant; replacing a non-empty one by another undoes a saved belt drive.
     void SetMotorSpecs(const std::string& specs);
     // Stores the speed ratio for a high-speed pole count; returns the low-speed pole count (0: none).
     int SetTwoSpeedRatio(int highPoles);

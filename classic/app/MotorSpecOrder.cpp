@@ -29,7 +29,7 @@ std::vector<std::string_view> SplitFields(std::string_view text)
 
 bool Number(std::string_view text, double& value) { return platform::TryParseDouble(text, value) && std::isfinite(value); }
 
-// Keeps the specifications of the nearest power seen so far on one side of the required power.
+// Keeps the variants of the nearest power seen so far on one side of the required power.
 struct Nearest {
     std::vector<const CPartSpec*> specs;
     double power = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The accessory panel of the main window's page "配件选型": for the selected item, one line per
-// accessory unit that fits its chosen fan (tick box or caption, providers, specifications,
+// accessory unit that fits its chosen fan (tick box or caption, providers, variants,
 // quantity) under blue group headings. The controls of one item are built once as a block and
 // shown again when the item is selected again; at most ten blocks live at a time. Every change is
 // written back into the item by the host's PanelToItem.
@@ -54,7 +54,7 @@ struct CPartPackage {
     TMVQEdit* quantity = nullptr;
     const CPartMetaUnit_Matched* unit = nullptr;
 
-    // The specification chosen on the line; none for an unticked optional unit or an index
+    // The variant chosen on the line; none for an unticked optional unit or an index
     // outside its list.
     const CPartSpec* GetSelectedSpec() const;
 };

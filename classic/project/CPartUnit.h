@@ -1,7 +1,7 @@
 #pragma once
 // One accessory chosen for a selection item: which provider, which accessory unit, which
-// specification and how many. The names are the accessory catalogue's keys, so the item can find
-// the specification again (FindPartSpec) for its weight and its motor text.
+// variant and how many. The names are the accessory catalogue's keys, so the item can find
+// the variant again (FindPartSpec) for its weight and its motor text.
 #include "classic/catalogue/ClassicStream.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ public:
 
     std::string Brand; // the provider's name
     std::string Part;  // the accessory unit's name
-    std::string Spec;  // the specification's name
+    std::string Spec;  // the variant's name
     std::int32_t Quantity = 0;
 
     void Assign(const CPartUnit& other) { *this = other; }

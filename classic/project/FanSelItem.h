@@ -151,9 +151,9 @@ private:
     std::uint64_t id_;
 };
 
-// The specification of a chosen accessory in the accessory catalogue: the general group first,
+// The variant of a chosen accessory in the accessory catalogue: the general group first,
 // then the category's group; the unit by the accessory's Part, the provider by its Brand, the
-// specification by its Spec. Null when none matches.
+// variant by its Spec. Null when none matches.
 CPartSpec* FindPartSpec(const CPartUnit& part, const std::string& category);
 CPartSpec* FindPartSpec(const CPartUnit& part, const std::string& category, CPartMetaManager& accessories);
 

@@ -237,7 +237,7 @@ TEST_F(DisplayTest, MotorLookUps)
     EXPECT_EQ(item.GetMotorTag(), "abb-tag");
     EXPECT_EQ(item.GetMotorPower(), 5.5);
     EXPECT_EQ(item.GetMotorPoles(), 2);
-    EXPECT_EQ(item.UpdateMotorTag(), "5.5/4"); // by the specification alone: the first row
+    EXPECT_EQ(item.UpdateMotorTag(), "5.5/4"); // by the variant alone: the first row
     EXPECT_EQ(item.displayMap.Get("Pow_Pole"), "5.5/4");
     EXPECT_EQ(item.UpdateMotorTypeName(), "普通电机");
     settings.languageCode = "en";

@@ -1,4 +1,4 @@
-// The catalogue's fan-model patterns, by which accessory specifications and outline rows name the
+// The catalogue's fan-model patterns, by which accessory variants and outline rows name the
 // candidates they fit.
 #include "project/CatalogueLookup.h"
 #include "selection/Calresultunit.h"

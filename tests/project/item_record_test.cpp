@@ -145,7 +145,7 @@ TEST_F(ItemRecordTest, RecordIsByteForByteTheLaidOutRecord)
     back.displayMap = item.displayMap; // rebuilt by a full read; the stored one only fills the record
     EXPECT_EQ(RecordBytes(back), bytes);
     EXPECT_EQ(std::memcmp(back.results.GetItem(0)->texts, item.results.GetItem(0)->texts, ResultTextBytes), 0);
-    EXPECT_EQ(back.beltDriveState, 1); // a fresh item takes the stored specification as it is
+    EXPECT_EQ(back.beltDriveState, 1); // a fresh item takes the stored variant as it is
     EXPECT_TRUE(back.beltDriveSaved);
 }
 

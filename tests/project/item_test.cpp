@@ -118,7 +118,7 @@ TEST_F(ItemTest, ConstructorsAndClearingResults)
     EXPECT_EQ(item.GetKind(), -1);
 }
 
-TEST_F(ItemTest, ANewMotorSpecificationUndoesASavedBeltDrive)
+TEST_F(ItemTest, ANewMotorVariantUndoesASavedBeltDrive)
 {
     struct Case {
         const char* stored;
@@ -279,7 +279,7 @@ TEST_F(WeightTest, SizeTypeComesFromTheListedSeries)
     EXPECT_EQ(FanSelItem().GetSizeTypeName(), "");
 }
 
-TEST_F(ItemTest, RequiredAccessoriesTakeTheFirstMatchingSpecificationOfEachKind)
+TEST_F(ItemTest, RequiredAccessoriesTakeTheFirstMatchingVariantOfEachKind)
 {
     ScopedTable kinds(catalogue::SlotAccessoryKinds, {{"code"}, {"musthave", CT_INT}},
                       {{"fj", "1"}, {"opt", "0"}, {"fm", "1"}, {"fk", "1"}});

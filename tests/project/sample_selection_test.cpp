@@ -67,7 +67,7 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
         const CResultRecord* chosen = item.GetSelectedResult();
         EXPECT_EQ(item.displayMap.Get("Model"), chosen->Text(9));
         EXPECT_EQ(item.displayMap.Get("Power"), item.GetPowerPoleText(nullptr, false));
-        // The motor: the type of the selection entry, the project's brand of it, a specification.
+        // The motor: the type of the selection entry, the project's brand of it, a variant.
         EXPECT_FALSE(item.motorType.empty());
         EXPECT_FALSE(item.motorSpecs.empty()) << item.motorType << " " << item.motorBrand;
         EXPECT_EQ(item.fixedMotor, (d.kind == 1 || d.kind == 3) && chosen->texts[2][0] != 0);

@@ -12,7 +12,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The frames, speeds and weights of the belt-drive motors, so a specification means one motor.
+# The frames, speeds and weights of the belt-drive motors, so a variant means one motor.
 sys.path.insert(0, os.path.join(HERE, "..", "belt-power-ratings"))
 import make_rows as belt  # noqa: E402
 

@@ -1,5 +1,5 @@
 // The accessory panel over a small accessory catalogue: blocks built once per item and reused,
-// rematched after another candidate, providers and specifications, the motor order, ticks that
+// rematched after another candidate, providers and variants, the motor order, ticks that
 // exclude each other, and what is written back into the item.
 #include "classic/app/PartSelectMng.h"
 #include "classic/catalogue/PartMeta.h"

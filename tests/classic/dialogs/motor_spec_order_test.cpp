@@ -13,7 +13,7 @@ using classic::ParseMotorDescription;
 
 namespace {
 
-// Specifications named after their descriptions, kept alive for the test.
+// Variants named after their descriptions, kept alive for the test.
 class Motors {
 public:
     Motors(std::initializer_list<const char*> descriptions)

@@ -28,8 +28,8 @@ namespace {
 }
 
 // An accessory catalogue: a general group with a required motor (two providers, the first with two
-// specifications) and an optional guard, a group for "离心风机" with a required isolator, a group
-// for "轴流风机" with a required unit whose provider has no specification.
+// variants) and an optional guard, a group for "离心风机" with a required isolator, a group
+// for "轴流风机" with a required unit whose provider has no variant.
 std::string AccessoryFile()
 {
     CPartMetaManager m;
@@ -300,7 +300,7 @@ TEST(ClassicItem, DefaultAccessoriesWeightAndMotorText)
     };
     const Case cases[] = {
         {"离心风机", {"ABB|电机|5.5/4|1", "K|减振器|JZ-1|1"}},
-        {"轴流风机", {"ABB|电机|5.5/4|1"}}, // a provider without a specification adds nothing
+        {"轴流风机", {"ABB|电机|5.5/4|1"}}, // a provider without a variant adds nothing
         {"", {"ABB|电机|5.5/4|1"}},
     };
     for (const Case& c : cases) {
@@ -318,7 +318,7 @@ TEST(ClassicItem, DefaultAccessoriesWeightAndMotorText)
     item.Category = "离心风机";
     item.Parts.Add(new CPartUnit{"K", "防护网", "W-1", 2});     // general group: 2 x 2.5
     item.Parts.Add(new CPartUnit{"K", "减振器", "JZ-1", 4});    // category group: 4 x 1.25
-    item.Parts.Add(new CPartUnit{"K", "减振器", "JZ-9", 100});  // unknown specification
+    item.Parts.Add(new CPartUnit{"K", "减振器", "JZ-9", 100});  // unknown variant
     item.Parts.Add(new CPartUnit{"西门子", "电机", "5.5/4", 1}); // 42, the first motor
     item.Parts.Add(new CPartUnit{"ABB", "电机", "7.5/4", 1});   // 55
     EXPECT_DOUBLE_EQ(item.GetPartsWeight(accessories), 5 + 5 + 42 + 55);

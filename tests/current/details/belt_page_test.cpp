@@ -48,7 +48,7 @@ bool SameRecord(const CResultRecord& a, const CResultRecord& b)
            std::memcmp(a.values, b.values, sizeof a.values) == 0;
 }
 
-// The specification of the sample's first standard motor of the brand with that pole count.
+// The variant of the sample's first standard motor of the brand with that pole count.
 std::string SampleMotorSpecs(int poles)
 {
     const CMyRecord* row =

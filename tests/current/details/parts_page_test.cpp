@@ -1,5 +1,5 @@
 // The accessories page on the workbench over the sample catalogue: the motor chosen by part, brand
-// and specification with pooled controls, the accessory tree's tick rules and what reaches the
+// and variant with pooled controls, the accessory tree's tick rules and what reaches the
 // item's map, read back from the project file.
 #include "tests/current/details/DetailPagesFixture.h"
 
@@ -146,7 +146,7 @@ TEST_F(PartsPageTest, AccessoryTicksFollowTheRulesAndReachTheItemAndTheProjectFi
                                                     "    弹簧减振器JZ-120:0", "  软接头:1", "    帆布软接头:1"}));
 }
 
-TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
+TEST_F(PartsPageTest, MotorChosenByPartBrandAndVariantWithReusedControls)
 {
     FanSelItem& item = AddItem();
     TDgvUnit& unit = OpenOnProject();
@@ -176,7 +176,7 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
               std::vector<std::string>({type, brand, specs, name}));
     const std::size_t radios = page.radioPool.size(), combos = page.comboPool.size();
 
-    // Another brand: its default specification, stored at once and shown in the list.
+    // Another brand: its default variant, stored at once and shown in the list.
     QRadioButton* otherBrand = brands[static_cast<std::size_t>(1 - own)];
     const std::string otherName = otherBrand->text().toStdString();
     ClickButton(otherBrand);
@@ -186,7 +186,7 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndSpecificationWithReusedControls)
     EXPECT_FALSE(item.motorName.empty());
     EXPECT_EQ(ListCell(unit, "电机品牌"), otherName);
 
-    // Another specification of that brand from its list; a saved belt drive no longer fits.
+    // Another variant of that brand from its list; a saved belt drive no longer fits.
     TMyComboBox* combo = page.comboPool[static_cast<std::size_t>(own == 0 ? 1 : 0)];
     ASSERT_TRUE(combo->isEnabled());
     ASSERT_GT(combo->count(), 1);
@@ -238,7 +238,7 @@ TEST_F(PartsPageTest, WithoutMustHavesTheRootTicksAndUnticksEveryAccessory)
         {"其它配件",
          {"其它配件:0", "  减振器:0", "    弹簧减振器JZ-60:0", "    弹簧减振器JZ-120:0", "  软接头:0", "    帆布软接头:0"},
          {}},
-        // Ticked, every accessory with its first specification.
+        // Ticked, every accessory with its first variant.
         {"其它配件",
          {"其它配件:1", "  减振器:1", "    弹簧减振器JZ-60:1", "    弹簧减振器JZ-120:0", "  软接头:1", "    帆布软接头:1"},
          {"jzq=JZ-60", "rjt=RJ-500"}},
