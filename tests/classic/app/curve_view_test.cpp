@@ -37,6 +37,7 @@ protected:
         folder.SampleCatalogue();
         classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
         view.resize(640, 420);
+        view.show();
     }
 
     // An item of the sample's category for the kind, selected by its presenter, candidate 0 chosen.
@@ -172,6 +173,7 @@ TEST_F(NorvoCurveView, AnotherCandidateOutOfRangeOrNotInTheCatalogueShowsNoFanWi
     view.PaintBox1Paint();
     ASSERT_FALSE(view.Picture().isNull());
     view.SelectCandidate(item->Results.GetCount());
+    view.PaintBox1Paint();
     EXPECT_EQ(view.Kind(), -1);
     EXPECT_TRUE(view.Picture().isNull());
     EXPECT_GT(Ink(QRect(2, 2, 36, 10)), 0.02);
@@ -180,7 +182,9 @@ TEST_F(NorvoCurveView, AnotherCandidateOutOfRangeOrNotInTheCatalogueShowsNoFanWi
     unknown.kind = 1;
     unknown.SetText(0, "NOSUCH");
     item->Results.AddCopy(unknown);
+    view.SetItem(item.get(), 400, 250);
     view.SelectCandidate(item->Results.GetCount() - 1);
+    EXPECT_EQ(view.Kind(), 1);
     view.PaintBox1Paint();
     view.PaintBox1Paint();
     EXPECT_TRUE(view.Picture().isNull());
@@ -240,7 +244,7 @@ TEST_F(NorvoCurveView, DraggingOverAnAxialChartRecalculatesTheCopysCandidateAtTh
     classic::RecalcAxialResult(expected, flow, item->SafetyMargin, item->UseSafetyMargin,
                                static_cast<int>(poles) / 2 - 1, item->Voltage, item->Frequency);
     EXPECT_EQ(std::memcmp(copy.values, expected.values, sizeof copy.values), 0);
-    EXPECT_NE(copy.values[11], original.values[11]);
+    EXPECT_NE(copy.values[15], original.values[15]); // the operating flow
     EXPECT_EQ(std::memcmp(chosen.values, original.values, sizeof chosen.values), 0);
     EXPECT_EQ(view.PanX(), 0);
 }
@@ -276,16 +280,25 @@ TEST_F(NorvoCurveView, AReadOutUsesThisViewsOwnChartAfterAnotherChartWasDrawn)
     const int x = chart.X(item->Results.GetItem(item->Selected)->values[11]);
     const int y = (chart.plotTop + chart.plotBottom) / 2;
     double expectedFlow = -1, pressure = -1;
-    classic::AxialCurvePointAt(x + 60, y, expectedFlow, pressure);
+    classic::AxialCurvePointAt(x - 30, y, expectedFlow, pressure);
 
     TCurveViewForm small(nullptr);
     small.resize(200, 150);
+    small.show();
+    ASSERT_EQ(small.PaintBox1->size(), QSize(200, 150));
     small.SetItem(item.get(), 200, 150);
     small.PaintBox1Paint();
     view.PaintBox1MouseDown(Qt::LeftButton, x, y);
-    view.PaintBox1MouseMove(x + 60, y);
+    view.PaintBox1MouseMove(x - 30, y);
     const ::CResultRecord& copy = *view.Item()->Results.GetItem(view.Item()->Selected);
-    EXPECT_NEAR(copy.values[11], expectedFlow, 1e-6 * expectedFlow);
+    classic::CResultRecord expected;
+    expected.kind = 2;
+    std::memcpy(expected.texts, copy.texts, sizeof expected.texts);
+    std::memcpy(expected.values, item->Results.GetItem(item->Selected)->values, sizeof expected.values);
+    const double poles = expected.values[14];
+    classic::RecalcAxialResult(expected, expectedFlow, item->SafetyMargin, item->UseSafetyMargin,
+                               static_cast<int>(poles) / 2 - 1, item->Voltage, item->Frequency);
+    EXPECT_EQ(copy.values[15], expected.values[15]);
 }
 
 class NorvoMainCurveView : public ::testing::Test {

@@ -458,15 +458,14 @@ TEST_F(NorvoResultPopup, AnAxialReadOutRewritesTheCurrentRowUntilAnotherRowIsCho
     const classic::CAxialDrawBuf& chart = classic::AxialDrawBuf();
     const ::CResultRecord stored = *item.Results.GetItem(item.Selected);
     const std::string storedFlow = Cell(4, row);
-    const int x = chart.X(stored.values[11]);
+    const int x = chart.X(stored.values[15]);
     const int y = (chart.plotTop + chart.plotBottom) / 2;
     view.PaintBox1MouseDown(Qt::LeftButton, x, y);
     view.PaintBox1MouseMove(x + 40, y);
     view.PaintBox1MouseUp();
-    double flow = -1, pressure = -1;
-    classic::AxialCurvePointAt(x + 40, y, flow, pressure);
-    ASSERT_NE(flow, -1);
-    EXPECT_EQ(Cell(4, row), classic::FormatValueUnit("0", flow, ""));
+    // The row shows the view's recalculated candidate (operating flow in value 15).
+    const ::CResultRecord& recalculated = *view.Item()->Results.GetItem(view.Item()->Selected);
+    EXPECT_EQ(Cell(4, row), classic::FormatValueUnit("0", recalculated.values[15], ""));
     EXPECT_NE(Cell(4, row), storedFlow);
     EXPECT_EQ(Grid().RowNumber(row), item.Selected);
     // The project's candidate is untouched.

@@ -190,6 +190,7 @@ TEST_F(NorvoSeriesPictures, DetailsOpensTheSeriesPageOnlyWhenASeriesIsShown)
 
 TEST_F(NorvoSeriesPictures, ThePanelFillsItsOwner)
 {
+    owner.show();
     EXPECT_EQ(panel.geometry(), owner.rect());
     owner.resize(300, 180);
     EXPECT_EQ(panel.geometry(), QRect(0, 0, 300, 180));
@@ -225,6 +226,32 @@ TEST(NorvoSeriesPicturesInMainWindow, TheDutyPanelShowsTheDefaultPictureThenTheT
     ASSERT_EQ(panel->Buttons().size(), 1u);
     EXPECT_EQ(panel->Buttons()[0]->text(), "KD-11");
     EXPECT_EQ(panel->ShownPicture(), folder.File("lib/SeriesPic/KD-11_220.bmp"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NorvoStagedSeriesPictures, EverySampleSeriesShowsAPictureOfTheProgramFolder)
+{
+    NorvoFolder folder;
+    platform::SetProgramFolder(NORVO_CLASSIC_DIR "/");
+    QWidget owner;
+    TShowMapForm panel(&owner);
+    const struct {
+        const char* series;
+        int voltage;
+        const char* file;
+    } cases[] = {
+        {"KT4-72", 380, "KT4-72.bmp"},    {"KT11-74", -1, "KT11-74.bmp"},  {"MOXT", 220, "MOXT.bmp"},
+        {"KA-35", 380, "KA-35.bmp"},      {"KD-11", 380, "KD-11_380.bmp"}, {"KD-11", 220, "KD-11_220.bmp"},
+        {"KP-100", 220, "KP-100_220.bmp"}, {"KP-100", 380, "KP-100.bmp"},   {"KAE-45", 380, "default.bmp"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = panel.SeriesPicturePath(c.series, c.voltage);
+        EXPECT_EQ(path, platform::ProgramFile(std::string("lib/SeriesPic/") + c.file)) << c.series;
+        EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull()) << path;
+    }
 }
 
 } // namespace
