@@ -4,6 +4,7 @@
 #include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemListRows.h"
+#include "classic/app/OutputCommands.h"
 #include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
@@ -165,6 +166,7 @@ void TNorvoMainForm::ConnectEvents()
     edtModelList2->installEventFilter(this);
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
+    AttachOutputCommands(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
