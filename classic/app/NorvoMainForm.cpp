@@ -9,6 +9,7 @@
 #include "classic/app/QuickEnter.h"
 #include "classic/app/SelectViewCom.h"
 #include "classic/app/SeriesListForm.h"
+#include "classic/app/ShowDWGForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -169,7 +170,11 @@ void TNorvoMainForm::ConnectEvents()
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
 // their parts; then the whole catalogue opens.
-void TNorvoMainForm::FormCreate() { TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par"); }
+void TNorvoMainForm::FormCreate()
+{
+    AttachDrawingPanel(*this);
+    TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par");
+}
 
 void TNorvoMainForm::showEvent(QShowEvent* event)
 {
