@@ -228,8 +228,9 @@ TEST_F(DrawingPanel, ButtonsZoomSevenStepsAboutTheCentreAndAWheelNotchOneAboutTh
         s.act();
         const double factor = std::pow(s.steps > 0 ? 1.04 : 0.96, std::abs(s.steps));
         EXPECT_NEAR(form.Cad().Scale(), scale * factor, scale * 1e-12);
-        EXPECT_NEAR(form.Cad().offsetX, factor * (ox - s.about.x()) + s.about.x(), 2.0);
-        EXPECT_NEAR(form.Cad().offsetY, factor * (oy - s.about.y()) + s.about.y(), 2.0);
+        // Each zoom keeps whole-pixel offsets: a pixel per zoom of slack (three notches are three).
+        EXPECT_NEAR(form.Cad().offsetX, factor * (ox - s.about.x()) + s.about.x(), 4.0);
+        EXPECT_NEAR(form.Cad().offsetY, factor * (oy - s.about.y()) + s.about.y(), 4.0);
     }
 
     // The fit button puts the drawing back in the middle of the paint box.
