@@ -9,6 +9,7 @@
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/QuickEnter.h"
+#include "classic/app/ResultViewForm.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -16,6 +17,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/gui/StringGrid.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
 #include "tests/support/TempFolder.h"
@@ -178,6 +180,19 @@ protected:
         EXPECT_TRUE(form.Button3->isEnabled());
         EXPECT_TRUE(belt.HasSelectedResult());
         EXPECT_TRUE(classic::TheProject().Modified);
+
+        // The candidates pop-up beside the row lists every candidate, the committed one current.
+        classic::TResultViewForm* candidates = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* popup = dynamic_cast<classic::TResultViewForm*>(window); popup && popup->isVisible())
+                candidates = popup;
+        ASSERT_NE(candidates, nullptr);
+        platform::StringGrid& grid = *candidates->lv1;
+        EXPECT_EQ(grid.RowCount() - grid.FixedRows(), belt.Results.GetCount());
+        EXPECT_EQ(grid.Cells(1, grid.Row()), "KT11-74"); // column 0 holds the hidden number
+        EXPECT_EQ(grid.Cells(2, grid.Row()), "D");
+        candidates->FormDeactivate();
+        EXPECT_FALSE(candidates->isVisible());
         ReselectMotorAndDrive(belt);
         ChooseAccessory(belt);
     }
