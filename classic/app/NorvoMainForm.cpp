@@ -5,6 +5,7 @@
 #include "classic/app/CurveViewForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemListRows.h"
+#include "classic/app/OutputCommands.h"
 #include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
@@ -170,6 +171,7 @@ void TNorvoMainForm::ConnectEvents()
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
     AttachMainCurveView(*this);
+    AttachOutputCommands(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
