@@ -154,6 +154,29 @@ void MotorSelectShot()
     QDir::setCurrent(working);
 }
 
+// The page "尺寸图" with the filled template of a belt item and of an axial one, once zoomed in.
+void DrawingPageShots(classic::FanSelProject& project)
+{
+    FillProject(project);
+    project.Items.Get(0)->DrawingName = "KT4-72.dxf";
+    project.Items.Get(2)->DrawingName = "KA-35.dxf";
+    classic::TNorvoMainForm form(project);
+    form.show();
+    form.ShowParamPanel(true);
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+    form.pct1->setCurrentWidget(form.TabSheet4);
+    Shoot("drawing-page-belt");
+    form.pct1->setCurrentWidget(form.TabSheet2);
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(2));
+    form.pct1->setCurrentWidget(form.TabSheet4);
+    Shoot("drawing-page-axial");
+    if (auto* zoomIn = form.TabSheet4->findChild<QToolButton*>(QStringLiteral("btnUp"))) {
+        zoomIn->click();
+        zoomIn->click();
+        Shoot("drawing-page-zoomed");
+    }
+}
+
 void Tour()
 {
     classic::TheGlobalData() = classic::CGlobalData();
@@ -298,6 +321,7 @@ void Tour()
         Shoot("accessories");
     }
     MotorSelectShot();
+    DrawingPageShots(project);
     {
         classic::TWorkTime chart;
         chart.resize(480, 160);
