@@ -3,8 +3,10 @@
 #include "classic/app/AboutBox.h"
 #include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
+#include "classic/app/ItemCommands.h"
 #include "classic/app/ItemListRows.h"
 #include "classic/app/PartSelectMng.h"
+#include "classic/app/ProjectCommands.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/SelectViewCom.h"
@@ -165,6 +167,8 @@ void TNorvoMainForm::ConnectEvents()
     edtModelList2->installEventFilter(this);
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
+    AttachItemCommands(*this);
+    AttachProjectCommands(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
@@ -335,9 +339,12 @@ void TNorvoMainForm::PanelToItem()
     item->Count = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtCount->text())));
     item->EquipmentNo = platform::FromQ(edtNo->text());
     item->Index = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtIndex->text())));
-    item->Parts.Clear();
-    if (auto* parts = findChild<CPartSelectMng*>())
+    // Without the row's accessory block the chosen accessories stay: nothing on screen replaces them.
+    auto* parts = findChild<CPartSelectMng*>();
+    if (parts && parts->BlockOf(item->Id())) {
+        item->Parts.Clear();
         parts->LinesToItem(*item);
+    }
     FillRow(selected.front(), *item);
     project_.Modified = true;
 }
@@ -507,8 +514,8 @@ void TNorvoMainForm::CloseRequested() { close(); }
 
 bool TNorvoMainForm::FormCloseQuery()
 {
-    // The save question of the project comes here with the project file.
-    return true;
+    auto* commands = findChild<CProjectCommands*>();
+    return !commands || commands->FormCloseQuery();
 }
 
 void TNorvoMainForm::closeEvent(QCloseEvent* event)
