@@ -1,6 +1,7 @@
 #include "classic/project/SelectCal.h"
 
 #include "classic/catalogue/ParaData.h"
+#include "classic/project/DwgTool.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/selection/ResultRecord.h"
 #include "classic/selection/Selections.h"
@@ -30,9 +31,14 @@ Presenters& ThePresenters()
 
 FanSelItem* g_currentItem = nullptr;
 
+std::string ToolBitmap(FanSelItem& item, int width, int height)
+{
+    return TheDwgTool().RenderToBitmap(item, width, height);
+}
+
 DrawingBitmapMaker& TheDrawingBitmapMaker()
 {
-    static DrawingBitmapMaker maker;
+    static DrawingBitmapMaker maker = ToolBitmap;
     return maker;
 }
 
@@ -115,25 +121,12 @@ void ForgetSelectItem(const FanSelItem* item)
 
 DrawingBitmapMaker SetDrawingBitmapMaker(DrawingBitmapMaker maker)
 {
-    return std::exchange(TheDrawingBitmapMaker(), std::move(maker));
+    return std::exchange(TheDrawingBitmapMaker(), maker ? std::move(maker) : DrawingBitmapMaker(ToolBitmap));
 }
 
 std::string ExpandFields(const std::string& text, const CMyMap<std::string, std::string>& values)
 {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t open = text.find('[', pos);
-        const std::size_t close = open == std::string::npos ? std::string::npos : text.find(']', open + 1);
-        if (close == std::string::npos) {
-            out.append(text, pos, std::string::npos);
-            break;
-        }
-        out.append(text, pos, open - pos);
-        out += values.Get(text.substr(open + 1, close - open - 1));
-        pos = close + 1;
-    }
-    return out;
+    return CDwgTool::ExpandFields(text, values);
 }
 
 FanSelItem* SelectCal::Current() { return g_currentItem; }

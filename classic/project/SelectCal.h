@@ -172,14 +172,13 @@ FanSelItem* CurrentSelectItem();
 // Forgets the item when it is the current one (an item that goes away calls it).
 void ForgetSelectItem(const FanSelItem* item);
 
-// The process-wide outline-drawing tool's bitmap of an item at a size: its path, or empty when
-// none was made. The drawing tool installs its maker; until then no bitmap is made. Returns the
-// maker it replaced.
+// Who makes the outline bitmap of an item at a size (its path, or empty when none was made): the
+// process-wide outline-drawing tool, unless a test installs another maker; null puts the tool back.
+// Returns the maker it replaced.
 using DrawingBitmapMaker = std::function<std::string(FanSelItem& item, int width, int height)>;
 DrawingBitmapMaker SetDrawingBitmapMaker(DrawingBitmapMaker maker);
 
-// The template with every "[key]" replaced by the key's value in the map (a missing key by the
-// map's not-found value); an unclosed "[" stays as it is.
+// The template with every "[key]" replaced by the key's value in the map (CDwgTool::ExpandFields).
 std::string ExpandFields(const std::string& text, const CMyMap<std::string, std::string>& values);
 
 } // namespace classic

@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Writes Norvo4's outline-drawing templates of this folder as ASCII DXF R12 (texts in code page 936).
+"""Writes the outline-drawing templates of this folder as ASCII DXF R12 (texts in code page 936).
+
+Norvo4's templates (outline_*.dxf):
 
 A template is an outline drawing whose dimension texts are placeholders: a name in square brackets,
 such as [A] or [H1]. When an item's outline drawing is looked up, the program replaces every
 placeholder by the dimension value the catalogue's outline row gives for it and writes the result as
 the working drawing "tmpshow.dxf". The drawings are ours and schematic: the geometry is the same for
-every size, only the dimension texts change. Run this again after changing a template; the DXF files
-are kept in the repository so that a build needs no Python.
+every size, only the dimension texts change.
+
+Norvo's templates (classic/<series>.dxf, one per fan kind): the drawing with fixed dimensions and a
+table of the fan's data whose values are placeholders written as a key between asterisks (*model*,
+*volumn*, ...). The program fills them with an item's drawing values into "<name>_mk.dxf".
+
+Run this again after changing a template; the DXF files are kept in the repository so that a build
+needs no Python.
 """
 import math
 import os
@@ -138,9 +146,8 @@ def title(d, x, y, caption):
     d.text((x + 10, y + 8), 10, "岚朔风机  外形尺寸图  单位：mm")
 
 
-def centrifugal():
-    """A centrifugal fan on its base, front view and side view: [A] [B] [C] [D] [E] [F] [H] [L]."""
-    d = R12()
+def draw_centrifugal(d, label):
+    """A centrifugal fan on its base, front view and side view: A B C D E F H L."""
     cx, cy = 300, 420
     # Scroll casing: from the tongue at the top, arcs of growing radius round to the right side,
     # where the casing runs straight up into the outlet.
@@ -159,11 +166,11 @@ def centrifugal():
     # Base frame and feet.
     d.rect(cx - 260, 80, 520, 40)
     d.polyline([(cx - 200, 120), (cx - 150, cy - 230 + 20), (cx + 150, cy - 230 + 20), (cx + 200, 120)])
-    d.dim_h(cx - 260, cx + 260, 30, "[L]", ext_from=80)
-    d.dim_v(80, cy, cx - 330, "[H]", ext_from=cx - 260)
-    d.dim_h(cx - 205, cx + 230, cy + 420, "[A]", ext_from=cy)
-    d.dim_h(cx, cx + 230, cy + 370, "[E]", ext_from=cy + 330)
-    d.dim_v(cy - 120, cy + 120, cx + 330, "[D]", ext_from=cx + 120)
+    d.dim_h(cx - 260, cx + 260, 30, label("L"), ext_from=80)
+    d.dim_v(80, cy, cx - 330, label("H"), ext_from=cx - 260)
+    d.dim_h(cx - 205, cx + 230, cy + 420, label("A"), ext_from=cy)
+    d.dim_h(cx, cx + 230, cy + 370, label("E"), ext_from=cy + 330)
+    d.dim_v(cy - 120, cy + 120, cx + 330, label("D"), ext_from=cx + 120)
     # Side view: casing width, motor on the base.
     sx = 820
     d.rect(sx, cy - 230, 160, 560)
@@ -171,26 +178,23 @@ def centrifugal():
     d.rect(sx + 200, 120, 220, 150)
     d.line((sx - 40, cy), (sx + 440, cy), "CENTER")
     d.rect(sx - 20, 80, 460, 40)
-    d.dim_h(sx, sx + 160, cy + 420, "[B]", ext_from=cy + 330)
-    d.dim_h(sx + 160, sx + 420, 30, "[C]", ext_from=80)
-    d.dim_v(cy + 180, cy + 330, sx - 60, "[F]", ext_from=sx)
+    d.dim_h(sx, sx + 160, cy + 420, label("B"), ext_from=cy + 330)
+    d.dim_h(sx + 160, sx + 420, 30, label("C"), ext_from=80)
+    d.dim_v(cy + 180, cy + 330, sx - 60, label("F"), ext_from=sx)
     # The width again on the plan of the base.
-    d.dim_h(sx, sx + 160, 230, "[A]")
-    title(d, 820, 880, "离心风机外形尺寸")
-    d.write(os.path.join(HERE, "outline_centrifugal.dxf"))
+    d.dim_h(sx, sx + 160, 230, label("A"))
 
 
-def axial():
-    """An axial fan casing with flanges, side view and end view: [D] [D1] [D2] [L] [n] [d]."""
-    d = R12()
+def draw_axial(d, label):
+    """An axial fan casing with flanges, side view and end view: D D1 D2 L n d."""
     x0, y0, length, r = 120, 200, 420, 200
     d.rect(x0, y0 - r, length, 2 * r)
     d.rect(x0 - 16, y0 - r - 40, 16, 2 * r + 80)
     d.rect(x0 + length, y0 - r - 40, 16, 2 * r + 80)
     d.rect(x0 + 150, y0 - 70, 170, 140)
     d.line((x0 - 60, y0), (x0 + length + 60, y0), "CENTER")
-    d.dim_h(x0, x0 + length, y0 + r + 90, "[L]", ext_from=y0 + r + 40)
-    d.dim_v(y0 - r, y0 + r, x0 - 80, "[D]", ext_from=x0 - 16)
+    d.dim_h(x0, x0 + length, y0 + r + 90, label("L"), ext_from=y0 + r + 40)
+    d.dim_v(y0 - r, y0 + r, x0 - 80, label("D"), ext_from=x0 - 16)
     ex, ey = 900, 200
     d.circle((ex, ey), r)
     d.circle((ex, ey), r + 40)
@@ -200,9 +204,27 @@ def axial():
         d.circle((ex + (r + 20) * math.cos(a), ey + (r + 20) * math.sin(a)), 7)
     d.line((ex - r - 70, ey), (ex + r + 70, ey), "CENTER")
     d.line((ex, ey - r - 70), (ex, ey + r + 70), "CENTER")
-    d.dim_h(ex - r - 40, ex + r + 40, ey + r + 90, "[D2]", ext_from=ey)
-    d.dim_h(ex - r - 20, ex + r + 20, ey - r - 90, "[D1]", ext_from=ey)
-    d.text((ex + r + 50, ey + r + 10), 14, "[n]-φ[d]", "DIM")
+    d.dim_h(ex - r - 40, ex + r + 40, ey + r + 90, label("D2"), ext_from=ey)
+    d.dim_h(ex - r - 20, ex + r + 20, ey - r - 90, label("D1"), ext_from=ey)
+    d.text((ex + r + 50, ey + r + 10), 14, label("n") + "-φ" + label("d"), "DIM")
+
+
+def bracketed(key):
+    return "[%s]" % key
+
+
+def centrifugal():
+    """Norvo4's centrifugal template: [A] [B] [C] [D] [E] [F] [H] [L]."""
+    d = R12()
+    draw_centrifugal(d, bracketed)
+    title(d, 820, 880, "离心风机外形尺寸")
+    d.write(os.path.join(HERE, "outline_centrifugal.dxf"))
+
+
+def axial():
+    """Norvo4's axial template: [D] [D1] [D2] [L] [n] [d]."""
+    d = R12()
+    draw_axial(d, bracketed)
     title(d, 560, -320, "轴流风机外形尺寸")
     d.write(os.path.join(HERE, "outline_axial.dxf"))
 
@@ -229,7 +251,95 @@ def box():
     d.write(os.path.join(HERE, "outline_box.dxf"))
 
 
+# Norvo's templates: the same drawings with fixed dimensions, and a table of the fan's data whose
+# values are placeholders written as a key between asterisks, filled from the item's drawing values.
+CLASSIC_ROWS = [
+    ("设备编号", "no"),
+    ("数量 (台)", "number"),
+    ("风机型号", "model"),
+    ("风量", "volumn"),
+    ("全压", "pres"),
+    ("转速 (r/min)", "spd"),
+    ("电机功率 (kW)", "motor"),
+]
+
+
+def asterisked(key):
+    return "*%s*" % key
+
+
+def data_table(d, x, y, caption):
+    """The fan's data under a caption, rows from the top down, at the lower left corner (x, y)."""
+    row, left, right = 34, 170, 300
+    rows = len(CLASSIC_ROWS)
+    top = y + row * (rows + 1)
+    d.rect(x, y, left + right, row * (rows + 1))
+    d.line((x + left, y), (x + left, top - row))
+    for i in range(1, rows + 1):
+        d.line((x, y + row * i), (x + left + right, y + row * i))
+    d.text((x + 10, top - row + 10), 15, caption)
+    for i, (label, key) in enumerate(CLASSIC_ROWS):
+        base = top - row * (i + 2) + 10
+        d.text((x + 10, base), 13, label)
+        d.text((x + left + 10, base), 13, asterisked(key))
+
+
+def fixed(values):
+    return lambda key: values[key]
+
+
+def classic_centrifugal(name, caption, motor_text):
+    d = R12()
+    draw_centrifugal(d, fixed({"A": "1040", "B": "420", "C": "760", "D": "600", "E": "560", "F": "380",
+                               "H": "1150", "L": "1280"}))
+    d.text((1020, 280), 12, motor_text)
+    data_table(d, 1300, 80, caption)
+    title(d, 1300, 480, caption + "外形尺寸")
+    d.write(os.path.join(HERE, "classic", name))
+
+
+def classic_axial(name, caption):
+    d = R12()
+    draw_axial(d, fixed({"D": "710", "D1": "760", "D2": "800", "L": "560", "n": "8", "d": "12"}))
+    data_table(d, 1220, -320, caption)
+    title(d, 560, -320, caption + "外形尺寸")
+    d.write(os.path.join(HERE, "classic", name))
+
+
+def classic_pipe(name, caption):
+    """An in-line duct fan: a round casing between two spigots, the terminal box on top."""
+    d = R12()
+    x0, y0, length, r = 160, 300, 360, 130
+    d.rect(x0, y0 - r, length, 2 * r)
+    d.rect(x0 - 90, y0 - 80, 90, 160)
+    d.rect(x0 + length, y0 - 80, 90, 160)
+    d.rect(x0 + 130, y0 + r, 100, 50)
+    d.line((x0 - 130, y0), (x0 + length + 130, y0), "CENTER")
+    d.dim_h(x0 - 90, x0 + length + 90, y0 - r - 70, "540", ext_from=y0 - 80)
+    d.dim_v(y0 - r, y0 + r, x0 - 150, "φ260", ext_from=x0 - 90)
+    d.dim_v(y0 - 80, y0 + 80, x0 + length + 150, "φ160", ext_from=x0 + length + 90)
+    ex, ey = 900, 300
+    d.circle((ex, ey), r)
+    d.circle((ex, ey), 80)
+    d.circle((ex, ey), 25)
+    d.line((ex - r - 40, ey), (ex + r + 40, ey), "CENTER")
+    d.line((ex, ey - r - 40), (ex, ey + r + 40), "CENTER")
+    data_table(d, 1160, 60, caption)
+    title(d, 160, 560, caption + "外形尺寸")
+    d.write(os.path.join(HERE, "classic", name))
+
+
+def classic():
+    """One template per fan kind of Norvo, named after a series of the sample catalogue."""
+    os.makedirs(os.path.join(HERE, "classic"), exist_ok=True)
+    classic_centrifugal("KT4-72.dxf", "皮带传动离心风机", "电机")
+    classic_centrifugal("KD-11.dxf", "直联离心风机", "电机直联")
+    classic_axial("KA-35.dxf", "轴流风机")
+    classic_pipe("KP-100.dxf", "管道风机")
+
+
 if __name__ == "__main__":
     centrifugal()
     axial()
     box()
+    classic()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The screenshot tour of Norvo: run from the repository after a build; the PNG files land in
+# The screenshot tour of Norvo, Drawlo and Renovo: run from the repository after `make build` (or
+# `cmake --build build --target programs norvoshots appshots`); the PNG files land in
 # build/norvoshots/ (or the folder given). It runs in a copy of the staged program folder (the
-# language service records the language it ended with), first the windows one by one, then the
+# language service records the language it ended with), first Norvo's windows one by one, then the
 # program itself as a user starts it, in Chinese and in English (without the updater, which would
-# ask the update server).
+# ask the update server), and last Drawlo's and Renovo's windows (tools/appshots/tour.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=$(realpath -m "${1:-build/norvoshots}")
@@ -34,3 +35,5 @@ run_program en program
 QT_QPA_PLATFORM=offscreen "$tool" --project "$work/泵房改造.qnz" >/dev/null
 run_program cn program-with-project "$work/泵房改造.qnz"
 run_program en program-with-project "$work/泵房改造.qnz"
+# Drawlo and Renovo, in both languages, into the same folder.
+tools/appshots/tour.sh "$out"

@@ -297,7 +297,8 @@ TEST_F(PresenterTest, ExpandFieldsReplacesBracketedKeys)
         const char* expanded;
     } cases[] = {
         {"", ""}, {"plain", "plain"}, {"[A]-[BB]", "1-风机"}, {"x[missing]y", "x?y"},
-        {"[A][A]", "11"}, {"open [A", "open [A"}, {"[]", "?"}, {"a]b[A]", "a]b1"},
+        {"[A][A]", "11"}, {"open [A", "open "}, {"[]", "?"}, {"a]b[A]", "a?b1"},
+        {"[A]-[BB", "1-"}, {"[A[BB]", "?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandFields(c.text, values), c.expanded) << c.text;
@@ -652,7 +653,7 @@ TEST_F(DataSheetTest, OutlinePictureGoesIntoTheDrawingSheetOnlyWhenOneWasMade)
     auto item = ItemWithCandidate(0, {"KT4-72", "A", "No4A"});
     CMVQReport report;
     report.LoadFromFile(TemplateWithBoxes(0, 80));
-    EXPECT_FALSE(GetSelectCal(item.get())->FillReportPicture(report)); // no drawing tool yet
+    EXPECT_FALSE(GetSelectCal(item.get())->FillReportPicture(report)); // the item has no drawing
 
     int askedWidth = -1, askedHeight = -1;
     FanSelItem* askedFor = nullptr;

@@ -1,0 +1,275 @@
+// A user's road through Norvo as the program starts it, over the sample catalogue in a copy of the
+// staged program folder: start-up, a belt-driven duty selected from the duty panel with the
+// recommended candidate committed, its motor and belt drive designed again and its accessories
+// chosen, then a direct-driven, an axial and a pipe item beside it.
+// Every step is checked on what the window shows: list cells and panel fields.
+#include "classic/app/GlobalData.h"
+#include "classic/app/LogWin.h"
+#include "classic/app/MotorSelect.h"
+#include "classic/app/NorvoApplication.h"
+#include "classic/app/NorvoMainForm.h"
+#include "classic/app/QuickEnter.h"
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "common/lang/MultiLanguage.h"
+#include "controls/ControlEdit.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "tests/controls/ControlsTestSupport.h"
+#include "tests/current/ModalDriver.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+using classic::FanSelItem;
+using classic::TNorvoMainForm;
+using norvo4_test::ModalDriver;
+
+namespace {
+
+// List columns as the user reads them.
+enum Column { Index = 0, Number = 1, Category = 3, Model = 4, Flow = 5, TotalPressure = 6, Speed = 8, MotorPower = 9 };
+// Pages of the kind notebook of the duty panel.
+enum KindPage { BeltPage = 1, DirectPage = 2, AxialPage = 3, PipePage = 4 };
+
+class NorvoRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy(NORVO_CLASSIC_DIR, folder.Path(), fs::copy_options::recursive);
+        // The V-belt design writes its log into the working folder.
+        previousFolder = fs::current_path();
+        fs::current_path(folder.Path());
+        platform::SetProgramFolder(folder.Path());
+        CMultiLanguage::Startup(LgRevision::Classic);
+        classic::TheProject().Reset();
+        classic::TheGlobalData() = classic::CGlobalData();
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override
+    {
+        norvo.reset();
+        classic::TheProject().Reset();
+        classic::TheGlobalData() = classic::CGlobalData();
+        CMultiLanguage::Shutdown();
+        platform::SetProgramFolder({});
+        fs::current_path(previousFolder);
+    }
+
+    // Starts the program as its entry point does and shows its main window.
+    TNorvoMainForm& Start(const std::vector<std::string>& arguments = {})
+    {
+        norvo = std::make_unique<classic::NorvoApplication>();
+        EXPECT_TRUE(norvo->Start(arguments));
+        TNorvoMainForm& form = *norvo->MainForm();
+        form.show();
+        return form;
+    }
+    TNorvoMainForm& Form() { return *norvo->MainForm(); }
+
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        controls_test::Key(edit, Qt::Key_Delete);
+        controls_test::Type(edit, text);
+    }
+
+    // A new item of the category through the category picker of the tool bar.
+    FanSelItem& NewItemOf(const char* category)
+    {
+        Form().btnreselection->click();
+        classic::TQuickEnter& picker = Form().QuickEnter();
+        EXPECT_TRUE(picker.isVisible());
+        QToolButton* button = nullptr;
+        for (QToolButton* candidate : picker.Buttons())
+            if (candidate->text() == QString::fromUtf8(category))
+                button = candidate;
+        EXPECT_NE(button, nullptr) << category;
+        if (button)
+            button->click();
+        EXPECT_FALSE(picker.isVisible());
+        FanSelItem* item = Form().SelectedItem();
+        EXPECT_NE(item, nullptr);
+        return *item;
+    }
+
+    // Types the duty into the panel and runs the selection.
+    void Select(const char* flow, const char* pressure)
+    {
+        Type(Form().edtFlow, QString::fromUtf8(flow));
+        Type(Form().edtPres, QString::fromUtf8(pressure));
+        Form().BitBtn2->click();
+        EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
+    }
+
+    QTreeWidgetItem* Row(int position) { return Form().lv1->topLevelItem(position); }
+    std::string Cell(int position, int column)
+    {
+        QTreeWidgetItem* row = Row(position);
+        return row ? row->text(column).toStdString() : std::string("<no row>");
+    }
+    static double Value(const std::string& cell) { return cell.empty() ? -1 : std::stod(cell); }
+
+    // The scroll box of the accessory page.
+    QScrollArea* AccessoryBox() { return Form().TabSheet1->findChild<QScrollArea*>(); }
+
+    testsupport::TempFolder folder;
+    fs::path previousFolder;
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+    std::unique_ptr<classic::NorvoApplication> norvo;
+};
+
+// Start-up over the sample: the splash above an empty main window, the updater asked, no message.
+void CheckStartUp(TNorvoMainForm& form, classic::NorvoApplication& norvo, platform::ScriptedDialogs& dialogs)
+{
+    EXPECT_TRUE(dialogs.shown.empty()) << (dialogs.shown.empty() ? "" : dialogs.shown[0].text);
+    ASSERT_NE(norvo.Splash(), nullptr);
+    EXPECT_TRUE(norvo.Splash()->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("岚朔风机选型软件"))) << form.windowTitle().toStdString();
+    EXPECT_EQ(form.lv1->topLevelItemCount(), 0);
+    EXPECT_FALSE(form.pnlMainClientPanel->isVisible());
+}
+
+} // namespace
+
+TEST_F(NorvoRoad, FourItemsSelectedFromTheDutyPanel)
+{
+    TNorvoMainForm& form = Start();
+    CheckStartUp(form, *norvo, *dialogs);
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].program, folder.Path() + "Renovo");
+
+    // ---- a belt-driven fan: the recommended candidate of the quick-selection table ----------
+    {
+        SCOPED_TRACE("belt-driven");
+        FanSelItem& belt = NewItemOf("空调离心风机");
+        EXPECT_TRUE(form.pnlMainClientPanel->isVisible());
+        EXPECT_EQ(Cell(0, Index), "1");
+        EXPECT_EQ(Cell(0, Number), "001");
+        EXPECT_EQ(form.nbk1->currentIndex(), BeltPage);
+        EXPECT_FALSE(form.Button3->isEnabled());
+        form.cmbType->setCurrentIndex(0); // "通风"
+        Select("8000", "700");
+        EXPECT_EQ(Cell(0, Category), "空调离心风机");
+        // The sample table recommends sub-type D of KT11-74 for this duty under "通风".
+        EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u) << Cell(0, Model);
+        EXPECT_EQ(Cell(0, Flow), "8000");
+        EXPECT_GE(Value(Cell(0, TotalPressure)), 700);
+        EXPECT_GT(Value(Cell(0, Speed)), 0);
+        EXPECT_TRUE(form.Button3->isEnabled());
+        EXPECT_TRUE(belt.HasSelectedResult());
+        EXPECT_TRUE(classic::TheProject().Modified);
+
+        // Motor and belt drive designed again: the first design that covers the need is taken.
+        std::string pickedMotor;
+        ModalDriver<classic::TMotorSelect> motorDialog([&](classic::TMotorSelect& dialog) {
+            // A new item's drive sits beside the fan: the centre distance is asked for.
+            EXPECT_TRUE(dialog.RadioButton1->isChecked());
+            Type(dialog.ControlEdit1, QStringLiteral("600"));
+            dialog.CheckBox3->setChecked(false);
+            Type(dialog.ControlEdit5, QStringLiteral("20000")); // bearing life L10, hours
+            dialog.Button2->click();
+            EXPECT_GT(dialog.ListView1->topLevelItemCount(), 0);
+            for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* design = dialog.ListView1->topLevelItem(i);
+                if (dialog.CheckDesign(design, false)) {
+                    dialog.ListView1->setCurrentItem(design);
+                    pickedMotor = design->text(0).toStdString();
+                    dialog.ListView1DblClick();
+                    return;
+                }
+            }
+        });
+        ASSERT_TRUE(classic::OpenMotorSelect(form.SelectedItem(), &classic::TheProject(), &form));
+        EXPECT_EQ(motorDialog.Shown(), 1);
+        EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
+        EXPECT_FALSE(motorDialog.LeftOpen());
+        ASSERT_FALSE(pickedMotor.empty());
+        EXPECT_EQ(belt.BeltDriveState, 1);
+        EXPECT_EQ(belt.BeltDriveResult.Text(0), pickedMotor);
+
+        // Accessories: the required motor line, and the first optional accessory ticked.
+        form.pct1->setCurrentWidget(form.TabSheet1);
+        QScrollArea* box = AccessoryBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        QList<QCheckBox*> ticks = box->findChildren<QCheckBox*>();
+        ASSERT_FALSE(ticks.isEmpty());
+        QCheckBox* tick = ticks.front();
+        EXPECT_FALSE(tick->isChecked());
+        const QString line = tick->objectName().mid(QStringLiteral("checkbox_part_").size());
+        auto* providers = box->findChild<QComboBox*>(QStringLiteral("providerCombobox_part_") + line);
+        auto* quantity = box->findChild<classic::TMVQEdit*>(QStringLiteral("numberEdit_part_") + line);
+        ASSERT_NE(providers, nullptr);
+        ASSERT_NE(quantity, nullptr);
+        const int partsBefore = belt.Parts.Count();
+        tick->click();
+        EXPECT_TRUE(providers->isEnabled());
+        Type(quantity, QStringLiteral("2"));
+        ASSERT_EQ(belt.Parts.Count(), partsBefore + 1);
+        const classic::CPartUnit* chosen = nullptr;
+        belt.Parts.ForEach([&](const classic::CPartUnit* part) {
+            if (part->Brand == providers->currentText().toStdString() && part->Quantity == 2)
+                chosen = part;
+        });
+        EXPECT_NE(chosen, nullptr) << tick->text().toStdString();
+        form.pct1->setCurrentWidget(form.TabSheet2);
+    }
+
+    // ---- a direct-driven, an axial and a pipe fan --------------------------------------------
+    const struct {
+        const char* category;
+        int page;
+        const char* flow;
+        const char* pressure;
+        const char* series;
+    } others[] = {
+        {"直联风机", DirectPage, "4000", "450", "KD-11"},
+        {"轴流风机", AxialPage, "10000", "250", "KA-35"},
+        {"管道风机", PipePage, "700", "200", "KP-100"},
+    };
+    int position = 1;
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.category);
+        FanSelItem& item = NewItemOf(other.category);
+        EXPECT_EQ(form.lv1->topLevelItemCount(), position + 1);
+        EXPECT_EQ(Cell(position, Number), "00" + std::to_string(position + 1));
+        EXPECT_EQ(form.nbk1->currentIndex(), other.page);
+        Select(other.flow, other.pressure);
+        EXPECT_TRUE(item.HasSelectedResult());
+        EXPECT_EQ(Cell(position, Category), other.category);
+        EXPECT_EQ(Cell(position, Model).rfind(other.series, 0), 0u) << Cell(position, Model);
+        EXPECT_GT(Value(Cell(position, Speed)), 0);
+        // The motor power as the list formats it: three decimals.
+        const std::string power = Cell(position, MotorPower);
+        ASSERT_GT(power.size(), 4u);
+        EXPECT_EQ(power[power.size() - 4], '.') << power;
+        EXPECT_FALSE(form.Button3->isEnabled());
+        ++position;
+    }
+    // The belt-driven row kept its values.
+    EXPECT_EQ(Cell(0, Flow), "8000");
+    EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u);
+}
