@@ -149,7 +149,7 @@ void LoadGeneratedCatalogue()
         for (int s = 0; s < SeriesCount; ++s) {
             const std::string name = SeriesName(s);
             entries.push_back({T("0101"), T(name), N(0), T(name), T("[S0]-No[S2]"), N(4), N(16), N(5), N(15), N(1)});
-            categories.push_back({T("0101"), T(name), T("01,02"), N(0)});
+            categories.push_back({T("0101"), T(name), T("ptfj,xffj"), N(0)});
             safety.push_back({T(name), N(-1), N(5), N(1.25)});
             safety.push_back({T(name), N(5), N(-1), N(1.15)});
         }
@@ -163,7 +163,7 @@ void LoadGeneratedCatalogue()
                 motors.push_back({N(p), N(pole), N(speed)});
         WriteFile(dir / "Kestrane.series.para",
                   {Table({Text("code")}, {}),
-                   Table({Text("usecode"), Text("code"), Text("code_r")}, {{T("01"), T("0101"), T("0101")}}),
+                   Table({Text("usecode"), Text("code"), Text("code_r")}, {{T("ptfj"), T("0101"), T("0101")}}),
                    Table({Text("ccode"), Text("name"), Int("caltype"), Text("name_r"), Text("nametype"),
                           Int("minsped"), Int("maxsped"), Double("PresDown"), Double("PresUp"), Int("bPresEx")},
                          entries)});
@@ -187,7 +187,7 @@ constexpr double DutyFlow = 6000, DutyPressure = 600;
 
 int RunSelectionAt(double pressure)
 {
-    return RunFanSelection("0101", "01", SeriesList(), DutyFlow, 0, pressure, 0, 0, 1.2, 0, 0, false, -1, false, 1,
+    return RunFanSelection("0101", "ptfj", SeriesList(), DutyFlow, 0, pressure, 0, 0, 1.2, 0, 0, false, -1, false, 1,
                            100, 85, 110, false);
 }
 

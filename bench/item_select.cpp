@@ -84,7 +84,7 @@ void BM_SelectAndChooseEverySeries(benchmark::State& state)
         for (const auto& [type, name] : sample.series)
             for (const auto& [flow, pressure] : Duties) {
                 FanSelItem item(1, 1, flow, 0, 0, pressure, 0);
-                item.useCode = "01";
+                item.useCode = "ptfj";
                 item.fanTypeCode = type;
                 auto* s = new SerieName;
                 s->name = name;

@@ -135,7 +135,7 @@ int AxialSelection(AxialFlowSearch search)
 {
     static const bool poles[4] = {true, true, true, true};
     GlobalCalResult().Clear();
-    return SelectAxialFans("0103", "01", GeneratedSeries, AxialDutyFlow, 0, AxialDutyPressure, 0, 0, 1.2, nullptr,
+    return SelectAxialFans("0103", "ptfj", GeneratedSeries, AxialDutyFlow, 0, AxialDutyPressure, 0, 0, 1.2, nullptr,
                            poles, 0, 0, 200, 400, false, "[S0]-No[S1]-[S2]/[S3]-[S4]", 3, -1, search);
 }
 
@@ -365,21 +365,21 @@ public:
 int DirectRun(const char* series, const FixedCurveSearches& searches)
 {
     const FixedDuty& d = DirectDuty;
-    return SelectDirectFans("0102", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, d.tolerance,
+    return SelectDirectFans("0102", "ptfj", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, d.tolerance,
                             d.tolerance, false, "[S0]-[S1]", 4, 12, searches);
 }
 
 int PipeRun(const char* series, const FixedCurveSearches& searches)
 {
     const FixedDuty& d = PipeDuty;
-    return SelectPipeFans("0104", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, d.tolerance, d.tolerance,
+    return SelectPipeFans("0104", "ptfj", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, d.tolerance, d.tolerance,
                           false, "[S0]-[S1]", 3, 10, searches);
 }
 
 int RoofRun(const char* series, const FixedCurveSearches& searches)
 {
     const FixedDuty& d = RoofDuty;
-    return SelectRoofFans("0105", "01", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, -1, d.tolerance,
+    return SelectRoofFans("0105", "ptfj", series, d.flow, 0, d.pressure, 0, 0, 0, 0, 1.2, 0, -1, d.tolerance,
                           d.tolerance, false, "[S0]-[S1]", 2, -1, searches);
 }
 

@@ -34,7 +34,7 @@ struct LargeProject {
             item->number = i + 1;
             item->tagNo = "PF-" + std::to_string(i + 1);
             item->fanTypeCode = "0101";
-            item->useCode = "01";
+            item->useCode = "ptfj";
             auto* s = new SerieName;
             s->name = "KT4-72";
             item->series.Add(s);

@@ -2,6 +2,7 @@
 
 #include "classic/app/AboutBox.h"
 #include "classic/app/AirDensityForm.h"
+#include "classic/app/CurveViewForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemCommands.h"
 #include "classic/app/ItemListRows.h"
@@ -9,8 +10,10 @@
 #include "classic/app/ProjectCommands.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
+#include "classic/app/ResultViewMsg.h"
 #include "classic/app/SelectViewCom.h"
 #include "classic/app/SeriesListForm.h"
+#include "classic/app/ShowMapForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -81,6 +84,7 @@ TNorvoMainForm::TNorvoMainForm(FanSelProject& project, QWidget* owner) : QWidget
 TNorvoMainForm::~TNorvoMainForm()
 {
     quickEnter_.reset();
+    delete ResultViewMsg::GetInstance();
     selectView_.reset();
     seriesList_.reset();
 }
@@ -167,13 +171,18 @@ void TNorvoMainForm::ConnectEvents()
     edtModelList2->installEventFilter(this);
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
+    AttachMainCurveView(*this);
     AttachItemCommands(*this);
     AttachProjectCommands(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with
 // their parts; then the whole catalogue opens.
-void TNorvoMainForm::FormCreate() { TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par"); }
+void TNorvoMainForm::FormCreate()
+{
+    AttachSeriesPictures(*this);
+    TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par");
+}
 
 void TNorvoMainForm::showEvent(QShowEvent* event)
 {
@@ -194,6 +203,7 @@ void TNorvoMainForm::FormShow()
     if (cmbType->count() > 0)
         cmbType->setCurrentIndex(0);
     nbk1->setCurrentIndex(0);
+    ResultViewMsg::Create(*this).LoadConfig();
     // Integer halving toward zero, as the accessory panel centres its labels.
     AccessoryLabelOffset = (cmbType->height() - Label11->height()) / 2;
     lv1->clear();
@@ -284,12 +294,12 @@ FanSelItem* TNorvoMainForm::NewItem()
     return item;
 }
 
-// The curve view shows the item here as its part builds it.
 void TNorvoMainForm::ShowItem(FanSelItem& item)
 {
     SelectView().ShowItem(item);
     if (auto* parts = findChild<CPartSelectMng*>())
         parts->ShowItemParts();
+    ShowInMainCurveView(*this, item);
 }
 
 void TNorvoMainForm::ArrangePanel()
@@ -371,8 +381,11 @@ void TNorvoMainForm::lv1DblClick()
         return;
     // An item with a chosen candidate opens the candidates pop-up; a closed panel opens; otherwise
     // the item's selection runs.
-    if (item->HasSelectedResult())
+    if (item->HasSelectedResult()) {
+        if (ResultViewMsg* results = ResultViewMsg::GetInstance())
+            results->ShowCandidates(*item);
         return;
+    }
     if (Panel7->width() <= 100)
         ShowParamPanel(true);
     else if (item->Results.GetCount() == 0)
@@ -412,7 +425,11 @@ void TNorvoMainForm::Image1Click()
     picker.ShowPicker(false, item->Category);
 }
 
-void TNorvoMainForm::edtModelList1Change() { SelectView().SeriesListChanged(SeriesList().clbModelList1); }
+void TNorvoMainForm::edtModelList1Change()
+{
+    SelectView().SeriesListChanged(SeriesList().clbModelList1);
+    ShowSeriesPictures(*this, SeriesList().clbModelList1);
+}
 
 void TNorvoMainForm::lv1Change()
 {

@@ -409,7 +409,9 @@ void TNorvoMainForm::BuildDutyPanel(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox1 = Named(new QScrollArea(page), "ScrollBox1");
+    // "ScrollBox1" is the accessory page's box, which language files and the accessory panel
+    // find by that name; the duty panel's box has a name of its own.
+    ScrollBox1 = Named(new QScrollArea(page), "ScrollBox2");
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
@@ -579,8 +581,8 @@ void TNorvoMainForm::BuildAxialPage(QWidget* page)
     MVQEdit1 = CheckedEdit(deviation, "MVQEdit1", "0", MFLOAT, 70, 22, 80);
     Caption(deviation, "Label18", "上偏差", 10, 52, 58);
     MVQEdit2 = CheckedEdit(deviation, "MVQEdit2", "50", MFLOAT, 70, 52, 80);
-    RadioGroup2 = RadioGroup(page, "RadioGroup2", "外型尺寸类型", {"LH1", "LH2", "SH", "缺省"}, 3, QRect(6, 92, 226, 52));
-    RadioGroup3 = RadioGroup(page, "RadioGroup3", "叶片", {"铝", "塑料"}, 0, QRect(238, 92, 108, 52), true);
+    RadioGroup2 = RadioGroup(page, "RadioGroup2", "外型尺寸类型", {"LH1", "LH2", "SH", "缺省"}, 3, QRect(6, 92, 226, 64));
+    RadioGroup3 = RadioGroup(page, "RadioGroup3", "叶片", {"铝", "塑料"}, 0, QRect(238, 92, 108, 64), true);
 }
 
 void TNorvoMainForm::BuildPipePage(QWidget* page)

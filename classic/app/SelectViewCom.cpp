@@ -1,9 +1,12 @@
 #include "classic/app/SelectViewCom.h"
 
+#include "classic/app/CurveViewForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/PartSelectMng.h"
+#include "classic/app/ResultViewMsg.h"
 #include "classic/app/SeriesListForm.h"
+#include "classic/app/ShowMapForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
@@ -217,7 +220,8 @@ void CSelectViewCom::RunSelection(FanSelItem& item)
     }
     if (item.Results.GetCount() > 0) {
         CommitResult(item, FindRecommended(item));
-        // The candidates pop-up opens here on the committed row once it exists.
+        if (ResultViewMsg* results = ResultViewMsg::GetInstance())
+            results->ShowCandidates(item);
     } else {
         platform::MessageBox(Text("无此匹配"), Text("信息"), platform::MB_ICONINFORMATION);
     }
@@ -277,10 +281,12 @@ int CSelectViewCom::CommitResult(FanSelItem& item, int index)
         form_.FillRow(row, item);
     if (item.HasSelectedResult())
         form_.SetTypePicture(ResultTextAt(item.Results.GetItem(item.Selected)->texts, 9));
-    // The candidates pop-up and the curve view follow the selection here once they exist.
+    if (ResultViewMsg* results = ResultViewMsg::GetInstance())
+        results->SyncSelection();
     form_.Button3->setEnabled(item.GetKind() == 0);
     if (auto* parts = form_.findChild<CPartSelectMng*>())
         parts->ShowItemParts();
+    ShowInMainCurveView(form_, item);
     return index;
 }
 
@@ -408,6 +414,12 @@ void CSelectViewCom::BuildSeriesLists()
     FanSelItem* item = form_.SelectedItem();
     QListWidget* series = seriesList_.clbModelList1;
     QListWidget* subSeries = seriesList_.clbModelList2;
+    // However the lists end, the series picture panel shows them.
+    struct ShowPicturesAtEnd {
+        TNorvoMainForm& form;
+        QListWidget* list;
+        ~ShowPicturesAtEnd() { ShowSeriesPictures(form, list); }
+    } showPictures{form_, series};
     const QSignalBlocker blockSeries(series);
     const QSignalBlocker blockSubSeries(subSeries);
     try {
@@ -466,7 +478,6 @@ void CSelectViewCom::BuildSeriesLists()
     } catch (const std::exception&) {
         platform::MessageBox(Text("分类的数据有问题"), Text("错误"), platform::MB_ICONWARNING);
     }
-    // The series picture panel shows the series of the check list here once it exists.
 }
 
 void CSelectViewCom::ShowItemValues(FanSelItem& item)
@@ -597,7 +608,7 @@ void CSelectViewCom::SeriesListChanged(QListWidget* seriesList)
         ShowKindPage(kind);
     } else {
         ShowNoKindPage();
-        // The series picture panel is cleared here once it exists.
+        ShowSeriesPictures(form_, nullptr);
     }
     if (anyBelt)
         form_.Panel1->show();

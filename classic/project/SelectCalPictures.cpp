@@ -61,7 +61,7 @@ std::string CBeltSelection::DrawCurvePicture(bool& fullChart, int& width, int& h
     const std::string title = GetModelName(-1);
     if (fullChart) {
         const bool designed = item->BeltDriveState == 1;
-        const double flow = designed ? item->BeltDriveResult.values[14] : FlowToM3h(item->Flow, item->FlowUnit);
+        const double flow = designed ? item->BeltDriveResult.values[14] : FlowToM3h(item->FlowUnit, item->Flow);
         const double pressure = designed ? item->BeltDriveResult.values[15] : r->values[8];
         DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
             DrawBeltFanSheet(canvas, r->Text(0), r->Text(1), r->Text(2), flow, pressure, width, height, true, title);
@@ -96,7 +96,7 @@ std::string CAxialSelection::DrawCurvePicture(int& width, int& height, unsigned 
     const auto& v = r->values;
     DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
         DrawAxialFanCurve(r->Text(0), r->Text(1), r->Text(2), r->Text(3), r->Text(4), canvas, width, height,
-                          FlowToM3h(item->Flow, item->FlowUnit), PressureToPa(item->Pressure, item->PressureUnit),
+                          FlowToM3h(item->FlowUnit, item->Flow), PressureToPa(item->PressureUnit, item->Pressure),
                           item->PressureType, v[11], v[2], v[3], v[15], v[16], v[21], title, true, item->Frequency);
     });
     return path;

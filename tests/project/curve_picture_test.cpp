@@ -16,7 +16,7 @@ protected:
     void Selected(FanSelItem& item, const char* type, const char* series, double flow, double pressure)
     {
         item.fanTypeCode = type;
-        item.useCode = "01";
+        item.useCode = "ptfj";
         item.flow = flow;
         item.pressure = pressure;
         auto* s = new SerieName;

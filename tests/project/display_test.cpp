@@ -94,7 +94,7 @@ TEST_F(DisplayTest, DisplayMapWithoutACandidate)
     item.fanTypeCode = "9999";
     item.pressureType = 1;
     item.pressure = 450;
-    item.useCode = "01";
+    item.useCode = "ptfj";
     item.useName = "一般通风";
     item.motorBrand = "VORK";
     item.motorType = "nopart";
@@ -103,7 +103,7 @@ TEST_F(DisplayTest, DisplayMapWithoutACandidate)
     const std::pair<const char*, const char*> expected[] = {
         {"Index", "7"}, {"No", "PF-7"}, {"FanType", "9999"}, {"Flow", "6000"}, {"TPres", ""}, {"SPres", "450"},
         {"Model", ""}, {"Speed", "0"}, {"Noise", ""}, {"Power", ""}, {"Pow_Pole", ""}, {"Design_Power", "5.5"},
-        {"Use_Type", "01"}, {"Design_FanUse", "一般通风"}, {"MotorType", "nopart"}, {"Motor_Brand", "VORK"},
+        {"Use_Type", "ptfj"}, {"Design_FanUse", "一般通风"}, {"MotorType", "nopart"}, {"Motor_Brand", "VORK"},
         {"Count", "2"}, {"Remark", "备注"}, {"Design_Series", ""}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(item.displayMap.Get(key), value) << key;

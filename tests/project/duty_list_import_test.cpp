@@ -24,7 +24,7 @@ using Cells = std::vector<std::optional<std::string>>;
 // numbers with an unknown use, a repeated number, then a row without number that ends the list.
 const std::vector<Cells> DutyRows = {
     {"1", "送风机-1", "一般通风", "离心风机(皮带)", {}, "6000/3000", "800/450", {}, "5.5", "78", "ptdj", "2", "否", "屋顶安装"},
-    {"2", "EF-2", "01", "Axial fan", {}, "12000", {}, "250"},
+    {"2", "EF-2", "ptfj", "Axial fan", {}, "12000", {}, "250"},
     {"3", "X-3", "一般通风", "离心风机(皮带)", {}, "1000/2000/3000", "500"},
     {"4", "坏-4", "未知用途", "离心风机(皮带)", "某系列", "abc", "1e400", {}, {}, {}, {}, "x", "是", "数值有误"},
     {"2", "DUP-2", "一般通风", "离心风机(直联)", {}, "3000", "600"},
@@ -69,10 +69,8 @@ void WriteDutyListXlsx(const std::string& path)
             double value = 0;
             const auto row = static_cast<lxw_row_t>(r + 2);
             const auto col = static_cast<lxw_col_t>(c);
-            // Numbers go in as number cells, as a spreadsheet program keeps them; a code with a
-            // leading zero ("01") stays text, as the program keeps a cell formatted as text.
-            const bool code = text.size() > 1 && text[0] == '0';
-            if (!code && text != "1e400" && platform::TryParseDouble(text, value))
+            // Numbers go in as number cells, as a spreadsheet program keeps them.
+            if (text != "1e400" && platform::TryParseDouble(text, value))
                 worksheet_write_number(sheet, row, col, value, nullptr);
             else
                 worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
@@ -100,7 +98,7 @@ struct ExpectedItem {
 // What the rows give, in every format: rows 3 (three flows) and 6 on are not items.
 const std::vector<ExpectedItem> ExpectedItems = {
     {1, "送风机-1", "一般通风", "一般通风", "0101", "离心风机(皮带)", 6000, 3000, 800, 450, 0, "5.5", "78", "ptdj", 2, "否", "屋顶安装"},
-    {2, "EF-2", "01", "一般通风", "0103", "Axial fan", 12000, 0, 250, 0, 1, "", "", "", 1, "", ""},
+    {2, "EF-2", "ptfj", "一般通风", "0103", "Axial fan", 12000, 0, 250, 0, 1, "", "", "", 1, "", ""},
     {4, "坏-4", "", "", "", "", 0, 0, 0, 0, 0, "", "", "", 0, "", "数值有误"},
     {2, "DUP-2", "一般通风", "一般通风", "0102", "离心风机(直联)", 3000, 0, 600, 0, 0, "", "", "", 1, "", ""},
 };

@@ -84,7 +84,7 @@ TEST_F(ItemRecordTest, RecordIsByteForByteTheLaidOutRecord)
     item.speedRatio = 1.5;
     item.designPower = "7.5";
     item.designDoubleFan = "双联";
-    item.useCode = "01";
+    item.useCode = "ptfj";
     item.useName = "一般通风";
     item.beltDriveState = 1;
     item.beltPoles = {true, false, true, false};
@@ -121,7 +121,7 @@ TEST_F(ItemRecordTest, RecordIsByteForByteTheLaidOutRecord)
               {"series", json::array({{{"name", "KT4-72"}, {"models", {"KT4-72-4A", "KT4-72-5A"}}}, {{"name", "KT11-74"}}})},
               {"flow", 1.75}, {"flowUnit", 1}, {"pressure", 600}, {"pressureType", 1}, {"flow2", 1.0},
               {"pressure2", 300}, {"speedRatio", 1.5}, {"designPower", "7.5"}, {"designDoubleFan", "双联"},
-              {"useCode", "01"}, {"useName", "一般通风"}, {"beltDriveState", 1}, {"beltPoles", {1, 0, 1, 0}},
+              {"useCode", "ptfj"}, {"useName", "一般通风"}, {"beltDriveState", 1}, {"beltPoles", {1, 0, 1, 0}},
               {"beltSections", {0, 1, 1, 0}}, {"useSpeedDifference", 1}, {"speedDifference", 25},
               {"useMaxBeltSpeed", 1}, {"maxBeltSpeed", 30}, {"beltReserved", 7}, {"motorDistance", 450},
               {"bearingLifeL10", 40000}, {"drawingName", "dwg-1"},

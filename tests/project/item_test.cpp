@@ -302,9 +302,9 @@ TEST_F(ItemTest, RequiredAccessoriesTakeTheFirstMatchingVariantOfEachKind)
 
 TEST_F(ItemTest, UseCodesAndNamesFromTheUseTable)
 {
-    EXPECT_EQ(FanSelItem::FindUseCode("一般通风"), "01");
-    EXPECT_EQ(FanSelItem::FindUseCode("Smoke exhaust"), "02");
-    EXPECT_EQ(FanSelItem::FindUseCode("03"), "03");
+    EXPECT_EQ(FanSelItem::FindUseCode("一般通风"), "ptfj");
+    EXPECT_EQ(FanSelItem::FindUseCode("Smoke exhaust"), "xffj");
+    EXPECT_EQ(FanSelItem::FindUseCode("ktfj"), "ktfj");
     EXPECT_EQ(FanSelItem::FindUseCode("一般"), "");
     EXPECT_EQ(FanSelItem::FindUseName("General ventilation"), "一般通风");
     settings.languageCode = "en";

@@ -44,7 +44,7 @@ protected:
     void Item(FanSelItem& item, const KindDuty& d)
     {
         item.fanTypeCode = d.typeCode;
-        item.useCode = "01";
+        item.useCode = "ptfj";
         item.flow = d.flow;
         item.pressure = d.pressure;
         auto* s = new SerieName;
@@ -134,9 +134,9 @@ TEST_F(SampleSelectionTest, SmartRunKeepsOneCandidate)
         int kind;
     };
     const Case cases[] = {
-        {"01", "0101", 6000, 600, 0},
-        {"01", "", 8000, 700, 0}, // the series found by the smart range table
-        {"01", "0104", 1500, 300, 3},
+        {"ptfj", "0101", 6000, 600, 0},
+        {"ptfj", "", 8000, 700, 0}, // the series found by the smart range table
+        {"ptfj", "0104", 1500, 300, 3},
     };
     for (const Case& c : cases) {
         FanSelItem item(1, 1, c.flow, 0, 0, c.pressure, 0);

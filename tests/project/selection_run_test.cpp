@@ -55,7 +55,7 @@ TEST_F(SelectionRunTest, TheDutyReachesTheDriverInItsOrder)
     p.motorSpeedMaxPercent = "120.5";
     FanSelItem item(1, 1, 2.5, 1, 1, 55, 1);
     item.fanTypeCode = "0103";
-    item.useCode = "02";
+    item.useCode = "xffj";
     auto* s1 = new SerieName;
     s1->name = "KA-40";
     s1->modelNames.Add("500");
@@ -73,7 +73,7 @@ TEST_F(SelectionRunTest, TheDutyReachesTheDriverInItsOrder)
     ASSERT_EQ(driver.calls.size(), 2u);
     const DriverCall& plain = driver.calls[0];
     EXPECT_EQ(plain.typeCode, "0103");
-    EXPECT_EQ(plain.useCode, "02");
+    EXPECT_EQ(plain.useCode, "xffj");
     EXPECT_EQ(plain.seriesList, "KA-40[500,];KA-35;;");
     EXPECT_EQ(plain.flow, 2.5);
     EXPECT_EQ(plain.flowUnit, 1);

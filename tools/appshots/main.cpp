@@ -50,6 +50,13 @@ void Drawlo(const std::string& folder, const char* prefix)
         Shoot((std::string(prefix) + "drawlo-zoomed").c_str());
     }
     {
+        // A drawing that does not exist: the default drawing beside the viewer.
+        TDrawloForm form;
+        form.SetPendingPath(folder + "lib/dwg/no such drawing.dxf");
+        form.ShowMaximised();
+        Shoot((std::string(prefix) + "drawlo-default").c_str());
+    }
+    {
         const std::string dwg = QDir::tempPath().toStdString() + "/appshots outline.dwg";
         platform::WriteFileAtomically(dwg, std::string("AC1032\0\0\0\0\0\0", 12) + std::string(300, '\x11'));
         TDrawloForm form;

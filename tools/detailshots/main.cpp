@@ -40,7 +40,7 @@ bool Save(QWidget& window, const std::string& folder, const char* name)
 FanSelItem* BeltItem()
 {
     auto* item = new FanSelItem(1, 2, 6000, 0, 0, 600, 0);
-    item->useCode = "01";
+    item->useCode = "ptfj";
     item->fanTypeCode = "0101";
     item->tagNo = "PF-1";
     auto* series = new SerieName;

@@ -18,6 +18,7 @@
 #include "classic/selection/Selections.h"
 #include "classic/project/FanSelProject.h"
 #include "controls/ControlEdit.h"
+#include "controls/WaitProgres.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
@@ -203,6 +204,11 @@ void Tour()
         form.edtPres->setText("700");
         form.BitBtn2->click();
         Shoot("select-run-belt");
+        {
+            // The wait message of a selection run, over the window it disables.
+            CCutomProgres wait(LgText("CSelectViewCom *", "正在选型，请稍候..."), &form);
+            Shoot("select-waiting");
+        }
         form.edtModelListClick(true);
         Settle(200);
         Shoot("select-series-list");

@@ -35,6 +35,10 @@ public:
         CMultiLanguage::SetCollectMode(true);
         CMultiLanguage::GetInstance().LoadConfig(folder_.Path() + "lib/lg/");
         classic::TheGlobalData() = classic::CGlobalData();
+        // The candidates pop-up's column layout, which every program folder ships.
+        std::string layout;
+        if (platform::ReadWholeFile(NORVO_SOURCE_DIR "/data/norvo/lib/data/resultconfig.xml", layout))
+            folder_.Write("lib/data/resultconfig.xml", layout);
     }
     ~NorvoFolder()
     {
@@ -57,6 +61,17 @@ public:
         folder_.WriteCp936("lib/resource/config.ini", utf8);
         classic::TheGlobalData() = classic::CGlobalData();
         classic::TheGlobalData().Load();
+    }
+
+    // The staged sample catalogue's seven files.
+    void SampleCatalogue() const
+    {
+        for (const char* part : {"base", "fan", "pipe", "motor", "direct", "axial", "smart"}) {
+            std::string bytes;
+            const std::string name = std::string("Kestrane.") + part + ".para";
+            ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_CLASSIC_DIR) + "/" + name, bytes)) << name;
+            folder_.Write(name, bytes);
+        }
     }
 
     // A picture of one colour.

@@ -138,32 +138,29 @@ protected:
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes;
     std::unique_ptr<classic::NorvoApplication> norvo;
-};
 
-// Start-up over the sample: the splash above an empty main window, the updater asked, no message.
-void CheckStartUp(TNorvoMainForm& form, classic::NorvoApplication& norvo, platform::ScriptedDialogs& dialogs)
-{
-    EXPECT_TRUE(dialogs.shown.empty()) << (dialogs.shown.empty() ? "" : dialogs.shown[0].text);
-    ASSERT_NE(norvo.Splash(), nullptr);
-    EXPECT_TRUE(norvo.Splash()->isVisible());
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("岚朔风机选型软件"))) << form.windowTitle().toStdString();
-    EXPECT_EQ(form.lv1->topLevelItemCount(), 0);
-    EXPECT_FALSE(form.pnlMainClientPanel->isVisible());
-}
+    // ---- the steps of the road ----------------------------------------------------------------
 
-} // namespace
-
-TEST_F(NorvoRoad, FourItemsSelectedFromTheDutyPanel)
-{
-    TNorvoMainForm& form = Start();
-    CheckStartUp(form, *norvo, *dialogs);
-    ASSERT_EQ(processes->started.size(), 1u);
-    EXPECT_EQ(processes->started[0].program, folder.Path() + "Renovo");
-
-    // ---- a belt-driven fan: the recommended candidate of the quick-selection table ----------
+    // Start-up over the sample: the splash above an empty main window, the updater asked, no message.
+    void StartUp()
     {
-        SCOPED_TRACE("belt-driven");
+        TNorvoMainForm& form = Start();
+        EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown[0].text);
+        ASSERT_NE(norvo->Splash(), nullptr);
+        EXPECT_TRUE(norvo->Splash()->isVisible());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("岚朔风机选型软件"))) << form.windowTitle().toStdString();
+        EXPECT_EQ(form.lv1->topLevelItemCount(), 0);
+        EXPECT_FALSE(form.pnlMainClientPanel->isVisible());
+        ASSERT_EQ(processes->started.size(), 1u);
+        EXPECT_EQ(processes->started[0].program, folder.Path() + "Renovo");
+    }
+
+    // A belt-driven fan: the recommended candidate of the quick-selection table committed, its
+    // motor and belt drive designed again, an accessory chosen.
+    void BeltDrivenItem()
+    {
+        TNorvoMainForm& form = Form();
         FanSelItem& belt = NewItemOf("空调离心风机");
         EXPECT_TRUE(form.pnlMainClientPanel->isVisible());
         EXPECT_EQ(Cell(0, Index), "1");
@@ -181,8 +178,14 @@ TEST_F(NorvoRoad, FourItemsSelectedFromTheDutyPanel)
         EXPECT_TRUE(form.Button3->isEnabled());
         EXPECT_TRUE(belt.HasSelectedResult());
         EXPECT_TRUE(classic::TheProject().Modified);
+        ReselectMotorAndDrive(belt);
+        ChooseAccessory(belt);
+    }
 
-        // Motor and belt drive designed again: the first design that covers the need is taken.
+    // Motor and belt drive designed again: the first design that covers the need is taken.
+    void ReselectMotorAndDrive(FanSelItem& belt)
+    {
+        TNorvoMainForm& form = Form();
         std::string pickedMotor;
         ModalDriver<classic::TMotorSelect> motorDialog([&](classic::TMotorSelect& dialog) {
             // A new item's drive sits beside the fan: the centre distance is asked for.
@@ -209,8 +212,12 @@ TEST_F(NorvoRoad, FourItemsSelectedFromTheDutyPanel)
         ASSERT_FALSE(pickedMotor.empty());
         EXPECT_EQ(belt.BeltDriveState, 1);
         EXPECT_EQ(belt.BeltDriveResult.Text(0), pickedMotor);
+    }
 
-        // Accessories: the required motor line, and the first optional accessory ticked.
+    // Accessories: the required motor line, and the first optional accessory ticked twice over.
+    void ChooseAccessory(FanSelItem& belt)
+    {
+        TNorvoMainForm& form = Form();
         form.pct1->setCurrentWidget(form.TabSheet1);
         QScrollArea* box = AccessoryBox();
         ASSERT_NE(box, nullptr);
@@ -238,38 +245,62 @@ TEST_F(NorvoRoad, FourItemsSelectedFromTheDutyPanel)
         form.pct1->setCurrentWidget(form.TabSheet2);
     }
 
-    // ---- a direct-driven, an axial and a pipe fan --------------------------------------------
-    const struct {
-        const char* category;
-        int page;
-        const char* flow;
-        const char* pressure;
-        const char* series;
-    } others[] = {
-        {"直联风机", DirectPage, "4000", "450", "KD-11"},
-        {"轴流风机", AxialPage, "10000", "250", "KA-35"},
-        {"管道风机", PipePage, "700", "200", "KP-100"},
-    };
-    int position = 1;
-    for (const auto& other : others) {
-        SCOPED_TRACE(other.category);
-        FanSelItem& item = NewItemOf(other.category);
-        EXPECT_EQ(form.lv1->topLevelItemCount(), position + 1);
-        EXPECT_EQ(Cell(position, Number), "00" + std::to_string(position + 1));
-        EXPECT_EQ(form.nbk1->currentIndex(), other.page);
-        Select(other.flow, other.pressure);
-        EXPECT_TRUE(item.HasSelectedResult());
-        EXPECT_EQ(Cell(position, Category), other.category);
-        EXPECT_EQ(Cell(position, Model).rfind(other.series, 0), 0u) << Cell(position, Model);
-        EXPECT_GT(Value(Cell(position, Speed)), 0);
-        // The motor power as the list formats it: three decimals.
-        const std::string power = Cell(position, MotorPower);
-        ASSERT_GT(power.size(), 4u);
-        EXPECT_EQ(power[power.size() - 4], '.') << power;
-        EXPECT_FALSE(form.Button3->isEnabled());
-        ++position;
+    // A direct-driven, an axial and a pipe fan below the belt-driven one.
+    void OtherKinds()
+    {
+        TNorvoMainForm& form = Form();
+        const struct {
+            const char* category;
+            int page;
+            const char* flow;
+            const char* pressure;
+            const char* series;
+        } others[] = {
+            {"直联风机", DirectPage, "4000", "450", "KD-11"},
+            {"轴流风机", AxialPage, "10000", "250", "KA-35"},
+            {"管道风机", PipePage, "700", "200", "KP-100"},
+        };
+        int position = 1;
+        for (const auto& other : others) {
+            SCOPED_TRACE(other.category);
+            FanSelItem& item = NewItemOf(other.category);
+            EXPECT_EQ(form.lv1->topLevelItemCount(), position + 1);
+            EXPECT_EQ(Cell(position, Number), "00" + std::to_string(position + 1));
+            EXPECT_EQ(form.nbk1->currentIndex(), other.page);
+            Select(other.flow, other.pressure);
+            EXPECT_TRUE(item.HasSelectedResult());
+            EXPECT_EQ(Cell(position, Category), other.category);
+            EXPECT_EQ(Cell(position, Model).rfind(other.series, 0), 0u) << Cell(position, Model);
+            EXPECT_GT(Value(Cell(position, Speed)), 0);
+            // The motor power as the list formats it: three decimals.
+            const std::string power = Cell(position, MotorPower);
+            ASSERT_GT(power.size(), 4u);
+            EXPECT_EQ(power[power.size() - 4], '.') << power;
+            EXPECT_FALSE(form.Button3->isEnabled());
+            ++position;
+        }
+        // The belt-driven row kept its values.
+        EXPECT_EQ(Cell(0, Flow), "8000");
+        EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u);
     }
-    // The belt-driven row kept its values.
-    EXPECT_EQ(Cell(0, Flow), "8000");
-    EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u);
+};
+
+} // namespace
+
+TEST_F(NorvoRoad, OneProjectFromStartToEnd)
+{
+    {
+        SCOPED_TRACE("start-up");
+        StartUp();
+    }
+    if (HasFatalFailure())
+        return;
+    {
+        SCOPED_TRACE("belt-driven item");
+        BeltDrivenItem();
+    }
+    {
+        SCOPED_TRACE("direct, axial and pipe items");
+        OtherKinds();
+    }
 }

@@ -36,10 +36,10 @@ TableSpec OneColumn(const char* name, int type, std::vector<ValueSpec> rows)
 
 std::string SeriesFile()
 {
-    TableSpec uses = OneColumn("code", CT_TEXT, {T("01")});
+    TableSpec uses = OneColumn("code", CT_TEXT, {T("ptfj")});
     TableSpec entries;
     entries.fields = {{"usecode", CT_TEXT, 1, CT_TEXT}, {"code", CT_TEXT, 1, CT_TEXT}};
-    entries.records = {{T("01"), T("0101")}};
+    entries.records = {{T("ptfj"), T("0101")}};
     TableSpec series;
     series.fields = {{"ccode", CT_TEXT, 1, CT_TEXT}, {"name", CT_TEXT, 1, CT_TEXT}};
     series.records = {{T("0101"), T("KT4-72")}};
@@ -221,10 +221,10 @@ TEST(DataMgr, StagedSampleCatalogueLoads)
     ASSERT_TRUE(mgr.Table(SlotSeriesEntries).Select(&out, "0101", "KT4-72"));
     EXPECT_EQ(out.Get(0)->GetInt("caltype"), 0);
     ASSERT_TRUE(mgr.Table(SlotCategorySeries).SelectByIndex("series", &out, "KT4-72"));
-    EXPECT_NE(out.Get(0)->GetText("usage").find("01"), std::string::npos);
+    EXPECT_NE(out.Get(0)->GetText("usage").find("ptfj"), std::string::npos);
     ASSERT_TRUE(mgr.Table(SlotRatedSpeedMotors).Select(&out));
     EXPECT_GT(out.Count(), 40);
     EXPECT_EQ(out.Get(0)->GetText("Power"), "0.750000");
-    ASSERT_TRUE(mgr.Table(SlotUseCategories).Select(&out, "02"));
+    ASSERT_TRUE(mgr.Table(SlotUseCategories).Select(&out, "xffj"));
     EXPECT_EQ(out.Get(0)->GetText("cn_name"), "消防排烟");
 }

@@ -68,7 +68,7 @@ protected:
     FanSelItem& AddItem(const SampleDuty& duty = BeltDuty)
     {
         auto item = std::make_unique<FanSelItem>(Project().NextFreeNumber(), 1, duty.flow, 0, 0, duty.pressure, 0);
-        item->useCode = "01";
+        item->useCode = "ptfj";
         item->fanTypeCode = duty.typeCode;
         auto* series = new SerieName;
         series->name = duty.series;

@@ -82,8 +82,8 @@ private:
     const TypeChoice& choice_;
 };
 
-const TypeChoice BeltDriven{"01", "0101", "ptdj", "KT4-72"};
-const TypeChoice DirectDriven{"01", "0102", "ptdj", "KD-11 直联"};
+const TypeChoice BeltDriven{"ptfj", "0101", "ptdj", "KT4-72"};
+const TypeChoice DirectDriven{"ptfj", "0102", "ptdj", "KD-11 直联"};
 
 class Norvo4RoadTest : public ::testing::Test {
 protected:

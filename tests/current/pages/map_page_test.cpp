@@ -77,7 +77,7 @@ protected:
         return unit;
     }
 
-    // Ticks the fan type of use "01" with that code and selects the duty; shows the curve page.
+    // Ticks the fan type of use "ptfj" with that code and selects the duty; shows the curve page.
     void SelectAndShow(const KindDuty& d)
     {
         TheGlobalData().productLine = static_cast<std::uint8_t>(d.productLine);

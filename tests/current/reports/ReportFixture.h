@@ -123,7 +123,7 @@ protected:
     void Select(FanSelItem& item, const KindDuty& d)
     {
         item.fanTypeCode = d.typeCode;
-        item.useCode = "01";
+        item.useCode = "ptfj";
         item.flow = d.flow;
         item.pressure = d.pressure;
         auto* s = new SerieName;

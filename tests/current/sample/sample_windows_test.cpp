@@ -38,13 +38,13 @@ public:
     explicit CentrifugalTypePage(QWidget* parent) : QWidget(parent) { setObjectName("TypeUnit"); }
     void GetCheckedSeries(std::string& useCode, std::string& fanTypeCode, std::string& motorType) override
     {
-        useCode = "01";
+        useCode = "ptfj";
         fanTypeCode = "0101";
         motorType = "ptdj";
     }
     void StoreTypeChoice(FanSelItem& item) override
     {
-        item.useCode = "01";
+        item.useCode = "ptfj";
         item.fanTypeCode = "0101";
         item.series.Clear();
         auto* series = new SerieName;
@@ -102,7 +102,7 @@ protected:
                         const char* seriesName = "KT4-72")
     {
         auto* item = new FanSelItem(number, 1, flow, 0, 0, pressure, 0);
-        item->useCode = "01";
+        item->useCode = "ptfj";
         item->fanTypeCode = typeCode;
         item->motorType = "ptdj";
         auto* series = new SerieName;

@@ -20,7 +20,7 @@ inline void LoadSampleCatalogue()
 
 struct Duty {
     std::string typeCode = "0101";
-    std::string useCode = "01";
+    std::string useCode = "ptfj";
     std::string series = "KT4-72;KT11-74;MOXT";
     double flow = 6000;
     int flowUnit = 0;

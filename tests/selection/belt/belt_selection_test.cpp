@@ -243,7 +243,7 @@ TEST_F(BeltSelectionTest, SubTypeFilterAdmitsEqualNamesWhichAreOtherwiseTakenOnc
 TEST_F(BeltSelectionTest, UseCodeMustBeListedInTheSeriesUsage)
 {
     Duty duty;
-    duty.useCode = "02";  // KT11-74 is not offered for smoke exhaust
+    duty.useCode = "xffj";  // KT11-74 is not offered for smoke exhaust
     duty.Run();
     std::set<std::string> series;
     for (const CResultRecord& c : Candidates())

@@ -39,7 +39,7 @@ TableSpec SelectionEntries()
 {
     TableSpec t;
     t.fields = {Text("usecode"), Text("code"), Text("code_r")};
-    t.records = {{T("01"), T("0101"), T("C1")}};
+    t.records = {{T("ptfj"), T("0101"), T("C1")}};
     return t;
 }
 
@@ -56,7 +56,7 @@ TableSpec CategorySeries()
 {
     TableSpec t;
     t.fields = {Text("Category"), Text("Series"), Text("usage"), {"disvoice", CT_FLOAT, 1, CT_FLOAT}};
-    t.records = {{T("C1"), T("T1"), T("01"), N(2)}};
+    t.records = {{T("C1"), T("T1"), T("ptfj"), N(2)}};
     return t;
 }
 
@@ -265,7 +265,7 @@ int SelectDuty(double flow = 3000, double pressure = 600, int pressureKind = 0)
 {
     GlobalCalResult().Clear();
     double dutyFlow = 0;
-    return SelectBeltFans("C1", "01", "T1", "", flow, 0, pressure, 0, pressureKind, 1.2, -1, dutyFlow, 0, false,
+    return SelectBeltFans("C1", "ptfj", "T1", "", flow, 0, pressure, 0, pressureKind, 1.2, -1, dutyFlow, 0, false,
                           "[S0]-[S2]", 3, 12, 100, 1, 85, 110, false);
 }
 

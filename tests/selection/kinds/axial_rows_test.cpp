@@ -51,7 +51,7 @@ protected:
     static int Select(const bool* poles, bool range = false)
     {
         GlobalCalResult().Clear();
-        return SelectAxialFans("0103", "01", "KA-40", 12000, 0, 200, 0, 0, 1.2, nullptr, poles, 0, 0, 30, 40, range,
+        return SelectAxialFans("0103", "ptfj", "KA-40", 12000, 0, 200, 0, 0, 1.2, nullptr, poles, 0, 0, 30, 40, range,
                                "[S0]", 3, -1);
     }
 

@@ -239,19 +239,19 @@ TEST_F(FixedCurveSelectionTest, SameCandidatesOnTheSampleCatalogue)
                     const bool range = share > 1.2;
                     ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
-                            SelectDirectFans("0102", "01", "KD-11", 1800 + 4600 * share / 1.6, 0, 700 * share, 0, kind,
+                            SelectDirectFans("0102", "ptfj", "KD-11", 1800 + 4600 * share / 1.6, 0, 700 * share, 0, kind,
                                              0, 1, density, 50, tolerance, tolerance, range, "[S0]-[S1]", 4, 12, s);
                         },
                         direct);
                     ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
-                            SelectPipeFans("0104", "01", "KP-100", 500 + 2300 * share / 1.6, 0, 400 * share, 0, kind,
+                            SelectPipeFans("0104", "ptfj", "KP-100", 500 + 2300 * share / 1.6, 0, 400 * share, 0, kind,
                                            0, 0, density, tolerance, tolerance, range, "[S0]-[S1]", 3, 10, s);
                         },
                         pipe);
                     ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
-                            SelectRoofFans("0105", "01", "KR-30", 2500 + 7000 * share / 1.6, 0, 320 * share, 0, kind,
+                            SelectRoofFans("0105", "ptfj", "KR-30", 2500 + 7000 * share / 1.6, 0, 320 * share, 0, kind,
                                            0, 0, density, 0, -1, tolerance, tolerance, range, "[S0]-[S1]", 2, -1, s);
                         },
                         roof);

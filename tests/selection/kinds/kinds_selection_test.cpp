@@ -33,7 +33,7 @@ constexpr KindDuty Duties[] = {
 
 int RunDuty(const KindDuty& d, double density = 1.2, int single = 0, int three = 0, bool range = false)
 {
-    return RunFanSelection(d.typeCode, "01", d.series, d.flow, 0, d.pressure, 0, 0, density, single, three, false,
+    return RunFanSelection(d.typeCode, "ptfj", d.series, d.flow, 0, d.pressure, 0, 0, density, single, three, false,
                            -1, range, 1, 0, 0, 0, false);
 }
 
@@ -74,11 +74,11 @@ TEST_F(KindsSelectionTest, NoDutyNoCandidates)
     }
     // Straight to an engine, as the driver's guard does not protect it.
     bool poles[4] = {true, true, true, true};
-    EXPECT_EQ(SelectDirectFans("0102", "01", "KD-11", 4000, 0, 0, 0, 0, 0, 0, 1.2, 0, 0, 0, false, "[S0]", 0, -1), 0);
-    EXPECT_EQ(SelectAxialFans("0103", "01", "KA-40", 12000, 0, 0, 0, 0, 1.2, nullptr, poles, 0, 0, 0, 0, false,
+    EXPECT_EQ(SelectDirectFans("0102", "ptfj", "KD-11", 4000, 0, 0, 0, 0, 0, 0, 1.2, 0, 0, 0, false, "[S0]", 0, -1), 0);
+    EXPECT_EQ(SelectAxialFans("0103", "ptfj", "KA-40", 12000, 0, 0, 0, 0, 1.2, nullptr, poles, 0, 0, 0, 0, false,
                               "[S0]", 0, -1),
               0);
-    EXPECT_EQ(SelectRoofFans("0105", "01", "KR-30", 0, 0, 250, 0, 0, 0, 0, 1.2, 0, -1, 0, 0, false, "[S0]", 0, -1), 0);
+    EXPECT_EQ(SelectRoofFans("0105", "ptfj", "KR-30", 0, 0, 250, 0, 0, 0, 0, 1.2, 0, -1, 0, 0, false, "[S0]", 0, -1), 0);
 }
 
 // Direct-driven and pipe fans: the operating point lies on the catalogue curve where it meets the
@@ -250,12 +250,12 @@ TEST_F(KindsSelectionTest, AxialSelectionIsTheSameWithThePointByPointSearch)
         for (int kind : {0, 1}) {
             SCOPED_TRACE(flow);
             GlobalCalResult().Clear();
-            SelectAxialFans("0103", "01", "KA-40", flow, 0, 200, 0, kind, 1.2, nullptr, poles, 0, 0, 30, 40, false,
+            SelectAxialFans("0103", "ptfj", "KA-40", flow, 0, 200, 0, kind, 1.2, nullptr, poles, 0, 0, 30, 40, false,
                             "[S0]", 3, -1, &FindAxialOperatingFlowPointByPoint);
             CCalResult reference;
             reference.CopyFrom(GlobalCalResult());
             GlobalCalResult().Clear();
-            SelectAxialFans("0103", "01", "KA-40", flow, 0, 200, 0, kind, 1.2, nullptr, poles, 0, 0, 30, 40, false,
+            SelectAxialFans("0103", "ptfj", "KA-40", flow, 0, 200, 0, kind, 1.2, nullptr, poles, 0, 0, 30, 40, false,
                             "[S0]", 3, -1);
             ASSERT_EQ(GlobalCalResult().GetCount(), reference.GetCount());
             for (int i = 0; i < reference.GetCount(); ++i) {

@@ -30,7 +30,7 @@ TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADrivePerSection)
     for (const Duty& duty : Duties) {
         GlobalCalResult().Clear();
         double dutyFlow = 0;
-        SelectBeltFans("0101", "01", duty.series, "", duty.flow, 0, duty.pressure, 0, 0, 1.2, -1, dutyFlow, 0,
+        SelectBeltFans("0101", "ptfj", duty.series, "", duty.flow, 0, duty.pressure, 0, 0, 1.2, -1, dutyFlow, 0,
                        false, "[S0]-[S2]", 0, -1, 0, 1, 0, 0, false);
         CCalResult candidates;
         candidates.CopyFrom(GlobalCalResult());
