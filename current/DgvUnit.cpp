@@ -264,15 +264,16 @@ void TDgvUnit::BuildDutyLines()
     pnl4 = Panel(pnl1, "pnl4");
     pnl4->setFixedHeight(LineHeight);
     MakeLabel(pnl4, "lbl5", "风量", QRect(6, 6, 30, 16));
-    edtFlow = MakeEdit(pnl4, "edtFlow", QRect(38, 3, 110, 22));
-    lbl7 = MakeLabel(pnl4, "lbl7", "m3/h", QRect(152, 6, 50, 16));
-    chkTotalP = MakeCheck(pnl4, "chkTotalP", "全压", QRect(206, 5, 52, 18));
+    edtFlow = MakeEdit(pnl4, "edtFlow", QRect(38, 3, 96, 22));
+    lbl7 = MakeLabel(pnl4, "lbl7", "m3/h", QRect(138, 6, 44, 16));
+    chkTotalP = MakeCheck(pnl4, "chkTotalP", "全压", QRect(186, 5, 52, 18));
     chkTotalP->setChecked(true);
-    chkStaticP = MakeCheck(pnl4, "chkStaticP", "静压", QRect(260, 5, 52, 18));
-    edtP = MakeEdit(pnl4, "edtP", QRect(316, 3, 110, 22));
-    lbl8 = MakeLabel(pnl4, "lbl8", "Pa", QRect(430, 6, 50, 16));
-    // Right of the smart re-selection button, which stands beside the count edit over both lines.
-    btnSelection = MakeButton(pnl4, "btnSelection", "选型", QRect(600, 2, 75, 24));
+    chkStaticP = MakeCheck(pnl4, "chkStaticP", "静压", QRect(240, 5, 52, 18));
+    edtP = MakeEdit(pnl4, "edtP", QRect(296, 3, 96, 22));
+    lbl8 = MakeLabel(pnl4, "lbl8", "Pa", QRect(396, 6, 50, 16));
+    // Left of the smart re-selection button, which stands beside the count edit over both lines:
+    // the list part of a main window of its smallest size ends soon after that button.
+    btnSelection = MakeButton(pnl4, "btnSelection", "选型", QRect(448, 2, 58, 24));
 
     pnlFanInfo = Panel(pnl1, "pnlFanInfo");
     pnlFanInfo->setFixedHeight(1);

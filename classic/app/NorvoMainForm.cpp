@@ -6,6 +6,7 @@
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemCommands.h"
 #include "classic/app/ItemListRows.h"
+#include "classic/app/OutputCommands.h"
 #include "classic/app/PartSelectMng.h"
 #include "classic/app/ProjectCommands.h"
 #include "classic/app/ProjectParam.h"
@@ -174,6 +175,7 @@ void TNorvoMainForm::ConnectEvents()
     AttachMainCurveView(*this);
     AttachItemCommands(*this);
     AttachProjectCommands(*this);
+    AttachOutputCommands(*this);
 }
 
 // The series picture panel goes into Panel9 and the drawing panel onto the page "尺寸图" with

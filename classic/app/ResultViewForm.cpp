@@ -17,8 +17,8 @@ namespace classic {
 namespace {
 
 constexpr const char* Group = "TResultViewForm *";
-constexpr int GridHeight = 215;
-constexpr int LowerTop = 218;
+constexpr int GridHeight = 190;
+constexpr int LowerTop = 193;
 constexpr int OctaveWidth = 345;
 constexpr int OctaveHeight = 125;
 constexpr int HeaderRows = 2;

@@ -1,7 +1,7 @@
 // Screenshots of the workbench's accessories, outline and belt-drive pages for a belt-driven item
-// selected over the staged sample catalogue: each page as it first shows the item, the outline
-// page after another outlet form, the belt-drive page after a design run with a drive picked, and
-// the belt-drive page in English.
+// selected over the staged sample catalogue, in Chinese and in English: each page as it first shows
+// the item, the outline page after another outlet form, and the belt-drive page after a design run
+// and with a drive picked and saved.
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/ImageButton.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-bool Save(QWidget& window, const std::string& folder, const char* name)
+bool Save(QWidget& window, const std::string& folder, const std::string& name)
 {
     QApplication::processEvents();
     const QString path = QString::fromStdString(folder + "/" + name);
@@ -52,6 +52,37 @@ FanSelItem* BeltItem()
 }
 
 void Sheet(TDgvUnit& unit, int page) { unit.btnSheet1Click(unit.btnSheet[static_cast<std::size_t>(page)]); }
+
+// The accessories, outline and belt-drive pages of the project's belt-driven item.
+bool Tour(QWidget& window, const std::string& out, const std::string& suffix)
+{
+    TDgvUnit& unit = ShowDgvUnit(&window);
+    unit.RefreshItemList();
+    bool ok = true;
+    Sheet(unit, 2);
+    ok &= Save(window, out, "parts" + suffix);
+    Sheet(unit, 3);
+    ok &= Save(window, out, "size" + suffix);
+    if (auto* size = unit.findChild<TSizeUnit*>()) {
+        if (size->OutletButtons().size() > 1)
+            size->OutletButtons()[1]->click();
+        ok &= Save(window, out, "size-second-outlet" + suffix);
+        size->OutletButtons()[0]->click();
+    }
+    Sheet(unit, 4);
+    ok &= Save(window, out, "belt" + suffix);
+    if (auto* belt = unit.findChild<TBeltUnit*>()) {
+        for (int i = 0; i < belt->chklst2->count(); ++i)
+            belt->chklst2->item(i)->setCheckState(Qt::Checked);
+        belt->btnSelect->ClickEvent();
+        unit.lv1->SelectRows(3, 1);
+        unit.lv1SelectionChanged();
+        ok &= Save(window, out, "belt-designs" + suffix);
+        belt->btnSave->ClickEvent();
+        ok &= Save(window, out, "belt-saved" + suffix);
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -86,53 +117,24 @@ int main(int argc, char** argv)
     FanSelProject& project = TheFanSelProject();
     project.NewUntitled();
     project.projectName = "滨江大厦通风工程";
-    project.items.Add(BeltItem());
 
     QWidget window;
     window.setWindowTitle("Norvo4");
-    window.resize(1200, 620);
-    TDgvUnit& unit = ShowDgvUnit(&window);
+    window.resize(1010, 560);
     window.show();
-    unit.RefreshItemList();
     bool ok = true;
-
-    Sheet(unit, 2);
-    ok &= Save(window, out, "parts.png");
-    Sheet(unit, 3);
-    ok &= Save(window, out, "size.png");
-    if (auto* size = unit.findChild<TSizeUnit*>()) {
-        if (size->OutletButtons().size() > 1)
-            size->OutletButtons()[1]->click();
-        ok &= Save(window, out, "size-second-outlet.png");
-        size->OutletButtons()[0]->click();
+    // Captions are translated when the forms are made: the workbench is made anew per language.
+    for (const std::string lang : {"cn", "en"}) {
+        CMultiLanguage::GetInstance().SetLanguage(lang, true);
+        TheGlobalData().languageCode = lang;
+        settings.languageCode = lang;
+        project.items.Clear();
+        project.items.Add(BeltItem());
+        ok &= Tour(window, out, "-" + lang + ".png");
+        DestroyDgvUnit();
     }
-    Sheet(unit, 4);
-    ok &= Save(window, out, "belt.png");
-    if (auto* belt = unit.findChild<TBeltUnit*>()) {
-        for (int i = 0; i < belt->chklst2->count(); ++i)
-            belt->chklst2->item(i)->setCheckState(Qt::Checked);
-        belt->btnSelect->ClickEvent();
-        unit.lv1->SelectRows(3, 1);
-        unit.lv1SelectionChanged();
-        ok &= Save(window, out, "belt-designs.png");
-        belt->btnSave->ClickEvent();
-        ok &= Save(window, out, "belt-saved.png");
-    }
-
-    // Captions are translated when the forms are made: a workbench made in English.
-    DestroyDgvUnit();
-    CMultiLanguage::GetInstance().SetLanguage("en", true);
-    TheGlobalData().languageCode = "en";
-    settings.languageCode = "en";
-    TDgvUnit& english = ShowDgvUnit(&window);
-    english.RefreshItemList();
-    Sheet(english, 4);
-    ok &= Save(window, out, "belt-english.png");
-    Sheet(english, 2);
-    ok &= Save(window, out, "parts-english.png");
-    Sheet(english, 3);
-    ok &= Save(window, out, "size-english.png");
     CMultiLanguage::GetInstance().SetLanguage("cn", true);
-    DestroyDgvUnit();
+    for (const platform::ShownMessage& m : dialogs->shown)
+        std::printf("message: %s | %s\n", m.text.c_str(), m.caption.c_str());
     return ok ? 0 : 1;
 }

@@ -4,9 +4,12 @@
 // then, once per language, runs the start-up as the program does, with every dialog answered by
 // script and nothing started: the splash window, the main window on a new project, the main window
 // maximised and the workbench page are saved as splash_<lang>.png, main_<lang>.png,
-// main_max_<lang>.png and workbench_<lang>.png; a sample list of the string grid as grid.png.
+// main_max_<lang>.png and workbench_<lang>.png, the wait window of a selection run as
+// wait_<lang>.png; a sample list of the string grid as grid.png.
 #include "common/lang/MultiLanguage.h"
 #include "controls/ImageButton.h"
+#include "controls/WaitProgres.h"
+#include "current/DetailPages.h"
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
@@ -80,6 +83,11 @@ bool Tour(const std::string& folder, const std::string& out, const std::string& 
     if (PrjUnit)
         PrjUnit->GoToWorkbench();
     ok &= Save(main, out + "workbench_" + code + ".png");
+    {
+        CCutomProgres wait(LgText("TDgvUnit *", "正在选型，请稍候..."), main);
+        if (TWaitProgres* window = CCutomProgres::Window())
+            ok &= Save(window, out + "wait_" + code + ".png");
+    }
     main->hide();
     TheFanSelProject().Reset(); // the next round starts as a fresh run would
     return ok;
@@ -150,6 +158,8 @@ int main(int argc, char** argv)
     bool ok = true;
     {
         CMultiLanguageSession language(LgRevision::Current);
+        // As the entry point does: the workbench places these pages when the main window makes it.
+        RegisterDetailPages();
         for (const char* code : {"cn", "en"})
             ok &= Tour(platform::ProgramFolder(), out, code);
         ok &= GridShot(out);

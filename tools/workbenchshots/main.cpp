@@ -1,5 +1,5 @@
-// Screenshots of the selection workbench over a small made-up project: the project list, the
-// candidates of a two-speed item, belt mode, and the list in English.
+// Screenshots of the selection workbench over a small made-up project, in Chinese and in English:
+// the project list, the candidates of a two-speed item and belt mode.
 #include "common/lang/MultiLanguage.h"
 #include "controls/MyImage.h"
 #include "current/DgvUnit.h"
@@ -47,7 +47,7 @@ void AddCandidates(FanSelItem& item)
     item.RefreshDisplayMap();
 }
 
-bool Save(QWidget& window, const std::string& folder, const char* name)
+bool Save(QWidget& window, const std::string& folder, const std::string& name)
 {
     QApplication::processEvents();
     const QString path = QString::fromStdString(folder + "/" + name);
@@ -92,24 +92,25 @@ int main(int argc, char** argv)
 
     QWidget window;
     window.setWindowTitle("Norvo4");
-    window.resize(1200, 620);
-    TDgvUnit& unit = ShowDgvUnit(&window);
+    window.resize(1010, 560);
     window.show();
-    bool ok = Save(window, out, "workbench-project.png");
-    unit.lv1->SelectRows(3, 1);
-    unit.currentItem = project.items.Get(1);
-    unit.btn5Click();
-    ok &= Save(window, out, "workbench-candidates.png");
-    unit.EnterBeltMode(&unit.workItem);
-    ok &= Save(window, out, "workbench-belt.png");
-    unit.LeaveBeltMode(&unit.workItem);
-    unit.btn3Click();
-    // Column titles are translated when the layout is read: a workbench made in English.
-    DestroyDgvUnit();
-    CMultiLanguage::GetInstance().SetLanguage("en", true);
-    ShowDgvUnit(&window).btn5Click();
-    ok &= Save(window, out, "workbench-english.png");
+    bool ok = true;
+    // Column titles are translated when the layout is read: the workbench is made anew per language.
+    for (const std::string lang : {"cn", "en"}) {
+        CMultiLanguage::GetInstance().SetLanguage(lang, true);
+        TDgvUnit& unit = ShowDgvUnit(&window);
+        const std::string suffix = "-" + lang + ".png";
+        ok &= Save(window, out, "workbench-project" + suffix);
+        unit.lv1->SelectRows(3, 1);
+        unit.currentItem = project.items.Get(1);
+        unit.btn5Click();
+        ok &= Save(window, out, "workbench-candidates" + suffix);
+        unit.EnterBeltMode(&unit.workItem);
+        ok &= Save(window, out, "workbench-belt" + suffix);
+        unit.LeaveBeltMode(&unit.workItem);
+        unit.btn3Click();
+        DestroyDgvUnit();
+    }
     CMultiLanguage::GetInstance().SetLanguage("cn", true);
-    DestroyDgvUnit();
     return ok ? 0 : 1;
 }

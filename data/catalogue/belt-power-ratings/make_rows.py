@@ -45,6 +45,11 @@ MOTOR_PULLEYS = {
     "SPB": [160, 180, 200, 224, 250, 280],
     "SPC": [250, 280, 315, 355, 400],
 }
+# The fan pulleys the pairs use besides the rated diameters: the datum diameters between them
+# (ISO 4183), so that a pair's ratio lands within a few per cent of any ratio a fan needs. A fan
+# pulley is never the small pulley of a pair and needs no power rating of its own.
+INTERMEDIATE_DIAMETERS = [106, 118, 132, 150, 170, 190, 212, 236, 265, 300, 335, 375, 425, 475, 530, 600, 670, 750,
+                          850, 950, 1060, 1180]
 SPEEDS = [700, 950, 1200, 1450, 1700, 1950, 2200, 2450, 2700, 2900]
 RATIO_CLASS_SHARE = [0.0, 0.03, 0.06, 0.09]
 BUSHES = [1008, 1108, 1210, 1610, 2012, 2517, 3020, 3525, 4030]
@@ -82,12 +87,24 @@ def power_rows():
     return rows
 
 
+def fan_diameters(diameters):
+    """The fan pulleys of a section: its rated diameters and the intermediate ones within their range."""
+    return sorted(set(diameters) | {d for d in INTERMEDIATE_DIAMETERS if diameters[0] < d < diameters[-1]})
+
+
+def bush_step(diameters, d):
+    """The taper bush step of a diameter: four rated diameters share a step, an intermediate one
+    takes the step of the rated diameter below it."""
+    return sum(1 for rated in diameters if rated <= d) - 1
+
+
 def pulley_rows():
     rows = []
     for name, (_, _, _, diameters, _, _) in SECTIONS.items():
         base = {"SPZ": 0, "SPA": 1, "SPB": 3, "SPC": 4}[name]
         for grooves in (1, 2, 3):
-            for i, d in enumerate(diameters):
+            for d in fan_diameters(diameters):
+                i = bush_step(diameters, d)
                 step = base + min(4, i // 4) + (1 if grooves == 3 and i >= 4 else 0)
                 rows.append({"BeltType": name, "number": grooves, "diameter": d,
                              "Sleeve": BUSHES[min(step, len(BUSHES) - 1)]})
@@ -107,7 +124,7 @@ def pair_rows():
     for name, (_, _, _, diameters, _, _) in SECTIONS.items():
         pairs = []
         for m in MOTOR_PULLEYS[name]:
-            for f in diameters:
+            for f in fan_diameters(diameters):
                 if f >= m and f / m <= 5.0:
                     pairs.append((round(f / m, 3), -m, f))
         # Of equal ratios the larger motor pulley first: the pair below a required ratio is then

@@ -162,6 +162,11 @@ TEST_F(NorvoCurveView, DirectAndPipeCandidatesShowTheirPresentersPictures)
         EXPECT_EQ(view.Kind(), kind);
         EXPECT_EQ(view.Picture().size(), QSize(400, 250));
         EXPECT_GT(Ink(QRect(50, 50, 300, 150)), 0.01);
+        view.PaintBox1MouseDown(Qt::LeftButton, 10, 10);
+        view.PaintBox1MouseMove(4, 22);
+        view.PaintBox1MouseUp();
+        EXPECT_EQ(view.PanX(), -6);
+        EXPECT_EQ(view.PanY(), 12);
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }

@@ -319,6 +319,25 @@ TEST_F(NorvoResultPopup, ApplyCommitsTheCandidateOfTheCurrentDataRowAndNothingEl
     EXPECT_FALSE(Popup().isVisible());
 }
 
+TEST_F(NorvoResultPopup, ApplyCommitsACandidateOfEachKindOfAMixedItem)
+{
+    TNorvoMainForm& window = Shown();
+    FanSelItem& item = NewItem(-1, {Candidate(0, {"KT", "A", "No4"}), Candidate(1, {"KD", "M1", "Y1"}),
+                                    Candidate(2, {"KA", "400", "4", "4", "24"}), Candidate(3, {"KP", "P1", "Y2"})});
+    for (int index = 3; index >= 0; --index) {
+        SCOPED_TRACE(index);
+        Results().ShowCandidates(item);
+        const int row = Results().RowOfCandidate(index);
+        ASSERT_GE(row, 2);
+        Grid().SetRow(row);
+        Popup().SpeedButton1->click();
+        EXPECT_EQ(item.Selected, index);
+        EXPECT_EQ(item.GetKind(), index);
+        EXPECT_EQ(window.Button3->isEnabled(), index == 0);
+        EXPECT_FALSE(Popup().isVisible());
+    }
+}
+
 TEST_F(NorvoResultPopup, ApplyOnAnEmptyGridDoesNothing)
 {
     Shown();

@@ -1,13 +1,13 @@
 // A user's road through Norvo4 as the program starts it, over the sample catalogue in a copy of the
-// staged program folder: the splash and its product line, the project data, a belt-driven duty
-// selected with a candidate picked and applied, a direct-driven item beside it,
-// the project saved, closed and opened again, the data sheets exported to PDF and read back, and the
-// ticked items selected again by the smart batch.
-// Every step is checked on what the windows show: list cells and page fields.
-//
-// The fan-type tree is not among the detail pages the program registers yet; until it is, the road
-// ticks its use, fan type and series through a small page of its own on the same sheet.
+// staged program folder: the splash and its product line, the project data; a belt-driven duty
+// ticked on the fan-type tree and selected, a candidate picked, accessories chosen, a belt drive
+// designed and saved, the item applied; a direct-driven item and a two-speed item beside it; the
+// project saved, closed and opened again; the data sheets exported to PDF and the equipment lists to
+// a workbook, both read back; a duty list imported from the program's template and selected again
+// by the smart batch.
+// Every step is checked on what the windows show: list cells, page fields, tree ticks.
 #include "common/catalogue/DataMgr.h"
+#include "controls/CheckTreeView.h"
 #include "controls/ControlEdit.h"
 #include "controls/ImageButton.h"
 #include "current/BeltUnit.h"
@@ -16,18 +16,22 @@
 #include "current/GlobalData.h"
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
+#include "current/PartsUnit.h"
 #include "current/PrjUnit.h"
 #include "current/SmartSetUnit.h"
 #include "current/Startup.h"
+#include "current/TypeUnit.h"
 #include "current/WorkbenchPages.h"
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/spreadsheet/Workbook.h"
 #include "project/FanSelProject.h"
-#include "project/SerieName.h"
 #include "selection/Calresultunit.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
@@ -37,11 +41,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,40 +56,44 @@ namespace fs = std::filesystem;
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+using SheetRow = std::map<std::string, std::string>; // column title -> cell text
 
-// What the user ticks on the fan-type sheet.
+// What the user ticks on the fan-type tree: the use, the fan type and one series of it.
 struct TypeChoice {
-    std::string useCode, fanTypeCode, motorType, series;
+    std::string useCode, fanTypeCode, series;
 };
 
-class TickedTypePage : public QWidget, public TypePageInterface {
-public:
-    TickedTypePage(QWidget* parent, const TypeChoice& choice) : QWidget(parent), choice_(choice)
-    {
-        setObjectName("TypeUnit");
-    }
-    void GetCheckedSeries(std::string& useCode, std::string& fanTypeCode, std::string& motorType) override
-    {
-        useCode = choice_.useCode;
-        fanTypeCode = choice_.fanTypeCode;
-        motorType = choice_.motorType;
-    }
-    void StoreTypeChoice(FanSelItem& item) override
-    {
-        item.useCode = choice_.useCode;
-        item.fanTypeCode = choice_.fanTypeCode;
-        item.series.Clear();
-        auto* series = new SerieName;
-        series->name = choice_.series;
-        item.series.Add(series);
-    }
+const TypeChoice BeltDriven{"ptfj", "0101", "KT4-72"};
+const TypeChoice DirectDriven{"ptfj", "0102", "KD-11 直联"};
 
-private:
-    const TypeChoice& choice_;
-};
-
-const TypeChoice BeltDriven{"ptfj", "0101", "ptdj", "KT4-72"};
-const TypeChoice DirectDriven{"ptfj", "0102", "ptdj", "KD-11 直联"};
+// One sheet of an exported workbook as it reads back: the rows under the title row that holds
+// `firstTitle`, up to the first row without an item number.
+std::vector<SheetRow> SheetRows(const platform::spreadsheet::Sheet& sheet, const std::string& firstTitle)
+{
+    using platform::spreadsheet::CellText;
+    constexpr std::uint32_t Rows = 80, Cols = 60;
+    std::uint32_t titleRow = 0, firstCol = 0;
+    for (std::uint32_t r = 1; r <= Rows && !titleRow; ++r)
+        for (std::uint32_t c = 1; c <= Cols && !titleRow; ++c)
+            if (CellText(sheet.At(r, c)) == firstTitle) {
+                titleRow = r;
+                firstCol = c;
+            }
+    std::vector<SheetRow> rows;
+    if (!titleRow)
+        return rows;
+    for (std::uint32_t r = titleRow + 1; r <= Rows; ++r) {
+        const std::string number = CellText(sheet.At(r, firstCol));
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            break;
+        SheetRow row;
+        for (std::uint32_t c = 1; c <= Cols; ++c)
+            if (const std::string title = CellText(sheet.At(titleRow, c)); !title.empty())
+                row[title] = CellText(sheet.At(r, c));
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 class Norvo4RoadTest : public ::testing::Test {
 protected:
@@ -96,6 +106,9 @@ protected:
     {
         // The staged program folder, beside the language configuration the folder already holds.
         fs::copy(NORVO4_DIR, folder.Path(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+        // The maker's own staff run in inner mode: the workbench offers the accessories and the
+        // belt-drive page to either product line.
+        ASSERT_TRUE(platform::WriteFileAtomically(folder.Path() + "norvo4.qnzx", "[setting]\r\nurg=cn\r\ninner=1\r\n"));
         CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
         QApplication::setQuitOnLastWindowClosed(false);
         report::SetTraceSink([](const std::string&) {});
@@ -105,8 +118,6 @@ protected:
             return dialog.result();
         });
         RegisterDetailPages();
-        SetWorkbenchPageMaker(WorkbenchPage::Type,
-                              [this](QWidget* sheet, TDgvUnit&) { return new TickedTypePage(sheet, ticked); });
     }
     void TearDown() override
     {
@@ -196,14 +207,129 @@ protected:
             out += m.text + "|" + m.caption + "\n";
         return out;
     }
-    // A duty typed and selected for what is ticked on the fan-type sheet.
+    void ShowPage(WorkbenchPage page) { Click(Workbench().btnSheet[static_cast<std::size_t>(page)]); }
+
+    // ---- The fan-type tree ----------------------------------------------------------------------
+
+    TTypeUnit& TypeTree()
+    {
+        auto* tree = dynamic_cast<TTypeUnit*>(Workbench().TypeUnit);
+        EXPECT_NE(tree, nullptr);
+        return *tree;
+    }
+    QTreeWidgetItem* TreeNode(const TypeChoice& choice)
+    {
+        TTypeUnit& tree = TypeTree();
+        for (int u = 0; u < tree.tv1->topLevelItemCount(); ++u) {
+            QTreeWidgetItem* use = tree.tv1->topLevelItem(u);
+            if (tree.DataOf(use)->texts[0] != choice.useCode)
+                continue;
+            for (int t = 0; t < use->childCount(); ++t) {
+                QTreeWidgetItem* type = use->child(t);
+                if (tree.DataOf(type)->texts[0] != choice.fanTypeCode)
+                    continue;
+                for (int s = 0; s < type->childCount(); ++s)
+                    if (type->child(s)->text(0).toStdString() == choice.series)
+                        return type->child(s);
+            }
+        }
+        ADD_FAILURE() << "no series node " << choice.series;
+        return nullptr;
+    }
+    // A click on the tick picture of the series' node, the fan-type page shown.
+    void TickSeries(const TypeChoice& choice)
+    {
+        ShowPage(WorkbenchPage::Type);
+        QTreeWidgetItem* node = TreeNode(choice);
+        ASSERT_NE(node, nullptr);
+        TTypeUnit& tree = TypeTree();
+        if (TTypeUnit::IsTicked(node))
+            return;
+        tree.tv1->scrollToItem(node);
+        controls_test::Click(tree.tv1->viewport(), tree.tv1->NodeImageRect(node).center());
+        ASSERT_TRUE(TTypeUnit::IsTicked(node));
+        ASSERT_TRUE(TTypeUnit::IsTicked(node->parent()));
+        ASSERT_TRUE(TTypeUnit::IsTicked(node->parent()->parent()));
+    }
+    // The ticked nodes of the tree, "use/type/series/model" paths.
+    std::vector<std::string> TickedNodes()
+    {
+        std::vector<std::string> out;
+        std::function<void(QTreeWidgetItem*, const std::string&)> walk = [&](QTreeWidgetItem* node,
+                                                                           const std::string& prefix) {
+            const std::string path = prefix + node->text(0).toStdString();
+            if (TTypeUnit::IsTicked(node))
+                out.push_back(path);
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), path + "/");
+        };
+        for (int i = 0; i < TypeTree().tv1->topLevelItemCount(); ++i)
+            walk(TypeTree().tv1->topLevelItem(i), "");
+        return out;
+    }
+
+    // A duty ticked on the fan-type tree, typed and selected.
     void SelectDuty(const TypeChoice& choice, const QString& flow, const QString& pressure)
     {
-        ticked = choice;
+        TickSeries(choice);
         Type(Workbench().edtFlow, flow);
         Type(Workbench().edtP, pressure);
         Click(Workbench().btnSelection);
     }
+
+    // ---- The accessories page -------------------------------------------------------------------
+
+    TPartsUnit& PartsPage()
+    {
+        auto* page = dynamic_cast<TPartsUnit*>(Workbench().PartsUnit);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    // The accessory tree as "text:tick" per node, depth first.
+    std::vector<std::string> AccessoryTree()
+    {
+        std::vector<std::string> lines;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+            lines.push_back(node->text(0).toStdString() + ":" + std::to_string(TCheckTreeView::ImageIndex(node)));
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        for (int i = 0; i < PartsPage().tv1->topLevelItemCount(); ++i)
+            walk(PartsPage().tv1->topLevelItem(i));
+        return lines;
+    }
+    void TickAccessory(const std::string& text)
+    {
+        TPartsUnit& page = PartsPage();
+        const auto found = page.tv1->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text;
+        page.tv1->scrollToItem(found[0]);
+        controls_test::Click(page.tv1->viewport(), page.tv1->NodeImageRect(found[0]).center());
+    }
+
+    // ---- The belt-drive page --------------------------------------------------------------------
+
+    TBeltUnit& BeltPage()
+    {
+        auto* page = dynamic_cast<TBeltUnit*>(Workbench().BeltUnit);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static void TickAll(QListWidget* list)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Checked);
+    }
+    // The drive grid as the page shows it: every row's caption and value.
+    std::vector<std::string> DriveGrid()
+    {
+        std::vector<std::string> cells;
+        const platform::StringGrid& grid = *BeltPage().grd1;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            cells.push_back(grid.Cells(0, row) + "=" + grid.Cells(1, row));
+        return cells;
+    }
+
     static std::string Squeezed(std::string text)
     {
         text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
@@ -213,17 +339,17 @@ protected:
     norvo4_test::ProgramFolder folder;
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes;
-    TypeChoice ticked = BeltDriven;
     std::function<void(TTMVQPreviewForm_5&)> onPreview;
     std::unique_ptr<Norvo4Startup> startup;
 };
 
-TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataSheets)
+TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImportedDutyList)
 {
-    // Start-up: the splash's first product line (the one with belt drives), the main window on a new project's data page.
+    // Start-up in inner mode: the splash's first product line, the main window on a new project's data page.
     TMainUnit& window = Start("ImageButton1");
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(TheGlobalData().productLine, 0);
+    EXPECT_TRUE(TheGlobalData().innerMode);
     ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
     EXPECT_TRUE(TheFanSelProject().IsUntitled());
     EXPECT_TRUE(dialogs->shown.empty()) << Messages();
@@ -240,9 +366,12 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
     EXPECT_EQ(TheFanSelProject().creator, "王工");
     EXPECT_TRUE(ListRows().empty());
 
-    // A belt-driven duty: candidates listed, the second one picked on the list and applied.
+    // A belt-driven duty ticked on the fan-type tree: candidates listed, the second one picked.
     SelectDuty(BeltDriven, "6000", "600");
     ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(皮带)",
+                                                      "一般通风/离心风机(皮带)/KT4-72",
+                                                      "一般通风/离心风机(皮带)/KT4-72/缺省"}));
     const int candidates = Workbench().workItem.results.GetCount();
     ASSERT_GE(candidates, 2);
     const Rows listed = ListRows();
@@ -252,6 +381,33 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
     EXPECT_NE(pickedModel.find("KT4-72"), std::string::npos) << pickedModel;
     ClickRow(pickedRow);
     EXPECT_EQ(Workbench().workItem.selectedIndex, 1);
+
+    // Accessories: the flexible connection ticked beside the must-have isolators.
+    ShowPage(WorkbenchPage::Parts);
+    TickAccessory("软接头");
+    const std::vector<std::string> accessories = AccessoryTree();
+    EXPECT_NE(std::find(accessories.begin(), accessories.end(), "软接头:1"), accessories.end());
+    EXPECT_NE(std::find(accessories.begin(), accessories.end(), "减振器:1"), accessories.end());
+
+    // The belt drive: designed for every pole count and section, the first design picked, saved.
+    ShowPage(WorkbenchPage::Belt);
+    TickAll(BeltPage().chklst1);
+    TickAll(BeltPage().chklst2);
+    Click(BeltPage().btnSelect);
+    ASSERT_TRUE(dialogs->shown.empty()) << Messages();
+    ASSERT_EQ(Workbench().listMode, 2);
+    const int drives = GlobalCalResult().GetCount();
+    ASSERT_GE(drives, 1);
+    ASSERT_EQ(static_cast<int>(ListRows().size()), drives);
+    ClickRow(2);
+    EXPECT_EQ(BeltPage().SelectedDrive(), List().RowNumber(2));
+    const std::vector<std::string> driveGrid = DriveGrid();
+    const std::string belts = Squeezed(driveGrid.at(4));
+    Click(BeltPage().btnSave);
+    EXPECT_EQ(Workbench().listMode, 1);
+    EXPECT_EQ(DriveGrid(), driveGrid);
+
+    // Applied: row 1 shows the number and the picked model.
     Click(Workbench().btn4);
     EXPECT_TRUE(dialogs->shown.empty()) << Messages();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 1);
@@ -260,22 +416,39 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
     EXPECT_EQ(Cell(ListRows()[0], "序号"), "1");
     EXPECT_EQ(ListRows()[0][4], pickedModel);
     FanSelItem& belt = *TheFanSelProject().items.Get(0);
+    EXPECT_TRUE(belt.beltDriveSaved);
+    EXPECT_TRUE(belt.accessories.Exists("rjt"));
 
     // A second item of another kind: a direct-driven fan, its first candidate applied.
     SelectDuty(DirectDriven, "4000", "600");
     ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(直联)",
+                                                      "一般通风/离心风机(直联)/KD-11 直联"}));
     ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
     const std::string directModel = ListRows()[0][0];
     EXPECT_NE(directModel.find("直联"), std::string::npos) << directModel;
     Click(Workbench().btn4);
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
-    const Rows before = ListRows();
-    ASSERT_EQ(before.size(), 2u);
-    EXPECT_EQ(before[1][4], directModel);
+    EXPECT_EQ(ListRows()[1][4], directModel);
     EXPECT_EQ(TheFanSelProject().items.Get(1)->GetKind(), 1);
     EXPECT_EQ(belt.GetKind(), 0);
 
-    // Saved under a name the user gives, closed by a new project, and opened again: the same list.
+    // A two-speed item: two flows and two pressures, a two-speed motor in the row's power.
+    SelectDuty(BeltDriven, "6000/3000", "600/150");
+    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
+    const std::string twoSpeedModel = ListRows()[0][0];
+    Click(Workbench().btn4);
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << Messages();
+    const Rows before = ListRows();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[2][4], twoSpeedModel);
+    EXPECT_EQ(Cell(before[2], "风量"), "6000/3000");
+    EXPECT_EQ(Cell(before[2], "全压"), "600/150");
+    EXPECT_EQ(TheFanSelProject().items.Get(2)->motorType, "sddj");
+
+    // Saved under a name the user gives, closed by a new project, and opened again: the same list,
+    // the same accessories and the same saved drive.
     const std::string saved = folder.Path() + "厂房.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
     Click(Button(&window, "btnSave"));
@@ -291,18 +464,24 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
 
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
     Click(Button(&window, "btnopen"));
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << Messages();
     EXPECT_TRUE(PrjUnit->isVisible());
     EXPECT_EQ(PrjUnit->edtPrjName->Text(), "岚朔一号厂房");
     EXPECT_EQ(PrjUnit->edtCreater->Text(), "王工");
     EXPECT_EQ(PrjUnit->edtClientName->Text(), "岚朔机电");
     Click(Button(PrjUnit, "ImageButton5"));
     EXPECT_EQ(ListRows(), before);
+    ClickRow(2);
+    ShowPage(WorkbenchPage::Parts);
+    EXPECT_EQ(AccessoryTree(), accessories);
+    ShowPage(WorkbenchPage::Belt);
+    EXPECT_EQ(DriveGrid(), driveGrid);
+    ShowPage(WorkbenchPage::Type);
     dialogs->shown.clear();
 
-    // Both items ticked, the data sheets shown and exported from the preview to PDF.
-    ASSERT_TRUE(List().SetCheckBoxState(1, 2, true));
-    ASSERT_TRUE(List().SetCheckBoxState(1, 3, true));
+    // Every item ticked, the data sheets shown and exported from the preview to PDF.
+    for (int row = 2; row < 5; ++row)
+        ASSERT_TRUE(List().SetCheckBoxState(1, row, true));
     const std::string pdf = folder.Path() + "sheets.pdf";
     int previews = 0;
     onPreview = [&](TTMVQPreviewForm_5& preview) {
@@ -314,7 +493,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
     Click(Button(&window, "btnrpt"));
     EXPECT_EQ(previews, 1) << Messages();
     ASSERT_TRUE(fs::exists(pdf)) << Messages();
-    EXPECT_GE(reporttest::PdfPages(pdf), 2);
+    EXPECT_GE(reporttest::PdfPages(pdf), 3);
     const std::string text = Squeezed(reporttest::PdfText(pdf));
     const std::size_t first = text.find(Squeezed(pickedModel));
     ASSERT_NE(first, std::string::npos) << pickedModel;
@@ -322,22 +501,72 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughTwoItemsSavedReopenedAndExportedAsDataS
     EXPECT_NE(text.find("岚朔一号厂房"), std::string::npos);
     dialogs->shown.clear();
 
-    // The smart batch over both ticked items: each keeps a chosen model of its own series, shown
-    // in its row.
+    // The equipment lists exported as a workbook ("整体输出") and read back: a row per item with its
+    // model, the saved drive's pulleys and belts.
+    const std::string workbook = folder.Path() + "清单";
+    dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
+    Click(Button(&window, "btnexport"));
+    ASSERT_TRUE(fs::exists(fs::u8path(workbook + ".xlsx"))) << Messages();
+    EXPECT_EQ(Messages(), "Excel File(*.xlsx)|*.xlsx|保存工程\n") << "the save dialog only";
+    EXPECT_EQ(processes->started.back().program, workbook + ".xlsx") << "opened for the user";
+    dialogs->shown.clear();
+    {
+        using platform::spreadsheet::Workbook;
+        Workbook book = Workbook::Open(workbook + ".xlsx");
+        ASSERT_EQ(book.SheetCount(), 3u);
+        EXPECT_EQ(book.SheetName(0), "设备清单");
+        const std::vector<SheetRow> equipment = SheetRows(book.ReadSheet(0), "序号");
+        ASSERT_EQ(equipment.size(), 3u);
+        EXPECT_EQ(equipment[0].at("型号"), before[0][4]);
+        EXPECT_EQ(equipment[1].at("型号"), before[1][4]);
+        EXPECT_EQ(equipment[2].at("型号"), before[2][4]);
+        EXPECT_EQ(equipment[2].at("风量"), "6000/3000");
+        EXPECT_EQ(book.SheetName(2), "皮带轮及皮带清单");
+        const std::vector<SheetRow> pulleys = SheetRows(book.ReadSheet(2), "序号");
+        ASSERT_EQ(pulleys.size(), 1u);
+        EXPECT_EQ(pulleys[0].at("风机型号"), before[0][4]);
+        EXPECT_EQ(pulleys[0].at("皮带根数"), belts.substr(belts.find('=') + 1));
+    }
+
+    // A duty list filled in the program's own template and imported: its rows follow the items.
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(folder.Path() + "lib/template/import_cn.csv", list));
+    list += platform::Utf8ToCp936("11,EF-11,一般通风,离心风机(直联),KD-11 直联,4000,550\r\n"
+                                  "12,EF-12,ptfj,离心风机(皮带),,9000,800\r\n");
+    const std::string duties = folder.Path() + "风机清单.csv";
+    ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
+    dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
+    Click(Button(&window, "btnimport"));
+    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n")
+        << "the open dialog only";
+    dialogs->shown.clear();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
+    const Rows imported = ListRows();
+    ASSERT_EQ(imported.size(), 5u);
+    EXPECT_EQ(Cell(imported[3], "序号"), "11");
+    EXPECT_EQ(Cell(imported[4], "序号"), "12");
+    EXPECT_EQ(Cell(imported[4], "风量"), "9000");
+    EXPECT_EQ(imported[4][4], "");
+
+    // The smart batch over the imported rows: each gets a model of its fan type, shown in its row.
+    for (int row = 2; row < 7; ++row)
+        ASSERT_TRUE(List().SetCheckBoxState(1, row, row >= 5));
     norvo4_test::ModalDriver<TSmartSetForm> answer([](TSmartSetForm& form) { Click(form.ImageButtonOK); });
     Click(Workbench().bttIntellectS);
     EXPECT_EQ(answer.Shown(), 1);
     EXPECT_TRUE(dialogs->shown.empty()) << Messages();
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2);
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
     const Rows after = ListRows();
-    ASSERT_EQ(after.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(after.size(), 5u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+    for (std::size_t i = 3; i < 5; ++i) {
         const FanSelItem& item = *TheFanSelProject().items.Get(static_cast<int>(i));
         ASSERT_TRUE(item.HasSelectedResult()) << i;
         EXPECT_EQ(after[i][4], item.GetModelName()) << i;
     }
-    EXPECT_NE(after[0][4].find("KT4-72"), std::string::npos) << after[0][4];
-    EXPECT_NE(after[1][4].find("11-62"), std::string::npos) << after[1][4];
+    EXPECT_NE(after[3][4].find("直联"), std::string::npos) << after[3][4];
+    EXPECT_NE(after[4][4].find("KT4-72"), std::string::npos) << after[4][4];
 }
 
 } // namespace

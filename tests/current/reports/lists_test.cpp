@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "selection/Cal_kernel.h"
 #include "tests/current/reports/ReportFixture.h"
+#include "tests/platform/report/WorkbookTexts.h"
 
 #include <QStandardPaths>
 #include <QUrl>
@@ -13,67 +14,9 @@ using namespace reports_test;
 
 namespace {
 
-using Row = std::map<std::string, std::string>; // column title -> cell text
-
-// One sheet of an exported workbook as it reads back: its name and its texts by row and column.
-struct SheetTexts {
-    std::string name;
-    std::vector<std::vector<std::string>> cells;
-
-    bool Holds(const std::string& text) const
-    {
-        for (const auto& row : cells)
-            if (std::find(row.begin(), row.end(), text) != row.end())
-                return true;
-        return false;
-    }
-
-    // The rows of the list whose title row holds `firstTitle`: each cell under a title, up to the
-    // first row without an item number under the first title (the page's footer, or nothing).
-    std::vector<Row> ListRows(const std::string& firstTitle) const
-    {
-        std::size_t titleRow = 0;
-        while (titleRow < cells.size() &&
-               std::find(cells[titleRow].begin(), cells[titleRow].end(), firstTitle) == cells[titleRow].end())
-            ++titleRow;
-        if (titleRow == cells.size())
-            return {};
-        const std::vector<std::string>& titles = cells[titleRow];
-        const std::size_t first = static_cast<std::size_t>(
-            std::find(titles.begin(), titles.end(), firstTitle) - titles.begin());
-        std::vector<Row> rows;
-        const auto isNumber = [](const std::string& text) {
-            return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        };
-        for (std::size_t r = titleRow + 1; r < cells.size() && isNumber(cells[r][first]); ++r) {
-            Row row;
-            for (std::size_t c = 0; c < titles.size(); ++c)
-                if (!titles[c].empty())
-                    row[titles[c]] = cells[r][c];
-            rows.push_back(row);
-        }
-        return rows;
-    }
-};
-
-std::vector<SheetTexts> ReadWorkbook(const std::string& path)
-{
-    using namespace platform::spreadsheet;
-    Workbook book = Workbook::Open(path);
-    std::vector<SheetTexts> sheets;
-    for (std::size_t s = 0; s < book.SheetCount(); ++s) {
-        const Sheet sheet = book.ReadSheet(s);
-        SheetTexts texts{book.SheetName(s), {}};
-        for (std::uint32_t r = 1; r <= 80; ++r) {
-            std::vector<std::string> row;
-            for (std::uint32_t c = 1; c <= 60; ++c)
-                row.push_back(CellText(sheet.At(r, c)));
-            texts.cells.push_back(row);
-        }
-        sheets.push_back(texts);
-    }
-    return sheets;
-}
+using reporttest::ReadWorkbook;
+using reporttest::SheetTexts;
+using Row = reporttest::ListRow;
 
 class ProjectListTest : public ReportTest {
 protected:

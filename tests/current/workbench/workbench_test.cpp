@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QStackedWidget>
 
 #include <cstring>
@@ -486,6 +487,28 @@ TEST_F(WorkbenchTest, LayoutFollowsTheFormAndTheHideButton)
     EXPECT_FALSE(unit.pnl2->isHidden());
     EXPECT_EQ(unit.pnlL->width(), unit.width() - 30 - unit.pnl2->width());
     EXPECT_EQ(unit.pnl2->x(), unit.pnlL->x() + unit.pnlL->width() - 2);
+}
+
+TEST_F(WorkbenchTest, TheSelectButtonIsInSightBesideTheSmartButtonAtTheSmallestSize)
+{
+    TDgvUnit& unit = Open();
+    for (std::uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1) {
+            unit.edtFlow->setText("6000");
+            unit.edtP->setText("600");
+            unit.btnSelectionClick();
+            ASSERT_EQ(unit.listMode, 1);
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(unit.btnSelection->isVisible());
+        const QRect button(unit.btnSelection->mapTo(&unit, QPoint(0, 0)), unit.btnSelection->size());
+        const QRect list = unit.pnlL->geometry();
+        EXPECT_TRUE(list.contains(button)) << button.x() << "+" << button.width() << " in " << list.width();
+        EXPECT_FALSE(button.intersects(unit.pnl10->geometry()));
+        // Every unit the pressure can be given in stays left of the button.
+        EXPECT_LE(unit.lbl8->x() + unit.lbl8->fontMetrics().horizontalAdvance("kgf/cm2"), unit.btnSelection->x());
+    }
 }
 
 TEST_F(WorkbenchTest, TheEnglishFileCoversTheFormsCaptions)

@@ -11,6 +11,7 @@
 #include "platform/report/PrintViewer.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/FormKeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -279,6 +280,19 @@ TEST_F(PreviewTest, LanguageFilesFindTheWindowsTexts)
                                                             {"BMPButton3_Caption", "导出"},
                                                             {"BMPButton7_Caption", ">>|"}})
         EXPECT_NE(std::find(keys.begin(), keys.end(), expected), keys.end()) << expected.key;
+}
+
+TEST_F(PreviewTest, NorvoFoursEnglishFileTranslatesEveryWordOfTheWindow)
+{
+    TTMVQPreviewForm_5 form(nullptr);
+    std::vector<std::string> untranslated;
+    for (const std::string& key : testsupport::MissingFormKeys(&form, NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg")) {
+        // The page buttons show arrows, the page edit and the counter numbers.
+        const bool pageButton = key.rfind("BMPButton", 0) == 0 && key[9] >= '4' && key[9] <= '7';
+        if (!pageButton && key.rfind("ControlEdit1", 0) != 0 && key.rfind("lab1", 0) != 0)
+            untranslated.push_back(key);
+    }
+    EXPECT_TRUE(untranslated.empty()) << untranslated.front();
 }
 
 TEST_F(PreviewTest, ClassicLookHasNoPageCount)

@@ -72,4 +72,44 @@ TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADrivePerSection)
     GlobalCalResult().Clear();
 }
 
+// The belt page asks by default for drives within 50 1/min of the candidate's speed: the sample's
+// pulleys must give every candidate such a drive, whatever motor speed it runs from.
+TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADriveWithinTheDefaultSpeedDifference)
+{
+    beltfixture::EnsureSampleCatalogue();
+    constexpr double AllowedDifference = 50;
+    constexpr std::array<double, 4> MotorSpeeds = {2900, 1450, 970, 730};
+    for (const Duty& duty : Duties) {
+        GlobalCalResult().Clear();
+        double dutyFlow = 0;
+        SelectBeltFans("0101", "ptfj", duty.series, "", duty.flow, 0, duty.pressure, 0, 0, 1.2, -1, dutyFlow, 0,
+                       false, "[S0]-[S2]", 0, -1, 0, 1, 0, 0, false);
+        CCalResult candidates;
+        candidates.CopyFrom(GlobalCalResult());
+        for (int c = 0; c < candidates.GetCount(); ++c) {
+            const CResultRecord& candidate = *candidates.GetItem(c);
+            for (std::size_t pole = 0; pole < 4; ++pole) {
+                BeltDriveRequest rq;
+                rq.TakeCandidate(candidate);
+                rq.dutyFlow = dutyFlow;
+                rq.poles = {};
+                rq.poles[pole] = true;
+                rq.sections = {true, true, true, true};
+                rq.speedTolerance = true;
+                rq.allowedSpeedDeviation = AllowedDifference;
+                rq.centreDistance = 1000;
+                // The sample motors' speeds; a pair slows the fan down by a ratio of 1 to 5.
+                const double ratio = MotorSpeeds[pole] / rq.fanSpeed;
+                if (ratio < 1 || ratio > 4.5)
+                    continue;
+                EXPECT_GT(DesignBeltDrive(rq), 0) << candidate.Text(0) << " " << candidate.Text(2) << " at "
+                                                  << rq.fanSpeed << " 1/min from " << MotorSpeeds[pole] << " 1/min";
+                for (int i = 0; i < GlobalCalResult().GetCount(); ++i)
+                    EXPECT_LE(std::fabs(GlobalCalResult().GetItem(i)->values[12]), AllowedDifference);
+            }
+        }
+    }
+    GlobalCalResult().Clear();
+}
+
 } // namespace
