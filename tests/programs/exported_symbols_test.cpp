@@ -76,9 +76,11 @@ TEST(NorvoExports, AxialChartEntryPointUnderItsPlainNameAndNothingOfItsOwnBeside
     EXPECT_EQ(entry->second.type, STT_FUNC);
 
     // Names of the program's own code stay private: no engine or window class is exported.
-    for (const auto& [name, symbol] : symbols)
-        if (symbol.defined && symbol.type == STT_FUNC)
+    for (const auto& [name, symbol] : symbols) {
+        if (symbol.defined && symbol.type == STT_FUNC) {
             EXPECT_EQ(name.find("classic"), std::string::npos) << name;
+        }
+    }
 }
 
 } // namespace
