@@ -61,6 +61,25 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QRect 
     return label;
 }
 
+// A unit label drawn in a face that has a visible "℃" whatever font the form gives it: the usual
+// Chinese face here (WenQuanYi Micro Hei) draws that sign empty, and the Latin faces have none,
+// which left the temperature without its unit.
+class UnitLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFont face = font();
+        face.setFamilies({QStringLiteral("DejaVu Sans")});
+        painter.setFont(face);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    }
+};
+
 TMVQEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, EControlMode mode)
 {
     auto* edit = new TMVQEdit(parent);
@@ -290,7 +309,10 @@ void TPrjUnit::BuildAirGroup()
         if (i == 0)
             lbl12 = caption;
         edits[i] = MakeEdit(p, editNames[i], QRect(editX, RowTop(BottomY, i), 150, EditHeight), MFLOAT);
-        unitLabels_.push_back(MakeLabel(p, unitNames[i], units[i], QRect(0, RowTop(BottomY, i) + 3, 60, 14)));
+        auto* unit = new UnitLabel(QString::fromUtf8(units[i]), p);
+        unit->setObjectName(unitNames[i]);
+        unit->setGeometry(0, RowTop(BottomY, i) + 3, 60, 14);
+        unitLabels_.push_back(unit);
     }
     edtHeight = edits[0];
     edtT = edits[1];

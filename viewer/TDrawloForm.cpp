@@ -1,20 +1,18 @@
 #include "viewer/TDrawloForm.h"
 
 #include "platform/base/Paths.h"
-#include "platform/cad/DxfScan.h"
 #include "platform/gui/GuiDialogs.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <fstream>
+#include <cstdlib>
 
 namespace {
 
@@ -25,10 +23,6 @@ constexpr int kCloseButtonSize = 32;
 // Zoom amounts of the binding: four per step.
 constexpr int kButtonZoom = 30;
 constexpr int kWheelZoom = 12;
-// One wheel notch in Qt's eighths of a degree.
-constexpr int kWheelNotch = 120;
-
-QString Tr(const char* chinese) { return platform::ToQ(LgText(kGroup, chinese)); }
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const char* picture, int width, int height)
 {
@@ -43,46 +37,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* picture, 
     return button;
 }
 
-// The first bytes of a file, enough to tell its kind.
-std::string FileStart(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(256, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 } // namespace
-
-// The paint box `pb1`: paints and reports the mouse through the form's handlers; the wheel goes
-// on to the form.
-class TDrawloForm::PaintBox : public QWidget {
-public:
-    explicit PaintBox(TDrawloForm* form) : QWidget(form), form_(form)
-    {
-        setObjectName("pb1");
-        setMouseTracking(true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        form_->pb1Paint(painter);
-    }
-    void mousePressEvent(QMouseEvent*) override { form_->pb1MouseDown(); }
-    void mouseReleaseEvent(QMouseEvent*) override { form_->pb1MouseUp(); }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        form_->pb1MouseMove(p.x(), p.y());
-    }
-
-private:
-    TDrawloForm* form_;
-};
 
 TDrawloForm::TDrawloForm(QWidget* parent) : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts)
 {
@@ -106,7 +61,8 @@ void TDrawloForm::Build()
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    pb1_ = new PaintBox(this);
+    pb1_ = new DrawingPaintBox(this, {[this](QPainter& painter) { pb1Paint(painter); }, [this] { pb1MouseDown(); },
+                                      [this] { pb1MouseUp(); }, [this](int x, int y) { pb1MouseMove(x, y); }, {}});
 
     panel1_ = new QFrame(this);
     panel1_->setObjectName("Panel1");
@@ -197,17 +153,7 @@ void TDrawloForm::OpenDrawing(const std::string& path)
     }
 }
 
-QString TDrawloForm::DescribeFailure(const std::string& path) const
-{
-    QString reason;
-    if (!cad_.LibraryLoaded())
-        reason = Tr("图纸库未能加载。");
-    else if (cadimage::DetectFileKind(FileStart(path)) == cadimage::FileKind::Dwg)
-        reason = Tr("DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。");
-    else
-        reason = Tr("文件不是可读取的 DXF 图纸，或已损坏。");
-    return Tr("图纸文件无法打开：") + "\n" + platform::ToQ(path) + "\n" + reason;
-}
+QString TDrawloForm::DescribeFailure(const std::string& path) const { return DrawingFailureText(cad_, path, kGroup); }
 
 void TDrawloForm::SetToolButtonsEnabled(bool enabled)
 {
@@ -227,13 +173,10 @@ void TDrawloForm::wheelEvent(QWheelEvent* event)
     if (currentPath_.empty())
         return;
     // One zoom per notch; a fine-grained wheel adds up its small turns to notches.
-    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheel_.Add(event->angleDelta().y());
     const QPoint at = pb1_->mapFrom(this, event->position().toPoint());
-    while (wheelRemainder_ >= kWheelNotch || wheelRemainder_ <= -kWheelNotch) {
-        const bool zoomIn = wheelRemainder_ > 0;
-        wheelRemainder_ += zoomIn ? -kWheelNotch : kWheelNotch;
-        ZoomAtPoint(zoomIn, at.x(), at.y());
-    }
+    for (int i = 0; i < std::abs(notches); ++i)
+        ZoomAtPoint(notches > 0, at.x(), at.y());
 }
 
 void TDrawloForm::btnFullClick()
@@ -281,19 +224,6 @@ void TDrawloForm::pb1MouseUp() { panFlag_ = 0; }
 
 void TDrawloForm::pb1MouseMove(int x, int y)
 {
-    if (lastX_ == -1 || panFlag_ != lastPanFlag_) {
-        lastX_ = x;
-        lastY_ = y;
-        lastPanFlag_ = panFlag_;
-        return;
-    }
-    if (panFlag_ == 0)
-        return;
-    if (x != lastX_ || y != lastY_) {
-        cad_.offsetX += x - lastX_;
-        cad_.offsetY += y - lastY_;
-        lastX_ = x;
-        lastY_ = y;
+    if (pan_.MouseMove(x, y, panFlag_, cad_))
         pb1_->update();
-    }
 }

@@ -4,6 +4,7 @@
 // first resize, which comes when the maximised window is shown.
 #include "cad/CadLibraryBinding.h"
 #include "common/forms/LgForm.h"
+#include "viewer/DrawingView.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,9 +44,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    class PaintBox;
-    friend class PaintBox;
-
     void Build();
     void PlacePanels();
     void SetToolButtonsEnabled(bool enabled);
@@ -65,14 +63,11 @@ private:
     std::string currentPath_;
     CLgForm translator_;
     std::string pendingPath_;
-    // The last recorded mouse move: position and the pan flag at that time.
-    int lastX_ = -1;
-    int lastY_ = -1;
-    int lastPanFlag_ = -1;
-    int wheelRemainder_ = 0;   // eighths of a degree not yet worth a notch
+    DrawingPanTracker pan_;
+    WheelNotches wheel_;
     QString failureText_;
 
-    PaintBox* pb1_ = nullptr;
+    DrawingPaintBox* pb1_ = nullptr;
     QFrame* panel1_ = nullptr;
     QFrame* panel2_ = nullptr;
     QToolButton* btnMove_ = nullptr;

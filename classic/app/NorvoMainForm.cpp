@@ -12,6 +12,7 @@
 #include "classic/app/ResultViewMsg.h"
 #include "classic/app/SelectViewCom.h"
 #include "classic/app/SeriesListForm.h"
+#include "classic/app/ShowDWGForm.h"
 #include "classic/app/ShowMapForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
@@ -179,6 +180,7 @@ void TNorvoMainForm::ConnectEvents()
 void TNorvoMainForm::FormCreate()
 {
     AttachSeriesPictures(*this);
+    AttachDrawingPanel(*this);
     TheParaData().OpenAll(platform::ProgramFolder() + "Kestrane.par");
 }
 

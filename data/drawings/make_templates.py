@@ -293,16 +293,16 @@ def classic_centrifugal(name, caption, motor_text):
     draw_centrifugal(d, fixed({"A": "1040", "B": "420", "C": "760", "D": "600", "E": "560", "F": "380",
                                "H": "1150", "L": "1280"}))
     d.text((1020, 280), 12, motor_text)
-    data_table(d, 1300, 80, caption)
-    title(d, 1300, 480, caption + "外形尺寸")
+    data_table(d, 40, -400, caption)
+    title(d, 820, -180, caption + "外形尺寸")
     d.write(os.path.join(HERE, "classic", name))
 
 
 def classic_axial(name, caption):
     d = R12()
     draw_axial(d, fixed({"D": "710", "D1": "760", "D2": "800", "L": "560", "n": "8", "d": "12"}))
-    data_table(d, 1220, -320, caption)
-    title(d, 560, -320, caption + "外形尺寸")
+    data_table(d, 40, -520, caption)
+    title(d, 660, -320, caption + "外形尺寸")
     d.write(os.path.join(HERE, "classic", name))
 
 
@@ -324,8 +324,8 @@ def classic_pipe(name, caption):
     d.circle((ex, ey), 25)
     d.line((ex - r - 40, ey), (ex + r + 40, ey), "CENTER")
     d.line((ex, ey - r - 40), (ex, ey + r + 40), "CENTER")
-    data_table(d, 1160, 60, caption)
-    title(d, 160, 560, caption + "外形尺寸")
+    data_table(d, 40, -260, caption)
+    title(d, 620, -60, caption + "外形尺寸")
     d.write(os.path.join(HERE, "classic", name))
 
 

@@ -11,6 +11,7 @@
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
+#include "classic/app/ResultViewForm.h"
 #include "classic/app/SeriesListForm.h"
 #include "classic/app/ViewRemark.h"
 #include "classic/app/WorkTime.h"
@@ -26,11 +27,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -149,6 +152,29 @@ void MotorSelectShot()
     QDir::setCurrent(working);
 }
 
+// The page "尺寸图" with the filled template of a belt item and of an axial one, once zoomed in.
+void DrawingPageShots(classic::FanSelProject& project)
+{
+    FillProject(project);
+    project.Items.Get(0)->DrawingName = "KT4-72.dxf";
+    project.Items.Get(2)->DrawingName = "KA-35.dxf";
+    classic::TNorvoMainForm form(project);
+    form.show();
+    form.ShowParamPanel(true);
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+    form.pct1->setCurrentWidget(form.TabSheet4);
+    Shoot("drawing-page-belt");
+    form.pct1->setCurrentWidget(form.TabSheet2);
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(2));
+    form.pct1->setCurrentWidget(form.TabSheet4);
+    Shoot("drawing-page-axial");
+    if (auto* zoomIn = form.TabSheet4->findChild<QToolButton*>(QStringLiteral("btnUp"))) {
+        zoomIn->click();
+        zoomIn->click();
+        Shoot("drawing-page-zoomed");
+    }
+}
+
 void Tour()
 {
     classic::TheGlobalData() = classic::CGlobalData();
@@ -218,6 +244,44 @@ void Tour()
         form.QuickEnter().FormDeactivate();
     }
     {
+        // Each kind selected from the panel over the sample: the candidates pop-up beside its row,
+        // then the curve view of the committed candidate on the page "曲线图".
+        FillProject(project);
+        classic::TNorvoMainForm form(project);
+        form.show();
+        const struct {
+            const char* name;
+            const char* flow;
+            const char* pressure;
+        } duties[] = {{"belt", "8000", "700"}, {"direct", "4000", "450"}, {"axial", "10000", "250"}, {"pipe", "700", "200"}};
+        for (int row = 0; row < 4; ++row) {
+            form.pct1->setCurrentWidget(form.TabSheet2);
+            form.lv1->setCurrentItem(form.lv1->topLevelItem(row));
+            project.Items.Get(row)->FanUse = "通风";
+            form.edtFlow->setText(duties[row].flow);
+            form.edtPres->setText(duties[row].pressure);
+            form.BitBtn2->click();
+            Shoot(std::string("candidates-") + duties[row].name);
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* candidates = dynamic_cast<classic::TResultViewForm*>(window))
+                    candidates->hide();
+            form.pct1->setCurrentWidget(form.TabSheet3);
+            Shoot(std::string("curve-") + duties[row].name);
+        }
+        // The series picture panel below the duty panel, for the series ticked in the list.
+        form.pct1->setCurrentWidget(form.TabSheet2);
+        form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+        form.edtModelListClick(true);
+        Settle(200);
+        QListWidget* series = form.SeriesList().clbModelList1;
+        if (series->count() > 1)
+            series->item(1)->setCheckState(Qt::Checked);
+        form.SeriesList().FormDeactivate();
+        form.ArrangePanel();
+        form.ScrollBox1->ensureWidgetVisible(form.Panel9);
+        Shoot("select-series-pictures");
+    }
+    {
         classic::TNorvoMainForm form(project);
         form.show();
         form.ShowParamPanel(true);
@@ -236,6 +300,7 @@ void Tour()
         Shoot("accessories");
     }
     MotorSelectShot();
+    DrawingPageShots(project);
     {
         classic::TWorkTime chart;
         chart.resize(480, 160);

@@ -1,13 +1,15 @@
 #pragma once
 // A program folder of Norvo for one test: a temporary folder that the platform takes for the
 // program's own, with the classic translation service reading its language configuration (and the
-// shipped English file), and the settings file a test writes. Everything is pointed back at the
-// end: the program folder, the translation service and the process-wide settings.
+// shipped English file), the settings file a test writes, the staged CAD library and a settings
+// store of its own. Everything is pointed back at the end: the program folder, the translation
+// service, the process-wide settings and the settings store.
 #include "classic/app/GlobalData.h"
 #include "classic/project/FanSelItem.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/base/SettingsStore.h"
 #include "tests/support/TempFolder.h"
 
 #include <QColor>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace norvo_test {
@@ -30,6 +33,10 @@ public:
     explicit NorvoFolder(const std::string& language = "cn")
     {
         platform::SetProgramFolder(folder_.Path());
+        // The main window binds the CAD library of the program folder and writes its settings.
+        std::error_code ignored;
+        std::filesystem::create_symlink(NORVO_CLASSIC_DIR "/CADImage.so", folder_.File("CADImage.so"), ignored);
+        platform::SetSettingsFile(folder_.File("registry.ini"));
         WriteLanguageConfig(language);
         CMultiLanguage::Startup(LgRevision::Classic);
         CMultiLanguage::SetCollectMode(true);
@@ -45,6 +52,7 @@ public:
         CMultiLanguage::Shutdown();
         classic::TheGlobalData() = classic::CGlobalData();
         classic::SetNewItemFanUse({});
+        platform::SetSettingsFile({});
         platform::SetProgramFolder({});
     }
     NorvoFolder(const NorvoFolder&) = delete;

@@ -9,15 +9,22 @@
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/QuickEnter.h"
+#include "classic/app/ResultViewForm.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/ControlEdit.h"
+#include "output/report/MVQPreviewForm.h"
+#include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/gui/StringGrid.h"
+#include "platform/report/ReportEngine.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
+#include "tests/platform/report/ReportTestUtil.h"
+#include "tests/platform/report/WorkbookTexts.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -36,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +56,20 @@ using norvo4_test::ModalDriver;
 namespace {
 
 // List columns as the user reads them.
-enum Column { Index = 0, Number = 1, Category = 3, Model = 4, Flow = 5, TotalPressure = 6, Speed = 8, MotorPower = 9 };
+enum ListColumn {
+    Index = 0,
+    Number = 1,
+    Recommended = 2,
+    Category = 3,
+    Model = 4,
+    Flow = 5,
+    TotalPressure = 6,
+    Speed = 8,
+    MotorPower = 9,
+    Quantity = 15,
+    Use = 16,
+    Remark = 17,
+};
 // Pages of the kind notebook of the duty panel.
 enum KindPage { BeltPage = 1, DirectPage = 2, AxialPage = 3, PipePage = 4 };
 
@@ -65,10 +86,20 @@ protected:
         classic::TheProject().Reset();
         classic::TheGlobalData() = classic::CGlobalData();
         QApplication::setQuitOnLastWindowClosed(false);
+        report::SetTraceSink([](const std::string&) {});
+        TTMVQPreviewForm_5::ResetRunOptions();
+        output::SetModalRunner([this](QDialog& dialog) {
+            if (auto* preview = dynamic_cast<TTMVQPreviewForm_5*>(&dialog); preview && onPreview)
+                onPreview(*preview);
+            return dialog.result();
+        });
     }
     void TearDown() override
     {
         norvo.reset();
+        output::SetModalRunner(nullptr);
+        TTMVQPreviewForm_5::ResetRunOptions();
+        report::SetTraceSink(nullptr);
         classic::TheProject().Reset();
         classic::TheGlobalData() = classic::CGlobalData();
         CMultiLanguage::Shutdown();
@@ -128,6 +159,28 @@ protected:
         QTreeWidgetItem* row = Row(position);
         return row ? row->text(column).toStdString() : std::string("<no row>");
     }
+    std::vector<std::string> RowCells(int position)
+    {
+        std::vector<std::string> cells;
+        if (QTreeWidgetItem* row = Row(position))
+            for (int column = 0; column <= Remark; ++column)
+                cells.push_back(row->text(column).toStdString());
+        return cells;
+    }
+    std::vector<std::vector<std::string>> AllCells()
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (int position = 0; position < Form().lv1->topLevelItemCount(); ++position)
+            rows.push_back(RowCells(position));
+        return rows;
+    }
+    std::vector<std::string> Column(int column)
+    {
+        std::vector<std::string> cells;
+        for (int position = 0; position < Form().lv1->topLevelItemCount(); ++position)
+            cells.push_back(Cell(position, column));
+        return cells;
+    }
     static double Value(const std::string& cell) { return cell.empty() ? -1 : std::stod(cell); }
 
     // The scroll box of the accessory page.
@@ -138,6 +191,15 @@ protected:
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes;
     std::unique_ptr<classic::NorvoApplication> norvo;
+    // What the user does in a report preview.
+    std::function<void(TTMVQPreviewForm_5&)> onPreview;
+
+    // The texts of an exported file, without the blanks pdftotext puts between Chinese characters.
+    static std::string Squeezed(std::string text)
+    {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    }
 
     // ---- the steps of the road ----------------------------------------------------------------
 
@@ -178,6 +240,19 @@ protected:
         EXPECT_TRUE(form.Button3->isEnabled());
         EXPECT_TRUE(belt.HasSelectedResult());
         EXPECT_TRUE(classic::TheProject().Modified);
+
+        // The candidates pop-up beside the row lists every candidate, the committed one current.
+        classic::TResultViewForm* candidates = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* popup = dynamic_cast<classic::TResultViewForm*>(window); popup && popup->isVisible())
+                candidates = popup;
+        ASSERT_NE(candidates, nullptr);
+        platform::StringGrid& grid = *candidates->lv1;
+        EXPECT_EQ(grid.RowCount() - grid.FixedRows(), belt.Results.GetCount());
+        EXPECT_EQ(grid.Cells(1, grid.Row()), "KT11-74"); // column 0 holds the hidden number
+        EXPECT_EQ(grid.Cells(2, grid.Row()), "D");
+        candidates->FormDeactivate();
+        EXPECT_FALSE(candidates->isVisible());
         ReselectMotorAndDrive(belt);
         ChooseAccessory(belt);
     }
@@ -283,6 +358,52 @@ protected:
         EXPECT_EQ(Cell(0, Flow), "8000");
         EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u);
     }
+
+    // The data sheets of two ticked items exported from their preview to PDF, and the equipment
+    // list written as a workbook and opened: both read back with what the list shows.
+    void DataSheetsAndList()
+    {
+        TNorvoMainForm& form = Form();
+        Row(0)->setCheckState(0, Qt::Checked);
+        Row(2)->setCheckState(0, Qt::Checked);
+        const std::string pdf = folder.Path() + "sheets.pdf";
+        int previews = 0;
+        onPreview = [&](TTMVQPreviewForm_5& preview) {
+            ++previews;
+            dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "sheets", 1}};
+            output::ClickReportButton(preview.BMPButton3);
+        };
+        form.act_ReportBatch->trigger();
+        onPreview = nullptr;
+        EXPECT_EQ(previews, 1);
+        ASSERT_TRUE(fs::exists(pdf)) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
+        EXPECT_GE(reporttest::PdfPages(pdf), 2);
+        const std::string text = Squeezed(reporttest::PdfText(pdf));
+        const std::size_t belt = text.find(Squeezed(Cell(0, Model)));
+        ASSERT_NE(belt, std::string::npos) << Cell(0, Model);
+        EXPECT_NE(text.find(Squeezed(Cell(2, Model)), belt), std::string::npos) << Cell(2, Model);
+        EXPECT_EQ(text.find(Squeezed(Cell(1, Model))), std::string::npos) << "not ticked: " << Cell(1, Model);
+        dialogs->shown.clear();
+
+        const std::string workbook = folder.Path() + "设备表.xlsx";
+        dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "设备表", 1}};
+        form.act_outputAll->trigger();
+        ASSERT_TRUE(fs::exists(workbook)) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
+        dialogs->shown.clear();
+        const std::vector<reporttest::SheetTexts> sheets = reporttest::ReadWorkbook(workbook);
+        ASSERT_FALSE(sheets.empty());
+        const std::vector<reporttest::ListRow> rows = sheets[0].ListRows("序号");
+        ASSERT_EQ(static_cast<int>(rows.size()), form.lv1->topLevelItemCount());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int position = static_cast<int>(i);
+            EXPECT_EQ(rows[i].at("序号"), Cell(position, Index)) << i;
+            EXPECT_EQ(rows[i].at("设备编号"), Cell(position, Number)) << i;
+            EXPECT_EQ(rows[i].at("风机型号"), Cell(position, Model)) << i;
+        }
+        ASSERT_FALSE(processes->started.empty());
+        EXPECT_EQ(processes->started.back().kind, platform::StartRequest::Kind::Document);
+        EXPECT_EQ(processes->started.back().program, workbook);
+    }
 };
 
 } // namespace
@@ -302,5 +423,9 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
     {
         SCOPED_TRACE("direct, axial and pipe items");
         OtherKinds();
+    }
+    {
+        SCOPED_TRACE("data sheets and equipment list");
+        DataSheetsAndList();
     }
 }

@@ -1,0 +1,110 @@
+#include "viewer/DrawingView.h"
+
+#include "cad/CadLibraryBinding.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/cad/DxfScan.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <fstream>
+
+namespace {
+
+// One wheel notch in Qt's eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+// The first bytes of a file, enough to tell its kind.
+std::string FileStart(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(256, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace
+
+DrawingPaintBox::DrawingPaintBox(QWidget* parent, Handlers handlers) : QWidget(parent), handlers_(std::move(handlers))
+{
+    setObjectName("pb1");
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DrawingPaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (handlers_.paint)
+        handlers_.paint(painter);
+}
+
+void DrawingPaintBox::mousePressEvent(QMouseEvent*)
+{
+    if (handlers_.mouseDown)
+        handlers_.mouseDown();
+}
+
+void DrawingPaintBox::mouseReleaseEvent(QMouseEvent*)
+{
+    if (handlers_.mouseUp)
+        handlers_.mouseUp();
+}
+
+void DrawingPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (handlers_.mouseMove)
+        handlers_.mouseMove(p.x(), p.y());
+}
+
+void DrawingPaintBox::wheelEvent(QWheelEvent* event)
+{
+    if (!handlers_.wheel) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    handlers_.wheel(*event);
+}
+
+bool DrawingPanTracker::MouseMove(int x, int y, int panFlag, CCADImage& cad)
+{
+    if (lastX_ == -1 || panFlag != lastPanFlag_) {
+        lastX_ = x;
+        lastY_ = y;
+        lastPanFlag_ = panFlag;
+        return false;
+    }
+    if (panFlag == 0 || (x == lastX_ && y == lastY_))
+        return false;
+    cad.offsetX += x - lastX_;
+    cad.offsetY += y - lastY_;
+    lastX_ = x;
+    lastY_ = y;
+    return true;
+}
+
+int WheelNotches::Add(int angleDelta)
+{
+    remainder_ += angleDelta;
+    const int notches = remainder_ / kWheelNotch;
+    remainder_ -= notches * kWheelNotch;
+    return notches;
+}
+
+QString DrawingFailureText(const CCADImage& cad, const std::string& path, const char* group)
+{
+    const auto tr = [group](const char* chinese) { return platform::ToQ(LgText(group, chinese)); };
+    QString reason;
+    if (!cad.LibraryLoaded())
+        reason = tr("图纸库未能加载。");
+    else if (cadimage::DetectFileKind(FileStart(path)) == cadimage::FileKind::Dwg)
+        reason = tr("DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。");
+    else
+        reason = tr("文件不是可读取的 DXF 图纸，或已损坏。");
+    return tr("图纸文件无法打开：") + "\n" + platform::ToQ(path) + "\n" + reason;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the two drawing views share, Drawlo's window and Norvo's drawing panel: the paint box that
+// hands its painting and mouse to the view's handlers, the pan that follows a dragging mouse, the
+// wheel counted in whole notches, and the text that says why a drawing could not be opened.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class CCADImage;
+class QPainter;
+class QWheelEvent;
+
+class DrawingPaintBox : public QWidget {
+public:
+    struct Handlers {
+        std::function<void(QPainter&)> paint;
+        std::function<void()> mouseDown;
+        std::function<void()> mouseUp;
+        std::function<void(int x, int y)> mouseMove;
+        // Without one, the wheel goes on to the parent.
+        std::function<void(QWheelEvent&)> wheel;
+    };
+    // The paint box `pb1`.
+    DrawingPaintBox(QWidget* parent, Handlers handlers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    Handlers handlers_;
+};
+
+// The last recorded mouse move over a paint box: the first move, and every move after the pan
+// flag changed, is only recorded; while the flag is 1 each move shifts the drawing by as much.
+class DrawingPanTracker {
+public:
+    // True when the drawing's offsets moved (the view wants repainting).
+    bool MouseMove(int x, int y, int panFlag, CCADImage& cad);
+
+private:
+    int lastX_ = -1;
+    int lastY_ = -1;
+    int lastPanFlag_ = -1;
+};
+
+// A wheel's turns (Qt's eighths of a degree) as whole notches of 120, signed; a fine-grained
+// wheel's small turns add up, and what is not yet worth a notch waits for the next turn.
+class WheelNotches {
+public:
+    int Add(int angleDelta);
+
+private:
+    int remainder_ = 0;
+};
+
+// Why the drawing at the path could not be opened (the library is missing, a DWG file, a damaged
+// or unreadable DXF), translated in the view's language group.
+QString DrawingFailureText(const CCADImage& cad, const std::string& path, const char* group);
