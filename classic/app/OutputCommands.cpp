@@ -2,6 +2,7 @@
 
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/OutputReport.h"
+#include "classic/project/DwgTool.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -19,6 +20,8 @@ COutputCommands::COutputCommands(TNorvoMainForm& form) : QObject(&form), form_(f
     connect(form.act_Report, &QAction::triggered, this, [this] { act_ReportExecute(); });
     connect(form.act_ReportBatch, &QAction::triggered, this, [this] { act_ReportBatchExecute(); });
     connect(form.act_outputAll, &QAction::triggered, this, [this] { act_outputAllExecute(); });
+    connect(form.act_OutputDwg, &QAction::triggered, this, [this] { act_OutputDwgExecute(); });
+    connect(form.act_DwgBatch, &QAction::triggered, this, [this] { act_DwgBatchExecute(); });
 }
 
 COutputCommands* AttachOutputCommands(TNorvoMainForm& form) { return new COutputCommands(form); }
@@ -69,6 +72,26 @@ void COutputCommands::act_outputAllExecute()
     form_.PanelToItem();
     COutputReport output;
     output.ExportProjectListToExcel(path);
+}
+
+void COutputCommands::act_OutputDwgExecute()
+{
+    FanSelItem* item = form_.SelectedItem();
+    if (item && !item->DrawingName.empty())
+        TheDwgTool().ExportDxf(*item, true, 0);
+}
+
+void COutputCommands::act_DwgBatchExecute()
+{
+    QTreeWidget& list = *form_.lv1;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list.topLevelItem(i);
+        if (row->checkState(0) != Qt::Checked)
+            continue;
+        FanSelItem* item = form_.ItemOfRow(row);
+        if (item && !item->DrawingName.empty())
+            TheDwgTool().ExportDxf(*item, true, 0);
+    }
 }
 
 } // namespace classic

@@ -123,3 +123,44 @@ TEST_F(OutputCommands, TheEquipmentListGoesToTheChosenWorkbookAndIsOpened)
 }
 
 } // namespace
+
+namespace {
+
+// "出图" saves the selected item's filled drawing where the user says; "批量出图" asks once for
+// each ticked item that has a drawing, from the top.
+TEST_F(OutputCommands, OutlineDrawingsAreSavedWhereTheUserSays)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.File("lib/dwg"));
+    fs::copy_file(NORVO_CLASSIC_DIR "/lib/dwg/KT4-72.dxf", folder.File("lib/dwg/KT4-72.dxf"));
+    FanSelItem& first = AddSelectedItem(Duties[0], "AHU-1");
+    first.DrawingName = "KT4-72.dxf";
+    AddSelectedItem(Duties[0], "AHU-2"); // no drawing
+    FanSelItem& third = AddSelectedItem(Duties[0], "AHU-3");
+    third.DrawingName = "KT4-72.dxf";
+    Shown();
+
+    Select(1);
+    form->act_OutputDwg->trigger();
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    Select(0);
+    dialogs->fileAnswers.push_back(platform::FileDialogResult{folder.File("one.dwg"), 1});
+    form->act_OutputDwg->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "CAD File(*.dxf)|*.dxf");
+    const std::string one = folder.Read("one.dxf");
+    EXPECT_NE(one.find(ModelOf(first)), std::string::npos);
+
+    dialogs->shown.clear();
+    for (int i : {0, 1, 2})
+        Row(i)->setCheckState(0, Qt::Checked);
+    dialogs->fileAnswers.push_back(platform::FileDialogResult{folder.File("a.dxf"), 1});
+    dialogs->fileAnswers.push_back(platform::FileDialogResult{folder.File("c.dxf"), 1});
+    form->act_DwgBatch->trigger();
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_NE(folder.Read("a.dxf").find(ModelOf(first)), std::string::npos);
+    EXPECT_NE(folder.Read("c.dxf").find(ModelOf(third)), std::string::npos);
+}
+
+} // namespace
