@@ -80,6 +80,8 @@ protected:
     void SetUp() override
     {
         fs::copy(NORVO_CLASSIC_DIR, folder.Path(), fs::copy_options::recursive);
+        // The updater beside the program, whatever the build staged: starting it is only recorded.
+        folder.Write("Renovo", "#!/bin/sh\n");
         // The V-belt design writes its log into the working folder.
         previousFolder = fs::current_path();
         fs::current_path(folder.Path());
