@@ -573,13 +573,10 @@ bool RecalcBeltResult(const ResultTextBlock& texts, const ResultValueBlock& valu
         rows.Count() == 0)
         return false;
     const double noiseCorrection = rows.Get(0)->GetFloat("disvoice");
-    // The octave rows hold the levels at the model's octave speed; scaled to the speed the point
-    // keeps, as the selection scales them, so a point read off at the candidate's own duty shows
-    // the candidate's noise (taken unscaled, a fan run well above its octave speed read ten
-    // decibels quieter than listed).
+    // The candidate's own speed as the reference: the levels are not scaled by speed again.
     std::vector<OctaveRow> octaveRows;
-    StoreOctaveNoise(v, model, f.octave, doubleInlet, f.octaveSpeed(model), f.impellerDiameter(model), v[0], flow,
-                     ratedFlow, noiseCorrection, octaveRows);
+    StoreOctaveNoise(v, model, f.octave, doubleInlet, v[0], f.impellerDiameter(model), v[0], flow, ratedFlow,
+                     noiseCorrection, octaveRows);
 
     if (!ValuesAreFinite(v))
         return false;

@@ -5,7 +5,8 @@
 // script and nothing started: the splash window, the main window on a new project, the main window
 // maximised and the workbench page are saved as splash_<lang>.png, main_<lang>.png,
 // main_max_<lang>.png and workbench_<lang>.png, the wait window of a selection run as
-// wait_<lang>.png; a sample list of the string grid as grid.png.
+// wait_<lang>.png, a question in the program's message box as question_<lang>.png; a sample list
+// of the string grid as grid.png.
 #include "common/lang/MultiLanguage.h"
 #include "controls/ImageButton.h"
 #include "controls/WaitProgres.h"
@@ -19,13 +20,18 @@
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
 #include "platform/gui/GuardedApplication.h"
+#include "platform/gui/GuiDialogs.h"
 #include "platform/gui/StringGrid.h"
 #include "project/FanSelProject.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 
@@ -46,6 +52,27 @@ bool Save(QWidget* window, const std::string& path)
     Settle();
     const bool ok = window->grab().save(QString::fromStdString(path), "PNG");
     std::printf("%s %s\n", ok ? "saved" : "FAILED", path.c_str());
+    return ok;
+}
+
+// A question as the program's own dialog backend shows it, saved and then answered with its first
+// button.
+bool ShootMessage(const std::string& path, const std::string& text, const std::string& caption, unsigned flags)
+{
+    bool ok = false;
+    int tries = 0;
+    std::function<void()> poll = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++tries < 100)
+                QTimer::singleShot(50, poll);
+            return;
+        }
+        ok = Save(box, path);
+        box->buttons().first()->click();
+    };
+    QTimer::singleShot(50, poll);
+    platform::GuiDialogs().MessageBox(text, caption, flags);
     return ok;
 }
 
@@ -77,6 +104,9 @@ bool Tour(const std::string& folder, const std::string& out, const std::string& 
     if (!main)
         return false;
     ok &= Save(main, out + "main_" + code + ".png");
+    ok &= ShootMessage(out + "question_" + code + ".png", LgText("COutputReport *", "是否导出技术规范？"),
+                       LgText("COutputReport *", "注意"),
+                       platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
     main->ImageButton3Click();
     ok &= Save(main, out + "main_max_" + code + ".png");
     main->ImageButton3Click();

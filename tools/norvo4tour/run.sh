@@ -2,8 +2,8 @@
 # The whole screenshot tour of Norvo4, in Chinese and in English, under Xvfb:
 #   tools/norvo4tour/run.sh <output folder> [build folder]
 # Builds the tour programs and the staged program folder, then saves into the output folder:
-#   start/      the splash window, the main window (normal and maximised), the empty workbench, the
-#               wait window (norvo4tour)
+#   start/      the splash window, the main window (normal and maximised), a message box, the empty
+#               workbench, the wait window (norvo4tour)
 #   project/    the project-data page and the smart-selection settings (prjpageshots)
 #   workbench/  the workbench's lists: project items, candidates, belt mode (workbenchshots)
 #   pages/      per fan kind the fan-type tree, the curves, the handbook and the data sheet in the

@@ -491,6 +491,23 @@ TEST_F(PrjPageTest, ThePanelIsCentredWithAThirdOfTheFreeHeightAbove)
     EXPECT_EQ(page.remarkMemo->geometry(), QRect(page.edtTel->x(), remark->y() - 3, page.edtPrjName->width(), 67));
 }
 
+TEST_F(PrjPageTest, EveryUnitBesideTheAirFieldsIsDrawnVisibly)
+{
+    TPrjUnit& page = Open();
+    for (const char* name : {"lblHeightUnit", "lblTUnit", "lblDensityUnit"}) {
+        SCOPED_TRACE(name);
+        QLabel* unit = page.findChild<QLabel*>(name);
+        ASSERT_NE(unit, nullptr);
+        const QImage picture = unit->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        // "℃" alone once came out blank in the Chinese face of the page.
+        EXPECT_GT(inked, 5);
+    }
+}
+
 TEST_F(PrjPageTest, AMissingBackgroundIsReportedAndThePageStillMade)
 {
     QFile::remove(QString::fromStdString(folder.File("res/img/bk.bmp")));
