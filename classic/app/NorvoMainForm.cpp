@@ -4,9 +4,11 @@
 #include "classic/app/AirDensityForm.h"
 #include "classic/app/CurveViewForm.h"
 #include "classic/app/GlobalData.h"
+#include "classic/app/ItemCommands.h"
 #include "classic/app/ItemListRows.h"
 #include "classic/app/OutputCommands.h"
 #include "classic/app/PartSelectMng.h"
+#include "classic/app/ProjectCommands.h"
 #include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/ResultViewMsg.h"
@@ -172,6 +174,8 @@ void TNorvoMainForm::ConnectEvents()
     AttachAirDensityCalculator(*this);
     AttachAccessoryPanel(*this);
     AttachMainCurveView(*this);
+    AttachItemCommands(*this);
+    AttachProjectCommands(*this);
     AttachOutputCommands(*this);
 }
 
@@ -349,9 +353,12 @@ void TNorvoMainForm::PanelToItem()
     item->Count = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtCount->text())));
     item->EquipmentNo = platform::FromQ(edtNo->text());
     item->Index = static_cast<std::int32_t>(platform::CAtol(platform::FromQ(edtIndex->text())));
-    item->Parts.Clear();
-    if (auto* parts = findChild<CPartSelectMng*>())
+    // Without the row's accessory block the chosen accessories stay: nothing on screen replaces them.
+    auto* parts = findChild<CPartSelectMng*>();
+    if (parts && parts->BlockOf(item->Id())) {
+        item->Parts.Clear();
         parts->LinesToItem(*item);
+    }
     FillRow(selected.front(), *item);
     project_.Modified = true;
 }
@@ -528,8 +535,8 @@ void TNorvoMainForm::CloseRequested() { close(); }
 
 bool TNorvoMainForm::FormCloseQuery()
 {
-    // The save question of the project comes here with the project file.
-    return true;
+    auto* commands = findChild<CProjectCommands*>();
+    return !commands || commands->FormCloseQuery();
 }
 
 void TNorvoMainForm::closeEvent(QCloseEvent* event)

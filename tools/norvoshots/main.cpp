@@ -20,6 +20,7 @@
 #include "classic/project/FanSelProject.h"
 #include "controls/ControlEdit.h"
 #include "controls/WaitProgres.h"
+#include "output/report/ReportControls.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -268,6 +270,25 @@ void Tour()
             form.pct1->setCurrentWidget(form.TabSheet3);
             Shoot(std::string("curve-") + duties[row].name);
         }
+        // The data sheet of the belt-driven item in its preview, then the sheets of the ticked
+        // axial and pipe items together.
+        std::string sheet = "sheet-belt";
+        output::ModalRunner previous = output::SetModalRunner([&sheet](QDialog& dialog) {
+            // Maximised as the preview opens itself; the virtual screen has no window manager.
+            dialog.setWindowState(Qt::WindowNoState);
+            dialog.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+            dialog.show();
+            Shoot(sheet);
+            dialog.hide();
+            return dialog.result();
+        });
+        form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+        form.act_Report->trigger();
+        sheet = "sheets-ticked";
+        form.lv1->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        form.lv1->topLevelItem(3)->setCheckState(0, Qt::Checked);
+        form.act_ReportBatch->trigger();
+        output::SetModalRunner(std::move(previous));
         // The series picture panel below the duty panel, for the series ticked in the list.
         form.pct1->setCurrentWidget(form.TabSheet2);
         form.lv1->setCurrentItem(form.lv1->topLevelItem(0));

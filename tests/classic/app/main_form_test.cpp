@@ -265,7 +265,8 @@ TEST_F(NorvoMainWindow, PanelToItemWritesTheHeaderFieldsOfTheSelectedItem)
     EXPECT_EQ(item->Count, 4);
     EXPECT_EQ(item->EquipmentNo, "F-9");
     EXPECT_EQ(item->Index, 12);
-    EXPECT_EQ(item->Parts.Count(), 0);
+    // No accessory block on screen for the item: its chosen accessories stay.
+    EXPECT_EQ(item->Parts.Count(), 1);
     EXPECT_TRUE(project.Modified);
     QTreeWidgetItem* row = form->lv1->topLevelItem(0);
     EXPECT_EQ(row->text(0), "12");

@@ -10,6 +10,7 @@
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/ResultViewForm.h"
+#include "classic/app/ShowDWGForm.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -19,6 +20,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -404,6 +406,36 @@ protected:
         EXPECT_EQ(processes->started.back().kind, platform::StartRequest::Kind::Document);
         EXPECT_EQ(processes->started.back().program, workbook);
     }
+
+    // The outline drawing of the belt-driven item on the page "尺寸图": its template filled with
+    // the item's values, shown, and opened full screen in Drawlo.
+    void OutlineDrawing()
+    {
+        TNorvoMainForm& form = Form();
+        // Selections never name a template; a project file does, as this one's item now does.
+        FanSelItem& belt = *form.ItemOfRow(Row(0));
+        belt.DrawingName = "KT4-72.dxf";
+        form.lv1->setCurrentItem(Row(0));
+        form.pct1->setCurrentWidget(form.TabSheet4);
+        auto* panel = form.TabSheet4->findChild<classic::TShowDWGForm*>();
+        ASSERT_NE(panel, nullptr);
+        const std::string filled = folder.Path() + "lib/dwg/KT4-72_mk.dxf";
+        EXPECT_EQ(panel->CurrentPath(), filled);
+        EXPECT_TRUE(panel->FailureText().isEmpty()) << panel->FailureText().toStdString();
+        EXPECT_TRUE(panel->btnScreen->isEnabled());
+        std::string drawing;
+        ASSERT_TRUE(platform::ReadWholeFile(filled, drawing));
+        EXPECT_NE(drawing.find(Cell(0, Model)), std::string::npos) << Cell(0, Model);
+        EXPECT_NE(drawing.find(Cell(0, Number)), std::string::npos);
+        EXPECT_EQ(drawing.find("*model*"), std::string::npos);
+
+        processes->started.clear();
+        panel->btnScreen->click();
+        ASSERT_EQ(processes->started.size(), 1u);
+        EXPECT_EQ(processes->started[0].program, folder.Path() + "Drawlo");
+        EXPECT_EQ(processes->started[0].arguments, std::vector<std::string>{filled});
+        form.pct1->setCurrentWidget(form.TabSheet2);
+    }
 };
 
 } // namespace
@@ -427,5 +459,9 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
     {
         SCOPED_TRACE("data sheets and equipment list");
         DataSheetsAndList();
+    }
+    {
+        SCOPED_TRACE("outline drawing");
+        OutlineDrawing();
     }
 }

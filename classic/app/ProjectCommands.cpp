@@ -1,0 +1,283 @@
+#include "classic/app/ProjectCommands.h"
+
+#include "classic/app/NorvoMainForm.h"
+#include "classic/app/PartSelectMng.h"
+#include "classic/project/DutyListImport.h"
+#include "classic/project/FanSelProject.h"
+#include "common/lang/MultiLanguage.h"
+#include "controls/WaitProgres.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/gui/GuiDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace classic {
+
+namespace {
+
+constexpr const char* ProjectFilter = "岚朔风机选型工程(*.qnz)|*.qnz";
+constexpr const char* DutyListFilter = "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv";
+
+// The import's wait texts in the shared wait window.
+class WaitImportProgress : public ImportProgress {
+public:
+    explicit WaitImportProgress(QWidget* owner) : owner_(owner) {}
+    void Show(const std::string& text) override { wait_ = std::make_unique<CCutomProgres>(text, owner_); }
+    void SetText(const std::string& text) override { CCutomProgres::SetText(text); }
+    void Close() override { wait_.reset(); }
+
+private:
+    QWidget* owner_;
+    std::unique_ptr<CCutomProgres> wait_;
+};
+
+} // namespace
+
+CProjectCommands::CProjectCommands(TNorvoMainForm& form) : QObject(&form), form_(form), project_(form.Project())
+{
+    setObjectName(QStringLiteral("ProjectCommands"));
+    checkedLanguage_ = form_.EnMenu->isChecked() ? form_.EnMenu : form_.CnMenu;
+    Connect();
+}
+
+CProjectCommands::~CProjectCommands() = default;
+
+std::string CProjectCommands::Translated(const std::string& chinese) const
+{
+    return LgText("TNorvoMainForm *", chinese);
+}
+
+void CProjectCommands::Connect()
+{
+    auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] { platform::RunGuarded([this, handler] { handler(this); }); });
+    };
+    on(form_.act_NewPrj, [](CProjectCommands* c) { c->act_NewPrjExecute(); });
+    on(form_.act_OpenPrj, [](CProjectCommands* c) { c->act_OpenPrjExecute(); });
+    on(form_.act_SavePrj, [](CProjectCommands* c) { c->act_SavePrjExecute(); });
+    on(form_.act_saveas, [](CProjectCommands* c) { c->act_saveasExecute(); });
+    on(form_.act_import, [](CProjectCommands* c) { c->act_importExecute(); });
+    on(form_.XLS1, [](CProjectCommands* c) { c->XLS1Click(); });
+    // The recent-file menu is rebuilt by the open it starts: the entry is read before that, and the
+    // open runs once the menu has finished with its entry.
+    connect(form_.pmReOpenMenus, &QMenu::triggered, this, [this](QAction* entry) {
+        const std::string path = platform::FromQ(entry->toolTip());
+        QMetaObject::invokeMethod(
+            this, [this, path] { platform::RunGuarded([this, path] { RecentFileClick(path); }); }, Qt::QueuedConnection);
+    });
+    for (QAction* entry : {form_.CnMenu, form_.EnMenu})
+        connect(entry, &QAction::triggered, this,
+                [this, entry] { platform::RunGuarded([this, entry] { ChineseMenuClick(entry); }); });
+}
+
+// ---- the save question ------------------------------------------------------------------------
+
+bool CProjectCommands::AskToSave()
+{
+    const std::string path = project_.FilePath;
+    if (project_.QuerySave())
+        return true;
+    // A save that failed after a new name was chosen: the project still lives at its old path.
+    if (project_.Modified)
+        project_.FilePath = path;
+    return false;
+}
+
+bool CProjectCommands::FormCloseQuery()
+{
+    if (!AskToSave())
+        return false;
+    form_.AddRecentFile(project_.FilePath);
+    return true;
+}
+
+// ---- new, open, recent ------------------------------------------------------------------------
+
+void CProjectCommands::Relist()
+{
+    // Blocks of items that are gone would only wait to be pushed out.
+    if (auto* parts = form_.findChild<CPartSelectMng*>()) {
+        std::vector<std::uint64_t> ids;
+        for (const auto& block : parts->Blocks())
+            if (!project_.FindItem(block->itemId))
+                ids.push_back(block->itemId);
+        for (std::uint64_t id : ids)
+            parts->DropBlock(id);
+    }
+    form_.lv1->clear();
+    for (int i = 0; i < project_.Items.Count(); ++i)
+        form_.AddItemRow(*project_.Items.Get(i));
+    form_.ArrangePanel();
+}
+
+void CProjectCommands::act_NewPrjExecute()
+{
+    if (!AskToSave())
+        return;
+    form_.AddRecentFile(project_.FilePath);
+    project_.Reset();
+    form_.UpdateCaption();
+    Relist();
+    form_.act_PrjParamExecute();
+}
+
+void CProjectCommands::OpenFile(const std::string& path)
+{
+    if (!project_.LoadFromFile(path))
+        platform::ShowMessage(project_.LoadError());
+    form_.AddRecentFile(path);
+}
+
+void CProjectCommands::act_OpenPrjExecute()
+{
+    if (!AskToSave())
+        return;
+    form_.AddRecentFile(project_.FilePath);
+    platform::FileDialogRequest request;
+    request.title = Translated("打开工程");
+    request.filter = Translated(ProjectFilter);
+    request.initialDir = openDialogFolder_;
+    if (const auto chosen = platform::OpenFileDialog(request)) {
+        openDialogFolder_ = platform::ExtractFilePath(chosen->path);
+        OpenFile(chosen->path);
+    }
+    form_.AddRecentFile(project_.FilePath);
+    form_.UpdateCaption();
+    Relist();
+}
+
+void CProjectCommands::RecentFileClick(const std::string& path)
+{
+    if (!AskToSave())
+        return;
+    OpenFile(path);
+    form_.UpdateCaption();
+    Relist();
+}
+
+// ---- save, save as ----------------------------------------------------------------------------
+
+bool CProjectCommands::act_SavePrjExecute()
+{
+    const bool wasModified = project_.Modified;
+    const std::string path = project_.FilePath;
+    // An unchanged project is written too.
+    project_.Modified = true;
+    const bool saved = project_.Save();
+    if (saved) {
+        form_.AddRecentFile(project_.FilePath);
+    } else {
+        project_.Modified = wasModified;
+        project_.FilePath = path;
+    }
+    form_.UpdateCaption();
+    return saved;
+}
+
+void CProjectCommands::act_saveasExecute()
+{
+    platform::FileDialogRequest request;
+    request.title = Translated("工程另存为");
+    request.filter = Translated(ProjectFilter);
+    const auto chosen = platform::SaveFileDialog(request);
+    if (!chosen)
+        return;
+    const std::string path = platform::ChangeFileExt(chosen->path, ".qnz");
+    // Only a written file becomes the project's path and enters the recent list.
+    if (project_.SaveToFile(path)) {
+        project_.FilePath = path;
+        form_.AddRecentFile(path);
+    }
+    form_.UpdateCaption();
+}
+
+// ---- duty lists -------------------------------------------------------------------------------
+
+void CProjectCommands::act_importExecute()
+{
+    platform::FileDialogRequest request;
+    request.title = Translated("请选择导入文件");
+    request.filter = DutyListFilter;
+    if (openDialogFolder_.empty())
+        openDialogFolder_ = platform::ProgramFolder();
+    request.initialDir = openDialogFolder_;
+    const auto chosen = platform::OpenFileDialog(request);
+    if (!chosen)
+        return;
+    openDialogFolder_ = platform::ExtractFilePath(chosen->path);
+    const int first = project_.Items.Count();
+    WaitImportProgress progress(&form_);
+    project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
+    for (int i = first; i < project_.Items.Count(); ++i) {
+        auto* row = new QTreeWidgetItem;
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        {
+            const QSignalBlocker block(form_.lv1);
+            row->setCheckState(0, Qt::Unchecked);
+            form_.lv1->addTopLevelItem(row);
+        }
+        form_.FillRow(row, *project_.Items.Get(i));
+    }
+    if (form_.lv1->topLevelItemCount() > 0)
+        form_.pnlMainClientPanel->show();
+}
+
+void CProjectCommands::XLS1Click()
+{
+    platform::FileDialogRequest request;
+    request.title = Translated("创建导入文件");
+    request.filter = DutyListFilter;
+    const auto chosen = platform::SaveFileDialog(request);
+    if (!chosen)
+        return;
+    const std::string extension = chosen->filterIndex == 1 ? ".xls" : ".csv";
+    const std::string target = platform::ChangeFileExt(chosen->path, extension);
+    const std::string source = platform::ProgramFile("lib/template/import_" +
+                                                     CMultiLanguage::GetInstance().CurrentLanguage() + extension);
+    if (platform::FileExists(source) && platform::CopyFileSafely(source, target))
+        platform::OpenDocument(target);
+    else
+        platform::ShowMessage(Translated("创建导入文件失败！！！"));
+}
+
+// ---- language ---------------------------------------------------------------------------------
+
+void CProjectCommands::ChineseMenuClick(QAction* entry)
+{
+    QAction* before = checkedLanguage_;
+    // The menu has moved the check mark already; it stays where it was unless the change is made.
+    before->setChecked(true);
+    if (entry == before)
+        return;
+    if (platform::MessageBox("修改语言，软件将重新启动，是否继续？", "警告",
+                             platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+        return;
+    if (!AskToSave())
+        return;
+    entry->setChecked(true);
+    checkedLanguage_ = entry;
+    form_.AddRecentFile(project_.FilePath);
+    if (project_.Items.Count() > 0)
+        act_SavePrjExecute();
+    const std::string code = entry->property("Tag").toInt() != 0 ? "en" : "cn";
+    CMultiLanguage& language = CMultiLanguage::GetInstance();
+    language.SetLanguage(code);
+    language.SaveConfig();
+    // The project's path is one argument of its own (empty for an untitled project).
+    platform::StartProgram(platform::ProgramExecutable(), {project_.FilePath}, platform::ProgramFolder());
+    form_.close();
+}
+
+CProjectCommands* AttachProjectCommands(TNorvoMainForm& form) { return new CProjectCommands(form); }
+
+} // namespace classic

@@ -1,0 +1,469 @@
+// Norvo's project commands through the real main window: new, open, the recent-file list, save and
+// save as (also where nothing can be written), the duty-list import and its template, the language
+// change with its restart, and the save question when the window closes (also on the updater's
+// close request).
+#include "classic/app/GlobalData.h"
+#include "classic/app/NorvoApplication.h"
+#include "classic/app/NorvoMainForm.h"
+#include "classic/app/ProjectCommands.h"
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/SafeFile.h"
+#include "platform/gui/GuiDialogs.h"
+#include "tests/classic/app/NorvoFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using classic::FanSelItem;
+using classic::FanSelProject;
+using classic::TNorvoMainForm;
+using norvo_test::NorvoFolder;
+using platform::FileDialogResult;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr const char* SaveQuestion = "工程已经被修改，是否需要保存";
+
+class NorvoProjectCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Settings();
+        Fill(project, {"001", "002", "003"});
+    }
+
+    static void Fill(FanSelProject& p, std::initializer_list<const char*> numbers)
+    {
+        for (const char* number : numbers) {
+            auto* item = new FanSelItem;
+            item->Index = p.Items.Count() + 1;
+            item->EquipmentNo = number;
+            p.Items.Add(item);
+        }
+    }
+
+    // A project file of its own with the numbers.
+    std::string ProjectFile(const std::string& name, std::initializer_list<const char*> numbers)
+    {
+        FanSelProject other;
+        Fill(other, numbers);
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(other.WriteFile(path));
+        return path;
+    }
+
+    TNorvoMainForm& Shown()
+    {
+        form = std::make_unique<TNorvoMainForm>(project);
+        form->show();
+        return *form;
+    }
+
+    std::vector<std::string> Numbers()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->lv1->topLevelItemCount(); ++i)
+            out.push_back(form->lv1->topLevelItem(i)->text(1).toStdString());
+        return out;
+    }
+    static std::vector<std::string> FileNumbers(const std::string& path)
+    {
+        FanSelProject reread;
+        EXPECT_TRUE(reread.LoadFromFile(path)) << path;
+        std::vector<std::string> out;
+        for (int i = 0; i < reread.Items.Count(); ++i)
+            out.push_back(reread.Items.Get(i)->EquipmentNo);
+        return out;
+    }
+    std::string RecentFile() const { return folder.Read("lib/lastopen.cfg"); }
+    std::vector<std::string> MenuEntries() const
+    {
+        std::vector<std::string> out;
+        for (QAction* entry : form->pmReOpenMenus->actions())
+            out.push_back(platform::FromQ(entry->text()));
+        return out;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> out;
+        for (const auto& shown : dialogs->shown)
+            out.push_back(shown.text);
+        return out;
+    }
+
+    static void CloseModalSoon()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+
+    NorvoFolder folder;
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+    FanSelProject project;
+    std::unique_ptr<TNorvoMainForm> form;
+};
+
+TEST_F(NorvoProjectCommands, SaveWritesEvenAnUnchangedProjectAndListsIt)
+{
+    const std::string path = folder.File("pump room.qnz");
+    project.FilePath = path;
+    Shown();
+    form->act_SavePrj->trigger();
+    EXPECT_THAT(FileNumbers(path), ElementsAre("001", "002", "003"));
+    EXPECT_FALSE(project.Modified);
+    EXPECT_EQ(RecentFile(), path + "\r\n");
+    EXPECT_EQ(form->windowTitle().toStdString(), "岚朔风机选型软件 [" + path + "]");
+
+    // An untitled project asks for a name and gets the extension ".qnz".
+    project.FilePath.clear();
+    dialogs->fileAnswers = {FileDialogResult{folder.File("second.txt"), 1}};
+    form->act_SavePrj->trigger();
+    EXPECT_EQ(project.FilePath, folder.File("second.qnz"));
+    EXPECT_THAT(FileNumbers(folder.File("second.qnz")), ElementsAre("001", "002", "003"));
+    EXPECT_EQ(RecentFile(), folder.File("second.qnz") + "\r\n" + path + "\r\n");
+}
+
+TEST_F(NorvoProjectCommands, AFailedSaveKeepsPathModifiedAndRecentList)
+{
+    Shown();
+    project.Modified = true;
+    // Untitled, into a folder that does not exist.
+    dialogs->fileAnswers = {FileDialogResult{folder.Path() + "missing/p.qnz", 1}};
+    form->act_SavePrj->trigger();
+    EXPECT_THAT(Texts(), ElementsAre("岚朔风机选型工程(*.qnz)|*.qnz", "Save Project File Error"));
+    EXPECT_EQ(project.FilePath, "");
+    EXPECT_TRUE(project.Modified);
+    EXPECT_FALSE(platform::FileExists(folder.File("lib/lastopen.cfg")));
+
+    // Titled and unchanged: the failure leaves Modified as it was.
+    project.FilePath = folder.Path() + "missing/q.qnz";
+    project.Modified = false;
+    form->act_SavePrj->trigger();
+    EXPECT_EQ(project.FilePath, folder.Path() + "missing/q.qnz");
+    EXPECT_FALSE(project.Modified);
+}
+
+TEST_F(NorvoProjectCommands, SaveAsWritesTheNewFileOrKeepsEverythingWhenItCannot)
+{
+    const std::string old = ProjectFile("old.qnz", {"X"});
+    project.FilePath = old;
+    Shown();
+    project.Modified = true;
+
+    dialogs->fileAnswers = {FileDialogResult{folder.Path() + "nowhere/copy.qnz", 1}};
+    form->act_saveas->trigger();
+    EXPECT_EQ(dialogs->shown.at(0).caption, "工程另存为");
+    EXPECT_EQ(dialogs->shown.at(1).text, "Save Project File Error");
+    EXPECT_EQ(dialogs->shown.size(), 2u); // shown once, not once per attempt
+    EXPECT_EQ(project.FilePath, old);
+    EXPECT_TRUE(project.Modified);
+    EXPECT_FALSE(platform::FileExists(folder.File("lib/lastopen.cfg")));
+    EXPECT_THAT(FileNumbers(old), ElementsAre("X"));
+    EXPECT_FALSE(platform::DirectoryExists(folder.Path() + "nowhere"));
+
+    dialogs->fileAnswers = {FileDialogResult{folder.File("copy.bak"), 1}};
+    form->act_saveas->trigger();
+    const std::string copy = folder.File("copy.qnz");
+    EXPECT_EQ(project.FilePath, copy);
+    EXPECT_FALSE(project.Modified);
+    EXPECT_THAT(FileNumbers(copy), ElementsAre("001", "002", "003"));
+    EXPECT_THAT(FileNumbers(old), ElementsAre("X"));
+    EXPECT_EQ(RecentFile(), copy + "\r\n");
+    EXPECT_EQ(form->windowTitle().toStdString(), "岚朔风机选型软件 [" + copy + "]");
+}
+
+TEST_F(NorvoProjectCommands, OpenAsksToSaveThenListsTheFileOnceAtTheTop)
+{
+    const std::string path = ProjectFile("other.qnz", {"A", "B"});
+    Shown();
+    project.Modified = true;
+
+    dialogs->answers = {platform::IDCANCEL};
+    form->act_OpenPrj->trigger();
+    EXPECT_THAT(Texts(), ElementsAre(SaveQuestion));
+    EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003"));
+    EXPECT_TRUE(project.Modified);
+
+    // No discards the changes; the untitled project is left as an empty line.
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    dialogs->fileAnswers = {FileDialogResult{path, 1}};
+    form->act_OpenPrj->trigger();
+    EXPECT_EQ(dialogs->shown.at(1).caption, "打开工程");
+    EXPECT_EQ(dialogs->shown.at(1).text, "岚朔风机选型工程(*.qnz)|*.qnz");
+    EXPECT_THAT(Numbers(), ElementsAre("A", "B"));
+    EXPECT_EQ(project.FilePath, path);
+    EXPECT_FALSE(project.Modified);
+    EXPECT_EQ(RecentFile(), path + "\r\n\r\n");
+    EXPECT_EQ(form->windowTitle().toStdString(), "岚朔风机选型软件 [" + path + "]");
+
+    dialogs->fileAnswers = {FileDialogResult{path, 1}};
+    form->act_OpenPrj->trigger();
+    EXPECT_EQ(RecentFile(), path + "\r\n\r\n");
+    EXPECT_THAT(MenuEntries(), ElementsAre(path));
+    EXPECT_TRUE(form->pmReOpenMenus->actions().at(0)->isChecked());
+}
+
+TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
+{
+    const std::string mine = ProjectFile("mine.qnz", {"M"});
+    ASSERT_TRUE(project.LoadFromFile(mine));
+    const std::string junk = folder.Write("junk.qnz", "not a project");
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{junk, 1}};
+    form->act_OpenPrj->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_THAT(dialogs->shown[1].text, ::testing::HasSubstr(junk));
+    EXPECT_EQ(project.FilePath, mine);
+    EXPECT_THAT(Numbers(), ElementsAre("M"));
+}
+
+TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOnes)
+{
+    const std::string a = ProjectFile("a.qnz", {"A1"});
+    const std::string gone = folder.File("gone.qnz");
+    folder.Write("lib/lastopen.cfg", gone + "\r\n\r\n" + a + "\r\n");
+    Shown();
+    EXPECT_THAT(MenuEntries(), ElementsAre(a));
+
+    // The menu's entry opens its project (once the menu is done with the entry).
+    form->pmReOpenMenus->actions().at(0)->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    while (project.FilePath != a && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(project.FilePath, a);
+    EXPECT_THAT(Numbers(), ElementsAre("A1"));
+    EXPECT_EQ(RecentFile(), a + "\r\n" + gone + "\r\n\r\n");
+
+    // An entry whose file went away meanwhile: the reader's refusal, the project stays.
+    const std::string b = ProjectFile("b.qnz", {"B1"});
+    form->AddRecentFile(b);
+    platform::DeleteFile(b);
+    form->findChild<classic::CProjectCommands*>()->RecentFileClick(b);
+    EXPECT_EQ(project.FilePath, a);
+    EXPECT_THAT(Numbers(), ElementsAre("A1"));
+    EXPECT_THAT(MenuEntries(), ElementsAre(a));
+    EXPECT_EQ(RecentFile(), b + "\r\n" + a + "\r\n" + gone + "\r\n\r\n");
+}
+
+TEST_F(NorvoProjectCommands, NewProjectListsTheOldOneEmptiesTheListAndOpensTheParameters)
+{
+    const std::string path = folder.File("kept.qnz");
+    ASSERT_TRUE(project.WriteFile(path));
+    project.FilePath = path;
+    Shown();
+    CloseModalSoon();
+    form->act_NewPrj->trigger();
+    EXPECT_EQ(project.Items.Count(), 0);
+    EXPECT_EQ(project.FilePath, "");
+    EXPECT_EQ(form->lv1->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->pnlMainClientPanel->isHidden());
+    EXPECT_EQ(RecentFile(), path + "\r\n");
+    EXPECT_EQ(form->windowTitle(), "岚朔风机选型软件");
+}
+
+TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
+{
+    const std::string list = folder.Write("duties.csv", platform::Utf8ToCp936(
+                                               "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,"
+                                               "电机规格,数量,使用类别,备注\r\n"
+                                               "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+                                               "7,PF-1,,5000,600,,,,,,2,,east\r\n"
+                                               "8,PF-2,,9000,,450,,,,,1,,west\r\n"));
+    Shown();
+    form->lv1->setCurrentItem(form->lv1->topLevelItem(0));
+    project.Modified = false;
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    EXPECT_EQ(dialogs->shown.at(0).caption, "请选择导入文件");
+    EXPECT_EQ(dialogs->shown.at(0).text, "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv");
+    EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003", "PF-1", "PF-2"));
+    EXPECT_EQ(form->lv1->topLevelItem(3)->text(5), "5000");
+    EXPECT_EQ(form->SelectedItem(), project.Items.Get(0));
+    EXPECT_TRUE(project.Modified);
+
+    // A list that cannot be read is shown and appends nothing.
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {FileDialogResult{folder.File("none.csv"), 2}};
+    form->act_import->trigger();
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(project.Items.Count(), 5);
+}
+
+TEST_F(NorvoProjectCommands, ImportTemplateIsCopiedAndOpenedOrItsFailureShown)
+{
+    folder.Write("lib/template/import_cn.csv", "template");
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{folder.File("mine.txt"), 2}};
+    form->XLS1->trigger();
+    EXPECT_EQ(dialogs->shown.at(0).caption, "创建导入文件");
+    EXPECT_EQ(folder.Read("mine.csv"), "template");
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].kind, platform::StartRequest::Kind::Document);
+    EXPECT_EQ(processes->started[0].program, folder.File("mine.csv"));
+
+    // No ".xls" template in this folder.
+    dialogs->fileAnswers = {FileDialogResult{folder.File("mine.txt"), 1}};
+    form->XLS1->trigger();
+    EXPECT_EQ(dialogs->shown.back().text, "创建导入文件失败！！！");
+    EXPECT_FALSE(platform::FileExists(folder.File("mine.xls")));
+    EXPECT_EQ(processes->started.size(), 1u);
+}
+
+// ---- language --------------------------------------------------------------------------------
+
+TEST_F(NorvoProjectCommands, LanguageChangeOfAnUntitledEmptyProjectRestartsWithAnEmptyPath)
+{
+    FanSelProject empty;
+    form = std::make_unique<TNorvoMainForm>(empty);
+    form->show();
+    form->EnMenu->trigger();
+    EXPECT_THAT(Texts(), ElementsAre("修改语言，软件将重新启动，是否继续？"));
+    EXPECT_EQ(dialogs->shown[0].caption, "警告");
+    EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].program, platform::ProgramExecutable());
+    EXPECT_THAT(processes->started[0].arguments, ElementsAre(""));
+    EXPECT_EQ(processes->started[0].workingFolder, platform::ProgramFolder());
+    EXPECT_THAT(folder.Read("lib/lg/config.ini"), ::testing::HasSubstr("default=en"));
+    EXPECT_TRUE(form->EnMenu->isChecked());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(NorvoProjectCommands, LanguageChangeSavesTheProjectAndPassesItsPath)
+{
+    const std::string path = folder.File("site.qnz");
+    project.FilePath = path;
+    Shown();
+    project.Modified = true;
+    dialogs->answers = {platform::IDYES, platform::IDYES}; // restart, then save
+    form->EnMenu->trigger();
+    EXPECT_THAT(FileNumbers(path), ElementsAre("001", "002", "003"));
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_THAT(processes->started[0].arguments, ElementsAre(path));
+    EXPECT_EQ(RecentFile(), path + "\r\n");
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(NorvoProjectCommands, RefusedLanguageChangesLeaveEverythingAsItWas)
+{
+    Shown();
+    project.Modified = true;
+    form->CnMenu->trigger(); // already the language
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    dialogs->answers = {platform::IDNO};
+    form->EnMenu->trigger();
+    dialogs->answers = {platform::IDYES, platform::IDCANCEL}; // restart, but cancel the save question
+    form->EnMenu->trigger();
+    EXPECT_THAT(Texts(), ElementsAre("修改语言，软件将重新启动，是否继续？", "修改语言，软件将重新启动，是否继续？",
+                                     SaveQuestion));
+    EXPECT_TRUE(form->CnMenu->isChecked());
+    EXPECT_FALSE(form->EnMenu->isChecked());
+    EXPECT_TRUE(processes->started.empty());
+    EXPECT_THAT(folder.Read("lib/lg/config.ini"), ::testing::HasSubstr("default=cn"));
+    EXPECT_TRUE(project.Modified);
+    EXPECT_TRUE(form->isVisible());
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+TEST_F(NorvoProjectCommands, TheCloseQuestionsThreeAnswers)
+{
+    const std::string path = folder.File("close.qnz");
+    const struct {
+        int answer;
+        bool closed;
+        bool written;
+    } cases[] = {{platform::IDYES, true, true}, {platform::IDNO, true, false}, {platform::IDCANCEL, false, false}};
+    for (const auto& c : cases) {
+        platform::DeleteFile(path);
+        project.FilePath = path;
+        Shown();
+        project.Modified = true;
+        dialogs->shown.clear();
+        dialogs->answers = {c.answer};
+        form->act_Close->trigger();
+        EXPECT_THAT(Texts(), ElementsAre(SaveQuestion)) << c.answer;
+        EXPECT_EQ(!form->isVisible(), c.closed) << c.answer;
+        EXPECT_EQ(platform::FileExists(path), c.written) << c.answer;
+        EXPECT_EQ(project.Modified, !c.closed) << c.answer;
+        form.reset();
+    }
+    // An unchanged project closes without a question, its path at the top of the recent list.
+    project.FilePath = path;
+    Shown();
+    project.Modified = false;
+    dialogs->shown.clear();
+    form->act_Close->trigger();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_FALSE(form->isVisible());
+    // Above the empty line of the untitled project that the answer No left.
+    EXPECT_EQ(RecentFile(), path + "\r\n\r\n");
+}
+
+TEST_F(NorvoProjectCommands, AFailedSaveOnClosingKeepsTheWindowAndTheProjectsPath)
+{
+    Shown();
+    project.Modified = true;
+    dialogs->answers = {platform::IDYES};
+    dialogs->fileAnswers = {FileDialogResult{folder.Path() + "missing/x.qnz", 1}};
+    form->act_Close->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(project.FilePath, "");
+    EXPECT_TRUE(project.Modified);
+}
+
+TEST(NorvoCloseRequest, TheUpdatersRequestAsksToSaveLikeANormalClose)
+{
+    classic::TheProject().Reset();
+    NorvoFolder folder;
+    folder.Settings();
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+    classic::NorvoApplication norvo;
+    ASSERT_TRUE(norvo.Start({}));
+    norvo.MainForm()->show();
+    classic::TheProject().Modified = true;
+    auto requestClose = [&] {
+        ::raise(SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        while (dialogs->shown.empty() && clock.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+    };
+    dialogs->answers = {platform::IDCANCEL};
+    requestClose();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, SaveQuestion);
+    EXPECT_TRUE(norvo.MainForm()->isVisible());
+
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    requestClose();
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_FALSE(norvo.MainForm()->isVisible());
+    classic::TheProject().Reset();
+}
+
+} // namespace
