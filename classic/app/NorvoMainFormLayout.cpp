@@ -3,6 +3,7 @@
 #include "classic/app/NorvoMainForm.h"
 
 #include "controls/ControlEdit.h"
+#include "platform/gui/ActionMenuItem.h"
 #include "platform/gui/Fonts.h"
 
 #include <QAction>
@@ -211,12 +212,24 @@ void TNorvoMainForm::BuildCommands()
             member->addAction(entry);
     };
     menu(pmReOpenMenus, "pmReOpenMenus", {});
-    menu(pmsaveasmenu, "pmsaveasmenu", {act_saveas});
+    menu(pmsaveasmenu, "pmsaveasmenu", {});
     menu(PopupMenu1, "PopupMenu1", {XLS1});
-    menu(pmSelectBatch, "pmSelectBatch", {act_AllSelect});
-    menu(pmDeleteBatch, "pmDeleteBatch", {Act_DeleteBatch});
-    menu(pmReportBatch, "pmReportBatch", {act_ReportBatch});
-    menu(pmDWGBatch, "pmDWGBatch", {act_DwgBatch});
+    menu(pmSelectBatch, "pmSelectBatch", {});
+    menu(pmDeleteBatch, "pmDeleteBatch", {});
+    menu(pmReportBatch, "pmReportBatch", {});
+    menu(pmDWGBatch, "pmDWGBatch", {});
+    // The drop-downs' entries have names of their own and run the commands they stand for.
+    platform::AddActionMenuItem(*pmsaveasmenu, "saveas_menuitem", *act_saveas);
+    platform::AddActionMenuItem(*pmSelectBatch, "N1", *act_AllSelect);
+    platform::AddActionMenuItem(*pmDeleteBatch, "ActDeleteBatch1", *Act_DeleteBatch);
+    platform::AddActionMenuItem(*pmReportBatch, "actReportBatch", *act_ReportBatch);
+    platform::AddActionMenuItem(*pmDWGBatch, "actDwgBatch1", *act_DwgBatch);
+    // Commands the form declares without a handler: they run nothing and sit on no control.
+    for (auto [name, caption] : {std::pair{"act_Help", "帮助"}, std::pair{"act_FanInfo", "风机信息"},
+                                 std::pair{"act_edit", "编辑"}, std::pair{"act_ShowSingleReport", "报表"},
+                                 std::pair{"act_batchreplace", "批量修改配件"},
+                                 std::pair{"act_reselection", "重新选型"}, std::pair{"act_ShowSectionForm", ""}})
+        Named(new QAction(QString::fromUtf8(caption), this), name);
 
     pm1 = Named(new QMenu(this), "pm1");
     auto* languages = new QActionGroup(pm1);

@@ -12,6 +12,17 @@
 #include <mutex>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CAD_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAD_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef CAD_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #define CAD_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -30,7 +41,15 @@ struct Library {
 // lives as long as the run), which run after this library's statics would have gone.
 Library& Lib()
 {
-    static Library& lib = *new Library;
+    static Library& lib = [] () -> Library& {
+        auto* made = new Library;
+#ifdef CAD_LEAK_CHECKED
+        // Once the program unloads the library nothing points to the table any more, yet it was
+        // kept on purpose: the leak checker is told so.
+        __lsan_ignore_object(made);
+#endif
+        return *made;
+    }();
     return lib;
 }
 

@@ -148,6 +148,53 @@ TEST_F(NorvoMainWindow, PlacementButtonsByKindAndCode)
     EXPECT_TRUE(form->PlacementButtons[0][0]->isChecked());
 }
 
+TEST_F(NorvoMainWindow, IdleCommandsAndDropDownEntriesByName)
+{
+    auto form = Shown();
+    // Commands the form declares without a handler: there by name and caption, on no control,
+    // and running one does nothing.
+    const struct {
+        const char* name;
+        const char* caption;
+    } idle[] = {{"act_Help", "帮助"},          {"act_FanInfo", "风机信息"},
+                {"act_edit", "编辑"},          {"act_ShowSingleReport", "报表"},
+                {"act_batchreplace", "批量修改配件"}, {"act_reselection", "重新选型"},
+                {"act_ShowSectionForm", ""}};
+    for (const auto& c : idle) {
+        auto* action = form->findChild<QAction*>(c.name);
+        ASSERT_NE(action, nullptr) << c.name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_THAT(action->associatedObjects(), ::testing::IsEmpty()) << c.name;
+        action->trigger();
+    }
+    EXPECT_THAT(dialogs->shown, ::testing::IsEmpty());
+    EXPECT_EQ(project.Items.Count(), 0);
+
+    // Each drop-down's one entry has its own name, shows its command's caption and runs it.
+    const struct {
+        QMenu* menu;
+        const char* entry;
+        QAction* command;
+    } entries[] = {{form->pmsaveasmenu, "saveas_menuitem", form->act_saveas},
+                   {form->pmSelectBatch, "N1", form->act_AllSelect},
+                   {form->pmDeleteBatch, "ActDeleteBatch1", form->Act_DeleteBatch},
+                   {form->pmReportBatch, "actReportBatch", form->act_ReportBatch},
+                   {form->pmDWGBatch, "actDwgBatch1", form->act_DwgBatch},
+                   {form->PopupMenu1, "XLS1", form->XLS1}};
+    for (const auto& c : entries) {
+        auto* entry = form->findChild<QAction*>(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        EXPECT_EQ(c.menu->actions(), QList<QAction*>{entry}) << c.entry;
+        EXPECT_EQ(entry->text(), c.command->text()) << c.entry;
+        EXPECT_FALSE(entry->text().isEmpty()) << c.entry;
+        int runs = 0;
+        const auto counting = QObject::connect(c.command, &QAction::triggered, [&runs] { ++runs; });
+        entry->trigger();
+        QObject::disconnect(counting);
+        EXPECT_EQ(runs, 1) << c.entry;
+    }
+}
+
 TEST_F(NorvoMainWindow, FirstShowListsTheProjectsItemsInOrder)
 {
     AddItem(3, "003", 3000);
@@ -455,6 +502,8 @@ TEST(NorvoMainWindowInEnglish, CaptionsColumnsAndFanUses)
     EXPECT_EQ(form.windowTitle(), "Kestrane Fan Selection Software");
     EXPECT_EQ(form.lv1->headerItem()->text(5), "Flow");
     EXPECT_EQ(form.btnSavePrj->text(), "Save");
+    EXPECT_EQ(form.findChild<QAction*>("N1")->text(), "Select ticked");
+    EXPECT_EQ(form.findChild<QAction*>("act_Help")->text(), "Help");
     EXPECT_EQ(form.cmbType->itemText(0), "Ventilation");
     EXPECT_EQ(form.lv1->topLevelItem(0)->text(16), "Smoke extraction");
     EXPECT_TRUE(form.EnMenu->isChecked());

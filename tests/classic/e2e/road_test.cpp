@@ -1,7 +1,9 @@
 // A user's road through Norvo as the program starts it, over the sample catalogue in a copy of the
 // staged program folder: start-up, a belt-driven duty selected from the duty panel with the
 // recommended candidate committed, its motor and belt drive designed again and its accessories
-// chosen, then a direct-driven, an axial and a pipe item beside it.
+// chosen, then a direct-driven, an axial and a pipe item beside it; duplicate, move and delete;
+// saved, closed with the save question and opened again; a duty list imported; the data sheets
+// and the equipment list exported and read back; an outline drawing shown and opened in Drawlo.
 // Every step is checked on what the window shows: list cells and panel fields.
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
@@ -80,6 +82,8 @@ protected:
     void SetUp() override
     {
         fs::copy(NORVO_CLASSIC_DIR, folder.Path(), fs::copy_options::recursive);
+        // The updater beside the program, whatever the build staged: starting it is only recorded.
+        folder.Write("Renovo", "#!/bin/sh\n");
         // The V-belt design writes its log into the working folder.
         previousFolder = fs::current_path();
         fs::current_path(folder.Path());
@@ -282,7 +286,7 @@ protected:
                 }
             }
         });
-        ASSERT_TRUE(classic::OpenMotorSelect(form.SelectedItem(), &classic::TheProject(), &form));
+        form.Button3->click();
         EXPECT_EQ(motorDialog.Shown(), 1);
         EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
         EXPECT_FALSE(motorDialog.LeftOpen());
@@ -359,6 +363,135 @@ protected:
         // The belt-driven row kept its values.
         EXPECT_EQ(Cell(0, Flow), "8000");
         EXPECT_EQ(Cell(0, Model).rfind("KT11-74", 0), 0u);
+    }
+
+    // The direct-driven item duplicated, the copy moved up one row and deleted again.
+    void DuplicateMoveDelete()
+    {
+        TNorvoMainForm& form = Form();
+        const std::vector<std::string> direct = RowCells(1);
+        form.lv1->setCurrentItem(Row(1));
+        form.act_Copy->trigger();
+        ASSERT_EQ(form.lv1->topLevelItemCount(), 5);
+        // The copy: index 5, the number and the values of the direct-driven item.
+        std::vector<std::string> copy = direct;
+        copy[Index] = "5";
+        EXPECT_EQ(RowCells(4), copy);
+
+        form.lv1->setCurrentItem(Row(4));
+        form.btn1->click();
+        // The two rows exchanged their items and indexes.
+        EXPECT_EQ(Cell(3, Number), "002");
+        EXPECT_EQ(Cell(3, Index), "4");
+        EXPECT_EQ(Cell(4, Number), "004");
+        EXPECT_EQ(Cell(4, Index), "5");
+        ASSERT_EQ(form.lv1->currentItem(), Row(3));
+
+        dialogs->answers = {platform::IDYES};
+        form.act_DelItem->trigger();
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown.back().text, "是否删除当前项目");
+        dialogs->shown.clear();
+        ASSERT_EQ(form.lv1->topLevelItemCount(), 4);
+        EXPECT_EQ(classic::TheProject().Items.Count(), 4);
+        EXPECT_EQ(Column(Number), (std::vector<std::string>{"001", "002", "003", "004"}));
+        EXPECT_EQ(Column(Index), (std::vector<std::string>{"1", "2", "3", "5"}));
+    }
+
+    // Saved under a name, changed, closed with the save question answered yes, and opened again
+    // from the command line: every cell as it was, the belt drive and the accessory kept.
+    void SaveCloseReopen()
+    {
+        TNorvoMainForm& form = Form();
+        const std::string path = folder.Path() + "泵房改造.qnz";
+        dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "泵房改造", 1}};
+        form.act_SavePrj->trigger();
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].kind, platform::ShownMessage::Kind::SaveFile);
+        dialogs->shown.clear();
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_FALSE(classic::TheProject().Modified);
+        EXPECT_TRUE(form.windowTitle().contains(QString::fromStdString(path))) << form.windowTitle().toStdString();
+
+        // A remark for the axial fan, then its selection run again: the project is changed.
+        form.lv1->setCurrentItem(Row(2));
+        Type(form.edtRemark, QStringLiteral("屋顶"));
+        Select("10000", "250");
+        EXPECT_EQ(Cell(2, Remark), "屋顶");
+        ASSERT_TRUE(classic::TheProject().Modified);
+        const std::vector<std::vector<std::string>> before = AllCells();
+        const std::string beltMotor = classic::TheProject().Items.Get(0)->BeltDriveResult.Text(0);
+
+        dialogs->answers = {platform::IDYES};
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown.back().text, "工程已经被修改，是否需要保存");
+        dialogs->shown.clear();
+
+        // The program ends; a new one opens the project named on its command line.
+        norvo.reset();
+        classic::TheProject().Reset();
+        classic::TheGlobalData() = classic::CGlobalData();
+        TNorvoMainForm& reopened = Start({path});
+        EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown[0].text);
+        EXPECT_TRUE(reopened.windowTitle().contains(QString::fromStdString(path)));
+        EXPECT_EQ(AllCells(), before);
+        EXPECT_FALSE(classic::TheProject().Modified);
+        const FanSelItem& belt = *classic::TheProject().Items.Get(0);
+        EXPECT_EQ(belt.BeltDriveState, 1);
+        EXPECT_EQ(belt.BeltDriveResult.Text(0), beltMotor);
+
+        // The accessory page of the belt-driven item shows the accessory ticked, twice over.
+        reopened.lv1->setCurrentItem(Row(0));
+        reopened.pct1->setCurrentWidget(reopened.TabSheet1);
+        QScrollArea* box = AccessoryBox();
+        ASSERT_NE(box, nullptr);
+        QCheckBox* ticked = nullptr;
+        for (QCheckBox* tick : box->findChildren<QCheckBox*>())
+            if (tick->isVisible() && tick->isChecked())
+                ticked = tick;
+        ASSERT_NE(ticked, nullptr);
+        const QString line = ticked->objectName().mid(QStringLiteral("checkbox_part_").size());
+        auto* quantity = box->findChild<classic::TMVQEdit*>(QStringLiteral("numberEdit_part_") + line);
+        ASSERT_NE(quantity, nullptr);
+        EXPECT_EQ(quantity->text(), QStringLiteral("2"));
+        reopened.pct1->setCurrentWidget(reopened.TabSheet2);
+    }
+
+    // A duty list of two fans imported from a CSV file, then the first of them selected.
+    void ImportDutyList()
+    {
+        TNorvoMainForm& form = Form();
+        const std::string list = folder.WriteCp936("风机表.csv",
+            "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,电机规格,数量,使用类别,备注\r\n"
+            "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+            "6,PF-1,轴流风机,9000,260,,1.5,70,,,2,排烟,地下室\r\n"
+            "7,SF-1,管道风机,650,,180,0.25,55,,,1,通风,\r\n");
+        dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+        form.act_import->trigger();
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].kind, platform::ShownMessage::Kind::OpenFile);
+        dialogs->shown.clear();
+        ASSERT_EQ(form.lv1->topLevelItemCount(), 6);
+        EXPECT_EQ(RowCells(4)[Number], "PF-1");
+        EXPECT_EQ(RowCells(4)[Recommended], "轴流风机");
+        EXPECT_EQ(RowCells(4)[Flow], "9000");
+        EXPECT_EQ(RowCells(4)[TotalPressure], "260");
+        EXPECT_EQ(RowCells(4)[Model], "");
+        EXPECT_EQ(RowCells(4)[Quantity], "2");
+        EXPECT_EQ(RowCells(4)[Use], "排烟");
+        EXPECT_EQ(RowCells(4)[Remark], "地下室");
+        EXPECT_EQ(RowCells(5)[Number], "SF-1");
+        EXPECT_EQ(RowCells(5)[Flow], "650");
+
+        // The user selects the imported axial fan from its stored duty.
+        form.lv1->setCurrentItem(Row(4));
+        EXPECT_EQ(form.edtFlow->text(), QStringLiteral("9000"));
+        EXPECT_EQ(form.nbk1->currentIndex(), AxialPage);
+        form.BitBtn2->click();
+        EXPECT_EQ(Cell(4, Model).rfind("KA-35", 0), 0u) << Cell(4, Model);
+        EXPECT_EQ(Cell(4, Category), "轴流风机");
     }
 
     // The data sheets of two ticked items exported from their preview to PDF, and the equipment
@@ -455,6 +588,20 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
     {
         SCOPED_TRACE("direct, axial and pipe items");
         OtherKinds();
+    }
+    {
+        SCOPED_TRACE("duplicate, move, delete");
+        DuplicateMoveDelete();
+    }
+    {
+        SCOPED_TRACE("save, close, reopen");
+        SaveCloseReopen();
+    }
+    if (HasFatalFailure())
+        return;
+    {
+        SCOPED_TRACE("duty list");
+        ImportDutyList();
     }
     {
         SCOPED_TRACE("data sheets and equipment list");
