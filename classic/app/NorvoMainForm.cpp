@@ -17,6 +17,7 @@
 #include "classic/app/ShowDWGForm.h"
 #include "classic/app/ShowMapForm.h"
 #include "classic/catalogue/ParaData.h"
+#include "classic/selection/ResultRecord.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/ControlEdit.h"
@@ -86,6 +87,9 @@ TNorvoMainForm::TNorvoMainForm(FanSelProject& project, QWidget* owner) : QWidget
 TNorvoMainForm::~TNorvoMainForm()
 {
     quickEnter_.reset();
+    // The candidates of the last run belong to this window's session; the pop-up that shows them
+    // goes next, then the controller that made them.
+    TheCalResult().Clear();
     delete ResultViewMsg::GetInstance();
     selectView_.reset();
     seriesList_.reset();

@@ -2,6 +2,8 @@
 // identity and sorting, the list operations and the panel.
 #include "classic/app/GlobalData.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/app/ResultViewMsg.h"
+#include "classic/selection/ResultRecord.h"
 #include "classic/project/FanSelProject.h"
 #include "controls/ControlEdit.h"
 #include "platform/base/Dialogs.h"
@@ -507,4 +509,16 @@ TEST(NorvoMainWindowInEnglish, CaptionsColumnsAndFanUses)
     EXPECT_EQ(form.cmbType->itemText(0), "Ventilation");
     EXPECT_EQ(form.lv1->topLevelItem(0)->text(16), "Smoke extraction");
     EXPECT_TRUE(form.EnMenu->isChecked());
+}
+
+// Closing the window ends its session's candidates: none of the last run's stays behind for a
+// window made later, and the pop-up model goes with the window.
+TEST_F(NorvoMainWindow, DestructionClearsTheCandidatesAndThePopUpModel)
+{
+    auto form = Shown();
+    classic::TheCalResult().Append(classic::CResultRecord{});
+    ASSERT_EQ(classic::TheCalResult().Count(), 1);
+    form.reset();
+    EXPECT_EQ(classic::TheCalResult().Count(), 0);
+    EXPECT_EQ(classic::ResultViewMsg::GetInstance(), nullptr);
 }
