@@ -27,8 +27,10 @@ run: programs
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Fontconfig keeps its caches to the end of the process; a test that ends through exit() would
+# otherwise fail on them.
 asan-test:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNORVO_SANITIZE=ON -DNORVO_BENCH=OFF"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNORVO_SANITIZE=ON -DNORVO_BENCH=OFF"
 
 clean:
 	rm -rf $(BUILD) build-asan

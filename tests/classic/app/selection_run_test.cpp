@@ -77,7 +77,8 @@ protected:
         return *form;
     }
 
-    CSelectViewCom& Controller() { return *CSelectViewCom::GetInstance(); }
+    // The window makes its controller when it is first needed.
+    CSelectViewCom& Controller() { return form->SelectView(); }
 
     void SetDuty(const char* flow, const char* pressure, const char* density = "1.2")
     {

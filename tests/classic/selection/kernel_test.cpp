@@ -61,7 +61,8 @@ TEST(ClassicResultRecord, StoredFormKeepsEveryByte)
     EXPECT_EQ(again.Bytes(), out.Bytes());
 
     // A short read fails and leaves the record as it was.
-    ClassicReader cut(out.Bytes().substr(0, 3000));
+    const std::string head = out.Bytes().substr(0, 3000); // the reader reads the bytes in place
+    ClassicReader cut(head);
     CResultRecord untouched;
     EXPECT_FALSE(untouched.Read(cut));
     EXPECT_TRUE(untouched == CResultRecord());
