@@ -149,7 +149,7 @@ EQUIPMENT_PARAMETERS = [
 ]
 FITTING_FIELDS = [
     ("item", "序号", "Item", 14), ("equimentno", "设备编号", "Tag no.", 28), ("model", "风机型号", "Fan model", 40),
-    ("fittings", "附件", "Accessory", 30), ("brand", "品牌", "Brand", 22), ("spec", "规格", "Specification", 40),
+    ("fittings", "附件", "Accessory", 30), ("brand", "品牌", "Brand", 22), ("spec", "规格", "Spec.", 40),
     ("quantity", "数量", "Qty", 14), ("remark", "备注", "Remark", 49),
 ]
 LIST_TITLES = {"equipment": ("设备表", "Equipment list"), "fittings": ("附件表", "Fittings list")}

@@ -54,7 +54,7 @@ FITTINGS = [
     ("model", False, 34, "风机型号", "Fan model"),
     ("fittings", False, 30, "配件", "Fitting"),
     ("brand", False, 22, "品牌", "Brand"),
-    ("spec", False, 34, "规格", "Specification"),
+    ("spec", False, 34, "规格", "Spec."),
     ("quantity", True, 12, "数量", "Qty"),
     ("remark", False, 30, "备注", "Remark"),
 ]
