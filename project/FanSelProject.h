@@ -20,6 +20,7 @@ class SafeFileWriter;
 }
 namespace project {
 struct ProjectFileContent;
+enum class ProjectFileStatus;
 }
 
 class FanSelProject : public CBaseInfo {
@@ -64,8 +65,9 @@ public:
     // Opens a project file into the project, first offering a recovery copy of the path (of this
     // run, or of an earlier run when newer than the file). A file that cannot be opened, is not a
     // project file, is of a later version or is damaged leaves the project and its file name as
-    // they were and returns false; an unreadable or damaged file is reported.
-    bool LoadFromFile(const std::string& path);
+    // they were and returns false; an unreadable or damaged file is reported. Another program's
+    // file and a later version's are not: `refusal` (when given) receives which of the two it was.
+    bool LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
 
     std::string RecoveryFileName() const;
     bool HasRecoveryCopy() const;

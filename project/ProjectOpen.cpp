@@ -48,7 +48,7 @@ void ShowInvalidLimits(const CBaseInfo& header)
 
 } // namespace
 
-bool FanSelProject::LoadFromFile(const std::string& path)
+bool FanSelProject::LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal)
 {
     const auto copies = project::RecoveryCopiesToOffer(path, project::CurrentProjectSettings().RunStamp());
     if (!copies.empty() && RecoveryCopyWanted()) {
@@ -75,10 +75,16 @@ bool FanSelProject::LoadFromFile(const std::string& path)
         return false;
     }
     auto content = ContentOver(*this);
-    switch (project::DecodeProjectFile(file.Bytes(), *content).status) {
+    const project::ProjectFileStatus status = project::DecodeProjectFile(file.Bytes(), *content).status;
+    switch (status) {
     case project::ProjectFileStatus::Ok: break;
     case project::ProjectFileStatus::Damaged: ShowDamaged(path); return false;
-    default: return false; // another program's file, or a later version's: refused without a message
+    default:
+        // Another program's file, or a later version's: refused without a message; the caller
+        // tells the user why.
+        if (refusal)
+            *refusal = status;
+        return false;
     }
     TakeOver(path, std::move(content));
     return true;

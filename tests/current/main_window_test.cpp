@@ -43,6 +43,13 @@ public:
             onMessage(std::string(text));
         return ScriptedDialogs::MessageBox(text, caption, flags);
     }
+    // What every save dialog was asked to show, the proposed name included.
+    std::vector<platform::FileDialogRequest> saveRequests;
+    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest& request) override
+    {
+        saveRequests.push_back(request);
+        return ScriptedDialogs::SaveFile(request);
+    }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -515,6 +522,105 @@ TEST_F(MainWindowTest, OpeningFromAnEmptyUntitledProjectAsksNothingAndRemovesIts
     EXPECT_FALSE(fs::exists(copy));
 }
 
+// The list's save dialog proposes the project's name with the list's extension under its own
+// title, after a project save and before one alike; the project's own save dialog keeps its title
+// and proposal. Both start in the folder last chosen.
+TEST_F(MainWindowTest, TheListExportProposesTheProjectsNameAsAWorkbook)
+{
+    fs::copy(NORVO_SOURCE_DIR "/data/norvo4/lib/Report", folder.Path() + "lib/Report", fs::copy_options::recursive);
+    window->InitMainWindow();
+    AddItem(1, "M-1");
+    Project().projectName = "体育馆";
+    const std::string saved = folder.Path() + "存档/体育馆.qnz";
+    fs::create_directories(folder.Path() + "存档");
+
+    dialogs->fileAnswers = {std::nullopt, Chosen(saved), std::nullopt};
+    window->btnexportClick();
+    ASSERT_TRUE(window->btnSaveClick());
+    window->btnexportClick();
+    ASSERT_EQ(dialogs->saveRequests.size(), 3u);
+    struct Expected {
+        const char* title;
+        const char* fileName;
+        std::string folder;
+    };
+    const Expected expected[] = {
+        {"输出工程清单", "体育馆.xlsx", ""},
+        {"保存工程", "体育馆.qnz", ""},
+        {"输出工程清单", "体育馆.xlsx", platform::ExtractFilePath(saved)},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialogs->saveRequests[i].title, expected[i].title);
+        EXPECT_EQ(dialogs->saveRequests[i].fileName, expected[i].fileName);
+        if (!expected[i].folder.empty()) {
+            EXPECT_EQ(dialogs->saveRequests[i].initialDir, expected[i].folder);
+        }
+    }
+    EXPECT_EQ(window->dlgSave1.title, "保存工程");
+}
+
+// The open command has cleared the project before the file is read: a file that the loader
+// refuses without a word is explained by the window, and the empty project stays.
+TEST_F(MainWindowTest, OpeningAFileOfAnotherProgramOrALaterVersionSaysWhy)
+{
+    window->InitMainWindow();
+    window->show();
+    AddItem(1);
+    Project().projectName = "saved";
+    const std::string good = folder.Path() + "good.qnz";
+    ASSERT_TRUE(Project().SaveToFile(good));
+    std::string later = folder.Read("good.qnz");
+    later[24] = 7; // the version after the signature
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message; // empty: opened
+    };
+    const Case cases[] = {
+        {"Norvo's project", std::string("\x06\0\0\0GARVEN\x6d\0\0\0", 14), "这是Norvo的工程文件，请用Norvo打开："},
+        {"no project file", "plain text", "不是本软件的工程文件，无法打开："},
+        {"a later version", later, "工程文件由更新的版本保存，无法打开："},
+        {"this program's project", folder.Read("good.qnz"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Write("open.qnz", c.bytes);
+        Project().NewUntitled();
+        AddItem(9);
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        dialogs->fileAnswers = {Chosen(path)};
+        window->btnOpenClick();
+        ASSERT_EQ(dialogs->shown.size(), c.message.empty() ? 2u : 3u);
+        EXPECT_EQ(dialogs->shown[0].text, "是否保存当前工程");
+        EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::OpenFile);
+        EXPECT_TRUE(PrjUnit && !PrjUnit->isHidden());
+        if (c.message.empty()) {
+            EXPECT_EQ(Project().GetItemCount(), 1);
+            EXPECT_EQ(Project().projectName, "saved");
+            continue;
+        }
+        EXPECT_EQ(dialogs->shown[2].text, c.message + "\n" + path);
+        EXPECT_EQ(dialogs->shown[2].caption, "错误");
+        EXPECT_EQ(dialogs->shown[2].flags, unsigned(platform::MB_OK | platform::MB_ICONERROR));
+        EXPECT_EQ(Project().GetItemCount(), 0);
+        EXPECT_NE(Project().fileName, path);
+    }
+
+    // In English, from the language file.
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    const std::string path = folder.Write("open.qnz", later);
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    dialogs->fileAnswers = {Chosen(path)};
+    window->btnOpenClick();
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().text, "The project file was saved by a newer version and cannot be opened:\n" + path);
+    EXPECT_EQ(dialogs->shown.back().caption, "Error");
+}
+
 // ---- drawings ----------------------------------------------------------------------------------
 
 class DrawingExportTest : public MainWindowTest {
@@ -709,6 +815,7 @@ TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
     ASSERT_GE(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::SaveFile);
     EXPECT_EQ(dialogs->shown[0].text, "Excel File(*.xlsx)|*.xlsx");
+    EXPECT_EQ(dialogs->shown[0].caption, "输出工程清单");
     ASSERT_TRUE(platform::FileExists(target));
     ASSERT_EQ(processes->started.size(), 1u);
     EXPECT_EQ(processes->started[0].program, target);
@@ -719,7 +826,7 @@ TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
     dialogs->fileAnswers = {Chosen(target)};
     dialogs->answers = {platform::IDNO};
     window->btnexportClick();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"保存工程", "文件已经存在，是否替换?"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"输出工程清单", "文件已经存在，是否替换?"}));
     EXPECT_EQ(folder.Read("清单.xlsx"), "old");
     EXPECT_EQ(processes->started.size(), 1u);
 

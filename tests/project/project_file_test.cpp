@@ -144,20 +144,29 @@ TEST_F(ProjectFileTest, EveryVersionReads)
     }
 }
 
+// Refused without a message; the caller learns which refusal it was, to tell the user.
 TEST_F(ProjectFileTest, AnotherProgramsFileOrALaterVersionIsRefusedQuietly)
 {
-    const char* cases[] = {
-        R"({"signature": "GARVEN"})",
-        R"({"signature": ""})",
-        R"({"signature": {"length": -5, "hex": ""}})",
-        R"({"version": 7})",
-        R"({"cutAt": 3})",
+    using project::ProjectFileStatus;
+    struct Case {
+        const char* file;
+        ProjectFileStatus refusal;
     };
-    for (const char* c : cases) {
+    const Case cases[] = {
+        {R"({"signature": "GARVEN"})", ProjectFileStatus::NorvoFile},
+        {R"({"signature": "GARVE"})", ProjectFileStatus::OtherSignature},
+        {R"({"signature": ""})", ProjectFileStatus::OtherSignature},
+        {R"({"signature": {"length": -5, "hex": ""}})", ProjectFileStatus::OtherSignature},
+        {R"({"version": 7})", ProjectFileStatus::NewerVersion},
+        {R"({"cutAt": 3})", ProjectFileStatus::OtherSignature},
+    };
+    for (const Case& c : cases) {
         const std::string kept = MakeKeptProject();
-        const std::string path = folder.Write("other.qnz", Generate(c));
-        EXPECT_FALSE(Project().LoadFromFile(path)) << c;
-        ExpectUntouched(kept, c);
+        const std::string path = folder.Write("other.qnz", Generate(c.file));
+        ProjectFileStatus refusal = ProjectFileStatus::Ok;
+        EXPECT_FALSE(Project().LoadFromFile(path, &refusal)) << c.file;
+        EXPECT_EQ(refusal, c.refusal) << c.file;
+        ExpectUntouched(kept, c.file);
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }
