@@ -437,6 +437,7 @@ void TNorvoMainForm::edtModelList1Change()
 {
     SelectView().SeriesListChanged(SeriesList().clbModelList1);
     ShowSeriesPictures(*this, SeriesList().clbModelList1);
+    SelectView().SubSeriesOfTickedSeries();
 }
 
 void TNorvoMainForm::lv1Change()
