@@ -67,6 +67,13 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b)
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// The recent-file list is one path a line in code page 936: a path with a line break would come
+// back as two entries, and one with letters that code page lacks as "?" that opens nothing.
+bool RecentListCanHold(const std::string& path)
+{
+    return path.find_first_of("\r\n") == std::string::npos && platform::FitsCp936(path);
+}
+
 } // namespace
 
 TNorvoMainForm::TNorvoMainForm(FanSelProject& project, QWidget* owner) : QWidget(owner), project_(project)
@@ -494,6 +501,8 @@ void TNorvoMainForm::UpdateCaption()
 
 void TNorvoMainForm::AddRecentFile(const std::string& path)
 {
+    if (!RecentListCanHold(path))
+        return;
     recentFiles_.erase(std::remove_if(recentFiles_.begin(), recentFiles_.end(),
                                       [&](const std::string& entry) { return SamePathIgnoringCase(entry, path); }),
                        recentFiles_.end());

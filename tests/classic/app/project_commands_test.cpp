@@ -265,6 +265,34 @@ TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOne
     EXPECT_EQ(RecentFile(), b + "\r\n" + a + "\r\n" + gone + "\r\n\r\n");
 }
 
+TEST_F(NorvoProjectCommands, RecentListLeavesOutPathsItCannotStoreAndGiveBack)
+{
+    const std::string kept = ProjectFile("泵房.qnz", {"K"});
+    folder.Write("lib/lastopen.cfg", platform::Utf8ToCp936(kept + "\r\n"));
+    Shown();
+    const std::string unstorable[] = {
+        folder.File("two\nlines.qnz"), folder.File("carriage\rreturn.qnz"), folder.File("ก.qnz"),
+        folder.File("plant😀.qnz"), std::string("\xff\xfe.qnz"),
+    };
+    for (const std::string& path : unstorable) {
+        form->AddRecentFile(path);
+        EXPECT_EQ(RecentFile(), platform::Utf8ToCp936(kept + "\r\n")) << path;
+        EXPECT_THAT(form->RecentFiles(), ElementsAre(kept)) << path;
+    }
+
+    // Such a project still opens and saves; only the list leaves it out.
+    const std::string odd = ProjectFile("plant😀.qnz", {"P"});
+    dialogs->fileAnswers = {FileDialogResult{odd, 1}};
+    form->act_OpenPrj->trigger();
+    EXPECT_EQ(project.FilePath, odd);
+    EXPECT_THAT(Numbers(), ElementsAre("P"));
+    form->act_SavePrj->trigger();
+    EXPECT_THAT(FileNumbers(odd), ElementsAre("P"));
+    // The untitled project that was left is its empty line; the opened one is not listed.
+    EXPECT_EQ(platform::Cp936ToUtf8(RecentFile()), "\r\n" + kept + "\r\n");
+    EXPECT_THAT(MenuEntries(), ElementsAre(kept));
+}
+
 TEST_F(NorvoProjectCommands, NewProjectListsTheOldOneEmptiesTheListAndOpensTheParameters)
 {
     const std::string path = folder.File("kept.qnz");
