@@ -32,7 +32,7 @@ void OpenCommandLineProject(const std::string& path)
         return;
     }
     if (!project.LoadFromFile(path))
-        platform::ShowMessage(project.LoadError());
+        project.ShowLoadError();
 }
 
 } // namespace

@@ -82,16 +82,7 @@ void CProjectCommands::Connect()
 
 // ---- the save question ------------------------------------------------------------------------
 
-bool CProjectCommands::AskToSave()
-{
-    const std::string path = project_.FilePath;
-    if (project_.QuerySave())
-        return true;
-    // A save that failed after a new name was chosen: the project still lives at its old path.
-    if (project_.Modified)
-        project_.FilePath = path;
-    return false;
-}
+bool CProjectCommands::AskToSave() { return project_.QuerySave(); }
 
 bool CProjectCommands::FormCloseQuery()
 {
@@ -134,7 +125,7 @@ void CProjectCommands::act_NewPrjExecute()
 void CProjectCommands::OpenFile(const std::string& path)
 {
     if (!project_.LoadFromFile(path))
-        platform::ShowMessage(project_.LoadError());
+        project_.ShowLoadError();
     form_.AddRecentFile(path);
 }
 
@@ -170,16 +161,13 @@ void CProjectCommands::RecentFileClick(const std::string& path)
 bool CProjectCommands::act_SavePrjExecute()
 {
     const bool wasModified = project_.Modified;
-    const std::string path = project_.FilePath;
     // An unchanged project is written too.
     project_.Modified = true;
     const bool saved = project_.Save();
-    if (saved) {
+    if (saved)
         form_.AddRecentFile(project_.FilePath);
-    } else {
+    else
         project_.Modified = wasModified;
-        project_.FilePath = path;
-    }
     form_.UpdateCaption();
     return saved;
 }

@@ -232,6 +232,8 @@ TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
     form->act_OpenPrj->trigger();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_THAT(dialogs->shown[1].text, ::testing::HasSubstr(junk));
+    EXPECT_EQ(dialogs->shown[1].caption, "错误");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(project.FilePath, mine);
     EXPECT_THAT(Numbers(), ElementsAre("M"));
 }
