@@ -20,6 +20,7 @@
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
@@ -187,7 +188,7 @@ protected:
             cells.push_back(Cell(position, column));
         return cells;
     }
-    static double Value(const std::string& cell) { return cell.empty() ? -1 : std::stod(cell); }
+    static double Value(const std::string& cell) { return cell.empty() ? -1 : platform::CStrtod(cell); }
 
     // The scroll box of the accessory page.
     QScrollArea* AccessoryBox() { return Form().TabSheet1->findChild<QScrollArea*>(); }
@@ -353,10 +354,14 @@ protected:
             EXPECT_EQ(Cell(position, Category), other.category);
             EXPECT_EQ(Cell(position, Model).rfind(other.series, 0), 0u) << Cell(position, Model);
             EXPECT_GT(Value(Cell(position, Speed)), 0);
-            // The motor power as the list formats it: three decimals.
+            // The motor power as the list formats it: three decimals at most, no trailing zeros.
             const std::string power = Cell(position, MotorPower);
-            ASSERT_GT(power.size(), 4u);
-            EXPECT_EQ(power[power.size() - 4], '.') << power;
+            EXPECT_GT(Value(power), 0) << power;
+            const std::size_t point = power.find('.');
+            if (point != std::string::npos) {
+                EXPECT_LE(power.size() - point - 1, 3u) << power;
+                EXPECT_NE(power.back(), '0') << power;
+            }
             EXPECT_FALSE(form.Button3->isEnabled());
             ++position;
         }
