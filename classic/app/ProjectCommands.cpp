@@ -258,8 +258,11 @@ void CProjectCommands::ChineseMenuClick(QAction* entry)
     if (project_.Items.Count() > 0)
         act_SavePrjExecute();
     const std::string code = entry->property("Tag").toInt() != 0 ? "en" : "cn";
+    // Only the next run reads the new language. Translating this ending program's windows again
+    // would put the design texts back into the duty panel, and through its fields into the
+    // selected item, so the project would count as changed and the close would ask once more.
     CMultiLanguage& language = CMultiLanguage::GetInstance();
-    language.SetLanguage(code);
+    language.SetLanguage(code, false);
     language.SaveConfig();
     // The project's path is one argument of its own (empty for an untitled project).
     platform::StartProgram(platform::ProgramExecutable(), {project_.FilePath}, platform::ProgramFolder());
