@@ -33,7 +33,7 @@ void OpenCommandLineProject(const std::string& path)
         return;
     }
     if (!project.LoadFromFile(path))
-        platform::ShowMessage(project.LoadError());
+        project.ShowLoadError();
 }
 
 } // namespace

@@ -204,6 +204,9 @@ TEST_F(NorvoStartUp, ACommandLineProjectThatCannotBeOpened)
         ASSERT_EQ(dialogs->shown.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_NE(dialogs->shown[0].text.find(path), std::string::npos) << dialogs->shown[0].text;
+            // The error box, as every refusal.
+            EXPECT_EQ(dialogs->shown[0].caption, "错误");
+            EXPECT_EQ(dialogs->shown[0].flags, platform::MB_OK | platform::MB_ICONERROR);
         }
     }
 }
