@@ -1,6 +1,7 @@
 #include "current/Startup.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/MyImage.h"
 #include "current/DgvUnit.h"
@@ -90,6 +91,7 @@ void Norvo4Startup::RunSteps()
     CMultiLanguage& language = CMultiLanguage::GetInstance();
     language.LoadConfig(folder + "lib/lg/");
     global.languageCode = language.CurrentLanguage().empty() ? "cn" : language.CurrentLanguage();
+    FollowLanguageInQt();
 
     CMyImage::Instance().SetFolder(folder + "res/img/");
     platform::SetApplicationTitle(ApplicationTitleFor(global.languageCode));

@@ -5,6 +5,7 @@
 #include "classic/app/NorvoMainForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
+#include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
@@ -32,7 +33,7 @@ void OpenCommandLineProject(const std::string& path)
         return;
     }
     if (!project.LoadFromFile(path))
-        platform::ShowMessage(project.LoadError());
+        project.ShowLoadError();
 }
 
 } // namespace
@@ -56,6 +57,7 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     CMultiLanguage::SetCollectMode(true);
     CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     TheGlobalData().Load();
+    FollowLanguageInQt();
     if (platform::FileExists(TheGlobalData().ApplicationIcon))
         QApplication::setWindowIcon(QIcon(QString::fromStdString(TheGlobalData().ApplicationIcon)));
     // The updater gets this process's id in place of a window; its close request (SIGTERM) is

@@ -66,17 +66,21 @@ bool FanSelProject::Save()
 {
     if (!Modified)
         return true;
-    if (FilePath.empty()) {
+    std::string path = FilePath;
+    if (path.empty()) {
         platform::FileDialogRequest request;
         request.title = Tr("保存工程");
         request.filter = Tr("岚朔风机选型工程(*.qnz)|*.qnz");
         const auto chosen = platform::SaveFileDialog(request);
         if (!chosen)
             return false;
-        FilePath = platform::ChangeFileExt(chosen->path, ".qnz");
+        path = platform::ChangeFileExt(chosen->path, ".qnz");
     }
-    if (!SaveToFile(FilePath))
+    // An untitled project takes the chosen name only once its file is written: a name whose write
+    // failed must not be written to again later without asking.
+    if (!SaveToFile(path))
         return false;
+    FilePath = path;
     Modified = false;
     return true;
 }
@@ -133,6 +137,11 @@ bool FanSelProject::LoadFromFile(const std::string& path)
     Modified = false;
     loadError_.clear();
     return true;
+}
+
+void FanSelProject::ShowLoadError() const
+{
+    platform::MessageBox(loadError_, Tr(platform::CaptionError), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 FanSelProject& TheProject()

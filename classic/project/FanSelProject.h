@@ -42,7 +42,8 @@ public:
     // save (Yes saves and answers whether that worked, No resets the project, Cancel answers false).
     bool QuerySave();
     // Saves when modified, asking for a file name first when the project has none; the name gets
-    // the extension ".qnz". False when the dialog was cancelled or the write failed.
+    // the extension ".qnz" and becomes the project's path only when the file was written. False
+    // when the dialog was cancelled or the write failed.
     bool Save();
     // Writes the project to the path; a failure is shown as "Save Project File Error".
     bool SaveToFile(const std::string& path);
@@ -57,6 +58,8 @@ public:
     bool LoadFromFile(const std::string& path);
     // Why the last LoadFromFile failed (translated, naming the file); empty after a success.
     const std::string& LoadError() const { return loadError_; }
+    // Shows LoadError() in the error box (caption "错误", error icon), as every refusal is shown.
+    void ShowLoadError() const;
 
     // Appends one new item per row of a duty list (comma-separated text, or a workbook when
     // fromExcel is set). The rows are all read before any item is appended, so a list that cannot

@@ -232,6 +232,8 @@ TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
     form->act_OpenPrj->trigger();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_THAT(dialogs->shown[1].text, ::testing::HasSubstr(junk));
+    EXPECT_EQ(dialogs->shown[1].caption, "错误");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(project.FilePath, mine);
     EXPECT_THAT(Numbers(), ElementsAre("M"));
 }
@@ -263,6 +265,34 @@ TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOne
     EXPECT_THAT(Numbers(), ElementsAre("A1"));
     EXPECT_THAT(MenuEntries(), ElementsAre(a));
     EXPECT_EQ(RecentFile(), b + "\r\n" + a + "\r\n" + gone + "\r\n\r\n");
+}
+
+TEST_F(NorvoProjectCommands, RecentListLeavesOutPathsItCannotStoreAndGiveBack)
+{
+    const std::string kept = ProjectFile("泵房.qnz", {"K"});
+    folder.Write("lib/lastopen.cfg", platform::Utf8ToCp936(kept + "\r\n"));
+    Shown();
+    const std::string unstorable[] = {
+        folder.File("two\nlines.qnz"), folder.File("carriage\rreturn.qnz"), folder.File("ก.qnz"),
+        folder.File("plant😀.qnz"), std::string("\xff\xfe.qnz"),
+    };
+    for (const std::string& path : unstorable) {
+        form->AddRecentFile(path);
+        EXPECT_EQ(RecentFile(), platform::Utf8ToCp936(kept + "\r\n")) << path;
+        EXPECT_THAT(form->RecentFiles(), ElementsAre(kept)) << path;
+    }
+
+    // Such a project still opens and saves; only the list leaves it out.
+    const std::string odd = ProjectFile("plant😀.qnz", {"P"});
+    dialogs->fileAnswers = {FileDialogResult{odd, 1}};
+    form->act_OpenPrj->trigger();
+    EXPECT_EQ(project.FilePath, odd);
+    EXPECT_THAT(Numbers(), ElementsAre("P"));
+    form->act_SavePrj->trigger();
+    EXPECT_THAT(FileNumbers(odd), ElementsAre("P"));
+    // The untitled project that was left is its empty line; the opened one is not listed.
+    EXPECT_EQ(platform::Cp936ToUtf8(RecentFile()), "\r\n" + kept + "\r\n");
+    EXPECT_THAT(MenuEntries(), ElementsAre(kept));
 }
 
 TEST_F(NorvoProjectCommands, NewProjectListsTheOldOneEmptiesTheListAndOpensTheParameters)
