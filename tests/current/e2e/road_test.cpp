@@ -39,13 +39,14 @@
 #include "selection/SelectionHost.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
-#include "tests/current/ModalMessageBoxes.h"
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/LiveDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -694,7 +695,12 @@ TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
     for (int i = 0; i < 200 && !window.isActiveWindow(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(window.isActiveWindow());
-    norvo4_test::ScopedModalMessageBoxes boxes;
+    std::vector<std::string> shown;
+    testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown.push_back(box->text().toStdString());
+        dialog.accept();
+    });
     TMVQEdit* flow = Workbench().edtFlow;
     flow->setFocus();
     QApplication::processEvents();
@@ -702,8 +708,7 @@ TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
     controls_test::Type(flow, "6x");
     QApplication::processEvents();
     EXPECT_EQ(flow->Text(), "6");
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, "输入的格式错误。");
+    EXPECT_EQ(shown, std::vector<std::string>{"输入的格式错误。"});
 }
 
 // A project file the program does not read is explained after the open command cleared the

@@ -2,12 +2,13 @@
 #include "tests/current/workbench/WorkbenchFixture.h"
 
 #include "selection/Calresultunit.h"
-#include "tests/current/ModalMessageBoxes.h"
 #include "tests/support/FormKeys.h"
+#include "tests/support/LiveDialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStackedWidget>
 
 #include <cstring>
@@ -142,7 +143,12 @@ TEST_F(WorkbenchTest, ARefusedCharacterTypedWhileTheMessageTakesTheFocusGoesAlon
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return host.isActiveWindow();
     };
-    norvo4_test::ScopedModalMessageBoxes boxes;
+    std::vector<std::string> shown;
+    testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown.push_back(box->text().toStdString() + "|" + box->windowTitle().toStdString());
+        dialog.accept();
+    });
     struct Case {
         TMVQEdit* edit;
         const char* typed;
@@ -162,13 +168,11 @@ TEST_F(WorkbenchTest, ARefusedCharacterTypedWhileTheMessageTakesTheFocusGoesAlon
         c.edit->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(c.edit->hasFocus());
-        boxes->shown.clear();
+        shown.clear();
         controls_test::Type(c.edit, c.typed);
         QApplication::processEvents();
         EXPECT_EQ(c.edit->Text(), c.kept);
-        EXPECT_EQ(boxes->shown.size(), c.messages);
-        for (const auto& shown : boxes->shown)
-            EXPECT_EQ(shown.text + "|" + shown.caption, "输入的格式错误。|Error");
+        EXPECT_EQ(shown, std::vector<std::string>(c.messages, "输入的格式错误。|Error"));
     }
 }
 
