@@ -102,7 +102,7 @@ std::string FanSelProject::FileBytes() const { return EncodeProjectFile(*this); 
 bool FanSelProject::LoadFromFile(const std::string& path)
 {
     platform::FileBytes file;
-    if (!file.Open(path)) {
+    if (!file.Open(path, platform::read_limit::Project)) {
         loadError_ = Tr("无法打开工程文件：") + "\n" + path;
         return false;
     }
