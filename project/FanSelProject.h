@@ -62,7 +62,7 @@ public:
     // the path and for the previous file name are deleted.
     bool SaveToFile(const std::string& path);
     // Opens a project file into the project, first offering a recovery copy of the path (of this
-    // run, or of an earlier run when newer than the file). A file that cannot be opened, is not a
+    // run or of an earlier one, unless it holds the file's bytes). A file that cannot be opened, is not a
     // project file, is of a later version or is damaged leaves the project and its file name as
     // they were and returns false; an unreadable or damaged file is reported.
     bool LoadFromFile(const std::string& path);
