@@ -6,6 +6,7 @@
 // program writes a recovery copy "<file>.<run stamp>.~tmp" beside the project file; opening a file
 // for which a recovery copy exists offers to restore it.
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
 #include "project/CBaseInfo.h"
 #include "project/FanSelItem.h"
 
@@ -75,6 +76,9 @@ public:
 
     // The bytes of the project file as WriteFile writes them.
     std::string FileBytes() const;
+    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
+    // written in code page 936, cannot hold, in field and item order.
+    UnstorableTexts TextsTheFileCannotHold() const;
 
     // ---- Duty-list import ----------------------------------------------------------------------
 
