@@ -417,6 +417,8 @@ bool TMainUnit::btnSaveClick()
     }
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->SaveToProject();
+    if (!ConfirmSaveWithUnstorableTexts(project.TextsTheFileCannotHold()))
+        return false;
     // The user decides how often a failed write is tried again.
     while (!project.SaveToFile(target)) {
         const std::string question =

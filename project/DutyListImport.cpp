@@ -161,7 +161,7 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
         throw platform::Exception("Cannot open file \"" + path + "\".");
     const std::string text = DecodeListFile(bytes);
     const std::vector<std::string_view> lines = SplitLines(text);

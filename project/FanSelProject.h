@@ -6,6 +6,7 @@
 // program writes a recovery copy "<file>.<run stamp>.~tmp" beside the project file; opening a file
 // for which a recovery copy exists offers to restore it.
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
 #include "project/CBaseInfo.h"
 #include "project/FanSelItem.h"
 
@@ -63,7 +64,7 @@ public:
     // the path and for the previous file name are deleted.
     bool SaveToFile(const std::string& path);
     // Opens a project file into the project, first offering a recovery copy of the path (of this
-    // run, or of an earlier run when newer than the file). A file that cannot be opened, is not a
+    // run or of an earlier one, unless it holds the file's bytes). A file that cannot be opened, is not a
     // project file, is of a later version or is damaged leaves the project and its file name as
     // they were and returns false; an unreadable or damaged file is reported. Another program's
     // file and a later version's are not: `refusal` (when given) receives which of the two it was.
@@ -77,6 +78,9 @@ public:
 
     // The bytes of the project file as WriteFile writes them.
     std::string FileBytes() const;
+    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
+    // written in code page 936, cannot hold, in field and item order.
+    UnstorableTexts TextsTheFileCannotHold() const;
 
     // ---- Duty-list import ----------------------------------------------------------------------
 

@@ -96,7 +96,7 @@ ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileConte
         return damaged();
 
     content.items.clear();
-    // A file that ended where the header's smart-selection settings begin has no items either.
+    // An older file that ended where the header's smart-selection settings begin has no items either.
     if (endedBeforeSmartSettings)
         return {};
     std::int32_t count;

@@ -55,7 +55,7 @@ bool FanSelProject::LoadFromFile(const std::string& path, project::ProjectFileSt
         const std::string& copy = copies.front();
         auto content = ContentOver(*this);
         std::string bytes;
-        if (platform::ReadWholeFile(copy, bytes) &&
+        if (platform::ReadWholeFile(copy, bytes, platform::read_limit::Project) &&
             project::DecodeProjectFile(bytes, *content).status == project::ProjectFileStatus::Ok) {
             if (!platform::WriteFileAtomically(path, bytes)) {
                 platform::MessageBox("Copy File Error ", "Error", platform::MB_ICONERROR);
@@ -70,7 +70,7 @@ bool FanSelProject::LoadFromFile(const std::string& path, project::ProjectFileSt
     }
 
     platform::FileBytes file;
-    if (!file.Open(path)) {
+    if (!file.Open(path, platform::read_limit::Project)) {
         platform::MessageBox("Can't Open Project File\n" + path, "Error", platform::MB_ICONWARNING);
         return false;
     }

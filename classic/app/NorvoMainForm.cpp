@@ -147,7 +147,7 @@ void TNorvoMainForm::LoadRecentFiles()
     recentFiles_.clear();
     std::string text;
     if (platform::FileExists(TheGlobalData().RecentFileListPath) &&
-        platform::ReadWholeFile(TheGlobalData().RecentFileListPath, text)) {
+        platform::ReadWholeFile(TheGlobalData().RecentFileListPath, text, platform::read_limit::TextList)) {
         const std::string utf8 = platform::Cp936ToUtf8(text);
         std::size_t start = 0;
         while (start < utf8.size()) {

@@ -158,7 +158,7 @@ std::vector<std::string> SplitDutyListLine(std::string_view line)
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
         throw platform::Exception("Cannot open file \"" + path + "\".");
     const std::string text = bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size())
                                                                     : platform::Cp936ToUtf8(bytes);

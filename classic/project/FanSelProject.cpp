@@ -87,6 +87,8 @@ bool FanSelProject::Save()
 
 bool FanSelProject::SaveToFile(const std::string& path)
 {
+    if (!ConfirmSaveWithUnstorableTexts(TextsTheFileCannotHold()))
+        return false;
     const bool written = WriteFile(path);
     if (!written)
         platform::ShowMessage("Save Project File Error");
@@ -103,10 +105,25 @@ bool FanSelProject::WriteFile(const std::string& path)
 
 std::string FanSelProject::FileBytes() const { return EncodeProjectFile(*this); }
 
+UnstorableTexts FanSelProject::TextsTheFileCannotHold() const
+{
+    UnstorableTexts texts;
+    const std::pair<const char*, const std::string*> header[] = {
+        {"工程名称", &Name}, {"创建者", &CreateUser}, {"客户名称", &Customer}, {"联系人", &LinkMan},
+        {"电话", &Tel},      {"传真", &Fax},          {"说明", &Remark}};
+    for (const auto& [caption, text] : header)
+        AddIfUnstorable(texts, caption, std::nullopt, *text);
+    Items.ForEach([&](const FanSelItem* item) {
+        AddIfUnstorable(texts, "设备编号", item->Index, item->EquipmentNo);
+        AddIfUnstorable(texts, "备注", item->Index, item->Remark);
+    });
+    return texts;
+}
+
 bool FanSelProject::LoadFromFile(const std::string& path)
 {
     platform::FileBytes file;
-    if (!file.Open(path)) {
+    if (!file.Open(path, platform::read_limit::Project)) {
         loadError_ = Tr("无法打开工程文件：") + "\n" + path;
         return false;
     }

@@ -7,6 +7,7 @@
 // before a change is lost.
 #include "classic/project/FanSelItem.h"
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
 
 #include <string>
 
@@ -45,7 +46,8 @@ public:
     // the extension ".qnz" and becomes the project's path only when the file was written. False
     // when the dialog was cancelled or the write failed.
     bool Save();
-    // Writes the project to the path; a failure is shown as "Save Project File Error".
+    // Writes the project to the path; a failure is shown as "Save Project File Error". Texts the
+    // file cannot hold are named first, and the user may stop the save to correct them (false).
     bool SaveToFile(const std::string& path);
     // Writes the project file safely: a temporary file in the same folder, every write and the
     // close checked, then renamed over the target, so a failure leaves the target as it was.
@@ -69,6 +71,9 @@ public:
 
     // The bytes WriteFile writes.
     std::string FileBytes() const;
+    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
+    // written in code page 936, cannot hold, in field and item order.
+    UnstorableTexts TextsTheFileCannotHold() const;
 
 private:
     std::string loadError_;

@@ -274,6 +274,56 @@ TEST_F(MainWindowTest, SaveQuestionsAndTheirAnswers)
     EXPECT_FALSE(fs::exists(folder.Path() + "~~NEWFILE"));
 }
 
+TEST_F(MainWindowTest, TextsTheFileCannotHoldAreNamedBeforeTheSaveAndNoLetsTheUserCorrectThem)
+{
+    window->InitMainWindow();
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
+    const std::string path = folder.Path() + "p.qnz";
+    Project().fileName = path;
+    AddItem(3)->tagNo = "Lüfter Straße"; // the ü is in the code page, the ß is not
+    PrjUnit->findChild<QLineEdit*>("edtPrjName")->setText(QString::fromUtf8("Straße ÄÖÜ ñ 😀"));
+    PrjUnit->findChild<QLineEdit*>("edtContact")->setText(QString::fromUtf8("Müller"));
+
+    // No: nothing is written and the texts stay as typed, for the user to correct.
+    dialogs->answers = {platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    const ShownMessage& question = dialogs->shown[0];
+    EXPECT_EQ(question.caption, "警告");
+    EXPECT_EQ(question.flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    EXPECT_THAT(question.text, ::testing::HasSubstr("\n工程名称: ßÄÖÜñ😀\n第3项 设备编号: ß\n"));
+    EXPECT_THAT(question.text, ::testing::Not(::testing::HasSubstr("联系人"))); // "Müller" fits
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(Project().projectName, "Straße ÄÖÜ ñ 😀");
+
+    // Corrected: saved without a question.
+    PrjUnit->findChild<QLineEdit*>("edtPrjName")->setText("Strasse");
+    Project().items.Get(0)->tagNo = "Lüfter Strasse";
+    dialogs->shown.clear();
+    EXPECT_TRUE(window->btnSaveClick());
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(fs::exists(path));
+
+    // Yes saves anyway, in English too.
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    MainUnit = window.get();
+    Project().remark = "5 µm";
+    dialogs->answers = {platform::IDYES};
+    EXPECT_TRUE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].caption, "Warning");
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("\nRemark: µ\n"));
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("Save anyway?"));
+    std::string saved;
+    ASSERT_TRUE(platform::ReadWholeFile(path, saved));
+    EXPECT_NE(saved.find("5 ?m"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, AFailedWriteIsOfferedAgainUntilItSucceedsOrTheUserStops)
 {
     AddItem(1);

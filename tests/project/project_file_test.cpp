@@ -175,18 +175,14 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
 {
     FillProject();
     const std::string bytes = Project().FileBytes();
-    // The one place a file may end early: where the header's smart-selection settings begin.
-    const std::string shortFile = Generate(R"({"header": {"smartSettings": false}, "noItemCount": true})");
-    std::size_t okCuts = 0;
+    // A version-6 file is whole only up to its last byte: even a cut where the header's
+    // smart-selection settings begin is damage.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         project::ProjectFileContent content;
         const auto result = project::DecodeProjectFile(std::string_view(bytes).substr(0, cut), content);
-        if (result.status == project::ProjectFileStatus::Ok)
-            ++okCuts;
-        else
-            EXPECT_LE(result.failedAt, cut);
+        EXPECT_NE(result.status, project::ProjectFileStatus::Ok) << cut;
+        EXPECT_LE(result.failedAt, cut);
     }
-    EXPECT_EQ(okCuts, 1u);
 
     // Through the project: a sample of cuts, each reported once, the project untouched.
     int shown = 0;
@@ -200,7 +196,34 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
         EXPECT_EQ(dialogs->shown.back().caption, "错误");
         EXPECT_NE(dialogs->shown.back().text.find(path), std::string::npos);
     }
-    (void)shortFile;
+}
+
+TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)
+{
+    struct Case {
+        int version;
+        bool opens;
+    };
+    const Case cases[] = {{3, true}, {4, false}, {5, false}, {6, false}};
+    for (const Case& c : cases) {
+        const std::string kept = MakeKeptProject();
+        const std::string path = folder.Write("short.qnz", Generate(R"({"version": )" + std::to_string(c.version) +
+                                                                    R"(, "header": {"projectName": "Short",
+            "smartSettings": false}, "noItemCount": true})"));
+        dialogs->shown.clear();
+        EXPECT_EQ(Project().LoadFromFile(path), c.opens) << c.version;
+        if (c.opens) {
+            EXPECT_EQ(Project().projectName, "Short");
+            EXPECT_EQ(Project().GetItemCount(), 0);
+            EXPECT_EQ(Project().velocityPriority, 5);
+            EXPECT_EQ(Project().motorSpeedMaxPercent, "110");
+            EXPECT_TRUE(dialogs->shown.empty());
+        } else {
+            ExpectUntouched(kept, std::to_string(c.version));
+            ASSERT_EQ(dialogs->shown.size(), 1u) << c.version;
+            EXPECT_EQ(dialogs->shown.back().caption, "错误");
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, DamagedFilesNeverCrashAndNeverHalfLoad)

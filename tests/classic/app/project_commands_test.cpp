@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -188,6 +189,77 @@ TEST_F(NorvoProjectCommands, SaveAsWritesTheNewFileOrKeepsEverythingWhenItCannot
     EXPECT_THAT(FileNumbers(old), ElementsAre("X"));
     EXPECT_EQ(RecentFile(), copy + "\r\n");
     EXPECT_EQ(form->windowTitle().toStdString(), "岚朔风机选型软件 [" + copy + "]");
+}
+
+TEST_F(NorvoProjectCommands, TextsTheFileCannotHoldAreNamedAndNoLetsTheUserCorrectThem)
+{
+    const std::string path = folder.File("p.qnz");
+    project.Name = "Straße";
+    project.Customer = "ÄÖÜ ñ 😀";
+    project.LinkMan = "Müller"; // the ü is in the code page
+    project.Items.Get(1)->Remark = "5 µm";
+    Shown();
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"save",
+         [&] {
+             project.FilePath = path;
+             form->act_SavePrj->trigger();
+         }},
+        {"save as",
+         [&] {
+             project.FilePath.clear();
+             dialogs->fileAnswers = {FileDialogResult{path, 1}};
+             form->act_saveas->trigger();
+         }},
+        {"close with Yes to the save question",
+         [&] {
+             project.FilePath = path;
+             dialogs->answers.push_front(platform::IDYES);
+             form->act_Close->trigger();
+         }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        project.Modified = true;
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        command.run();
+        std::vector<platform::ShownMessage> questions;
+        for (const auto& shown : dialogs->shown)
+            if (shown.caption == "警告" && shown.text != SaveQuestion)
+                questions.push_back(shown);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+        EXPECT_THAT(questions[0].text, ::testing::HasSubstr("\n工程名称: ß\n客户名称: ÄÖÜñ😀\n第2项 备注: µ\n"));
+        EXPECT_THAT(questions[0].text, ::testing::Not(::testing::HasSubstr("联系人")));
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(project.Modified);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_THAT(Texts(), ::testing::Not(::testing::Contains("Save Project File Error")));
+    }
+
+    // Yes saves anyway; the characters become "?".
+    project.FilePath = path;
+    dialogs->answers = {platform::IDYES};
+    form->act_SavePrj->trigger();
+    FanSelProject reread;
+    ASSERT_TRUE(reread.LoadFromFile(path));
+    EXPECT_EQ(reread.Name, "Stra?e");
+    EXPECT_EQ(reread.Items.Get(1)->Remark, "5 ?m");
+
+    // Corrected texts save without a question.
+    project.Name = "Strasse";
+    project.Customer = "AOU n";
+    project.Items.Get(1)->Remark = "5 um";
+    dialogs->shown.clear();
+    form->act_SavePrj->trigger();
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(reread.LoadFromFile(path));
+    EXPECT_EQ(reread.Name, "Strasse");
 }
 
 TEST_F(NorvoProjectCommands, OpenAsksToSaveThenListsTheFileOnceAtTheTop)
