@@ -671,10 +671,15 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
 
     dialogs->fileAnswers = {platform::FileDialogResult{text, 2}};
     window->btnImportClick();
-    ASSERT_EQ(dialogs->shown.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::OpenFile);
     EXPECT_EQ(dialogs->shown[0].caption, "请选择导入文件");
     EXPECT_EQ(dialogs->shown[0].text, "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv");
+    // One information box afterwards: how many items arrived.
+    EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::MessageBox);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+    EXPECT_EQ(dialogs->shown[1].caption, "信息");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
     ASSERT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(Project().items.Get(1)->tagNo, "送风-2");
     EXPECT_EQ(Project().items.Get(1)->flow2, 3000);
@@ -690,9 +695,37 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(DgvUnit()->lv1->RowCount(), 5);
 
-    // A cancelled dialog imports nothing.
+    // A cancelled dialog imports nothing and says nothing more.
+    dialogs->shown.clear();
     window->btnImportClick();
     EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+// After an import the user is told, in the program's language, how many items arrived and which
+// rows hold a flow or pressure that is not a number: imported as read (0), or skipped.
+TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
+{
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    window->InitMainWindow();
+    window->show();
+    const std::string list = folder.Write(
+        "list.csv", platform::Utf8ToCp936(std::string(DutyListHeader) + "1,A,,,,6000,600\r\n2,B,,,,abc,600\r\n"
+                                                                        "3,C,,,,5000\r\n4,D,,,,4000,,x\r\n"));
+    dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+    window->btnImportClick();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].caption, "Information");
+    EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "Row 4: flow\n"
+                                      "Row 5: pressure (row not imported)\n"
+                                      "Row 6: pressure");
+    EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(Project().items.Get(1)->flow, 0);
 }
 
 // "整体输出" writes the project list as a workbook named ".xlsx" and opens it; an existing file is
