@@ -4,6 +4,7 @@
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Dialogs.h"
+#include "platform/cad/DxfDrawing.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
@@ -23,8 +24,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using norvo4_test::ProgramFolder;
@@ -605,6 +612,40 @@ TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPoints
     EXPECT_EQ(dialogs->shown.size(), 1u);
 }
 
+// The folder named after the project is made for the export: when the user gives up, or nothing
+// is copied, it goes again; one that was there before stays.
+TEST_F(DrawingExportTest, NoEmptyFolderIsLeftWhenNothingWasCopied)
+{
+    Project().projectName = "体育馆";
+    const std::string projectFolder = target + "/体育馆";
+    struct Case {
+        const char* what;
+        std::initializer_list<int> ticked;
+        std::deque<std::optional<std::string>> folders;
+        int result;
+    };
+    const Case cases[] = {
+        {"library folder browser cancelled", {6}, {target, std::nullopt}, -1},
+        {"only items without a drawing", {5}, {target}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+            DgvUnit()->lv1->SetCheckBoxState(1, row, false);
+        Tick(c.ticked);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_FALSE(fs::exists(projectFolder));
+        EXPECT_TRUE(fs::exists(target));
+        // A folder of that name made before the export is the user's own.
+        fs::create_directory(projectFolder);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_TRUE(fs::is_directory(projectFolder));
+        fs::remove(projectFolder);
+    }
+}
+
 TEST_F(DrawingExportTest, AFailedCopyIsReportedAndEndsTheExport)
 {
     Tick({2, 3});
@@ -647,6 +688,48 @@ TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
     // The workbench's own Enter: an empty flow takes the focus.
     EXPECT_EQ(window->focusWidget(), static_cast<QWidget*>(DgvUnit()->edtFlow));
     EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// The program folder as staged: its drawing library holds the drawing of every drawing name of the
+// sample catalogue, as readable DXF, so ticked items get their drawings without the user pointing
+// to a library.
+TEST_F(MainWindowTest, TheStagedLibraryHoldsEveryDrawingTheSampleCatalogueNames)
+{
+    fs::copy(NORVO4_DIR "/lib/dwg", folder.Path() + "lib/dwg", fs::copy_options::recursive);
+    std::ifstream rowsFile(NORVO_SOURCE_DIR "/data/catalogue/outline-drawings/outlines.json");
+    const nlohmann::json rows = nlohmann::json::parse(rowsFile)["rows"];
+    ASSERT_FALSE(rows.empty());
+    window->InitMainWindow();
+    window->show();
+    std::vector<std::string> names;
+    for (const nlohmann::json& row : rows) {
+        names.push_back(row["dwgname"].get<std::string>());
+        AddItem(static_cast<int>(names.size()), "M-" + std::to_string(names.size()), names.back());
+    }
+    PrjUnit->GoToWorkbench();
+    for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+        DgvUnit()->lv1->SetCheckBoxState(1, row, true);
+    Project().projectName = "样本";
+    dialogs->folderAnswers = {folder.Path()};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("图纸保存在")) << "the target folder only";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string copy =
+            folder.Path() + "样本/(" + std::to_string(i + 1) + ")" + platform::ChangeFileExt(names[i], ".dwg");
+        std::string error;
+        const auto drawing = cadimage::Drawing::Load(copy, {}, error);
+        ASSERT_TRUE(drawing) << error;
+        // The drawing carries its own dimensions and is titled with its name.
+        const std::vector<std::string> texts = drawing->Texts();
+        const std::string stem = platform::ChangeFileExt(names[i], "");
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&stem](const std::string& t) { return t.find(stem) != std::string::npos; }));
+        const std::string firstValue = rows[i]["V1"].dump();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t == firstValue || t + ".0" == firstValue;
+        })) << firstValue;
+    }
 }
 
 // ---- duty-list import and project list ------------------------------------------------------
