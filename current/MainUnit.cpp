@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <optional>
 #include <set>
 
 QPointer<TMainUnit> MainUnit;
@@ -464,15 +465,19 @@ void TMainUnit::btnImportClick()
         if (DgvUnit())
             DgvUnit()->RefreshItemList();
     };
+    dutylist::DutyListSummary summary;
     try {
         const ScopedWaitWindowMessages waitWindow;
-        TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
+        summary = TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
     } catch (...) {
         // Rows read before the failure stay in the project, so the list shows them.
         refillList();
         throw;
     }
     refillList();
+    // The user learns what arrived and which rows to check.
+    platform::MessageBox(dutylist::SummaryText(summary, [this](const std::string& text) { return Translated(text); }),
+                         Translated(platform::CaptionInfo), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void TMainUnit::btnrptClick()
@@ -561,10 +566,11 @@ int TMainUnit::ExportCheckedDrawings()
     std::string target = *folder;
     // The project's name becomes one folder below the chosen one, never a path of its own.
     const std::string projectFolder = SafeFolderName(TheFanSelProject().projectName);
+    std::optional<ExportFolder> sub;
     if (!projectFolder.empty()) {
-        const std::string sub = platform::IncludeTrailingSlash(target) + projectFolder;
-        if (platform::DirectoryExists(sub) || platform::ForceDirectories(sub))
-            target = sub;
+        sub.emplace(platform::IncludeTrailingSlash(target) + projectFolder);
+        if (sub->Usable())
+            target = sub->Path();
     }
     std::set<std::string> models;
     for (int row = 2; row < list.RowCount(); ++row) {

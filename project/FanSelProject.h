@@ -7,6 +7,7 @@
 // for which a recovery copy exists offers to restore it.
 #include "common/MyList.h"
 #include "common/UnstorableTexts.h"
+#include "common/dutylist/DutyListSummary.h"
 #include "project/CBaseInfo.h"
 #include "project/FanSelItem.h"
 
@@ -93,8 +94,10 @@ public:
     // (.xlsx or .xls) when fromExcel, else from comma-separated text in code page 936. The rows are
     // read completely before the first item is added, so a file that cannot be read adds nothing
     // (its error leaves through platform::Exception). The header, file name and recovery copy stay
-    // as they are; the caller refills the lists.
-    void ImportDutyList(const std::string& path, bool fromExcel);
+    // as they are; the caller refills the lists. Answers how many items were added and which rows
+    // hold a flow or pressure that is not a number (imported all the same when the row gives one
+    // or two values, else skipped).
+    dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel);
     // The rows of a comma-separated duty list: the lines after the two header lines, up to the
     // first blank line, each cut into cells at commas outside quotes and filled up with empty cells
     // to the columns read. Always true when it returns.

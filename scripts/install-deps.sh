@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libtiff-dev
   fonts-wqy-microhei fonts-liberation2
   poppler-utils unzip locales xvfb xauth
-  python3-openpyxl python3-xlrd python3-ezdxf
+  python3 python3-openpyxl python3-xlrd python3-ezdxf
 )
 
 missing=()

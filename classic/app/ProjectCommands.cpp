@@ -205,7 +205,7 @@ void CProjectCommands::act_importExecute()
     openDialogFolder_ = platform::ExtractFilePath(chosen->path);
     const int first = project_.Items.Count();
     WaitImportProgress progress(&form_);
-    project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
+    const dutylist::DutyListSummary summary = project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
     for (int i = first; i < project_.Items.Count(); ++i) {
         auto* row = new QTreeWidgetItem;
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -218,6 +218,9 @@ void CProjectCommands::act_importExecute()
     }
     if (form_.lv1->topLevelItemCount() > 0)
         form_.pnlMainClientPanel->show();
+    // The user learns what arrived and which rows to check.
+    platform::MessageBox(dutylist::SummaryText(summary, [this](const std::string& text) { return Translated(text); }),
+                         Translated(platform::CaptionInfo), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void CProjectCommands::XLS1Click()

@@ -4,6 +4,7 @@
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Dialogs.h"
+#include "platform/cad/DxfDrawing.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
@@ -23,8 +24,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using norvo4_test::ProgramFolder;
@@ -761,6 +768,40 @@ TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPoints
     EXPECT_EQ(dialogs->shown.size(), 1u);
 }
 
+// The folder named after the project is made for the export: when the user gives up, or nothing
+// is copied, it goes again; one that was there before stays.
+TEST_F(DrawingExportTest, NoEmptyFolderIsLeftWhenNothingWasCopied)
+{
+    Project().projectName = "体育馆";
+    const std::string projectFolder = target + "/体育馆";
+    struct Case {
+        const char* what;
+        std::initializer_list<int> ticked;
+        std::deque<std::optional<std::string>> folders;
+        int result;
+    };
+    const Case cases[] = {
+        {"library folder browser cancelled", {6}, {target, std::nullopt}, -1},
+        {"only items without a drawing", {5}, {target}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+            DgvUnit()->lv1->SetCheckBoxState(1, row, false);
+        Tick(c.ticked);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_FALSE(fs::exists(projectFolder));
+        EXPECT_TRUE(fs::exists(target));
+        // A folder of that name made before the export is the user's own.
+        fs::create_directory(projectFolder);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_TRUE(fs::is_directory(projectFolder));
+        fs::remove(projectFolder);
+    }
+}
+
 TEST_F(DrawingExportTest, AFailedCopyIsReportedAndEndsTheExport)
 {
     Tick({2, 3});
@@ -805,6 +846,48 @@ TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The program folder as staged: its drawing library holds the drawing of every drawing name of the
+// sample catalogue, as readable DXF, so ticked items get their drawings without the user pointing
+// to a library.
+TEST_F(MainWindowTest, TheStagedLibraryHoldsEveryDrawingTheSampleCatalogueNames)
+{
+    fs::copy(NORVO4_DIR "/lib/dwg", folder.Path() + "lib/dwg", fs::copy_options::recursive);
+    std::ifstream rowsFile(NORVO_SOURCE_DIR "/data/catalogue/outline-drawings/outlines.json");
+    const nlohmann::json rows = nlohmann::json::parse(rowsFile)["rows"];
+    ASSERT_FALSE(rows.empty());
+    window->InitMainWindow();
+    window->show();
+    std::vector<std::string> names;
+    for (const nlohmann::json& row : rows) {
+        names.push_back(row["dwgname"].get<std::string>());
+        AddItem(static_cast<int>(names.size()), "M-" + std::to_string(names.size()), names.back());
+    }
+    PrjUnit->GoToWorkbench();
+    for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+        DgvUnit()->lv1->SetCheckBoxState(1, row, true);
+    Project().projectName = "样本";
+    dialogs->folderAnswers = {folder.Path()};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("图纸保存在")) << "the target folder only";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string copy =
+            folder.Path() + "样本/(" + std::to_string(i + 1) + ")" + platform::ChangeFileExt(names[i], ".dwg");
+        std::string error;
+        const auto drawing = cadimage::Drawing::Load(copy, {}, error);
+        ASSERT_TRUE(drawing) << error;
+        // The drawing carries its own dimensions and is titled with its name.
+        const std::vector<std::string> texts = drawing->Texts();
+        const std::string stem = platform::ChangeFileExt(names[i], "");
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&stem](const std::string& t) { return t.find(stem) != std::string::npos; }));
+        const std::string firstValue = rows[i]["V1"].dump();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t == firstValue || t + ".0" == firstValue;
+        })) << firstValue;
+    }
+}
+
 // ---- duty-list import and project list ------------------------------------------------------
 
 namespace {
@@ -827,10 +910,15 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
 
     dialogs->fileAnswers = {platform::FileDialogResult{text, 2}};
     window->btnImportClick();
-    ASSERT_EQ(dialogs->shown.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::OpenFile);
     EXPECT_EQ(dialogs->shown[0].caption, "请选择导入文件");
     EXPECT_EQ(dialogs->shown[0].text, "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv");
+    // One information box afterwards: how many items arrived.
+    EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::MessageBox);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+    EXPECT_EQ(dialogs->shown[1].caption, "信息");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
     ASSERT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(Project().items.Get(1)->tagNo, "送风-2");
     EXPECT_EQ(Project().items.Get(1)->flow2, 3000);
@@ -846,9 +934,37 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(DgvUnit()->lv1->RowCount(), 5);
 
-    // A cancelled dialog imports nothing.
+    // A cancelled dialog imports nothing and says nothing more.
+    dialogs->shown.clear();
     window->btnImportClick();
     EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+// After an import the user is told, in the program's language, how many items arrived and which
+// rows hold a flow or pressure that is not a number: imported as read (0), or skipped.
+TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
+{
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    window->InitMainWindow();
+    window->show();
+    const std::string list = folder.Write(
+        "list.csv", platform::Utf8ToCp936(std::string(DutyListHeader) + "1,A,,,,6000,600\r\n2,B,,,,abc,600\r\n"
+                                                                        "3,C,,,,5000\r\n4,D,,,,4000,,x\r\n"));
+    dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+    window->btnImportClick();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].caption, "Information");
+    EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "Row 4: flow\n"
+                                      "Row 5: pressure (row not imported)\n"
+                                      "Row 6: pressure");
+    EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(Project().items.Get(1)->flow, 0);
 }
 
 // "整体输出" writes the project list as a workbook named ".xlsx" and opens it; an existing file is

@@ -398,6 +398,11 @@ TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
     form->act_import->trigger();
     EXPECT_EQ(dialogs->shown.at(0).caption, "请选择导入文件");
     EXPECT_EQ(dialogs->shown.at(0).text, "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv");
+    // One information box tells what arrived.
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+    EXPECT_EQ(dialogs->shown[1].caption, "信息");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
     EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003", "PF-1", "PF-2"));
     EXPECT_EQ(form->lv1->topLevelItem(3)->text(5), "5000");
     EXPECT_EQ(form->SelectedItem(), project.Items.Get(0));
@@ -409,6 +414,34 @@ TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
     form->act_import->trigger();
     EXPECT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(project.Items.Count(), 5);
+}
+
+// Rows whose flow or pressure is not a number are imported as read and named afterwards, in the
+// program's language; a quantity of 0 stays 0.
+TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
+{
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    const std::string list = folder.Write("duties.csv", platform::Utf8ToCp936(
+                                               "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,"
+                                               "电机规格,数量,使用类别,备注\r\n"
+                                               "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+                                               "7,PF-1,,5000,600,,,,,,0,,\r\n"
+                                               "8,PF-2,,abc,600,,,,,,,,\r\n"
+                                               "9,PF-3,,9000,,,,,,,,,\r\n"));
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].caption, "Information");
+    EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "Row 4: flow\n"
+                                      "Row 5: pressure");
+    ASSERT_EQ(project.Items.Count(), 6);
+    EXPECT_EQ(project.Items.Get(3)->Count, 0);
+    EXPECT_EQ(project.Items.Get(4)->Flow, 0);
+    EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003", "PF-1", "PF-2", "PF-3"));
 }
 
 TEST_F(NorvoProjectCommands, ImportTemplateIsCopiedAndOpenedOrItsFailureShown)

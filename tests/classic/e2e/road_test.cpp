@@ -476,8 +476,12 @@ protected:
             "7,SF-1,管道风机,650,,180,0.25,55,,,1,通风,\r\n");
         dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
         form.act_import->trigger();
-        ASSERT_EQ(dialogs->shown.size(), 1u);
+        ASSERT_EQ(dialogs->shown.size(), 2u);
         EXPECT_EQ(dialogs->shown[0].kind, platform::ShownMessage::Kind::OpenFile);
+        // What arrived is told in one information box.
+        EXPECT_EQ(dialogs->shown[1].kind, platform::ShownMessage::Kind::MessageBox);
+        EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+        EXPECT_EQ(dialogs->shown[1].caption, "信息");
         dialogs->shown.clear();
         ASSERT_EQ(form.lv1->topLevelItemCount(), 6);
         EXPECT_EQ(RowCells(4)[Number], "PF-1");

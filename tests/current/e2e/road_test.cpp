@@ -545,8 +545,9 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
     Click(Button(&window, "btnimport"));
-    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n")
-        << "the open dialog only";
+    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n"
+                          "已导入2个项目。|信息\n")
+        << "the open dialog and what it imported";
     dialogs->shown.clear();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
     const Rows imported = ListRows();
