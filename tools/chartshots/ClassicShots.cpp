@@ -4,11 +4,11 @@
 #include "tools/chartshots/ClassicShots.h"
 
 #include "classic/catalogue/ParaData.h"
+#include "classic/charts/ClassicAxialChart.h"
+#include "classic/charts/ClassicBeltSheet.h"
+#include "classic/charts/ClassicPipeChart.h"
+#include "classic/charts/ClassicSinglePictures.h"
 #include "classic/selection/ClassicKernel.h"
-#include "output/charts/classic/ClassicAxialChart.h"
-#include "output/charts/classic/ClassicBeltSheet.h"
-#include "output/charts/classic/ClassicPipeChart.h"
-#include "output/charts/classic/ClassicSinglePictures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Norvo's characteristic sheet over the sample catalogue (KT4-72, sub-type A, model 5: speeds 870 to
 // 2030, efficiency levels 50 to 84 %, power lines 0.19 to 3.25 kW, noise lines 75 to 85 dB(A)).
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/charts/ChartFixture.h"

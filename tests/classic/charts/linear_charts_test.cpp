@@ -1,8 +1,8 @@
 // Norvo's axial and pipe charts over the sample catalogue: axes, marks at their computed pixels,
 // the curves drawn, read-outs inverse to drawing, and the saved bitmap.
-#include "output/charts/classic/ClassicAxialChart.h"
-#include "output/charts/classic/ClassicLinearChart.h"
-#include "output/charts/classic/ClassicPipeChart.h"
+#include "classic/charts/ClassicAxialChart.h"
+#include "classic/charts/ClassicLinearChart.h"
+#include "classic/charts/ClassicPipeChart.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"
 

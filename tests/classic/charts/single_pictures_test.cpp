@@ -1,6 +1,6 @@
 // Norvo's curve pictures of one fan over the sample catalogue: the band layout with fixed text
 // metrics, the duty marks, the scale captions, the twin case, the files and tiny pictures.
-#include "output/charts/classic/ClassicSinglePictures.h"
+#include "classic/charts/ClassicSinglePictures.h"
 #include "platform/base/Exception.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"

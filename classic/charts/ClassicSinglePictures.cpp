@@ -1,11 +1,11 @@
-#include "output/charts/classic/ClassicSinglePictures.h"
+#include "classic/charts/ClassicSinglePictures.h"
 
 #include "classic/catalogue/ClassicConstants.h"
+#include "classic/charts/ClassicAxisSteps.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
 #include "output/charts/RotatedText.h"
-#include "output/charts/classic/ClassicAxisSteps.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 

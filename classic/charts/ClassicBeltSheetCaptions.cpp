@@ -1,6 +1,6 @@
 // The frame, the logarithmic flow and pressure scales, the side scales of outlet velocity and
 // dynamic pressure, the tip-speed axis and the captions of the characteristic sheet.
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "output/charts/ChartNumbers.h"
 #include "output/charts/RotatedText.h"

@@ -1,9 +1,9 @@
-#include "output/charts/classic/ClassicAxialChart.h"
+#include "classic/charts/ClassicAxialChart.h"
 
+#include "classic/charts/ClassicAxisSteps.h"
+#include "classic/charts/ClassicLinearChart.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartNumbers.h"
-#include "output/charts/classic/ClassicAxisSteps.h"
-#include "output/charts/classic/ClassicLinearChart.h"
 #include "platform/base/Numbers.h"
 
 #include <QImage>

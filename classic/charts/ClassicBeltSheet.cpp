@@ -1,4 +1,4 @@
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"

@@ -1,6 +1,6 @@
 // The line families of the characteristic sheet: shading beyond the top speed, lines of equal
 // power, noise and efficiency, and the pressure curves at the listed speeds with the tip-speed marks.
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "output/charts/ChartNumbers.h"
 #include "platform/base/Numbers.h"
