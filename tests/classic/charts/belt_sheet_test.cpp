@@ -50,7 +50,7 @@ TEST(ClassicBeltSheet, LayoutLevelPointsReferenceAndAxes)
     EXPECT_DOUBLE_EQ(s.qmax, 2030.0 / 1450 * s.reference.back().flow + 1000);
     EXPECT_DOUBLE_EQ(s.qmin, std::max(1.0, 870.0 / 1450 * s.reference.front().flow - 100));
     EXPECT_EQ(s.powerLevels, (std::vector<double>{0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.5, 2, 3, 3.25}));
-    EXPECT_EQ(s.noiseLevels, (std::vector<double>{75, 80, 85, 85}));
+    EXPECT_EQ(s.noiseLevels, (std::vector<double>{75, 80, 85}));
 }
 
 TEST(ClassicBeltSheet, TransformMapsTheAxisEndsToThePlotCorners)
@@ -205,6 +205,43 @@ TEST(ClassicBeltSheet, TipSpeedsEveryFourMetresASecondOnce)
     model.SameSpeedLines = speeds;
     for (const TextCall& t : TextsOf(single))
         EXPECT_NE(t.x, W - 30 + 8) << t.text; // one speed only sets the state
+}
+
+int RedTexts(const TextLog& texts, const std::string& text)
+{
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const TextCall& t) {
+        return t.text == text && t.color == QColor(Qt::red);
+    }));
+}
+
+TEST(ClassicBeltSheet, NoiseLevelsEndWithTheHighestLevelOnce)
+{
+    struct Case {
+        double lowest, highest;
+        std::vector<double> levels;
+    };
+    const Case cases[] = {
+        {75, 85, {75, 80, 85}},     // the highest on the 5 dB grid
+        {75, 87, {75, 80, 85, 87}}, // off the grid: it closes the list
+        {77, 77, {77}},
+        {90, 85, {85}},             // nothing on the grid below the highest
+    };
+    Picture first(W, H);
+    ASSERT_TRUE(DrawSheet(first, "A", "5", 4000, 900));
+    CFanModel& model = *BeltDriveDraw().model;
+    const double lowest = model.SheetData[3], highest = model.SheetData[2];
+    for (const Case& c : cases) {
+        model.SheetData[3] = c.lowest;
+        model.SheetData[2] = c.highest;
+        Picture p(W, H);
+        ASSERT_TRUE(DrawSheet(p, "A", "5", 4000, 900));
+        EXPECT_EQ(BeltDriveDraw().noiseLevels, c.levels) << c.lowest << " " << c.highest;
+    }
+    model.SheetData[3] = lowest;
+    model.SheetData[2] = highest;
+    // The sample's top level, 85 dB(A), ends inside the plot: its label is written once.
+    EXPECT_EQ(RedTexts(TextsOf(first), "85"), 1);
+    EXPECT_EQ(RedTexts(TextsOf(first), "80"), 1);
 }
 
 TEST(ClassicBeltSheet, PowerLabelsAreTheLevelsInThePowerColour)
