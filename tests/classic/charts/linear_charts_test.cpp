@@ -69,6 +69,32 @@ TEST(ClassicAxialChart, AxesFromTheDrawnAnglesAndTheDuty)
     EXPECT_TRUE(HasColourNear(p.Done(), 267, 289, kRed, 3));
 }
 
+TEST(ClassicAxialChart, CurveLabelsNameTheAngleAsTheCatalogueGivesIt)
+{
+    struct Case {
+        double angle;
+        const char* text;  // the angle text a candidate carries
+        const char* label;
+        const char* larger; // the label of the next larger angle, a whole one
+    };
+    const Case cases[] = {{22.5, "22.5", "22.5°", "27°"},
+                          {-4.5, "-4.5", "-4.5°", "12°"},
+                          {24, "24", "24°", "27°"},
+                          {25.25, "25.25", "25.25°", "27°"}};
+    Picture first(W, H);
+    ASSERT_TRUE(DrawAxial(first, "24", 8000, 300));
+    CFanAgio_Axial& selected = *AxialDrawBuf().angle;
+    for (const Case& c : cases) {
+        selected.BladeAngle = c.angle;
+        Picture p(W, H);
+        const bool drawn = DrawAxial(p, std::string(c.text), 8000, 300);
+        selected.BladeAngle = 24;
+        ASSERT_TRUE(drawn) << c.text;
+        EXPECT_EQ(CountTexts(TextsOf(p), c.label), 1) << c.text;
+        EXPECT_EQ(CountTexts(TextsOf(p), c.larger), 1) << c.text;
+    }
+}
+
 TEST(ClassicAxialChart, DrawListByDutyAndNeighbours)
 {
     Picture p(W, H);
