@@ -283,6 +283,7 @@ void CBeltDriveDraw::Render(ChartCanvas& canvas)
                      yRatio > 1;
     }
     if (axesUsable) {
+        FitLeftMargin(canvas);
         SetAffinityDirection();
         canvas.brush.style = BrushStyle::Clear;
         DrawTopSpeedShading(canvas);
