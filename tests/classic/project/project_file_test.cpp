@@ -277,7 +277,7 @@ TEST(ClassicProjectFile, EachProgramRefusesTheOthersFile)
     EXPECT_EQ(Norvo4ProjectFileStart.substr(4), project::ProjectSignatureBytes);
     project::ProjectFileContent norvo4;
     EXPECT_EQ(project::DecodeProjectFile(Generate(FullProject), norvo4).status,
-              project::ProjectFileStatus::OtherSignature);
+              project::ProjectFileStatus::NorvoFile);
     ProjectFileContent ours;
     EXPECT_EQ(DecodeProjectFile(projectgen::GenerateProjectFile(R"({"items": [{}]})"), ours).status,
               ProjectFileStatus::Norvo4File);
