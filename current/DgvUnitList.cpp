@@ -58,7 +58,8 @@ std::string Fill(const std::string& text, std::initializer_list<std::string> val
     return out;
 }
 
-std::string Whole(double v) { return std::isfinite(v) ? platform::FormatFixed(v, 0) : std::string(); }
+// "%.f" of the platform: no decimals, halves away from zero, as the design list shows the same values.
+std::string Whole(double v) { return std::isfinite(v) ? platform::FormatFloat("0", v) : std::string(); }
 
 // A duty cell: one value, or two joined by "/"; the second only when there are exactly two parts.
 void SplitDutyCell(const std::string& value, double& first, double& second)

@@ -225,7 +225,7 @@ void WritePulleyRow(CMVQReport& list, int row, const FanSelItem& item)
         item.motorBrand,
         item.motorSpecs,
         item.motorName,
-        platform::Sprintf("%d", Truncated(d[50])),
+        Number("0", d[50]), // rounded as the belt-drive page shows it
         item.GetOutletFormName(),
     };
     for (std::size_t c = 0; c < texts.size(); ++c)

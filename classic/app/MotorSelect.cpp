@@ -105,6 +105,9 @@ QPixmap ArrangementPicture(bool centreDistance)
 
 QString Value(const char* pattern, double x) { return platform::ToQ(FormatValueUnit(pattern, x, "")); }
 QString General(double x) { return platform::ToQ(platform::FloatToStr(x)); }
+// The whole number the platform's "%.f" shows: halves go away from zero, where printf would take
+// them to the even neighbour.
+double PlatformWhole(double x) { return platform::CAtof(platform::FormatFloat("0", x)); }
 QString SectionName(double x)
 {
     const int index = static_cast<int>(x);
@@ -592,7 +595,8 @@ bool TMotorSelect::CheckDesign(QTreeWidgetItem* row, bool showMessage)
     bool result = true;
     QString notes;
     if (d.Value(62) > d.Value(8) || d.Value(62) < d.Value(7)) {
-        const std::string range = platform::Sprintf(Text("中心距范围:%.f~%.f [当前值:%.f]  ").c_str(), d.Value(7), d.Value(8), d.Value(62));
+        const std::string range = platform::Sprintf(Text("中心距范围:%.f~%.f [当前值:%.f]  ").c_str(), PlatformWhole(d.Value(7)),
+                                                      PlatformWhole(d.Value(8)), PlatformWhole(d.Value(62)));
         notes = platform::ToQ(range);
         lbl1->setText(notes);
         if (showMessage)

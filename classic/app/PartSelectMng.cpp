@@ -1,7 +1,7 @@
 #include "classic/app/PartSelectMng.h"
 
-#include "classic/app/MotorSpecOrder.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/catalogue/MotorSpecOrder.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/CPartUnit.h"
 #include "classic/project/FanSelItem.h"
@@ -255,7 +255,7 @@ void CPartSelectMng::OnProviderChange(CPartPackage& line)
             for (int s = 0; s < provider->Specs.Count(); ++s)
                 specs.push_back(provider->Specs.Get(s));
             if (unit.GroupName == MotorGroupName && item)
-                specs = OrderMotorSpecs(specs, item->GetPower(), host_.MotorPoles(*item));
+                specs = OrderMotorSpecs(specs, item->GetPower(), host_.MotorPoles(*item), item->GetShaftPower());
             for (const CPartSpec* spec : specs) {
                 int place = 0;
                 while (place < provider->Specs.Count() && provider->Specs.Get(place) != spec)
@@ -356,8 +356,7 @@ public:
     }
     int MotorPoles(FanSelItem& item) override
     {
-        const ::CResultRecord* candidate = item.GetSelectedResult();
-        return candidate ? TheParaData().GetMotorPoles(item.GetKind(), candidate->Text(0), item.GetSpeed()) : 0;
+        return item.GetMotorPoles();
     }
     CPartMetaManager& Accessories() override
     {

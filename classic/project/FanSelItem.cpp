@@ -1,6 +1,7 @@
 #include "classic/project/FanSelItem.h"
 
 #include "classic/catalogue/ClassicConstants.h"
+#include "classic/catalogue/MotorSpecOrder.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/SelectCal.h"
 #include "common/lang/MultiLanguage.h"
@@ -32,10 +33,13 @@ FanUseSettings& TheFanUseSettings()
 }
 
 // The value slots of a candidate's speed and power, by kind: the belt-driven fan keeps its speed in
-// slot 0 (slot 7 is its specific sound level) and its recommended motor's rated power in 19; the
-// other kinds keep their speed in 7 and their power in 6.
+// slot 0 (slot 7 is its specific sound level) and its recommended motor's rated power in 19, the
+// axial fan its chosen motor's rated power in 19 too (its slot 6 is the shaft power); the direct
+// and pipe fans keep their speed in 7 and their motor power in 6.
 int SpeedSlot(int kind) { return kind == KindBelt ? 0 : 7; }
-int PowerSlot(int kind) { return kind == KindBelt ? 19 : 6; }
+int PowerSlot(int kind) { return kind == KindBelt || kind == KindAxial ? 19 : 6; }
+// The shaft power: slot 3 of a belt-driven fan, slot 6 of an axial one; -1 where there is none.
+int ShaftPowerSlot(int kind) { return kind == KindBelt ? 3 : (kind == KindAxial ? 6 : -1); }
 
 const char* OutlineTypeName(int type)
 {
@@ -101,6 +105,22 @@ double FanSelItem::GetSpeed() const
         return 0;
     const ::CResultRecord& r = *Results.GetItem(Selected);
     return r.values[SpeedSlot(r.kind)];
+}
+
+double FanSelItem::GetShaftPower() const
+{
+    if (!HasSelectedResult())
+        return 0;
+    const ::CResultRecord& r = *Results.GetItem(Selected);
+    const int slot = ShaftPowerSlot(r.kind);
+    return slot < 0 ? 0 : r.values[slot];
+}
+
+int FanSelItem::GetMotorPoles() const
+{
+    if (!HasSelectedResult())
+        return 0;
+    return TheParaData().GetMotorPoles(GetKind(), Results.GetItem(Selected)->Text(0), GetSpeed());
 }
 
 std::string FanSelItem::GetCategoryCaption()
@@ -256,11 +276,23 @@ void FanSelItem::SetDefaultParts(const std::string& modelKey, CPartMetaManager& 
         if (!unit->Required)
             return;
         CPartProvider_Matched* provider = unit->Providers.Get(0);
-        CPartSpec* spec = provider ? provider->Specs.Get(0) : nullptr;
+        const CPartSpec* spec = provider ? DefaultSpec(*unit, *provider) : nullptr;
         if (!spec)
             return;
         Parts.Add(new CPartUnit{provider->Name, unit->Name, spec->Name, 1});
     });
+}
+
+const CPartSpec* FanSelItem::DefaultSpec(const CPartMetaUnit_Matched& unit, CPartProvider_Matched& provider) const
+{
+    if (unit.GroupName != MotorGroupName)
+        return provider.Specs.Get(0);
+    // The catalogue lists motors by size; the one to take is the one the panel offers first.
+    std::vector<const CPartSpec*> specs;
+    for (int s = 0; s < provider.Specs.Count(); ++s)
+        specs.push_back(provider.Specs.Get(s));
+    specs = OrderMotorSpecs(specs, GetPower(), GetMotorPoles(), GetShaftPower());
+    return specs.empty() ? nullptr : specs.front();
 }
 
 double FanSelItem::GetPartsWeight() { return GetPartsWeight(TheParaData().Accessories); }

@@ -104,10 +104,15 @@ public:
     void ClearResults();
     // The chosen candidate's kind when there is one, else Kind.
     int GetKind() const;
-    // The chosen candidate's motor power (the recommended motor's rated power for a belt-driven
-    // fan) and speed; 0 without a chosen candidate.
+    // The chosen candidate's motor power (the rated power of the motor the selection chose for a
+    // belt-driven or axial fan) and speed; 0 without a chosen candidate.
     double GetPower() const;
     double GetSpeed() const;
+    // The power the chosen fan takes at its shaft (kW): a motor below it cannot drive the fan. 0
+    // for the kinds whose motor comes with the model, and without a chosen candidate.
+    double GetShaftPower() const;
+    // The motor poles of the chosen fan by its series' speed bands; 0 when unknown.
+    int GetMotorPoles() const;
     // The category text of the item list: empty for an item without kind and without a chosen
     // candidate, else the presenter's category name translated once more in "fan-type".
     std::string GetCategoryCaption();
@@ -127,7 +132,8 @@ public:
     void CommitResult(int index);
 
     // Replaces the chosen accessories by the required units that fit the chosen model (matched
-    // through the presenter's model key when no units are matched yet).
+    // through the presenter's model key when no units are matched yet). A motor unit gets the
+    // variant the accessory panel offers first, the one nearest the chosen fan's motor.
     void SetDefaultParts();
     void SetDefaultParts(const std::string& modelKey, CPartMetaManager& accessories);
     // Sum of quantity x weight over the chosen accessories that the catalogue knows.
@@ -147,6 +153,8 @@ public:
 private:
     void CopyCommonFields(const FanSelItem& other);
     void ClampEnumerations();
+    // The variant of a required unit's first provider that is chosen by default.
+    const CPartSpec* DefaultSpec(const CPartMetaUnit_Matched& unit, CPartProvider_Matched& provider) const;
 
     std::uint64_t id_;
 };

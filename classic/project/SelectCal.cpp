@@ -332,7 +332,8 @@ bool CAxialSelection::GetMotorPowerAndPoles(double& motorPower, int& poles)
     const ::CResultRecord* r = Chosen();
     if (!r)
         return false;
-    motorPower = r->values[63];
+    // The motor the selection chose (slot 63 is only the standard power that settles the outline).
+    motorPower = r->values[19];
     poles = platform::CAtoi(r->Text(3));
     return true;
 }
@@ -340,7 +341,7 @@ bool CAxialSelection::GetMotorPowerAndPoles(double& motorPower, int& poles)
 void CAxialSelection::GetOperatingValues(double& flow, double& totalPressure, double& staticPressure, double& speed,
                                          double& motorPower, int& spare, double& noise)
 {
-    KindValues(*this, {-1, -1, 7, 63, 47}, flow, totalPressure, staticPressure, speed, motorPower, spare, noise);
+    KindValues(*this, {-1, -1, 7, 19, 47}, flow, totalPressure, staticPressure, speed, motorPower, spare, noise);
 }
 
 std::string CAxialSelection::GetModelKey()

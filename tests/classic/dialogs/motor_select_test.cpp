@@ -224,14 +224,17 @@ TEST_F(MotorSelectDialog, ADesignNeedingMoreThanTenPercentOverTheMotorCannotBePi
     EXPECT_EQ(item.BeltDriveState, state);
     EXPECT_TRUE(dialog.isVisible());
 
-    // A centre distance outside the range is a warning only.
+    // A centre distance outside the range is a warning only; its halves go away from zero.
     design.Value(1) = 5.5;
-    design.Value(62) = design.Value(8) + 10;
+    design.Value(7) = 262.5;
+    design.Value(8) = 724.5;
+    design.Value(62) = 734.5;
     dialogs->shown.clear();
     EXPECT_TRUE(dialog.CheckDesign(row, true));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].caption, "警告");
-    EXPECT_EQ(dialogs->shown[0].text.rfind("中心距范围:", 0), 0u);
+    EXPECT_EQ(dialogs->shown[0].text, "中心距范围:263~725 [当前值:735]  ");
+    EXPECT_EQ(dialog.lbl1->text().toStdString(), dialogs->shown[0].text);
 }
 
 TEST(MotorSelectOpening, OnlyForAChosenBeltDrivenCandidate)

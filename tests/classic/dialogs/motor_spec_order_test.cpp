@@ -1,5 +1,5 @@
 // The accessory panel's motor list: descriptions read, poles filtered, powers ordered by nearness.
-#include "classic/app/MotorSpecOrder.h"
+#include "classic/catalogue/MotorSpecOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,10 @@ public:
             specs_.push_back(&spec);
         }
     }
-    std::vector<std::string> Ordered(double power, int poles) const
+    std::vector<std::string> Ordered(double power, int poles, double shaftPower = 0) const
     {
         std::vector<std::string> names;
-        for (const CPartSpec* spec : OrderMotorSpecs(specs_, power, poles))
+        for (const CPartSpec* spec : OrderMotorSpecs(specs_, power, poles, shaftPower))
             names.push_back(spec->SecondText);
         return names;
     }
@@ -74,6 +74,11 @@ TEST(MotorSpecOrder, EqualThenNearestLargerThenNearestSmaller)
     EXPECT_EQ(motors.Ordered(5.5, 4), (Names{"5.5/4", "7.5/4", "7.5/4", "4/4"}));
     // Without the fan's poles every class is offered, classes in pole order within each group.
     EXPECT_EQ(motors.Ordered(5.5, 0), (Names{"5.5/2", "5.5/4", "7.5/4", "7.5/4", "4/4"}));
+    // A motor below the fan's shaft power cannot drive it: the nearest smaller one drops out when
+    // it is below, stays when it is equal; the nearest of what is left is offered.
+    EXPECT_EQ(motors.Ordered(5.5, 4, 4.5), (Names{"5.5/4", "7.5/4", "7.5/4"}));
+    EXPECT_EQ(motors.Ordered(5.5, 4, 4), (Names{"5.5/4", "7.5/4", "7.5/4", "4/4"}));
+    EXPECT_EQ(motors.Ordered(5.5, 4, 8), (Names{"11/4"}));
 }
 
 TEST(MotorSpecOrder, DescriptionsThatAreNoMotorFollowUnordered)

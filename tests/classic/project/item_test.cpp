@@ -132,21 +132,22 @@ TEST(ClassicItem, ChosenCandidateKindPowerAndSpeed)
     struct Case {
         const char* what;
         int kind;
-        double power, speed;
+        double power, speed, shaftPower;
     };
-    // Slots 0 speed (belt), 6 power, 7 speed (belt: specific sound level), 19 rated motor power.
+    // Slots 0 speed (belt), 3 shaft power (belt), 6 motor power (axial: shaft power), 7 speed
+    // (belt: specific sound level), 19 rated power of the chosen motor (belt and axial).
     const Case cases[] = {
-        {"belt-driven", 0, 19, 0},
-        {"direct-driven", 1, 6, 7},
-        {"axial", 2, 6, 7},
-        {"pipe", 3, 6, 7},
+        {"belt-driven", 0, 19, 0, 3},
+        {"direct-driven", 1, 6, 7, 0},
+        {"axial", 2, 19, 7, 6},
+        {"pipe", 3, 6, 7, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FanSelItem item;
         item.Kind = 3;
         std::vector<std::pair<int, double>> slots;
-        for (int s : {0, 6, 7, 19})
+        for (int s : {0, 3, 6, 7, 19})
             slots.emplace_back(s, s);
         item.Results.AddCopy(Candidate(c.kind, slots));
         item.Results.AddCopy(Candidate(c.kind, {}));
@@ -154,6 +155,7 @@ TEST(ClassicItem, ChosenCandidateKindPowerAndSpeed)
         EXPECT_EQ(item.GetKind(), c.kind);
         EXPECT_EQ(item.GetPower(), c.power);
         EXPECT_EQ(item.GetSpeed(), c.speed);
+        EXPECT_EQ(item.GetShaftPower(), c.shaftPower);
     }
 }
 
@@ -169,6 +171,8 @@ TEST(ClassicItem, WithoutAChosenCandidate)
         EXPECT_EQ(item.GetKind(), 2);
         EXPECT_EQ(item.GetPower(), 0);
         EXPECT_EQ(item.GetSpeed(), 0);
+        EXPECT_EQ(item.GetShaftPower(), 0);
+        EXPECT_EQ(item.GetMotorPoles(), 0);
         EXPECT_EQ(item.GetSelectedResult(), nullptr);
     }
     ASSERT_EQ(dialogs->shown.size(), 3u);
@@ -291,6 +295,44 @@ TEST(ClassicItem, RecordOfAnAccessory)
     EXPECT_FALSE(CPartUnit().Read(cut));
 }
 
+// The default motor accessory is the variant nearest the motor the selection chose, never the
+// catalogue's first one and never one below the fan's shaft power.
+TEST(ClassicItem, TheDefaultMotorIsTheOneTheSelectionChose)
+{
+    AccessoryFolder folder;
+    struct Case {
+        const char* what;
+        int kind;
+        const char* series;
+        int powerSlot, shaftSlot;
+        double rated, shaftPower;
+        const char* motor; // empty: no motor variant fits
+    };
+    // ABB offers 5.5 kW and then 7.5 kW, both with four poles; a 1450 r/min fan has four poles.
+    const Case cases[] = {
+        {"axial, 7.5 kW chosen", 2, "KA-35", 19, 6, 7.5, 6.1, "7.5/4"},
+        {"axial, 5.5 kW chosen", 2, "KA-35", 19, 6, 5.5, 4.2, "5.5/4"},
+        {"axial, shaft power above every variant", 2, "KA-35", 19, 6, 11, 9, ""},
+        {"belt-driven, 7.5 kW recommended", 0, "KT4-72", 19, 3, 7.5, 5.9, "7.5/4"},
+        {"direct-driven, 7.5 kW motor", 1, "KD-11", 6, -1, 7.5, 0, "7.5/4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPartMetaManager accessories;
+        FanSelItem item;
+        std::vector<std::pair<int, double>> slots = {{c.kind == 0 ? 0 : 7, 1450}, {c.powerSlot, c.rated}};
+        if (c.shaftSlot >= 0)
+            slots.emplace_back(c.shaftSlot, c.shaftPower);
+        item.Results.AddCopy(Candidate(c.kind, slots, {{0, c.series}}));
+        item.Selected = 0;
+        item.SetDefaultParts("KT4-72_A_5", accessories);
+        const std::vector<std::string> expected =
+            *c.motor ? std::vector<std::string>{std::string("ABB|电机|") + c.motor + "|1"} : std::vector<std::string>{};
+        EXPECT_EQ(PartNames(item), expected);
+        EXPECT_EQ(item.GetMotorPartText(accessories), c.motor);
+    }
+}
+
 TEST(ClassicItem, DefaultAccessoriesWeightAndMotorText)
 {
     AccessoryFolder folder;
@@ -338,8 +380,9 @@ TEST(ClassicItem, CommittingAnotherCandidateRematchesTheAccessories)
     AccessoryFolder folder;
     FanSelItem item;
     item.Category = "离心风机";
-    item.Results.AddCopy(Candidate(0, {}, {{2, "No.4"}}));
-    item.Results.AddCopy(Candidate(0, {}, {{2, "No.5"}}));
+    // Both run at 1450 r/min with a 5.5 kW motor recommended.
+    item.Results.AddCopy(Candidate(0, {{0, 1450}, {19, 5.5}}, {{0, "KT4-72"}, {2, "No.4"}}));
+    item.Results.AddCopy(Candidate(0, {{0, 1450}, {19, 5.5}}, {{0, "KT4-72"}, {2, "No.5"}}));
     auto* stale = new CPartMetaUnit_Matched;
     stale->Name = "stale";
     item.MatchedParts.Add(stale);

@@ -203,7 +203,8 @@ TEST_F(PresenterTest, EachKindRunsItsSelectionAndNamesKeysAndPowersTheChosenCand
         double power = 0;
         int poles = 0;
         ASSERT_TRUE(presenter->GetMotorPowerAndPoles(power, poles));
-        const double expectedPower[] = {r.values[19], r.values[6], r.values[63], r.values[6]};
+        // The axial fan's motor is the one its selection chose, not the outline's standard power.
+        const double expectedPower[] = {r.values[19], r.values[6], r.values[19], r.values[6]};
         EXPECT_EQ(power, expectedPower[c.kind]);
         EXPECT_TRUE(poles == 2 || poles == 4 || poles == 6 || poles == 8) << poles;
 
@@ -250,7 +251,7 @@ TEST_F(PresenterTest, OperatingValuesComeFromEachKindsOwnSlots)
             double total, stat, speed, motor, noise;
         } expected[] = {{-1, 500, 1000, 1019, 1004},
                         {1002, 1003, 1007, 1006, 1005},
-                        {-1, 500, 1007, 1063, 1047},
+                        {-1, 500, 1007, 1019, 1047},
                         {-1, 500, 1007, 1006, 1005}};
         EXPECT_EQ(flow, 6000);
         EXPECT_EQ(total, expected[kind].total);

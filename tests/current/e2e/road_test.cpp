@@ -534,6 +534,8 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
         ASSERT_EQ(pulleys.size(), 1u);
         EXPECT_EQ(pulleys[0].at("风机型号"), before[0][4]);
         EXPECT_EQ(pulleys[0].at("皮带根数"), belts.substr(belts.find('=') + 1));
+        const std::string distance = Squeezed(driveGrid.at(1));
+        EXPECT_EQ(pulleys[0].at("中心距(mm)") + "mm", distance.substr(distance.find('=') + 1)) << "as the belt page shows it";
     }
 
     // A duty list filled in the program's own template and imported: its rows follow the items.

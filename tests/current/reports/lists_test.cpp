@@ -255,9 +255,31 @@ TEST_F(ProjectListTest, ThePulleyListDescribesTheSavedDrives)
         {"序号", "1"}, {"设备编号", "AHU-1"}, {"风机型号", saved.GetModelName()}, {"电机皮带轮", "SPA125"},
         {"电机轮锥套-轴径", "1610-28"}, {"风机皮带轮", "SPA200"}, {"风机轮锥套-轴径", "2012-35"},
         {"皮带", "SPA1250"}, {"皮带根数", "2"}, {"电机品牌", saved.motorBrand}, {"电机规格", saved.motorSpecs},
-        {"电机型号", saved.motorName}, {"中心距(mm)", "480"}, {"出风口形式", saved.GetOutletFormName()},
+        {"电机型号", saved.motorName}, {"中心距(mm)", "481"}, {"出风口形式", saved.GetOutletFormName()},
     };
     EXPECT_EQ(rows[0], expected);
+}
+
+// The centre distance is rounded as the belt-drive page rounds it ("0": halves away from zero),
+// never cut.
+TEST_F(ProjectListTest, ThePulleyListRoundsTheCentreDistanceAsTheBeltPageDoes)
+{
+    const struct {
+        double distance;
+        const char* shown;
+    } cases[] = {{457.5, "458"}, {638.6, "639"}, {457.4, "457"}, {1499.5, "1500"}, {300, "300"}};
+    for (const auto& c : cases) {
+        FanSelItem& item = AddItem(Duties[0], "AHU");
+        SaveDrive(item);
+        item.beltDrive.values[50] = c.distance;
+    }
+    const std::vector<SheetTexts> sheets = ReadWorkbook(Export("distances.xlsx"));
+    const std::vector<Row> rows = sheets.back().ListRows("序号");
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("中心距(mm)"), cases[i].shown) << cases[i].distance;
+        EXPECT_EQ(rows[i].at("中心距(mm)") + "mm", FormatValueUnit("0", cases[i].distance, "mm"));
+    }
 }
 
 // A missing equipment-list template stops everything; a missing fittings or pulley template leaves

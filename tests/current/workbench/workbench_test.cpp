@@ -274,7 +274,10 @@ TEST_F(WorkbenchTest, BeltModeListsDesignsAndReturns)
     d.values[62] = 600;
     d.values[51] = 3.2;
     designs.AddCopy(d);
-    d.values[62] = 950;
+    // Halves in the range show as the design list shows them, away from zero.
+    d.values[7] = 262.5;
+    d.values[8] = 724.5;
+    d.values[62] = 950.5;
     designs.AddCopy(d);
     unit.ResultView().ShowBeltDrives(designs);
     unit.SetBeltDesignsShown(true);
@@ -293,7 +296,7 @@ TEST_F(WorkbenchTest, BeltModeListsDesignsAndReturns)
     ClickRow(3, 3);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"风机实际所需功率(3.2 kw)超过所配电机功率(-1 kw)|警告",
                                                     "风机实际所需功率(3.2 kw)超过所配电机功率(-1 kw)|警告",
-                                                    "中心距范围:400~900 [当前值:950]  |警告"}));
+                                                    "中心距范围:263~725 [当前值:951]  |警告"}));
     EXPECT_EQ(pageLog, (std::vector<std::string>{"BeltUnit design 0 SYZ-8"}));
 
     // Another page ends belt mode: the candidates again, the chosen one selected.

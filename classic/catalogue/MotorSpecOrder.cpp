@@ -1,4 +1,4 @@
-#include "classic/app/MotorSpecOrder.h"
+#include "classic/catalogue/MotorSpecOrder.h"
 
 #include "platform/base/Numbers.h"
 
@@ -63,7 +63,8 @@ std::optional<MotorDescription> ParseMotorDescription(std::string_view text)
     return out;
 }
 
-std::vector<const CPartSpec*> OrderMotorSpecs(const std::vector<const CPartSpec*>& specs, double requiredPower, int fanPoles)
+std::vector<const CPartSpec*> OrderMotorSpecs(const std::vector<const CPartSpec*>& specs, double requiredPower, int fanPoles,
+                                              double shaftPower)
 {
     Buckets equal;
     std::array<std::array<Nearest, PoleClasses>, Categories> larger, smaller;
@@ -79,6 +80,8 @@ std::vector<const CPartSpec*> OrderMotorSpecs(const std::vector<const CPartSpec*
             continue;
         }
         if (fanPoles != 0 && motor->Poles != 0 && motor->Poles != fanPoles)
+            continue;
+        if (motor->Power < shaftPower)
             continue;
         const int poleClass = motor->Poles != 0 ? motor->Poles / 2 - 1 : 0;
         if (poleClass < 0 || poleClass >= PoleClasses) {

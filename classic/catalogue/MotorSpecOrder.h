@@ -22,8 +22,10 @@ std::optional<MotorDescription> ParseMotorDescription(std::string_view text);
 
 // The motor variants of one provider in the panel's order: equal powers, then the nearest
 // larger, then the nearest smaller power, each by pole class 2, 4, 6, 8; a motor whose poles differ
-// from the fan's (both known) is left out. Variants without a description, or with one that
-// is no number or names a pole count outside 2 to 8, follow unordered.
-std::vector<const CPartSpec*> OrderMotorSpecs(const std::vector<const CPartSpec*>& specs, double requiredPower, int fanPoles);
+// from the fan's (both known), or whose power is below the fan's shaft power (it could not drive
+// the fan), is left out. Variants without a description, or with one that is no number or names
+// a pole count outside 2 to 8, follow unordered.
+std::vector<const CPartSpec*> OrderMotorSpecs(const std::vector<const CPartSpec*>& specs, double requiredPower, int fanPoles,
+                                              double shaftPower = 0);
 
 } // namespace classic
