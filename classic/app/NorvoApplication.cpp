@@ -6,6 +6,7 @@
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
+#include "output/report/MVQPreviewForm.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
@@ -56,6 +57,8 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     CMultiLanguage::SetCollectMode(true);
     CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     TheGlobalData().Load();
+    // Norvo's report preview draws its own bitmap buttons: its folder holds no button pictures.
+    TTMVQPreviewForm_5::SetClassicLook(true);
     if (platform::FileExists(TheGlobalData().ApplicationIcon))
         QApplication::setWindowIcon(QIcon(QString::fromStdString(TheGlobalData().ApplicationIcon)));
     // The updater gets this process's id in place of a window; its close request (SIGTERM) is
