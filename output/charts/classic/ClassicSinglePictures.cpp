@@ -4,6 +4,7 @@
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
+#include "output/charts/PictureResolution.h"
 #include "output/charts/RotatedText.h"
 #include "output/charts/classic/ClassicAxisSteps.h"
 #include "platform/base/Exception.h"
@@ -251,10 +252,9 @@ void SaveOrRaise(const QImage& bitmap, const std::string& fileName)
 template <typename Render>
 void RenderToFile(int width, int height, const std::string& fileName, Render render)
 {
-    if (width <= 0 || height <= 0)
+    QImage bitmap = output::NewPicture(width, height);
+    if (bitmap.isNull())
         return;
-    QImage bitmap(width, height, QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
     bool drawn = false;
     {
         QPainter painter(&bitmap);
