@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -912,9 +913,22 @@ void TDgvUnit::edtPExit() { LeaveDutyEdit(edtP); }
 void TDgvUnit::chkTotalPClick() { chkStaticP->setChecked(!chkTotalP->isChecked()); }
 void TDgvUnit::chkStaticPClick() { chkTotalP->setChecked(!chkStaticP->isChecked()); }
 
+namespace {
+
+// The focus went to another control of the program's windows. A message box or another program's
+// window taking the activation is no leaving of the edit: the duty message of the change handler
+// would otherwise call the exit handler while the refused character is still in the text.
+bool FocusMovedToAnotherControl(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 bool TDgvUnit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && FocusMovedToAnotherControl(event)) {
         if (watched == edtFlow)
             platform::RunGuarded([this] { edtFlowExit(); });
         else if (watched == edtP)

@@ -5,9 +5,9 @@
 #include "current/DgvUnit.h"
 #include "current/DrawingLibrary.h"
 #include "current/EnsureFileExtension.h"
+#include "current/MapUnit.h"
 #include "current/OutputReport.h"
 #include "current/model/LoadListMark.h"
-#include "current/OutputReport.h"
 #include "current/PrjUnit.h"
 #include "current/WaitWindowMessage.h"
 #include "platform/base/Exception.h"
@@ -18,6 +18,7 @@
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "project/FanSelProject.h"
+#include "project/ProjectFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <optional>
 #include <set>
 
 QPointer<TMainUnit> MainUnit;
@@ -365,11 +367,30 @@ void TMainUnit::btnOpenClick()
         return;
     dlgOpen1.filterIndex = chosen->filterIndex;
     dlgOpen1.initialDir = platform::ExtractFilePath(chosen->path);
-    if (!ClearProject() || !project.LoadFromFile(chosen->path))
+    if (!ClearProject())
         return;
+    auto refusal = project::ProjectFileStatus::Ok;
+    if (!project.LoadFromFile(chosen->path, &refusal)) {
+        ShowOpenRefusal(refusal, chosen->path);
+        return;
+    }
     if (DgvUnit())
         DgvUnit()->RefreshItemList();
     btnPrjClick();
+}
+
+// The project was cleared before the file was read: the user learns why the window stays empty.
+// The loader reports the other failures itself.
+void TMainUnit::ShowOpenRefusal(project::ProjectFileStatus refusal, const std::string& path) const
+{
+    std::string reason;
+    switch (refusal) {
+    case project::ProjectFileStatus::OtherSignature: reason = Translated("不是本软件的工程文件，无法打开："); break;
+    case project::ProjectFileStatus::NorvoFile: reason = Translated("这是Norvo的工程文件，请用Norvo打开："); break;
+    case project::ProjectFileStatus::NewerVersion: reason = Translated("工程文件由更新的版本保存，无法打开："); break;
+    default: return;
+    }
+    platform::MessageBox(reason + "\n" + path, Translated("错误"), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 bool TMainUnit::btnSaveClick()
@@ -397,6 +418,8 @@ bool TMainUnit::btnSaveClick()
     }
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->SaveToProject();
+    if (!ConfirmSaveWithUnstorableTexts(project.TextsTheFileCannotHold()))
+        return false;
     // The user decides how often a failed write is tried again.
     while (!project.SaveToFile(target)) {
         const std::string question =
@@ -442,15 +465,19 @@ void TMainUnit::btnImportClick()
         if (DgvUnit())
             DgvUnit()->RefreshItemList();
     };
+    dutylist::DutyListSummary summary;
     try {
         const ScopedWaitWindowMessages waitWindow;
-        TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
+        summary = TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
     } catch (...) {
         // Rows read before the failure stay in the project, so the list shows them.
         refillList();
         throw;
     }
     refillList();
+    // The user learns what arrived and which rows to check.
+    platform::MessageBox(dutylist::SummaryText(summary, [this](const std::string& text) { return Translated(text); }),
+                         Translated(platform::CaptionInfo), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void TMainUnit::btnrptClick()
@@ -465,10 +492,11 @@ void TMainUnit::btnrptClick()
         if (current && current->HasSelectedResult())
             output.PreviewItemSheet(*current);
     }
-    // The sheets drew their performance pictures; the curve page draws its own chart anew.
+    // The sheets drew their performance pictures into the shared chart state; the curve page
+    // draws its own chart anew before the user reads it off again.
     if (DgvUnit())
-        if (auto* curvePage = dynamic_cast<QWidget*>(DgvUnit()->MapUnit))
-            curvePage->update();
+        if (auto* curvePage = dynamic_cast<TMapUnit*>(DgvUnit()->MapUnit))
+            curvePage->RedrawFromDutyPoint();
 }
 
 void TMainUnit::btnexportClick()
@@ -477,11 +505,17 @@ void TMainUnit::btnexportClick()
         platform::ShowMessage(Translated("无输出项目"));
         return;
     }
-    // The list is written as a workbook of today's format, so it carries that format's extension.
-    dlgSave1.filter = "Excel File(*.xlsx)|*.xlsx";
-    const auto chosen = platform::SaveFileDialog(dlgSave1);
+    // The list's own dialog proposes the project's name with the list's extension; the project's
+    // save dialog keeps its title and proposal, and both share the folder last chosen. The list is
+    // written as a workbook of today's format, so it carries that format's extension.
+    platform::FileDialogRequest request = dlgSave1;
+    request.title = Translated("输出工程清单");
+    request.filter = "Excel File(*.xlsx)|*.xlsx";
+    request.fileName = TheFanSelProject().projectName + ".xlsx";
+    const auto chosen = platform::SaveFileDialog(request);
     if (!chosen)
         return;
+    dlgSave1.initialDir = platform::ExtractFilePath(chosen->path);
     const std::string target = EnsureFileExtension(chosen->path, ".xlsx");
     if (platform::FileExists(target) &&
         platform::MessageBox(Translated("文件已经存在，是否替换?"), Translated("警告"),
@@ -532,10 +566,11 @@ int TMainUnit::ExportCheckedDrawings()
     std::string target = *folder;
     // The project's name becomes one folder below the chosen one, never a path of its own.
     const std::string projectFolder = SafeFolderName(TheFanSelProject().projectName);
+    std::optional<ExportFolder> sub;
     if (!projectFolder.empty()) {
-        const std::string sub = platform::IncludeTrailingSlash(target) + projectFolder;
-        if (platform::DirectoryExists(sub) || platform::ForceDirectories(sub))
-            target = sub;
+        sub.emplace(platform::IncludeTrailingSlash(target) + projectFolder);
+        if (sub->Usable())
+            target = sub->Path();
     }
     std::set<std::string> models;
     for (int row = 2; row < list.RowCount(); ++row) {

@@ -15,6 +15,9 @@
 
 class QLabel;
 class TImageButton;
+namespace project {
+enum class ProjectFileStatus;
+}
 
 class TMainUnit : public QWidget {
     Q_OBJECT
@@ -100,6 +103,8 @@ private:
     // Asks whether to save before the project is replaced; false when the command must stop.
     bool SaveQuestionBeforeClearing(unsigned icon);
     bool ClearProject();
+    // Tells why a project file was refused without a word from the loader.
+    void ShowOpenRefusal(project::ProjectFileStatus refusal, const std::string& path) const;
     std::string Translated(const std::string& chinese) const;
 
     CLgForm lgForm_;

@@ -52,6 +52,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Another chart drew since the picture was made (a report run): draw it anew, so that the
+        // chart's read-out refers to this picture again.
+        if (page_.resetPoint)
+            page_.DrawPicture();
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         if (!page_.picture_.isNull())
@@ -250,6 +254,18 @@ void TMapUnit::ShowNoise(int kind)
 
 void TMapUnit::PaintBox1Paint()
 {
+    DrawPicture();
+    PaintBox1->update();
+}
+
+void TMapUnit::RedrawFromDutyPoint()
+{
+    resetPoint = true;
+    PaintBox1->update();
+}
+
+void TMapUnit::DrawPicture()
+{
     picture_ = QImage(PaintBox1->size(), QImage::Format_RGB32);
     picture_.fill(Qt::white);
     FanSelItem* item = ShownItem();
@@ -264,7 +280,6 @@ void TMapUnit::PaintBox1Paint()
         }
         ShowNoise(chosen->kind);
     }
-    PaintBox1->update();
 }
 
 // ---- Reading the curve -------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 //
 // The picture is drawn into a buffer whenever the page paints (show, curve type, drag step) and
 // the paint box only puts the buffer on screen, so the read-outs of the chart always refer to the
-// picture the user sees.
+// picture the user sees. While resetPoint is set, the paint box draws the buffer anew from the
+// duty point on every paint: the chart state is shared, and another chart may have drawn since.
 #include "common/forms/LgForm.h"
 #include "current/WorkbenchPages.h"
 
@@ -42,6 +43,9 @@ public:
     void PaintBox1MouseMove(int x, int y);
     void PaintBox1MouseUp();
     void PaintBox1Paint();
+    // After another chart was drawn (a report run): the next paint draws the picture anew from the
+    // duty point.
+    void RedrawFromDutyPoint();
 
     // The item shown, or null when none is shown or it no longer exists.
     FanSelItem* ShownItem() const;
@@ -77,6 +81,8 @@ private:
     class PaintBox;
 
     void BuildControls();
+    // The picture into the buffer, and the noise grid.
+    void DrawPicture();
     void EmptyNoiseCells();
     void ShowNoise(int kind);
     bool ReadCurvePoint(const FanSelItem& item, const CResultRecord& chosen, int x, int y, double& flow,

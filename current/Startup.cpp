@@ -1,8 +1,10 @@
 #include "current/Startup.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/MyImage.h"
+#include "current/DgvUnit.h"
 #include "current/GlobalData.h"
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
@@ -13,6 +15,7 @@
 #include "platform/gui/CloseRequest.h"
 #include "platform/gui/GuardedApplication.h"
 #include "project/ProjectSettings.h"
+#include "selection/SelectionHost.h"
 
 #include <QApplication>
 
@@ -27,6 +30,14 @@ public:
     std::string LanguageCode() const override { return TheGlobalData().languageCode; }
     std::string RunStamp() const override { return TheGlobalData().runStamp; }
     std::string CurvePicturePath() const override { return TheGlobalData().curvePicturePath; }
+};
+
+// What the selection engine asks of the run: the product line the splash chose, and whether the
+// workbench has been made (the motor check waits for it).
+class GlobalSelectionHost final : public selection::SelectionHost {
+public:
+    int ProductLine() const override { return TheGlobalData().productLine; }
+    bool WorkbenchExists() const override { return DgvUnit() != nullptr; }
 };
 
 const char* ApplicationTitleFor(const std::string& languageCode)
@@ -46,6 +57,8 @@ Norvo4Startup::~Norvo4Startup()
         platform::CloseRequests::SetHandler(nullptr);
     splash_.reset();
     main_.reset();
+    if (hostInstalled_)
+        selection::InstallSelectionHost(previousHost_);
 }
 
 int Norvo4Startup::Run()
@@ -64,6 +77,11 @@ void Norvo4Startup::RunSteps()
 {
     static const GlobalProjectSettings projectSettings;
     project::InstallProjectSettings(&projectSettings);
+    static const GlobalSelectionHost selectionHost;
+    if (!hostInstalled_) {
+        previousHost_ = selection::InstallSelectionHost(&selectionHost);
+        hostInstalled_ = true;
+    }
     CGlobalData& global = TheGlobalData();
     const std::string folder = platform::ProgramFolder();
 
@@ -73,6 +91,7 @@ void Norvo4Startup::RunSteps()
     CMultiLanguage& language = CMultiLanguage::GetInstance();
     language.LoadConfig(folder + "lib/lg/");
     global.languageCode = language.CurrentLanguage().empty() ? "cn" : language.CurrentLanguage();
+    FollowLanguageInQt();
 
     CMyImage::Instance().SetFolder(folder + "res/img/");
     platform::SetApplicationTitle(ApplicationTitleFor(global.languageCode));

@@ -8,6 +8,9 @@
 
 class TLogWin;
 class TMainUnit;
+namespace selection {
+class SelectionHost;
+}
 
 class Norvo4Startup {
 public:
@@ -37,6 +40,9 @@ private:
     Options options_;
     std::unique_ptr<TMainUnit> main_;
     std::unique_ptr<TLogWin> splash_;
+    // The selection engine's host before this start-up installed the run's own; back at the end.
+    const selection::SelectionHost* previousHost_ = nullptr;
+    bool hostInstalled_ = false;
 };
 
 // The update log that an update leaves behind in the program folder.

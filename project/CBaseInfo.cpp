@@ -138,7 +138,7 @@ bool CBaseInfo::Write(platform::ByteWriter& out) const
     return true;
 }
 
-bool CBaseInfo::Read(platform::ByteReader& in, int /*version*/, bool* endedEarly)
+bool CBaseInfo::Read(platform::ByteReader& in, int version, bool* endedEarly)
 {
     if (endedEarly)
         *endedEarly = false;
@@ -153,8 +153,8 @@ bool CBaseInfo::Read(platform::ByteReader& in, int /*version*/, bool* endedEarly
                           &centrifugalVelocityFire}) ||
         !project::ReadTextMapInto(in, brandByPart))
         return false;
-    // Headers of files that end here carry no smart-selection settings.
-    if (in.AtEnd()) {
+    // Headers of older files that end here carry no smart-selection settings.
+    if (in.AtEnd() && version < FirstVersionWithSmartSettings) {
         if (endedEarly)
             *endedEarly = true;
         ResetSmartSettings();

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// Project files from this version on write the smart-selection settings and, after the header, the
+// item count: one of them that ends before those is cut short, not an older file.
+inline constexpr int FirstVersionWithSmartSettings = 4;
+
 class CBaseInfo {
 public:
     // Empty texts and zeros; Reset gives the defaults.
@@ -59,10 +63,10 @@ public:
     // The header block at the writer's end.
     bool Write(platform::ByteWriter& out) const;
     // Reads the block over these fields. The brand map is not emptied first: entries read are
-    // added, overwriting equal part codes. A file that ends cleanly where the smart-selection
-    // settings begin gives those their defaults (and sets *endedEarly); any other short or
-    // impossible read returns false (the fields are then partly overwritten: read into a copy to
-    // keep a header intact).
+    // added, overwriting equal part codes. A file older than FirstVersionWithSmartSettings that
+    // ends cleanly where the smart-selection settings begin gives those their defaults (and sets
+    // *endedEarly); any other short or impossible read returns false (the fields are then partly
+    // overwritten: read into a copy to keep a header intact).
     bool Read(platform::ByteReader& in, int version, bool* endedEarly = nullptr);
 
     // The smart-selection limits as numbers. A text that is not a number gives the limit's default

@@ -67,6 +67,12 @@ std::string DecodeListFile(const std::string& bytes)
     return platform::Cp936ToUtf8(bytes);
 }
 
+// The cell the pressure is read from: the total pressure, or the static one when that is empty.
+const std::string& PressureCell(const std::vector<std::string>& row)
+{
+    return row[ColTotalPressure].empty() ? row[ColStaticPressure] : row[ColTotalPressure];
+}
+
 // The flow or pressure values of a cell: one, or two separated by "/"; false for none or more.
 bool ReadDutyValues(const std::string& cell, double& first, double& second)
 {
@@ -100,7 +106,7 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
     if (!ReadDutyValues(row[ColFlow], flow, flow2))
         return nullptr;
     const bool staticPressure = row[ColTotalPressure].empty();
-    if (!ReadDutyValues(staticPressure ? row[ColStaticPressure] : row[ColTotalPressure], pressure, pressure2))
+    if (!ReadDutyValues(PressureCell(row), pressure, pressure2))
         return nullptr;
 
     auto item = std::make_unique<FanSelItem>();
@@ -138,6 +144,36 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
     return item;
 }
 
+// How a flow or pressure cell reads: whether it gives one or two values (else the row is skipped),
+// and whether each of them is a number (else it reads as its leading number, mostly 0).
+struct DutyCellReading {
+    bool usable = false;
+    bool numbers = false;
+};
+
+DutyCellReading ReadingOf(const std::string& cell)
+{
+    const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
+    DutyCellReading reading;
+    reading.usable = !values.empty() && values.size() <= 2;
+    reading.numbers = reading.usable;
+    for (const std::string& value : values)
+        reading.numbers = reading.numbers && dutylist::IsNumberText(value, true);
+    return reading;
+}
+
+// Notes the flow and pressure of a row that are not numbers.
+void NoteUnreadableDuty(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
+{
+    const DutyCellReading flow = ReadingOf(row[ColFlow]);
+    const DutyCellReading pressure = ReadingOf(PressureCell(row));
+    const bool skipped = !flow.usable || !pressure.usable;
+    if (!flow.numbers)
+        summary.notes.push_back({fileRow, dutylist::DutyField::Flow, skipped});
+    if (!pressure.numbers)
+        summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, skipped});
+}
+
 } // namespace
 
 std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
@@ -161,7 +197,7 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
         throw platform::Exception("Cannot open file \"" + path + "\".");
     const std::string text = DecodeListFile(bytes);
     const std::vector<std::string_view> lines = SplitLines(text);
@@ -196,17 +232,22 @@ bool FanSelProject::ReadDutyListExcel(const std::string& path, DutyListRows& row
     return true;
 }
 
-void FanSelProject::ImportDutyList(const std::string& path, bool fromExcel)
+dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path, bool fromExcel)
 {
     const std::unique_ptr<project::WaitMessage> wait = project::ShowWaitMessage("Loading......");
+    dutylist::DutyListSummary summary;
     DutyListRows rows;
     if (fromExcel ? !ReadDutyListExcel(path, rows) : !ReadDutyListText(path, rows))
-        return;
+        return summary;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         wait->SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][ColNumber].empty())
             break;
-        if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i]))
+        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
+        if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i])) {
             items.Add(item.release());
+            ++summary.imported;
+        }
     }
+    return summary;
 }

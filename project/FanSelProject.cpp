@@ -98,6 +98,21 @@ std::string FanSelProject::FileBytes() const
     return project::EncodeProjectFile(*this, viewSettings, items);
 }
 
+UnstorableTexts FanSelProject::TextsTheFileCannotHold() const
+{
+    UnstorableTexts texts;
+    const std::pair<const char*, const std::string*> header[] = {
+        {"工程名称", &projectName}, {"创建者", &creator}, {"客户名称", &customerName}, {"联系人", &contact},
+        {"电话", &telephone},       {"传真", &fax},       {"手机", &mobile},         {"备注", &remark}};
+    for (const auto& [caption, text] : header)
+        AddIfUnstorable(texts, caption, std::nullopt, *text);
+    items.ForEach([&](const FanSelItem* item) {
+        AddIfUnstorable(texts, "设备编号", item->number, item->tagNo);
+        AddIfUnstorable(texts, "备注", item->number, item->remark);
+    });
+    return texts;
+}
+
 bool FanSelProject::WriteFile(const std::string& path)
 {
     platform::SafeFileWriter writer(path);

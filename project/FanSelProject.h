@@ -6,6 +6,8 @@
 // program writes a recovery copy "<file>.<run stamp>.~tmp" beside the project file; opening a file
 // for which a recovery copy exists offers to restore it.
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
+#include "common/dutylist/DutyListSummary.h"
 #include "project/CBaseInfo.h"
 #include "project/FanSelItem.h"
 
@@ -20,6 +22,7 @@ class SafeFileWriter;
 }
 namespace project {
 struct ProjectFileContent;
+enum class ProjectFileStatus;
 }
 
 class FanSelProject : public CBaseInfo {
@@ -62,10 +65,11 @@ public:
     // the path and for the previous file name are deleted.
     bool SaveToFile(const std::string& path);
     // Opens a project file into the project, first offering a recovery copy of the path (of this
-    // run, or of an earlier run when newer than the file). A file that cannot be opened, is not a
+    // run or of an earlier one, unless it holds the file's bytes). A file that cannot be opened, is not a
     // project file, is of a later version or is damaged leaves the project and its file name as
-    // they were and returns false; an unreadable or damaged file is reported.
-    bool LoadFromFile(const std::string& path);
+    // they were and returns false; an unreadable or damaged file is reported. Another program's
+    // file and a later version's are not: `refusal` (when given) receives which of the two it was.
+    bool LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
 
     std::string RecoveryFileName() const;
     bool HasRecoveryCopy() const;
@@ -75,6 +79,9 @@ public:
 
     // The bytes of the project file as WriteFile writes them.
     std::string FileBytes() const;
+    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
+    // written in code page 936, cannot hold, in field and item order.
+    UnstorableTexts TextsTheFileCannotHold() const;
 
     // ---- Duty-list import ----------------------------------------------------------------------
 
@@ -87,8 +94,10 @@ public:
     // (.xlsx or .xls) when fromExcel, else from comma-separated text in code page 936. The rows are
     // read completely before the first item is added, so a file that cannot be read adds nothing
     // (its error leaves through platform::Exception). The header, file name and recovery copy stay
-    // as they are; the caller refills the lists.
-    void ImportDutyList(const std::string& path, bool fromExcel);
+    // as they are; the caller refills the lists. Answers how many items were added and which rows
+    // hold a flow or pressure that is not a number (imported all the same when the row gives one
+    // or two values, else skipped).
+    dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel);
     // The rows of a comma-separated duty list: the lines after the two header lines, up to the
     // first blank line, each cut into cells at commas outside quotes and filled up with empty cells
     // to the columns read. Always true when it returns.

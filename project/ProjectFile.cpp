@@ -80,7 +80,9 @@ ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileConte
     if (length > 0 && !in.ReadView(signature, static_cast<std::size_t>(length)))
         return {ProjectFileStatus::OtherSignature, 0};
     if (signature != ProjectSignatureBytes)
-        return {ProjectFileStatus::OtherSignature, 0};
+        return {bytes.substr(0, NorvoProjectFileStart.size()) == NorvoProjectFileStart ? ProjectFileStatus::NorvoFile
+                                                                                        : ProjectFileStatus::OtherSignature,
+                0};
     if (!in.ReadInt32(content.version))
         return damaged();
     if (content.version > ProjectFormatVersion)
@@ -94,7 +96,7 @@ ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileConte
         return damaged();
 
     content.items.clear();
-    // A file that ended where the header's smart-selection settings begin has no items either.
+    // An older file that ended where the header's smart-selection settings begin has no items either.
     if (endedBeforeSmartSettings)
         return {};
     std::int32_t count;

@@ -21,6 +21,9 @@ inline constexpr std::int32_t ProjectFormatVersion = 6;
 // The 20 code-page-936 bytes of the signature text "*&%GJ岚@￥朔%汀#%&&^".
 inline constexpr std::string_view ProjectSignatureBytes = "*&%GJ\xE1\xB0@\xA3\xA4\xCB\xB7%\xCD\xA1#%&&^";
 
+// Norvo's project files share the extension; they open with the word "GARVEN" as a text.
+inline constexpr std::string_view NorvoProjectFileStart = std::string_view("\x06\0\0\0GARVEN", 10);
+
 // Everything a project file holds.
 struct ProjectFileContent {
     std::int32_t version = ProjectFormatVersion;
@@ -42,6 +45,7 @@ std::string EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettin
 enum class ProjectFileStatus {
     Ok,
     OtherSignature, // not a Norvo4 project file
+    NorvoFile,      // Norvo's project file of the same extension
     NewerVersion,   // written by a later version of the program
     Damaged,        // cut short, or a length or count the file cannot hold
 };

@@ -48,14 +48,14 @@ void ShowInvalidLimits(const CBaseInfo& header)
 
 } // namespace
 
-bool FanSelProject::LoadFromFile(const std::string& path)
+bool FanSelProject::LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal)
 {
     const auto copies = project::RecoveryCopiesToOffer(path, project::CurrentProjectSettings().RunStamp());
     if (!copies.empty() && RecoveryCopyWanted()) {
         const std::string& copy = copies.front();
         auto content = ContentOver(*this);
         std::string bytes;
-        if (platform::ReadWholeFile(copy, bytes) &&
+        if (platform::ReadWholeFile(copy, bytes, platform::read_limit::Project) &&
             project::DecodeProjectFile(bytes, *content).status == project::ProjectFileStatus::Ok) {
             if (!platform::WriteFileAtomically(path, bytes)) {
                 platform::MessageBox("Copy File Error ", "Error", platform::MB_ICONERROR);
@@ -70,15 +70,21 @@ bool FanSelProject::LoadFromFile(const std::string& path)
     }
 
     platform::FileBytes file;
-    if (!file.Open(path)) {
+    if (!file.Open(path, platform::read_limit::Project)) {
         platform::MessageBox("Can't Open Project File\n" + path, "Error", platform::MB_ICONWARNING);
         return false;
     }
     auto content = ContentOver(*this);
-    switch (project::DecodeProjectFile(file.Bytes(), *content).status) {
+    const project::ProjectFileStatus status = project::DecodeProjectFile(file.Bytes(), *content).status;
+    switch (status) {
     case project::ProjectFileStatus::Ok: break;
     case project::ProjectFileStatus::Damaged: ShowDamaged(path); return false;
-    default: return false; // another program's file, or a later version's: refused without a message
+    default:
+        // Another program's file, or a later version's: refused without a message; the caller
+        // tells the user why.
+        if (refusal)
+            *refusal = status;
+        return false;
     }
     TakeOver(path, std::move(content));
     return true;

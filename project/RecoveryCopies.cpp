@@ -1,6 +1,7 @@
 #include "project/RecoveryCopies.h"
 
 #include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,17 @@ bool IsCopyOf(const std::string& candidate, const std::string& projectName)
     return !stamp.empty() && std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// True when the file holds exactly these bytes.
+bool HoldsBytes(const std::string& path, std::string_view bytes)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != bytes.size())
+        return false;
+    std::string held;
+    return platform::ReadWholeFile(path, held, platform::read_limit::Project) && held == bytes;
+}
+
 } // namespace
 
 std::string RecoveryCopyName(const std::string& projectFile, const std::string& runStamp)
@@ -45,8 +57,8 @@ std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, c
     std::vector<Copy> copies;
     std::error_code ec;
     const std::string own = RecoveryCopyName(projectFile, runStamp);
-    const auto fileWritten = fs::last_write_time(projectFile, ec);
-    const bool fileExists = !ec;
+    std::string fileBytes;
+    const bool fileRead = platform::ReadWholeFile(projectFile, fileBytes, platform::read_limit::Project);
     const std::string name = platform::ExtractFileName(projectFile);
     const std::string folder = platform::ExtractFilePath(projectFile);
     for (fs::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end; !ec && it != end;
@@ -55,14 +67,14 @@ std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, c
         if (!IsCopyOf(entry, name) || !it->is_regular_file(ec))
             continue;
         const std::string path = folder + entry;
-        const bool ours = path == own;
         const auto written = it->last_write_time(ec);
         if (ec) {
             ec.clear();
             continue;
         }
-        if (ours || !fileExists || written > fileWritten)
-            copies.push_back({path, written, ours});
+        if (fileRead && HoldsBytes(path, fileBytes))
+            continue;
+        copies.push_back({path, written, path == own});
     }
     std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
         return a.written != b.written ? a.written > b.written : a.ours > b.ours;

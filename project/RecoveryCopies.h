@@ -9,9 +9,11 @@ namespace project {
 
 std::string RecoveryCopyName(const std::string& projectFile, const std::string& runStamp);
 
-// The copies worth offering when the project file is opened, newest first: this run's copy, and
-// those of other runs that were written after the project file was last written (older ones
-// predate a later save, and restoring them would lose that save).
+// The copies worth offering when the project file is opened, newest first (this run's first among
+// equal times): those of this run and of earlier ones alike. Only a copy that holds exactly the
+// project file's bytes is left out, having nothing to recover. Times decide the order alone, never
+// whether a copy is offered: a folder copied, synced or restored from a backup carries arbitrary
+// times, and a save in the same second as the copy gives equal ones.
 std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, const std::string& runStamp);
 
 // Deletes a file, trying a few times while deleting fails; true when it is gone.

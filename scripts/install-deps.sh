@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libagg-dev libjpeg-dev libpugixml-dev libxlsxwriter-dev libzip-dev libfreexl-dev libdxflib-dev
   libcurl4-openssl-dev nlohmann-json3-dev libtiff-dev
   fonts-wqy-microhei fonts-liberation2
   poppler-utils unzip locales xvfb xauth
-  python3-openpyxl python3-xlrd python3-ezdxf
+  python3 python3-openpyxl python3-xlrd python3-ezdxf
 )
 
 missing=()

@@ -6,10 +6,73 @@
 #include <QCryptographicHash>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace renovo {
 namespace {
+
+// The file being fetched: its folder is made and its temporary file opened with the first bytes;
+// a folder made here is removed again unless the file is committed (only when it is still empty).
+class IncomingFile {
+public:
+    IncomingFile(std::string folder, std::string name)
+        : folder_(platform::IncludeTrailingSlash(std::move(folder))), name_(std::move(name))
+    {
+    }
+    ~IncomingFile()
+    {
+        writer_.reset();
+        if (madeFolder_ && !committed_) {
+            std::error_code ignored;
+            std::filesystem::remove(folder_, ignored); // only an empty folder goes
+        }
+    }
+    IncomingFile(const IncomingFile&) = delete;
+    IncomingFile& operator=(const IncomingFile&) = delete;
+
+    bool Write(std::string_view piece)
+    {
+        if (!writer_ && !Open())
+            return false;
+        if (writer_->Write(piece))
+            return true;
+        status_ = DownloadStatus::WriteFailed;
+        return false;
+    }
+    bool Commit()
+    {
+        committed_ = writer_ && writer_->Commit();
+        return committed_;
+    }
+    // Done while nothing went wrong on this side.
+    DownloadStatus Status() const { return status_; }
+
+private:
+    bool Open()
+    {
+        if (!platform::DirectoryExists(folder_)) {
+            madeFolder_ = platform::ForceDirectories(folder_);
+            if (!madeFolder_) {
+                status_ = DownloadStatus::NoFolder;
+                return false;
+            }
+        }
+        writer_ = std::make_unique<platform::SafeFileWriter>(folder_ + name_);
+        if (writer_->IsOpen())
+            return true;
+        status_ = DownloadStatus::WriteFailed;
+        return false;
+    }
+
+    std::string folder_;
+    std::string name_;
+    std::unique_ptr<platform::SafeFileWriter> writer_;
+    DownloadStatus status_ = DownloadStatus::Done;
+    bool madeFolder_ = false;
+    bool committed_ = false;
+};
 
 } // namespace
 
@@ -66,32 +129,26 @@ DownloadResult DownloadFile(const std::string& base, const std::string& folder, 
         result.status = DownloadStatus::ChecksumMissing;
         return result;
     }
-    if (!platform::DirectoryExists(folder) && !platform::ForceDirectories(folder)) {
-        result.status = DownloadStatus::NoFolder;
-        return result;
-    }
-    platform::SafeFileWriter writer(platform::IncludeTrailingSlash(folder) + name);
-    if (!writer.IsOpen()) {
-        result.status = DownloadStatus::WriteFailed;
-        return result;
-    }
+    IncomingFile file(folder, name);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     result.http = platform::HttpGet(
         base + name,
         [&](std::string_view piece) {
             hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-            return writer.Write(piece);
+            return file.Write(piece);
         },
         limits, progress);
-    if (writer.Failed())
-        result.status = DownloadStatus::WriteFailed;
+    if (file.Status() != DownloadStatus::Done)
+        result.status = file.Status();
+    else if (result.http.error == platform::HttpError::Stopped)
+        result.status = DownloadStatus::Cancelled;
     else if (!result.http.Ok())
         result.status = DownloadStatus::Failed;
     else if (result.http.bytes == 0)
         result.status = DownloadStatus::Empty;
     else if (sha256 && hash.result().toHex().toStdString() != expected)
         result.status = DownloadStatus::ChecksumMismatch;
-    else if (!writer.Commit())
+    else if (!file.Commit())
         result.status = DownloadStatus::WriteFailed;
     else
         result.status = DownloadStatus::Done;

@@ -2,7 +2,9 @@
 // One file of the update folder on the server, fetched into a local folder: streamed into a
 // temporary file beside its place, checked, and renamed into place only when complete (and, for
 // the installer, when its SHA-256 matches the published one). A failure leaves no file behind and
-// whatever was there before untouched.
+// whatever was there before untouched. The local folder is made only once bytes arrive, and one
+// made for a download that then fails is removed again: a server that cannot be reached leaves
+// no empty folder behind.
 #include "platform/http/HttpClient.h"
 
 #include <optional>
@@ -20,6 +22,7 @@ enum class DownloadStatus {
     ChecksumMissing,  // no published checksum to check against
     ChecksumMismatch, // the bytes are not the published ones
     WriteFailed,      // the file could not be written
+    Cancelled,        // the progress handler stopped the download
 };
 
 struct DownloadResult {

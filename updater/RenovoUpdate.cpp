@@ -89,7 +89,8 @@ InstallStatus CRenovoUpdate::RunInstaller(const std::function<void()>& whileWait
         return InstallStatus::NotStarted;
     if (*code != 0)
         return InstallStatus::Failed;
-    platform::IniFile(LocalIniPath()).WriteString("time", "date", FormatDate(publishedDate_));
+    if (!platform::IniFile(LocalIniPath()).WriteString("time", "date", FormatDate(publishedDate_)))
+        return InstallStatus::NotRecorded;
     return InstallStatus::Installed;
 }
 

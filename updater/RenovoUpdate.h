@@ -9,7 +9,8 @@
 //
 // Running the installer: the verified file is made executable for its owner and run as a program
 // with the program folder as its one argument and "upgrade/" as its working folder; the updater
-// waits for it, and an exit code of 0 is success. Only then is the new release date recorded.
+// waits for it, and an exit code of 0 is success. Only then is the new release date recorded; a
+// date that cannot be written is reported, since the same release would be offered again.
 #include "platform/http/HttpClient.h"
 #include "updater/CallerProcess.h"
 #include "updater/Download.h"
@@ -33,14 +34,16 @@ struct LocalSettings {
 LocalSettings ReadLocalSettings(const std::string& programFolder);
 
 struct UpdateLimits {
-    platform::HttpLimits config{64u * 1024u, 15, 30};
-    platform::HttpLimits installer{4ull * 1024u * 1024u * 1024u, 15, 30};
+    // Both fail when they stay below 1 KiB/s for a minute.
+    platform::HttpLimits config{64u * 1024u, 15, 1024, 60};
+    platform::HttpLimits installer{4ull * 1024u * 1024u * 1024u, 15, 1024, 60};
     // How long the calling program is given to close (its user may be answering its save question).
     std::chrono::milliseconds callerClose{std::chrono::minutes(2)};
 };
 
 enum class InstallStatus {
     Installed,   // ran and reported success; the new date is recorded
+    NotRecorded, // ran and reported success, but the new date could not be written to "local.ini"
     NotStarted,  // could not be started, or ended by a signal
     Failed,      // ran and reported failure (exit code other than 0)
 };

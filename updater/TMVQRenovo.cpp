@@ -171,7 +171,7 @@ bool TMVQRenovo::OnWork(std::uint64_t received, std::uint64_t total)
         progress_->setValue(ProgressPosition(received, total));
     }
     KeepAlive();
-    return true;
+    return !cancelRequested_;
 }
 
 void TMVQRenovo::Label5Click()
@@ -185,13 +185,8 @@ void TMVQRenovo::Label5Click()
     busy_ = true;
     label4_->setEnabled(false);
     label5_->setEnabled(false);
-    // Topmost, and without its close button while it works (changing the flags hides a window).
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (visible)
-        show();
+    // Topmost while it works; its close button cancels the download.
+    SetWorkingFlags(Qt::WindowStaysOnTopHint, true);
     label6_->setText(platform::ToQ(Tr("正在下载，请稍候...")));
     label6_->repaint();
     progress_->setRange(0, kProgressSteps);
@@ -201,8 +196,14 @@ void TMVQRenovo::Label5Click()
     label5_->hide();
 
     // Download and check first: the caller is asked to close only for an installer that can run.
+    downloading_ = true;
     const renovo::DownloadResult download =
         update_.DownloadInstaller([this](std::uint64_t received, std::uint64_t total) { return OnWork(received, total); });
+    downloading_ = false;
+    if (download.status == renovo::DownloadStatus::Cancelled) {
+        End();
+        return;
+    }
     if (download.status == renovo::DownloadStatus::ChecksumMissing ||
         download.status == renovo::DownloadStatus::ChecksumMismatch) {
         EndWithMessage(Tr("安装程序校验失败，未运行安装程序。"));
@@ -214,6 +215,8 @@ void TMVQRenovo::Label5Click()
     }
     progress_->setRange(0, kProgressSteps);
     progress_->setValue(kProgressSteps);
+    // From here on the caller is closed and the installer runs: nothing to cancel.
+    SetWorkingFlags(Qt::WindowCloseButtonHint, false);
     KeepAlive();
 
     if (update_.CloseCaller(callerHandle_, KeepAlive) == renovo::CloseOutcome::StillRunning) {
@@ -222,11 +225,28 @@ void TMVQRenovo::Label5Click()
     }
     label6_->setText(platform::ToQ(Tr("正在安装，请稍候...")));
     label6_->repaint();
-    if (update_.RunInstaller(KeepAlive) != renovo::InstallStatus::Installed) {
+    switch (update_.RunInstaller(KeepAlive)) {
+    case renovo::InstallStatus::Installed:
+        End();
+        return;
+    case renovo::InstallStatus::NotRecorded:
+        // Unrecorded, the same release would be offered again at every start.
+        EndWithMessage(Tr("新版本已安装，但无法在以下文件中记录其发布日期：") + "\n" + update_.LocalIniPath());
+        return;
+    default:
         EndWithMessage(Tr("安装程序运行失败。"));
         return;
     }
-    End();
+}
+
+void TMVQRenovo::SetWorkingFlags(Qt::WindowType flag, bool on)
+{
+    // Changing the flags hides a window; it comes back without taking the focus.
+    const bool visible = isVisible();
+    setWindowFlag(flag, on);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (visible)
+        show();
 }
 
 void TMVQRenovo::Label4Click()
@@ -254,8 +274,11 @@ void TMVQRenovo::End()
 
 void TMVQRenovo::closeEvent(QCloseEvent* event)
 {
-    // While downloading, waiting or installing the window cannot be closed.
+    // Closing during the download cancels it; the window ends once the transfer has stopped and
+    // its temporary file is gone. While the caller closes or the installer runs it stays.
     if (busy_ && !ending_) {
+        if (downloading_)
+            cancelRequested_ = true;
         event->ignore();
         return;
     }

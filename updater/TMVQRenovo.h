@@ -2,6 +2,7 @@
 // Renovo's window: offers a newer release, and on "升级" downloads and checks the installer, asks
 // the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
 // installer's address to the browser. The window fades in; it ends the program when it closes.
+// Closing it during the download cancels the download: nothing is kept and nothing is run.
 #include "common/forms/LgForm.h"
 #include "updater/RenovoUpdate.h"
 
@@ -44,11 +45,14 @@ private:
     bool OnWork(std::uint64_t received, std::uint64_t total);
     void End();
     void EndWithMessage(const std::string& text);
+    void SetWorkingFlags(Qt::WindowType flag, bool on);
 
     renovo::CRenovoUpdate& update_;
     long long callerHandle_ = 0;
     int alpha_ = 2;
     bool busy_ = false;
+    bool downloading_ = false;
+    bool cancelRequested_ = false;
     bool ending_ = false;
     CLgForm translator_;
     QTimer timer1_;

@@ -5,6 +5,7 @@
 #include "platform/base/Paths.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GuiDialogs.h"
+#include "updater/RenovoLanguage.h"
 #include "updater/RenovoUpdate.h"
 #include "updater/TMVQRenovo.h"
 
@@ -16,8 +17,7 @@ int main(int argc, char** argv)
     platform::InstallGuiDialogs();
     CMultiLanguageSession language(LgRevision::Current);
     try {
-        CMultiLanguage::SetCollectMode(true);
-        CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
+        renovo::SetUpLanguage(platform::ProgramFolder());
         platform::SetApplicationTitle("Upgrade");
         renovo::CRenovoUpdate update(platform::ProgramFolder());
         if (!update.CheckForNewRelease())

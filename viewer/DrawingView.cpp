@@ -2,6 +2,7 @@
 
 #include "cad/CadLibraryBinding.h"
 #include "common/lang/MultiLanguage.h"
+#include "platform/base/SafeFile.h"
 #include "platform/cad/DxfScan.h"
 #include "platform/gui/GuiDialogs.h"
 
@@ -9,20 +10,16 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include <fstream>
-
 namespace {
 
 // One wheel notch in Qt's eighths of a degree.
 constexpr int kWheelNotch = 120;
 
-// The first bytes of a file, enough to tell its kind.
+// The first bytes of a file, enough to tell its kind; none for what is no regular file.
 std::string FileStart(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(256, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string bytes;
+    platform::ReadFileStart(path, 256, bytes);
     return bytes;
 }
 

@@ -1,4 +1,5 @@
 // Drawlo's entry point: shows the drawing named by the first argument full screen.
+#include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     platform::InstallGuiDialogs();
     // The service reads its languages from "lg/" beside the program.
     CMultiLanguageSession language(LgRevision::Classic);
+    FollowLanguageInQt();
     try {
         TDrawloForm form;
         if (argc > 1)

@@ -8,7 +8,7 @@
 #include "classic/selection/ResultRecord.h"
 #include "classic/selection/Selections.h"
 #include "output/charts/Canvas.h"
-#include "output/charts/classic/ClassicAxialChart.h"
+#include "classic/charts/ClassicAxialChart.h"
 #include "platform/base/Paths.h"
 
 #include <QMouseEvent>

@@ -2,6 +2,7 @@
 
 #include "classic/project/FanSelItem.h"
 #include "classic/project/SelectCal.h"
+#include "classic/selection/ClassicKernel.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
@@ -24,7 +25,7 @@ std::string ValueCell(double value, std::string_view pattern)
 {
     if (value == -1 || !std::isfinite(value))
         return {};
-    return platform::FormatFloat(pattern, value);
+    return FormatValueUnit(pattern, value, "");
 }
 
 ItemRowTexts RowTexts(FanSelItem& item)

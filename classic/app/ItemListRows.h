@@ -20,7 +20,8 @@ using ItemRowTexts = std::array<std::string, ItemListColumnCount + 1>;
 ItemRowTexts RowTexts(FanSelItem& item);
 
 // A value of the presenter as a cell: empty for exactly -1 (and for a value that is no finite
-// number), else formatted with the pattern.
+// number), else the engine's value text for the pattern without a unit ("0": whole number rounded
+// up only from a first decimal of 6; other patterns without trailing zeros).
 std::string ValueCell(double value, std::string_view pattern);
 
 // Whether the column compares as numbers (the leading decimal number of the text, 0 when none);

@@ -5,6 +5,7 @@
 #include "classic/app/NorvoMainForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
+#include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
 #include "output/report/MVQPreviewForm.h"
 #include "platform/base/Dialogs.h"
@@ -33,7 +34,7 @@ void OpenCommandLineProject(const std::string& path)
         return;
     }
     if (!project.LoadFromFile(path))
-        platform::ShowMessage(project.LoadError());
+        project.ShowLoadError();
 }
 
 } // namespace
@@ -57,6 +58,7 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     CMultiLanguage::SetCollectMode(true);
     CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     TheGlobalData().Load();
+    FollowLanguageInQt();
     // Norvo's report preview draws its own bitmap buttons: its folder holds no button pictures.
     TTMVQPreviewForm_5::SetClassicLook(true);
     if (platform::FileExists(TheGlobalData().ApplicationIcon))

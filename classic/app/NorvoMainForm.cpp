@@ -67,6 +67,13 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b)
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// The recent-file list is one path a line in code page 936: a path with a line break would come
+// back as two entries, and one with letters that code page lacks as "?" that opens nothing.
+bool RecentListCanHold(const std::string& path)
+{
+    return path.find_first_of("\r\n") == std::string::npos && platform::FitsCp936(path);
+}
+
 } // namespace
 
 TNorvoMainForm::TNorvoMainForm(FanSelProject& project, QWidget* owner) : QWidget(owner), project_(project)
@@ -140,7 +147,7 @@ void TNorvoMainForm::LoadRecentFiles()
     recentFiles_.clear();
     std::string text;
     if (platform::FileExists(TheGlobalData().RecentFileListPath) &&
-        platform::ReadWholeFile(TheGlobalData().RecentFileListPath, text)) {
+        platform::ReadWholeFile(TheGlobalData().RecentFileListPath, text, platform::read_limit::TextList)) {
         const std::string utf8 = platform::Cp936ToUtf8(text);
         std::size_t start = 0;
         while (start < utf8.size()) {
@@ -437,6 +444,7 @@ void TNorvoMainForm::edtModelList1Change()
 {
     SelectView().SeriesListChanged(SeriesList().clbModelList1);
     ShowSeriesPictures(*this, SeriesList().clbModelList1);
+    SelectView().SubSeriesOfTickedSeries();
 }
 
 void TNorvoMainForm::lv1Change()
@@ -493,6 +501,8 @@ void TNorvoMainForm::UpdateCaption()
 
 void TNorvoMainForm::AddRecentFile(const std::string& path)
 {
+    if (!RecentListCanHold(path))
+        return;
     recentFiles_.erase(std::remove_if(recentFiles_.begin(), recentFiles_.end(),
                                       [&](const std::string& entry) { return SamePathIgnoringCase(entry, path); }),
                        recentFiles_.end());

@@ -84,6 +84,8 @@ public:
     // exactly when the project has items.
     void UpdateCaption();
     // Puts the path at the top of the recent-file list (once), saves the list, rebuilds its menu.
+    // A path the list cannot store and give back (a line break, letters outside code page 936) is
+    // left out.
     void AddRecentFile(const std::string& path);
     void BuildRecentMenu();
     const std::vector<std::string>& RecentFiles() const { return recentFiles_; }

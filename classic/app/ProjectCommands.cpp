@@ -82,16 +82,7 @@ void CProjectCommands::Connect()
 
 // ---- the save question ------------------------------------------------------------------------
 
-bool CProjectCommands::AskToSave()
-{
-    const std::string path = project_.FilePath;
-    if (project_.QuerySave())
-        return true;
-    // A save that failed after a new name was chosen: the project still lives at its old path.
-    if (project_.Modified)
-        project_.FilePath = path;
-    return false;
-}
+bool CProjectCommands::AskToSave() { return project_.QuerySave(); }
 
 bool CProjectCommands::FormCloseQuery()
 {
@@ -134,7 +125,7 @@ void CProjectCommands::act_NewPrjExecute()
 void CProjectCommands::OpenFile(const std::string& path)
 {
     if (!project_.LoadFromFile(path))
-        platform::ShowMessage(project_.LoadError());
+        project_.ShowLoadError();
     form_.AddRecentFile(path);
 }
 
@@ -170,16 +161,13 @@ void CProjectCommands::RecentFileClick(const std::string& path)
 bool CProjectCommands::act_SavePrjExecute()
 {
     const bool wasModified = project_.Modified;
-    const std::string path = project_.FilePath;
     // An unchanged project is written too.
     project_.Modified = true;
     const bool saved = project_.Save();
-    if (saved) {
+    if (saved)
         form_.AddRecentFile(project_.FilePath);
-    } else {
+    else
         project_.Modified = wasModified;
-        project_.FilePath = path;
-    }
     form_.UpdateCaption();
     return saved;
 }
@@ -217,7 +205,7 @@ void CProjectCommands::act_importExecute()
     openDialogFolder_ = platform::ExtractFilePath(chosen->path);
     const int first = project_.Items.Count();
     WaitImportProgress progress(&form_);
-    project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
+    const dutylist::DutyListSummary summary = project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
     for (int i = first; i < project_.Items.Count(); ++i) {
         auto* row = new QTreeWidgetItem;
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -230,6 +218,9 @@ void CProjectCommands::act_importExecute()
     }
     if (form_.lv1->topLevelItemCount() > 0)
         form_.pnlMainClientPanel->show();
+    // The user learns what arrived and which rows to check.
+    platform::MessageBox(dutylist::SummaryText(summary, [this](const std::string& text) { return Translated(text); }),
+                         Translated(platform::CaptionInfo), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void CProjectCommands::XLS1Click()
@@ -270,8 +261,11 @@ void CProjectCommands::ChineseMenuClick(QAction* entry)
     if (project_.Items.Count() > 0)
         act_SavePrjExecute();
     const std::string code = entry->property("Tag").toInt() != 0 ? "en" : "cn";
+    // Only the next run reads the new language. Translating this ending program's windows again
+    // would put the design texts back into the duty panel, and through its fields into the
+    // selected item, so the project would count as changed and the close would ask once more.
     CMultiLanguage& language = CMultiLanguage::GetInstance();
-    language.SetLanguage(code);
+    language.SetLanguage(code, false);
     language.SaveConfig();
     // The project's path is one argument of its own (empty for an untitled project).
     platform::StartProgram(platform::ProgramExecutable(), {project_.FilePath}, platform::ProgramFolder());

@@ -38,7 +38,7 @@ public:
 
 private:
     void Connect();
-    // The save question of the project; a save that failed keeps the project's previous path.
+    // The save question of the project (a failed save keeps it where it was).
     bool AskToSave();
     // Opens the file into the project (its refusal shown), then the list shows the project.
     void OpenFile(const std::string& path);

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace classic {
 
@@ -406,6 +407,48 @@ void CSelectViewCom::ShowSeriesEdits(const FanSelItem& item)
     form_.edtModelList2->setText(platform::ToQ(item.AllSubSeries ? all : item.SubSeriesList));
 }
 
+void CSelectViewCom::ForEachSubSeriesOfTicked(
+    const QListWidget& series, const std::function<void(const std::string&, const std::string&)>& visit) const
+{
+    CMyList<CFanSeries>& beltSeries = TheParaData().GetFanSeries();
+    for (int j = 1; j < series.count(); ++j) {
+        if (series.item(j)->checkState() != Qt::Checked)
+            continue;
+        // The ticked entry names its series by code.
+        const std::string code = platform::FromQ(series.item(j)->text());
+        for (int s = 0; s < beltSeries.Count(); ++s) {
+            CFanSeries* fan = beltSeries.Get(s);
+            if (!fan || fan->Code != code)
+                continue;
+            for (int t = 0; t < fan->SubTypes.Count(); ++t)
+                visit(code, fan->SubTypes.Get(t)->Name);
+            break;
+        }
+    }
+}
+
+void CSelectViewCom::SubSeriesOfTickedSeries()
+{
+    if (form_.Panel1->isHidden())
+        return;
+    QListWidget* subSeries = seriesList_.clbModelList2;
+    const QSignalBlocker blockSubSeries(subSeries);
+    form_.edtModelList2->clear();
+    subSeries->clear();
+    if (form_.edtModelList1->text().isEmpty())
+        return;
+    AddCheckEntry(subSeries, AllText(), false);
+    ForEachSubSeriesOfTicked(*seriesList_.clbModelList1, [&](const std::string& code, const std::string& name) {
+        if (!subSeries->findItems(platform::ToQ(name), Qt::MatchExactly).isEmpty())
+            return;
+        QListWidgetItem* entry = AddCheckEntry(subSeries, name, false);
+        if (name != TheGlobalData().DefaultModels.Get(code))
+            return;
+        form_.edtModelList2->setText(form_.edtModelList2->text() + platform::ToQ(name) + QLatin1Char(';'));
+        entry->setCheckState(Qt::Checked);
+    });
+}
+
 void CSelectViewCom::BuildSeriesLists()
 {
     CCategory* category = Category();
@@ -454,27 +497,16 @@ void CSelectViewCom::BuildSeriesLists()
         }
         if (form_.Panel1->isHidden())
             return;
+        // Ticking the series above has filled the list with the default ticks: the item's own
+        // ticks replace them.
+        subSeries->clear();
         AddCheckEntry(subSeries, all, item->AllSubSeries);
-        CMyList<CFanSeries>& beltSeries = TheParaData().GetFanSeries();
-        for (int j = 1; j < series->count(); ++j) {
-            if (series->item(j)->checkState() != Qt::Checked)
-                continue;
-            // The ticked entry names its series by code.
-            const std::string code = platform::FromQ(series->item(j)->text());
-            for (int s = 0; s < beltSeries.Count(); ++s) {
-                CFanSeries* fan = beltSeries.Get(s);
-                if (!fan || fan->Code != code)
-                    continue;
-                for (int t = 0; t < fan->SubTypes.Count(); ++t) {
-                    const std::string& name = fan->SubTypes.Get(t)->Name;
-                    QList<QListWidgetItem*> found = subSeries->findItems(platform::ToQ(name), Qt::MatchExactly);
-                    QListWidgetItem* entry = found.isEmpty() ? AddCheckEntry(subSeries, name, false) : found.front();
-                    if (item->AllSubSeries || ListHolds(item->SubSeriesList, name))
-                        entry->setCheckState(Qt::Checked);
-                }
-                break;
-            }
-        }
+        ForEachSubSeriesOfTicked(*series, [&](const std::string&, const std::string& name) {
+            QList<QListWidgetItem*> found = subSeries->findItems(platform::ToQ(name), Qt::MatchExactly);
+            QListWidgetItem* entry = found.isEmpty() ? AddCheckEntry(subSeries, name, false) : found.front();
+            if (item->AllSubSeries || ListHolds(item->SubSeriesList, name))
+                entry->setCheckState(Qt::Checked);
+        });
     } catch (const std::exception&) {
         platform::MessageBox(Text("分类的数据有问题"), Text("错误"), platform::MB_ICONWARNING);
     }

@@ -6,6 +6,7 @@
 //
 // One instance lives with the main window: made on first use, destroyed with the window.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QListWidget;
@@ -54,6 +55,10 @@ public:
     void ShowAxialPage();
     void ShowPipePage();
     void SeriesListChanged(QListWidget* seriesList);
+    // After the series were ticked, while the sub-series row shows: the sub-series list offers the
+    // sub-series of the ticked belt-driven series ("all" first), and each series' default
+    // sub-series of the settings is ticked and written into the sub-series edit.
+    void SubSeriesOfTickedSeries();
 
     // Position in the catalogue's category list of the category the panel is set up for; -1 none.
     int CurrentCategory() const { return categoryIndex_; }
@@ -70,6 +75,10 @@ private:
     int PositionTag(int page) const;
     void ShowPosition(int page, const FanSelItem& item);
     void ShowSeriesEdits(const FanSelItem& item);
+    // Every sub-series name, in order, of the belt-driven series of each ticked entry of the
+    // series list (the entry's text is the series code), with that code.
+    void ForEachSubSeriesOfTicked(const QListWidget& series,
+                                  const std::function<void(const std::string&, const std::string&)>& visit) const;
     void ShowKindPage(int kind);
     void ShowNoKindPage();
     void Modified() const;

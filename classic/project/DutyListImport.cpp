@@ -158,7 +158,7 @@ std::vector<std::string> SplitDutyListLine(std::string_view line)
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
         throw platform::Exception("Cannot open file \"" + path + "\".");
     const std::string text = bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size())
                                                                     : platform::Cp936ToUtf8(bytes);
@@ -213,7 +213,7 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     item->RecommendedNoise = cell(7);
     item->MotorBrand = cell(8);
     item->MotorSpec = cell(9);
-    item->Count = cell(10).empty() ? 1 : std::max(1, LeadingWholeNumber(cell(10)));
+    item->Count = cell(10).empty() ? 1 : LeadingWholeNumber(cell(10));
     item->FanUse = FanUseOf(cell(11), names.fanUseKeys);
     item->Remark = cell(12);
     item->AllSeries = true;
@@ -224,18 +224,31 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     return item;
 }
 
-void FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
+void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
+{
+    const auto cell = [&row](std::size_t i) -> std::string_view { return i < row.size() ? row[i] : std::string_view(); };
+    if (!dutylist::IsNumberText(cell(3), false))
+        summary.notes.push_back({fileRow, dutylist::DutyField::Flow, false});
+    if (!dutylist::IsNumberText(!cell(4).empty() ? cell(4) : cell(5), false))
+        summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, false});
+}
+
+dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
 {
     ProgressScope wait(progress);
     const std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
     const DutyListNames names = CurrentDutyListNames();
+    dutylist::DutyListSummary summary;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         wait.SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][0].empty())
             break;
+        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
         Items.Add(ItemFromDutyRow(rows[i], names).release());
+        ++summary.imported;
         Modified = true;
     }
+    return summary;
 }
 
 } // namespace classic

@@ -2,6 +2,8 @@
 // Duty lists: the customer's fan schedule, one row per fan with 13 columns from the sequence
 // number to the remark, after two header rows; read from comma-separated text (code page 936) or
 // from a workbook's active sheet, and turned into new selection items.
+#include "common/dutylist/DutyListSummary.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,5 +53,8 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 // category whose translated name is cell 2, the fan use whose translated name is cell 11 (else the
 // first), every series ticked, and the duty also in m3/h and Pa.
 std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names);
+// Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
+// or one with decimals); `fileRow` is the row's place in the file or sheet.
+void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary);
 
 } // namespace classic

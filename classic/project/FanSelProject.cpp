@@ -66,23 +66,29 @@ bool FanSelProject::Save()
 {
     if (!Modified)
         return true;
-    if (FilePath.empty()) {
+    std::string path = FilePath;
+    if (path.empty()) {
         platform::FileDialogRequest request;
         request.title = Tr("保存工程");
         request.filter = Tr("岚朔风机选型工程(*.qnz)|*.qnz");
         const auto chosen = platform::SaveFileDialog(request);
         if (!chosen)
             return false;
-        FilePath = platform::ChangeFileExt(chosen->path, ".qnz");
+        path = platform::ChangeFileExt(chosen->path, ".qnz");
     }
-    if (!SaveToFile(FilePath))
+    // An untitled project takes the chosen name only once its file is written: a name whose write
+    // failed must not be written to again later without asking.
+    if (!SaveToFile(path))
         return false;
+    FilePath = path;
     Modified = false;
     return true;
 }
 
 bool FanSelProject::SaveToFile(const std::string& path)
 {
+    if (!ConfirmSaveWithUnstorableTexts(TextsTheFileCannotHold()))
+        return false;
     const bool written = WriteFile(path);
     if (!written)
         platform::ShowMessage("Save Project File Error");
@@ -99,10 +105,25 @@ bool FanSelProject::WriteFile(const std::string& path)
 
 std::string FanSelProject::FileBytes() const { return EncodeProjectFile(*this); }
 
+UnstorableTexts FanSelProject::TextsTheFileCannotHold() const
+{
+    UnstorableTexts texts;
+    const std::pair<const char*, const std::string*> header[] = {
+        {"工程名称", &Name}, {"创建者", &CreateUser}, {"客户名称", &Customer}, {"联系人", &LinkMan},
+        {"电话", &Tel},      {"传真", &Fax},          {"说明", &Remark}};
+    for (const auto& [caption, text] : header)
+        AddIfUnstorable(texts, caption, std::nullopt, *text);
+    Items.ForEach([&](const FanSelItem* item) {
+        AddIfUnstorable(texts, "设备编号", item->Index, item->EquipmentNo);
+        AddIfUnstorable(texts, "备注", item->Index, item->Remark);
+    });
+    return texts;
+}
+
 bool FanSelProject::LoadFromFile(const std::string& path)
 {
     platform::FileBytes file;
-    if (!file.Open(path)) {
+    if (!file.Open(path, platform::read_limit::Project)) {
         loadError_ = Tr("无法打开工程文件：") + "\n" + path;
         return false;
     }
@@ -133,6 +154,11 @@ bool FanSelProject::LoadFromFile(const std::string& path)
     Modified = false;
     loadError_.clear();
     return true;
+}
+
+void FanSelProject::ShowLoadError() const
+{
+    platform::MessageBox(loadError_, Tr(platform::CaptionError), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 FanSelProject& TheProject()

@@ -7,6 +7,8 @@
 // before a change is lost.
 #include "classic/project/FanSelItem.h"
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
+#include "common/dutylist/DutyListSummary.h"
 
 #include <string>
 
@@ -42,9 +44,11 @@ public:
     // save (Yes saves and answers whether that worked, No resets the project, Cancel answers false).
     bool QuerySave();
     // Saves when modified, asking for a file name first when the project has none; the name gets
-    // the extension ".qnz". False when the dialog was cancelled or the write failed.
+    // the extension ".qnz" and becomes the project's path only when the file was written. False
+    // when the dialog was cancelled or the write failed.
     bool Save();
-    // Writes the project to the path; a failure is shown as "Save Project File Error".
+    // Writes the project to the path; a failure is shown as "Save Project File Error". Texts the
+    // file cannot hold are named first, and the user may stop the save to correct them (false).
     bool SaveToFile(const std::string& path);
     // Writes the project file safely: a temporary file in the same folder, every write and the
     // close checked, then renamed over the target, so a failure leaves the target as it was.
@@ -57,15 +61,22 @@ public:
     bool LoadFromFile(const std::string& path);
     // Why the last LoadFromFile failed (translated, naming the file); empty after a success.
     const std::string& LoadError() const { return loadError_; }
+    // Shows LoadError() in the error box (caption "错误", error icon), as every refusal is shown.
+    void ShowLoadError() const;
 
     // Appends one new item per row of a duty list (comma-separated text, or a workbook when
     // fromExcel is set). The rows are all read before any item is appended, so a list that cannot
     // be read raises platform::Exception and appends nothing. Marks the project modified when
-    // items were appended. The progress, when given, shows the wait texts.
-    void ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress = nullptr);
+    // items were appended. The progress, when given, shows the wait texts. Answers how many items
+    // were appended and which rows hold a flow or pressure that is not a number (read as its
+    // leading whole number all the same).
+    dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress = nullptr);
 
     // The bytes WriteFile writes.
     std::string FileBytes() const;
+    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
+    // written in code page 936, cannot hold, in field and item order.
+    UnstorableTexts TextsTheFileCannotHold() const;
 
 private:
     std::string loadError_;

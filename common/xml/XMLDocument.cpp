@@ -272,7 +272,8 @@ CXMLDocument::~CXMLDocument() { root_.reset(); }
 bool CXMLDocument::Load(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(platform::ResolveCaseInsensitive(path), bytes))
+    const std::string file = platform::ResolveCaseInsensitive(path);
+    if (!platform::ReadWholeFile(file, bytes, platform::read_limit::Settings))
         return false;
     return LoadFromBytes(bytes);
 }

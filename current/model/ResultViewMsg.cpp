@@ -43,12 +43,23 @@ int LeadingWidth(const std::string& text)
     return static_cast<int>(value);
 }
 
-// A slot number of a column, or -1 when it lies outside 0..limit-1. A text that is not a whole
-// number raises the platform's conversion error, as the layout's reader always did.
+// A slot number of a column, or -1 when it lies outside 0..limit-1. The layout's reader refuses a
+// text that is not a whole number (SlotTextReadable), so the conversion never fails here.
 int SlotIndex(const std::string& index, int limit)
 {
     const int slot = platform::StrToInt(index);
     return slot >= 0 && slot < limit ? slot : -1;
+}
+
+// Text and value columns name a slot of the record by a whole number. Anything else would fail
+// only when the first row is written, leaving the list half filled: the file is damaged.
+bool SlotTextReadable(long long datatype, const std::string& index)
+{
+    if (datatype != 0 && datatype != 1)
+        return true;
+    long long slot = 0;
+    return platform::TryParseInt(index, slot) && slot >= std::numeric_limits<int>::min() &&
+           slot <= std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -109,7 +120,8 @@ bool ResultViewMsg::ReadColumnSet(int set, CXMLNode& node)
         CXMLNode* element = node.GetChild(i);
         long long datatype = 0;
         if (!element || !platform::TryParseInt(element->GetAttribute("datatype"), datatype) ||
-            datatype < std::numeric_limits<int>::min() || datatype > std::numeric_limits<int>::max()) {
+            datatype < std::numeric_limits<int>::min() || datatype > std::numeric_limits<int>::max() ||
+            !SlotTextReadable(datatype, element->GetAttribute("index"))) {
             ShowDamaged();
             return false;
         }

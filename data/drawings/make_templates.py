@@ -13,8 +13,8 @@ Norvo's templates (classic/<series>.dxf, one per fan kind): the drawing with fix
 table of the fan's data whose values are placeholders written as a key between asterisks (*model*,
 *volumn*, ...). The program fills them with an item's drawing values into "<name>_mk.dxf".
 
-Run this again after changing a template; the DXF files are kept in the repository so that a build
-needs no Python.
+Run this again after changing a template; the template files are kept in the repository. The
+drawing functions also draw Norvo4's finished library drawings (make_library.py, run by the build).
 """
 import math
 import os
@@ -229,24 +229,29 @@ def axial():
     d.write(os.path.join(HERE, "outline_axial.dxf"))
 
 
-def box():
-    """A boxed fan (roof fan or in-line fan), front and plan: [A] [B] [H] [D] [E]."""
-    d = R12()
+def draw_box(d, label):
+    """A boxed fan (roof fan or in-line fan), front and plan: A B H D E."""
     d.rect(100, 100, 500, 360)
     d.polyline([(60, 460), (350, 560), (640, 460)], closed=True)
     d.rect(250, 100, 200, 60)
     d.line((350, 60), (350, 600), "CENTER")
-    d.dim_h(100, 600, 40, "[A]", ext_from=100)
-    d.dim_v(100, 560, 20, "[H]", ext_from=60)
-    d.dim_h(250, 450, 190, "[E]", ext_from=160)
+    d.dim_h(100, 600, 40, label("A"), ext_from=100)
+    d.dim_v(100, 560, 20, label("H"), ext_from=60)
+    d.dim_h(250, 450, 190, label("E"), ext_from=160)
     px, py = 800, 100
     d.rect(px, py, 500, 500)
     d.circle((px + 250, py + 250), 180)
     d.line((px - 40, py + 250), (px + 540, py + 250), "CENTER")
     d.line((px + 250, py - 40), (px + 250, py + 540), "CENTER")
-    d.dim_h(px, px + 500, py + 560, "[A]", ext_from=py + 500)
-    d.dim_v(py, py + 500, px + 560, "[B]", ext_from=px + 500)
-    d.dim_h(px + 70, px + 430, py + 250 - 200, "[D]")
+    d.dim_h(px, px + 500, py + 560, label("A"), ext_from=py + 500)
+    d.dim_v(py, py + 500, px + 560, label("B"), ext_from=px + 500)
+    d.dim_h(px + 70, px + 430, py + 250 - 200, label("D"))
+
+
+def box():
+    """Norvo4's boxed-fan template: [A] [B] [H] [D] [E]."""
+    d = R12()
+    draw_box(d, bracketed)
     title(d, 800, -140, "箱式风机外形尺寸")
     d.write(os.path.join(HERE, "outline_box.dxf"))
 

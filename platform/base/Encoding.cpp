@@ -1,5 +1,6 @@
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -211,6 +212,26 @@ bool FitsCp936(std::string_view utf8)
     if (IsAscii(utf8))
         return true;
     return Cp936ToUtf8(Utf8ToCp936(utf8)) == utf8;
+}
+
+std::string Cp936MissingCharacters(std::string_view utf8)
+{
+    std::string missing;
+    if (FitsCp936(utf8))
+        return missing;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char byte;
+        if (IsEscapedByte(utf8, i, byte)) { // an undecodable byte goes back as it came
+            i += 3;
+            continue;
+        }
+        const std::size_t len = std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const std::string_view character = utf8.substr(i, len);
+        if (len > 1 && !FitsCp936(character) && missing.find(character) == std::string::npos)
+            missing += character;
+        i += len;
+    }
+    return missing;
 }
 
 int Cp936Compare(std::string_view a, std::string_view b)

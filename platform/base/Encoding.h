@@ -22,6 +22,10 @@ bool IsValidCp936(std::string_view bytes);
 // (which the conversion turns into "?"), no bytes that are not UTF-8.
 bool FitsCp936(std::string_view utf8);
 
+// The characters of the UTF-8 text that CP936 lacks, each once, in the order they first occur: what
+// a conversion would turn into "?". Empty when the text fits.
+std::string Cp936MissingCharacters(std::string_view utf8);
+
 // Orders UTF-8 texts by their CP936 bytes (unsigned, a proper prefix first), as the original's
 // 8-bit texts were ordered. Returns <0, 0 or >0.
 int Cp936Compare(std::string_view a, std::string_view b);

@@ -53,7 +53,7 @@ void IniFile::Reload()
     utf8_ = false;
     lineEnd_ = "\r\n";
     std::string bytes;
-    if (!ReadWholeFile(path_, bytes))
+    if (!ReadWholeFile(path_, bytes, read_limit::Settings))
         return;
     std::string_view text = bytes;
     if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) {

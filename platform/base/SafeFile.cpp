@@ -1,13 +1,12 @@
 #include "platform/base/SafeFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace platform {
@@ -35,6 +34,104 @@ std::string FollowLinks(const std::string& path)
         current = std::move(target);
     }
     return current;
+}
+
+// A regular file opened for reading. The open never waits: a named pipe without a writer would
+// block it for ever, so the file is opened non-blocking and kept only when it is a regular file
+// within the reader's limit; it is then made blocking again, as reads of a file expect.
+class ReadableFile {
+public:
+    ReadableFile(const std::string& path, std::uint64_t maxBytes)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+        if (fd_ < 0) {
+            problem_ = std::strerror(errno);
+            return;
+        }
+        struct stat st {};
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || flags < 0 ||
+            ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            problem_ = "not a file";
+            Close();
+        } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+            problem_ = "the file is too large";
+            Close();
+        } else {
+            size_ = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    ~ReadableFile() { Close(); }
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+    std::uint64_t Size() const { return size_; }
+    // Why the file was not opened.
+    const std::string& Problem() const { return problem_; }
+
+    // Reads up to `size` bytes; the number read (fewer only at the end of the file), -1 on an error.
+    std::int64_t Read(char* data, std::size_t size) const
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd_, data + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    // The rest of the file appended to `out`, which may not grow past maxBytes: whatever the size
+    // said (a growing file, a system file that tells no size), the file is read to its end.
+    bool ReadToEnd(std::string& out, std::uint64_t maxBytes) const
+    {
+        char chunk[65536];
+        for (;;) {
+            const std::int64_t n = Read(chunk, sizeof chunk);
+            if (n < 0 || out.size() + static_cast<std::uint64_t>(n) > maxBytes)
+                return false;
+            out.append(chunk, static_cast<std::size_t>(n));
+            if (static_cast<std::size_t>(n) < sizeof chunk)
+                return true;
+        }
+    }
+
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_ = 0;
+    std::string problem_;
+};
+
+// The whole of an open file: one read into a buffer of the file's size, so the catalogue's large
+// files load at memory speed, then on to the end.
+bool ReadAll(const ReadableFile& file, std::string& bytes, std::uint64_t maxBytes)
+{
+    std::string out;
+    if (file.Size() > 0) {
+        out.resize(static_cast<std::size_t>(file.Size()));
+        const std::int64_t n = file.Read(out.data(), out.size());
+        if (n < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(n));
+    }
+    if (!file.ReadToEnd(out, maxBytes))
+        return false;
+    bytes = std::move(out);
+    return true;
 }
 
 } // namespace
@@ -137,86 +234,69 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
             *error = std::move(reason);
         return false;
     };
-    std::FILE* source = std::fopen(from.c_str(), "rb");
-    if (!source)
-        return fail(from + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(::fileno(source), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(source);
-        return fail(from + ": not a file");
-    }
+    const ReadableFile source(from, DefaultReadLimit);
+    if (!source.IsOpen())
+        return fail(from + ": " + source.Problem());
     SafeFileWriter writer(to);
     char chunk[65536];
     bool ok = writer.IsOpen();
+    std::uint64_t copied = 0;
     while (ok) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, source);
+        const std::int64_t n = source.Read(chunk, sizeof chunk);
+        if (n < 0 || (copied += static_cast<std::uint64_t>(n)) > DefaultReadLimit)
+            return fail(from + ": read error");
         if (n > 0)
-            ok = writer.Write(chunk, n);
-        if (n < sizeof chunk)
+            ok = writer.Write(chunk, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < sizeof chunk)
             break;
     }
-    const bool readFailed = std::ferror(source) != 0;
-    std::fclose(source);
-    if (readFailed)
-        return fail(from + ": read error");
     if (!ok || !writer.Commit())
         return fail(to + ": " + writer.Error());
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes)
 {
-    // One read into a buffer of the file's size: the catalogue's large files load at memory speed.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const ReadableFile file(path, maxBytes);
+    return file.IsOpen() && ReadAll(file, bytes, maxBytes);
+}
+
+bool ReadFileStart(const std::string& path, std::size_t count, std::string& bytes)
+{
+    const ReadableFile file(path, UINT64_MAX);
+    if (!file.IsOpen())
         return false;
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) { // a folder opens, but is no file
-        std::fclose(file);
+    std::string out(count, '\0');
+    const std::int64_t n = file.Read(out.data(), out.size());
+    if (n < 0)
         return false;
-    }
-    std::string out;
-    bool ok = true;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        out.resize(static_cast<std::size_t>(st.st_size));
-        out.resize(std::fread(out.data(), 1, out.size(), file));
-    }
-    // Whatever the size said (a growing file, a pipe), read on to the end.
-    char chunk[65536];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        out.append(chunk, n);
-        if (n < sizeof chunk)
-            break;
-    }
-    ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok)
-        return false;
+    out.resize(static_cast<std::size_t>(n));
     bytes = std::move(out);
     return true;
 }
 
-bool FileBytes::Open(const std::string& path)
+bool IsReadableFile(const std::string& path, std::uint64_t maxBytes)
+{
+    return ReadableFile(path, maxBytes).IsOpen();
+}
+
+bool FileBytes::Open(const std::string& path, std::uint64_t maxBytes)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const ReadableFile file(path, maxBytes);
+    if (!file.IsOpen())
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        const auto size = static_cast<std::size_t>(st.st_size);
+    if (file.Size() > 0) {
+        const auto size = static_cast<std::size_t>(file.Size());
         // Populated at once: one call instead of a page fault per few pages while parsing.
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.Descriptor(), 0);
         if (map != MAP_FAILED) {
-            ::close(fd);
             map_ = map;
             size_ = size;
             return true;
         }
     }
-    ::close(fd);
-    return ReadWholeFile(path, copy_);
+    return ReadAll(file, copy_, maxBytes);
 }
 
 void FileBytes::Close()

@@ -3,6 +3,7 @@
 // the close are checked, and only a complete file is renamed over the old one. A failure at any
 // step leaves the previous file as it was. A path that is a symbolic link is written through to
 // the link's target (the link stays), and a file that is replaced keeps its mode.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -42,8 +43,30 @@ bool WriteWorkingFile(const std::string& path, std::string_view bytes, std::stri
 // Copies a file to `to` through a temporary file beside it: an existing file there is replaced only
 // by a complete copy. False with a reason (naming the file) on failure.
 bool CopyFileSafely(const std::string& from, const std::string& to, std::string* error = nullptr);
-// The whole file read; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reading never takes anything but a regular file (after following links), never waits on the
+// open (a named pipe, a device) and refuses a file larger than its reader's limit: a pipe or a link
+// to an endless device would otherwise stop the program or fill its memory. Each reader passes the
+// limit its format can sensibly reach; this one is for files without a tighter bound.
+inline constexpr std::uint64_t DefaultReadLimit = std::uint64_t{1} << 30;
+// The limits of the readers of the users' files, far above what a real file of the kind holds.
+namespace read_limit {
+// Project files and recovery copies of both programs (a project of 500 items with 20 candidates
+// each takes about 34 MB).
+inline constexpr std::uint64_t Project = std::uint64_t{512} << 20;
+// Lists kept as text: duty lists, the recent-files list.
+inline constexpr std::uint64_t TextList = std::uint64_t{64} << 20;
+// Settings and layouts: INI files, language files, result-grid layouts.
+inline constexpr std::uint64_t Settings = std::uint64_t{64} << 20;
+} // namespace read_limit
+
+// The whole file read; false when it cannot be opened or read, is no regular file or holds more
+// than maxBytes.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes = DefaultReadLimit);
+// Up to `count` bytes from the start of a regular file; false as for ReadWholeFile.
+bool ReadFileStart(const std::string& path, std::size_t count, std::string& bytes);
+// True when the path names a regular file of at most maxBytes that can be opened for reading, for
+// a reader that opens the file by name through a library of its own.
+bool IsReadableFile(const std::string& path, std::uint64_t maxBytes = DefaultReadLimit);
 
 // A whole file's bytes for reading once, without copying them where the system can map the file
 // (a regular, non-empty file); read into memory otherwise. The bytes stay valid while the object
@@ -56,8 +79,8 @@ public:
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    // False when the file cannot be opened or read.
-    bool Open(const std::string& path);
+    // False when the file cannot be opened or read, is no regular file or holds more than maxBytes.
+    bool Open(const std::string& path, std::uint64_t maxBytes = DefaultReadLimit);
     void Close();
     std::string_view Bytes() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : copy_; }
 

@@ -67,12 +67,8 @@ QRectF MeasureExtents(const std::vector<Primitive>& primitives)
 std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings, std::string& error)
 {
     std::string bytes;
-    if (!platform::FileExists(path) || !platform::ReadWholeFile(path, bytes)) {
-        error = "cannot read the file";
-        return nullptr;
-    }
-    if (bytes.size() > kMaxDrawingFileBytes) {
-        error = "the file is too large";
+    if (!platform::ReadWholeFile(path, bytes, kMaxDrawingFileBytes)) {
+        error = platform::IsReadableFile(path) ? "the file is too large" : "cannot read the file";
         return nullptr;
     }
     switch (DetectFileKind(bytes)) {

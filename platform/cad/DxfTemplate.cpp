@@ -2,6 +2,7 @@
 
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
+#include "platform/cad/DxfLimits.h"
 
 #include <cstdio>
 
@@ -103,7 +104,7 @@ std::string DxfTextValue(std::string_view utf8, std::size_t maxBytes)
 bool DxfTemplate::Load(const std::string& path, std::string& error)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) {
+    if (!platform::ReadWholeFile(path, bytes, kMaxDrawingFileBytes)) {
         error = "cannot read " + path;
         return false;
     }

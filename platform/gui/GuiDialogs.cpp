@@ -1,5 +1,7 @@
 #include "platform/gui/GuiDialogs.h"
 
+#include "platform/gui/DialogPlacement.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -26,7 +28,9 @@ std::vector<QString> SplitFilter(std::string_view filter)
 
 std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+    const DialogPlacement placement;
+    QFileDialog dialog(placement.Owner(), ToQ(r.title), ToQ(r.initialDir));
+    placement.Apply(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const std::vector<QString> filters = SplitFilter(r.filter);
@@ -64,7 +68,9 @@ QString QtFilterFromDesign(std::string_view filter)
 
 int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
 {
-    QMessageBox box(QApplication::activeWindow());
+    const DialogPlacement placement;
+    QMessageBox box(placement.Owner());
+    placement.Apply(box);
     box.setWindowTitle(ToQ(caption));
     box.setText(ToQ(text));
     switch (flags & MB_ICONMASK) {
@@ -107,10 +113,14 @@ std::optional<FileDialogResult> GuiDialogs::SaveFile(const FileDialogRequest& r)
 
 std::optional<std::string> GuiDialogs::SelectFolder(std::string_view title, std::string_view initialDir)
 {
-    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(title), ToQ(initialDir));
-    if (dir.isEmpty())
+    const DialogPlacement placement;
+    QFileDialog dialog(placement.Owner(), ToQ(title), ToQ(initialDir));
+    placement.Apply(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FromQ(dir);
+    return FromQ(dialog.selectedFiles().first());
 }
 
 void InstallGuiDialogs() { SetDialogBackend(std::make_unique<GuiDialogs>()); }

@@ -1,5 +1,6 @@
 #pragma once
 // The Qt backend of the dialog facade (platform/base/Dialogs.h). Programs install it at start-up.
+// Every box and dialog comes above the window the user is looking at (DialogPlacement).
 #include "platform/base/Dialogs.h"
 
 #include <QString>

@@ -6,7 +6,8 @@
 // - redirects are not followed, and only a 2xx answer counts: any other answer is a failure whose
 //   body never reaches the sink;
 // - a size cap (checked against the announced length and against what arrives), a connect
-//   time-out and an idle time-out (no byte for that long ends the transfer).
+//   time-out and a low-speed limit: a transfer that stays slower than the limit for its time ends,
+//   so a server that sends a few bytes now and then cannot keep a download going for ever.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,14 +18,16 @@ namespace platform {
 struct HttpLimits {
     std::uint64_t maxBytes = 64u * 1024u * 1024u;
     long connectTimeoutSeconds = 15;
-    long idleTimeoutSeconds = 30;
+    // Below this many bytes a second for lowSpeedSeconds in a row, the transfer times out.
+    long lowSpeedBytesPerSecond = 1024;
+    long lowSpeedSeconds = 60;
 };
 
 enum class HttpError {
     None,
     AddressRefused, // not https, and not http to the loopback address
     Connect,        // no connection (refused, unknown host)
-    TimedOut,       // the connect or the idle time-out ran out
+    TimedOut,       // the connect time-out ran out, or the transfer stayed below the low-speed limit
     Status,         // an answer other than 2xx, redirects included
     TooLarge,       // more than the size cap announced or sent
     Stopped,        // the sink or the progress handler asked to stop
@@ -51,8 +54,9 @@ bool IsPermittedDownloadAddress(std::string_view url);
 inline constexpr const char* kHttpAccept = "text/html, */*";
 inline constexpr const char* kHttpUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
-// GET `url`, streaming a 2xx body to `sink`. `progress` (optional) is called as bytes arrive and
-// may stop the transfer by returning false.
+// GET `url`, streaming a 2xx body to `sink`. `progress` (optional) is called as bytes arrive, and
+// about once a second while none do, and may stop the transfer by returning false: a stalled
+// transfer can be cancelled too.
 HttpResult HttpGet(const std::string& url, const HttpSink& sink, const HttpLimits& limits,
                    const HttpProgress& progress = {});
 

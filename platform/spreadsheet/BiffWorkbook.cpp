@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -50,9 +49,6 @@ public:
 private:
     const void* handle_ = nullptr;
 };
-
-// A workbook this large is no duty list; reading it whole into memory would be the fault.
-constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kDateMode = 0x0022;
@@ -459,11 +455,7 @@ Workbook OpenBiffWorkbook(const std::string& path)
 {
     // The records libfreexl does not give are read from the workbook stream.
     std::string file;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes)
-        throw WorkbookError(path, "the file is too large for a workbook that can be read.");
-    if (ec || !ReadWholeFile(path, file))
+    if (!ReadWholeFile(path, file, kMaxWorkbookBytes))
         throw WorkbookError(path, "the file cannot be read.");
     std::string stream;
     Globals globals;

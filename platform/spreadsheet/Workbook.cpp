@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/base/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,12 +230,16 @@ Workbook Workbook::Open(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw WorkbookError(path, "it is a folder, not a file.");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw WorkbookError(path, "the file does not exist or cannot be opened.");
+    // libzip and libfreexl open the file by its name and would wait on a named pipe for ever, or
+    // read an endless device: only a regular file of a workbook's size goes on to them.
+    std::string start;
+    if (!ReadFileStart(path, 8, start))
+        throw WorkbookError(path, "the file does not exist, is no regular file or cannot be opened.");
+    if (!IsReadableFile(path, kMaxWorkbookBytes))
+        throw WorkbookError(path, "the file is too large for a workbook that can be read.");
     unsigned char magic[8] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
+    const std::size_t got = start.size();
+    std::copy(start.begin(), start.end(), magic);
     static const unsigned char zip[4] = {'P', 'K', 3, 4};
     static const unsigned char compound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (got >= 4 && std::equal(zip, zip + 4, magic))

@@ -119,7 +119,11 @@ private:
     std::unique_ptr<WorkbookSource> source_;
 };
 
-// Format readers behind Workbook::Open; the content was already recognised.
+// A workbook this large is no duty list; reading it would be the fault.
+constexpr std::uint64_t kMaxWorkbookBytes = 256u << 20;
+
+// Format readers behind Workbook::Open; the content was already recognised and the file found to
+// be a regular file within kMaxWorkbookBytes.
 Workbook OpenOfficeXmlWorkbook(const std::string& path);
 Workbook OpenBiffWorkbook(const std::string& path);
 

@@ -1,6 +1,9 @@
 #include "controls/WaitProgres.h"
+#include "platform/base/Dialogs.h"
 #include "tests/controls/ControlsTestSupport.h"
+#include "tests/support/LiveDialogs.h"
 
+#include <QDialog>
 #include <QLabel>
 
 namespace {
@@ -105,4 +108,29 @@ TEST_F(WaitWindowTest, NullOwnerAndAnOwnerFreedMeanwhileAreHarmless)
         delete owner;
     }
     EXPECT_EQ(CCutomProgres::Window(), nullptr);
+}
+
+// A message shown while the wait window floats above the program comes above it, owned by the
+// window the work belongs to.
+TEST_F(WaitWindowTest, AMessageDuringTheWorkComesAboveTheWaitWindow)
+{
+    QWidget main;
+    main.show();
+    QWidget* owner = nullptr;
+    bool onTop = false, waitVisible = false, usable = false;
+    {
+        CCutomProgres wait("正在选型，请稍候...", &main);
+        testsupport::LiveDialogs live([&](QDialog& dialog) {
+            owner = dialog.parentWidget();
+            onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            usable = dialog.isEnabled(); // though its owner is disabled while the work runs
+            waitVisible = CCutomProgres::Window() && CCutomProgres::Window()->isVisible();
+        });
+        platform::MessageBox("没有找到合适的风机", "信息", platform::MB_ICONINFORMATION);
+        EXPECT_EQ(live.Answered(), 1);
+    }
+    EXPECT_EQ(owner, &main);
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(usable);
+    EXPECT_TRUE(waitVisible);
 }

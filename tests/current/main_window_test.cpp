@@ -4,6 +4,7 @@
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
 #include "platform/base/Dialogs.h"
+#include "platform/cad/DxfDrawing.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
@@ -23,8 +24,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using norvo4_test::ProgramFolder;
@@ -42,6 +49,13 @@ public:
         if (onMessage)
             onMessage(std::string(text));
         return ScriptedDialogs::MessageBox(text, caption, flags);
+    }
+    // What every save dialog was asked to show, the proposed name included.
+    std::vector<platform::FileDialogRequest> saveRequests;
+    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest& request) override
+    {
+        saveRequests.push_back(request);
+        return ScriptedDialogs::SaveFile(request);
     }
 };
 
@@ -265,6 +279,56 @@ TEST_F(MainWindowTest, SaveQuestionsAndTheirAnswers)
     dialogs->fileAnswers.clear();
     EXPECT_FALSE(window->btnSaveClick());
     EXPECT_FALSE(fs::exists(folder.Path() + "~~NEWFILE"));
+}
+
+TEST_F(MainWindowTest, TextsTheFileCannotHoldAreNamedBeforeTheSaveAndNoLetsTheUserCorrectThem)
+{
+    window->InitMainWindow();
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
+    const std::string path = folder.Path() + "p.qnz";
+    Project().fileName = path;
+    AddItem(3)->tagNo = "Lüfter Straße"; // the ü is in the code page, the ß is not
+    PrjUnit->findChild<QLineEdit*>("edtPrjName")->setText(QString::fromUtf8("Straße ÄÖÜ ñ 😀"));
+    PrjUnit->findChild<QLineEdit*>("edtContact")->setText(QString::fromUtf8("Müller"));
+
+    // No: nothing is written and the texts stay as typed, for the user to correct.
+    dialogs->answers = {platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    const ShownMessage& question = dialogs->shown[0];
+    EXPECT_EQ(question.caption, "警告");
+    EXPECT_EQ(question.flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    EXPECT_THAT(question.text, ::testing::HasSubstr("\n工程名称: ßÄÖÜñ😀\n第3项 设备编号: ß\n"));
+    EXPECT_THAT(question.text, ::testing::Not(::testing::HasSubstr("联系人"))); // "Müller" fits
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(Project().projectName, "Straße ÄÖÜ ñ 😀");
+
+    // Corrected: saved without a question.
+    PrjUnit->findChild<QLineEdit*>("edtPrjName")->setText("Strasse");
+    Project().items.Get(0)->tagNo = "Lüfter Strasse";
+    dialogs->shown.clear();
+    EXPECT_TRUE(window->btnSaveClick());
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(fs::exists(path));
+
+    // Yes saves anyway, in English too.
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    MainUnit = window.get();
+    Project().remark = "5 µm";
+    dialogs->answers = {platform::IDYES};
+    EXPECT_TRUE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].caption, "Warning");
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("\nRemark: µ\n"));
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("Save anyway?"));
+    std::string saved;
+    ASSERT_TRUE(platform::ReadWholeFile(path, saved));
+    EXPECT_NE(saved.find("5 ?m"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, AFailedWriteIsOfferedAgainUntilItSucceedsOrTheUserStops)
@@ -515,6 +579,105 @@ TEST_F(MainWindowTest, OpeningFromAnEmptyUntitledProjectAsksNothingAndRemovesIts
     EXPECT_FALSE(fs::exists(copy));
 }
 
+// The list's save dialog proposes the project's name with the list's extension under its own
+// title, after a project save and before one alike; the project's own save dialog keeps its title
+// and proposal. Both start in the folder last chosen.
+TEST_F(MainWindowTest, TheListExportProposesTheProjectsNameAsAWorkbook)
+{
+    fs::copy(NORVO_SOURCE_DIR "/data/norvo4/lib/Report", folder.Path() + "lib/Report", fs::copy_options::recursive);
+    window->InitMainWindow();
+    AddItem(1, "M-1");
+    Project().projectName = "体育馆";
+    const std::string saved = folder.Path() + "存档/体育馆.qnz";
+    fs::create_directories(folder.Path() + "存档");
+
+    dialogs->fileAnswers = {std::nullopt, Chosen(saved), std::nullopt};
+    window->btnexportClick();
+    ASSERT_TRUE(window->btnSaveClick());
+    window->btnexportClick();
+    ASSERT_EQ(dialogs->saveRequests.size(), 3u);
+    struct Expected {
+        const char* title;
+        const char* fileName;
+        std::string folder;
+    };
+    const Expected expected[] = {
+        {"输出工程清单", "体育馆.xlsx", ""},
+        {"保存工程", "体育馆.qnz", ""},
+        {"输出工程清单", "体育馆.xlsx", platform::ExtractFilePath(saved)},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialogs->saveRequests[i].title, expected[i].title);
+        EXPECT_EQ(dialogs->saveRequests[i].fileName, expected[i].fileName);
+        if (!expected[i].folder.empty()) {
+            EXPECT_EQ(dialogs->saveRequests[i].initialDir, expected[i].folder);
+        }
+    }
+    EXPECT_EQ(window->dlgSave1.title, "保存工程");
+}
+
+// The open command has cleared the project before the file is read: a file that the loader
+// refuses without a word is explained by the window, and the empty project stays.
+TEST_F(MainWindowTest, OpeningAFileOfAnotherProgramOrALaterVersionSaysWhy)
+{
+    window->InitMainWindow();
+    window->show();
+    AddItem(1);
+    Project().projectName = "saved";
+    const std::string good = folder.Path() + "good.qnz";
+    ASSERT_TRUE(Project().SaveToFile(good));
+    std::string later = folder.Read("good.qnz");
+    later[24] = 7; // the version after the signature
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message; // empty: opened
+    };
+    const Case cases[] = {
+        {"Norvo's project", std::string("\x06\0\0\0GARVEN\x6d\0\0\0", 14), "这是Norvo的工程文件，请用Norvo打开："},
+        {"no project file", "plain text", "不是本软件的工程文件，无法打开："},
+        {"a later version", later, "工程文件由更新的版本保存，无法打开："},
+        {"this program's project", folder.Read("good.qnz"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Write("open.qnz", c.bytes);
+        Project().NewUntitled();
+        AddItem(9);
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        dialogs->fileAnswers = {Chosen(path)};
+        window->btnOpenClick();
+        ASSERT_EQ(dialogs->shown.size(), c.message.empty() ? 2u : 3u);
+        EXPECT_EQ(dialogs->shown[0].text, "是否保存当前工程");
+        EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::OpenFile);
+        EXPECT_TRUE(PrjUnit && !PrjUnit->isHidden());
+        if (c.message.empty()) {
+            EXPECT_EQ(Project().GetItemCount(), 1);
+            EXPECT_EQ(Project().projectName, "saved");
+            continue;
+        }
+        EXPECT_EQ(dialogs->shown[2].text, c.message + "\n" + path);
+        EXPECT_EQ(dialogs->shown[2].caption, "错误");
+        EXPECT_EQ(dialogs->shown[2].flags, unsigned(platform::MB_OK | platform::MB_ICONERROR));
+        EXPECT_EQ(Project().GetItemCount(), 0);
+        EXPECT_NE(Project().fileName, path);
+    }
+
+    // In English, from the language file.
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    const std::string path = folder.Write("open.qnz", later);
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    dialogs->fileAnswers = {Chosen(path)};
+    window->btnOpenClick();
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().text, "The project file was saved by a newer version and cannot be opened:\n" + path);
+    EXPECT_EQ(dialogs->shown.back().caption, "Error");
+}
+
 // ---- drawings ----------------------------------------------------------------------------------
 
 class DrawingExportTest : public MainWindowTest {
@@ -605,6 +768,40 @@ TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPoints
     EXPECT_EQ(dialogs->shown.size(), 1u);
 }
 
+// The folder named after the project is made for the export: when the user gives up, or nothing
+// is copied, it goes again; one that was there before stays.
+TEST_F(DrawingExportTest, NoEmptyFolderIsLeftWhenNothingWasCopied)
+{
+    Project().projectName = "体育馆";
+    const std::string projectFolder = target + "/体育馆";
+    struct Case {
+        const char* what;
+        std::initializer_list<int> ticked;
+        std::deque<std::optional<std::string>> folders;
+        int result;
+    };
+    const Case cases[] = {
+        {"library folder browser cancelled", {6}, {target, std::nullopt}, -1},
+        {"only items without a drawing", {5}, {target}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+            DgvUnit()->lv1->SetCheckBoxState(1, row, false);
+        Tick(c.ticked);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_FALSE(fs::exists(projectFolder));
+        EXPECT_TRUE(fs::exists(target));
+        // A folder of that name made before the export is the user's own.
+        fs::create_directory(projectFolder);
+        dialogs->folderAnswers = c.folders;
+        EXPECT_EQ(window->ExportCheckedDrawings(), c.result);
+        EXPECT_TRUE(fs::is_directory(projectFolder));
+        fs::remove(projectFolder);
+    }
+}
+
 TEST_F(DrawingExportTest, AFailedCopyIsReportedAndEndsTheExport)
 {
     Tick({2, 3});
@@ -649,6 +846,48 @@ TEST_F(MainWindowTest, EnterGoesToTheWorkbenchOnlyWhileItIsShown)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The program folder as staged: its drawing library holds the drawing of every drawing name of the
+// sample catalogue, as readable DXF, so ticked items get their drawings without the user pointing
+// to a library.
+TEST_F(MainWindowTest, TheStagedLibraryHoldsEveryDrawingTheSampleCatalogueNames)
+{
+    fs::copy(NORVO4_DIR "/lib/dwg", folder.Path() + "lib/dwg", fs::copy_options::recursive);
+    std::ifstream rowsFile(NORVO_SOURCE_DIR "/data/catalogue/outline-drawings/outlines.json");
+    const nlohmann::json rows = nlohmann::json::parse(rowsFile)["rows"];
+    ASSERT_FALSE(rows.empty());
+    window->InitMainWindow();
+    window->show();
+    std::vector<std::string> names;
+    for (const nlohmann::json& row : rows) {
+        names.push_back(row["dwgname"].get<std::string>());
+        AddItem(static_cast<int>(names.size()), "M-" + std::to_string(names.size()), names.back());
+    }
+    PrjUnit->GoToWorkbench();
+    for (int row = 2; row < DgvUnit()->lv1->RowCount(); ++row)
+        DgvUnit()->lv1->SetCheckBoxState(1, row, true);
+    Project().projectName = "样本";
+    dialogs->folderAnswers = {folder.Path()};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("图纸保存在")) << "the target folder only";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string copy =
+            folder.Path() + "样本/(" + std::to_string(i + 1) + ")" + platform::ChangeFileExt(names[i], ".dwg");
+        std::string error;
+        const auto drawing = cadimage::Drawing::Load(copy, {}, error);
+        ASSERT_TRUE(drawing) << error;
+        // The drawing carries its own dimensions and is titled with its name.
+        const std::vector<std::string> texts = drawing->Texts();
+        const std::string stem = platform::ChangeFileExt(names[i], "");
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&stem](const std::string& t) { return t.find(stem) != std::string::npos; }));
+        const std::string firstValue = rows[i]["V1"].dump();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t == firstValue || t + ".0" == firstValue;
+        })) << firstValue;
+    }
+}
+
 // ---- duty-list import and project list ------------------------------------------------------
 
 namespace {
@@ -671,10 +910,15 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
 
     dialogs->fileAnswers = {platform::FileDialogResult{text, 2}};
     window->btnImportClick();
-    ASSERT_EQ(dialogs->shown.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::OpenFile);
     EXPECT_EQ(dialogs->shown[0].caption, "请选择导入文件");
     EXPECT_EQ(dialogs->shown[0].text, "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv");
+    // One information box afterwards: how many items arrived.
+    EXPECT_EQ(dialogs->shown[1].kind, ShownMessage::Kind::MessageBox);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+    EXPECT_EQ(dialogs->shown[1].caption, "信息");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
     ASSERT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(Project().items.Get(1)->tagNo, "送风-2");
     EXPECT_EQ(Project().items.Get(1)->flow2, 3000);
@@ -690,9 +934,37 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(DgvUnit()->lv1->RowCount(), 5);
 
-    // A cancelled dialog imports nothing.
+    // A cancelled dialog imports nothing and says nothing more.
+    dialogs->shown.clear();
     window->btnImportClick();
     EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+// After an import the user is told, in the program's language, how many items arrived and which
+// rows hold a flow or pressure that is not a number: imported as read (0), or skipped.
+TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
+{
+    window.reset();
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    window = std::make_unique<TMainUnit>();
+    window->InitMainWindow();
+    window->show();
+    const std::string list = folder.Write(
+        "list.csv", platform::Utf8ToCp936(std::string(DutyListHeader) + "1,A,,,,6000,600\r\n2,B,,,,abc,600\r\n"
+                                                                        "3,C,,,,5000\r\n4,D,,,,4000,,x\r\n"));
+    dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+    window->btnImportClick();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].caption, "Information");
+    EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "Row 4: flow\n"
+                                      "Row 5: pressure (row not imported)\n"
+                                      "Row 6: pressure");
+    EXPECT_EQ(Project().GetItemCount(), 3);
+    EXPECT_EQ(Project().items.Get(1)->flow, 0);
 }
 
 // "整体输出" writes the project list as a workbook named ".xlsx" and opens it; an existing file is
@@ -709,6 +981,7 @@ TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
     ASSERT_GE(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].kind, ShownMessage::Kind::SaveFile);
     EXPECT_EQ(dialogs->shown[0].text, "Excel File(*.xlsx)|*.xlsx");
+    EXPECT_EQ(dialogs->shown[0].caption, "输出工程清单");
     ASSERT_TRUE(platform::FileExists(target));
     ASSERT_EQ(processes->started.size(), 1u);
     EXPECT_EQ(processes->started[0].program, target);
@@ -719,7 +992,7 @@ TEST_F(MainWindowTest, ExportWritesTheProjectListWorkbookAndOpensIt)
     dialogs->fileAnswers = {Chosen(target)};
     dialogs->answers = {platform::IDNO};
     window->btnexportClick();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"保存工程", "文件已经存在，是否替换?"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"输出工程清单", "文件已经存在，是否替换?"}));
     EXPECT_EQ(folder.Read("清单.xlsx"), "old");
     EXPECT_EQ(processes->started.size(), 1u);
 

@@ -8,11 +8,16 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
 #include "platform/gui/CloseRequest.h"
+#include "platform/gui/QtTranslations.h"
 #include "project/FanSelProject.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
+#include "tests/support/LiveDialogs.h"
+#include "tests/support/QtChinese.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -201,4 +206,47 @@ TEST_F(StartupTest, TheUpdatersCloseRequestReachesTheMainWindowOnlyWhileItLives)
     platform::CloseRequests::SetHandler(nullptr);
     EXPECT_TRUE(answered);
     fs::remove(TheFanSelProject().RecoveryFileName());
+}
+
+// A message asked while the splash window is up (it holds start-up in its modal loop) belongs to
+// the splash, so it comes above it.
+TEST_F(StartupTest, AQuestionAskedOverTheSplashComesAboveIt)
+{
+    QWidget* owner = nullptr;
+    const QWidget* splashShown = nullptr;
+    AtSplash seen;
+    Norvo4Startup::Options options = Answering("ImageButton1", seen, folder.Path() + "upgradelog.txt", *dialogs, *processes);
+    const auto answerSplash = options.runSplash;
+    options.runSplash = [&](TLogWin& splash) {
+        splash.open();
+        splashShown = &splash;
+        testsupport::LiveDialogs live([&](QDialog& dialog) {
+            owner = dialog.parentWidget();
+            static_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click();
+        });
+        splash.CnMenu->trigger(); // the language question
+        EXPECT_EQ(live.Answered(), 1);
+        answerSplash(splash);
+    };
+    Norvo4Startup startup(options);
+    startup.Run();
+    EXPECT_EQ(owner, splashShown);
+    EXPECT_EQ(TheGlobalData().languageCode, "en"); // answered No
+    EXPECT_TRUE(startup.MainWindow()->isVisible());
+}
+
+// Qt's own texts (the standard buttons, the file dialogs) follow the language of the run.
+TEST_F(StartupTest, QtsTextsFollowTheLanguageOfTheRun)
+{
+    if (!testsupport::QtChineseInstalled())
+        GTEST_SKIP() << testsupport::QtChineseMissing;
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        ProgramFolder run(language);
+        AtSplash seen;
+        Norvo4Startup startup(Answering("ImageButton1", seen, run.Path() + "upgradelog.txt", *dialogs, *processes));
+        startup.Run();
+        EXPECT_EQ(testsupport::QtYesText() != "&Yes", std::string(language) == "cn");
+    }
+    platform::UseQtTranslations("en");
 }

@@ -103,6 +103,28 @@ const std::vector<ExpectedItem> ExpectedItems = {
     {2, "DUP-2", "一般通风", "一般通风", "0102", "离心风机(直联)", 3000, 0, 600, 0, 0, "", "", "", 1, "", ""},
 };
 
+// What the import tells about those rows: four items, and by their line in the file the rows whose
+// flow or pressure is no number (the three flows skip their row; "abc" and "1e400" read as 0).
+struct ExpectedNote {
+    int row;
+    dutylist::DutyField field;
+    bool skipped;
+    bool operator==(const dutylist::DutyRowNote& n) const { return row == n.row && field == n.field && skipped == n.skipped; }
+};
+const std::vector<ExpectedNote> ExpectedNotes = {
+    {5, dutylist::DutyField::Flow, true},
+    {6, dutylist::DutyField::Flow, false},
+    {6, dutylist::DutyField::Pressure, false},
+};
+
+void ExpectSummary(const dutylist::DutyListSummary& summary, int imported, const std::vector<ExpectedNote>& notes)
+{
+    EXPECT_EQ(summary.imported, imported);
+    ASSERT_EQ(summary.notes.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_TRUE(notes[i] == summary.notes[i]) << "note " << i << ": row " << summary.notes[i].row;
+}
+
 void ExpectItems(FanSelProject& project, int firstIndex, const std::vector<ExpectedItem>& expected)
 {
     ASSERT_EQ(project.GetItemCount(), firstIndex + static_cast<int>(expected.size()));
@@ -169,9 +191,10 @@ TEST_F(DutyListImportTest, EveryFormatGivesTheSameItemsAfterTheExistingOnes)
         Project().NewUntitled();
         AddExistingItem();
         const std::string fileName = Project().fileName;
-        Project().ImportDutyList(c.path, c.fromExcel);
+        const dutylist::DutyListSummary summary = Project().ImportDutyList(c.path, c.fromExcel);
         EXPECT_EQ(Project().items.Get(0)->tagNo, "OLD-7");
         ExpectItems(Project(), 1, ExpectedItems);
+        ExpectSummary(summary, 4, ExpectedNotes);
         EXPECT_EQ(Project().fileName, fileName);
         EXPECT_FALSE(Project().HasRecoveryCopy());
     }
@@ -216,11 +239,12 @@ TEST_F(DutyListImportTest, TextRowsAreCutAtCommasOutsideQuotesAndFilledUp)
 // missing count is 1.
 TEST_F(DutyListImportTest, ShortAndHeaderOnlyListsAddOnlyWhatTheyHold)
 {
-    Project().ImportDutyList(folder.WriteCp936("h.csv", HeaderLines), false);
+    ExpectSummary(Project().ImportDutyList(folder.WriteCp936("h.csv", HeaderLines), false), 0, {});
     EXPECT_EQ(Project().GetItemCount(), 0);
 
-    Project().ImportDutyList(folder.WriteCp936("s.csv", std::string(HeaderLines) + "1,A,,,,5000\n2,B,,,,5000,300\n"),
-                             false);
+    const dutylist::DutyListSummary summary = Project().ImportDutyList(
+        folder.WriteCp936("s.csv", std::string(HeaderLines) + "1,A,,,,5000\n2,B,,,,5000,300\n"), false);
+    ExpectSummary(summary, 1, {{3, dutylist::DutyField::Pressure, true}});
     ASSERT_EQ(Project().GetItemCount(), 1);
     EXPECT_EQ(Project().items.Get(0)->tagNo, "B");
     EXPECT_EQ(Project().items.Get(0)->count, 1);

@@ -149,30 +149,39 @@ TEST_F(HeaderTest, IndexesOutsideTheirRangeReadAsZero)
     }
 }
 
-TEST_F(HeaderTest, OnlyACleanEndBeforeTheSmartSettingsGivesTheirDefaults)
+TEST_F(HeaderTest, OnlyAnOlderFileMayEndBeforeTheSmartSettings)
 {
     const std::string full = GeneratedHeaderBlock(Generate(R"({"header": {"velocityPriority": 9,
         "speedLimitPercent": "70"}})"));
     const std::string shortBlock =
         GeneratedHeaderBlock(Generate(R"({"header": {"smartSettings": false}, "noItemCount": true})") + "xxxx");
-    {
+    // A file older than version 4 may end there: the settings take their defaults.
+    for (int version : {3, 0}) {
         CBaseInfo h;
         h.velocityPriority = 1;
         bool early = false;
         platform::ByteReader in(shortBlock);
-        ASSERT_TRUE(h.Read(in, 6, &early));
+        ASSERT_TRUE(h.Read(in, version, &early)) << version;
         EXPECT_TRUE(early);
         EXPECT_EQ(h.velocityPriority, 5);
         EXPECT_EQ(h.speedLimitPercent, "85");
         EXPECT_EQ(h.motorSpeedMaxPercent, "110");
     }
+    // The versions that write the settings are cut short there.
+    for (int version : {4, 5, 6}) {
+        CBaseInfo h;
+        platform::ByteReader in(shortBlock);
+        EXPECT_FALSE(h.Read(in, version)) << version;
+    }
     // Cut anywhere inside the smart-selection rows, or before them: the read fails.
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         if (cut == shortBlock.size())
             continue;
-        CBaseInfo h;
-        platform::ByteReader in(std::string_view(full).substr(0, cut));
-        EXPECT_FALSE(h.Read(in, 6)) << cut;
+        for (int version : {3, 6}) {
+            CBaseInfo h;
+            platform::ByteReader in(std::string_view(full).substr(0, cut));
+            EXPECT_FALSE(h.Read(in, version)) << cut << " v" << version;
+        }
     }
     // An impossible text length in the last rows fails too.
     std::string bad = full;

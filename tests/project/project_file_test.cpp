@@ -144,20 +144,29 @@ TEST_F(ProjectFileTest, EveryVersionReads)
     }
 }
 
+// Refused without a message; the caller learns which refusal it was, to tell the user.
 TEST_F(ProjectFileTest, AnotherProgramsFileOrALaterVersionIsRefusedQuietly)
 {
-    const char* cases[] = {
-        R"({"signature": "GARVEN"})",
-        R"({"signature": ""})",
-        R"({"signature": {"length": -5, "hex": ""}})",
-        R"({"version": 7})",
-        R"({"cutAt": 3})",
+    using project::ProjectFileStatus;
+    struct Case {
+        const char* file;
+        ProjectFileStatus refusal;
     };
-    for (const char* c : cases) {
+    const Case cases[] = {
+        {R"({"signature": "GARVEN"})", ProjectFileStatus::NorvoFile},
+        {R"({"signature": "GARVE"})", ProjectFileStatus::OtherSignature},
+        {R"({"signature": ""})", ProjectFileStatus::OtherSignature},
+        {R"({"signature": {"length": -5, "hex": ""}})", ProjectFileStatus::OtherSignature},
+        {R"({"version": 7})", ProjectFileStatus::NewerVersion},
+        {R"({"cutAt": 3})", ProjectFileStatus::OtherSignature},
+    };
+    for (const Case& c : cases) {
         const std::string kept = MakeKeptProject();
-        const std::string path = folder.Write("other.qnz", Generate(c));
-        EXPECT_FALSE(Project().LoadFromFile(path)) << c;
-        ExpectUntouched(kept, c);
+        const std::string path = folder.Write("other.qnz", Generate(c.file));
+        ProjectFileStatus refusal = ProjectFileStatus::Ok;
+        EXPECT_FALSE(Project().LoadFromFile(path, &refusal)) << c.file;
+        EXPECT_EQ(refusal, c.refusal) << c.file;
+        ExpectUntouched(kept, c.file);
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -166,18 +175,14 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
 {
     FillProject();
     const std::string bytes = Project().FileBytes();
-    // The one place a file may end early: where the header's smart-selection settings begin.
-    const std::string shortFile = Generate(R"({"header": {"smartSettings": false}, "noItemCount": true})");
-    std::size_t okCuts = 0;
+    // A version-6 file is whole only up to its last byte: even a cut where the header's
+    // smart-selection settings begin is damage.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         project::ProjectFileContent content;
         const auto result = project::DecodeProjectFile(std::string_view(bytes).substr(0, cut), content);
-        if (result.status == project::ProjectFileStatus::Ok)
-            ++okCuts;
-        else
-            EXPECT_LE(result.failedAt, cut);
+        EXPECT_NE(result.status, project::ProjectFileStatus::Ok) << cut;
+        EXPECT_LE(result.failedAt, cut);
     }
-    EXPECT_EQ(okCuts, 1u);
 
     // Through the project: a sample of cuts, each reported once, the project untouched.
     int shown = 0;
@@ -191,7 +196,34 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
         EXPECT_EQ(dialogs->shown.back().caption, "错误");
         EXPECT_NE(dialogs->shown.back().text.find(path), std::string::npos);
     }
-    (void)shortFile;
+}
+
+TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)
+{
+    struct Case {
+        int version;
+        bool opens;
+    };
+    const Case cases[] = {{3, true}, {4, false}, {5, false}, {6, false}};
+    for (const Case& c : cases) {
+        const std::string kept = MakeKeptProject();
+        const std::string path = folder.Write("short.qnz", Generate(R"({"version": )" + std::to_string(c.version) +
+                                                                    R"(, "header": {"projectName": "Short",
+            "smartSettings": false}, "noItemCount": true})"));
+        dialogs->shown.clear();
+        EXPECT_EQ(Project().LoadFromFile(path), c.opens) << c.version;
+        if (c.opens) {
+            EXPECT_EQ(Project().projectName, "Short");
+            EXPECT_EQ(Project().GetItemCount(), 0);
+            EXPECT_EQ(Project().velocityPriority, 5);
+            EXPECT_EQ(Project().motorSpeedMaxPercent, "110");
+            EXPECT_TRUE(dialogs->shown.empty());
+        } else {
+            ExpectUntouched(kept, std::to_string(c.version));
+            ASSERT_EQ(dialogs->shown.size(), 1u) << c.version;
+            EXPECT_EQ(dialogs->shown.back().caption, "错误");
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, DamagedFilesNeverCrashAndNeverHalfLoad)

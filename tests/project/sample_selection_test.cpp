@@ -4,11 +4,14 @@
 
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
+#include "common/catalogue/CatalogueLayout.h"
+#include "project/CatalogueLookup.h"
 #include "project/FanSelItem.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 using projecttest::ProjectTest;
 
@@ -98,6 +101,33 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
             ASSERT_TRUE(item.SelectResult(i));
             EXPECT_EQ(item.displayMap.Get("Model"), item.results.GetItem(i)->Text(9));
         }
+    }
+}
+
+// Ticking a whole fan type offers every fan of its series once: no series of the sample lists the
+// same fans under a second name.
+TEST_F(SampleSelectionTest, TheAxialFanTypeOffersEachFanOnce)
+{
+    FanSelItem item(1, 1, 12000, 0, 0, 200, 0);
+    item.fanTypeCode = "0103";
+    item.useCode = "ptfj";
+    CMyList<CMyRecord> entries(false);
+    project::SelectRecords(entries, catalogue::SlotSeriesEntries, {}, {"0103"});
+    ASSERT_GE(entries.Count(), 2);
+    for (int i = 0; i < entries.Count(); ++i) {
+        auto* s = new SerieName;
+        s->name = entries.Get(i)->GetText("name");
+        item.series.Add(s);
+    }
+    ASSERT_TRUE(item.Select());
+    ASSERT_GE(item.results.GetCount(), 2);
+    std::set<std::string> fans;
+    for (int i = 0; i < item.results.GetCount(); ++i) {
+        const CResultRecord* c = item.results.GetItem(i);
+        std::string fan;
+        for (int slot = 0; slot < 8; ++slot)
+            fan += c->Text(slot) + "|";
+        EXPECT_TRUE(fans.insert(fan).second) << c->Text(8) << ": " << c->Text(9);
     }
 }
 

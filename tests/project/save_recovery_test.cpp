@@ -197,7 +197,44 @@ TEST_F(SaveRecoveryTest, ACopyThatCannotReplaceTheFileFailsTheOpen)
     EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
 }
 
-TEST_F(SaveRecoveryTest, CopiesOfEarlierRunsAreOfferedWhileNewerThanTheFile)
+TEST_F(SaveRecoveryTest, AnEarlierRunsCopyIsOfferedByItsContentWhateverItsTime)
+{
+    AddItems(1, "saved");
+    const std::string path = folder.File("p.qnz");
+    ASSERT_TRUE(Project().SaveToFile(path));
+    const std::string saved = FileOf(path);
+    Project().items.Get(0)->tagNo = "unsaved";
+    const std::string unsaved = Project().FileBytes();
+
+    struct Case {
+        const char* name;
+        int copyAfterFile; // seconds the copy was written after the file (negative: before)
+        bool sameBytes;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"copy older than the file (a restored backup)", -50, false, true},
+        {"copy and file written in the same second", 0, false, true},
+        {"copy newer than the file", 50, false, true},
+        {"copy holding the file's bytes, newer", 50, true, false},
+        {"copy holding the file's bytes, older", -50, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string copy = folder.Write("p.qnz.77.~tmp", c.sameBytes ? saved : unsaved);
+        SetWritten(path, -100);
+        SetWritten(copy, -100 + c.copyAfterFile);
+        Project().NewUntitled();
+        dialogs->shown.clear();
+        dialogs->answers.push_back(platform::IDNO);
+        ASSERT_TRUE(Project().LoadFromFile(path)) << c.name;
+        EXPECT_EQ(dialogs->shown.size(), c.offered ? 1u : 0u) << c.name;
+        EXPECT_EQ(Tag(), "saved") << c.name;
+        dialogs->answers.clear();
+        platform::DeleteFile(copy);
+    }
+}
+
+TEST_F(SaveRecoveryTest, TheNewestCopyIsOfferedFirstAndTheOthersStayOnOffer)
 {
     AddItems(1, "saved");
     const std::string path = folder.File("p.qnz");
@@ -219,10 +256,11 @@ TEST_F(SaveRecoveryTest, CopiesOfEarlierRunsAreOfferedWhileNewerThanTheFile)
     EXPECT_EQ(Tag(), "crashed run");
     EXPECT_FALSE(platform::FileExists(crashed));
 
-    // The file now is newer than the remaining copy: it is not offered again.
+    // The file is now newer than the remaining copy, which still holds other work: it is offered.
     Project().NewUntitled();
+    dialogs->answers.push_back(platform::IDNO);
     ASSERT_TRUE(Project().LoadFromFile(path));
-    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(Tag(), "crashed run");
     EXPECT_TRUE(platform::FileExists(older));
 }

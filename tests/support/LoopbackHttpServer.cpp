@@ -76,6 +76,22 @@ const char* Reason(int status)
     }
 }
 
+// Waits `pause` unless the client hangs up first; false when it did.
+bool PauseUnlessClosed(int connection, std::chrono::milliseconds pause)
+{
+    const auto until = std::chrono::steady_clock::now() + pause;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        pollfd closed{connection, POLLIN, 0};
+        if (::poll(&closed, 1, static_cast<int>(std::max<long long>(1, left.count()))) > 0) {
+            char buffer[256];
+            if (::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -191,8 +207,10 @@ void LoopbackHttpServer::Answer(int connection)
         return;
 
     const std::size_t toSend = std::min(route.body.size(), route.stallAfter.value_or(route.body.size()));
-    constexpr std::size_t kPiece = 64 * 1024;
+    const std::size_t kPiece = route.trickleBytes > 0 ? route.trickleBytes : 64 * 1024;
     for (std::size_t pos = 0; pos < toSend && !stopping_; pos += kPiece) {
+        if (pos > 0 && route.trickleBytes > 0 && !PauseUnlessClosed(connection, route.trickleInterval))
+            return;
         const std::string_view piece = std::string_view(route.body).substr(pos, std::min(kPiece, toSend - pos));
         if (route.chunked) {
             char size[32];

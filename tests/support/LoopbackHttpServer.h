@@ -3,6 +3,7 @@
 // each request from a table of routes on its own thread, and records what it was asked. Unknown
 // paths get 404. Every connection is closed after one answer.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -28,6 +29,10 @@ struct HttpRoute {
     std::optional<std::uint64_t> announcedLength; // a Content-Length other than the body's
     // Send this many body bytes, then go silent (until the client gives up or the server stops).
     std::optional<std::size_t> stallAfter;
+    // Send the body a few bytes at a time: trickleBytes, then a pause of trickleInterval, and so on
+    // until the body is sent, the client hangs up or the server stops (0: all at once).
+    std::size_t trickleBytes = 0;
+    std::chrono::milliseconds trickleInterval{0};
 };
 
 struct HttpRequestRecord {

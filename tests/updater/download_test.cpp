@@ -81,9 +81,23 @@ TEST(Download, FailuresLeaveNothingBehind)
         SCOPED_TRACE(c.name);
         const auto result = renovo::DownloadFile(server.Base(), upgrade, c.name, limits, std::nullopt);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_TRUE(FilesIn(upgrade).empty());
+        EXPECT_FALSE(platform::DirectoryExists(upgrade)) << "made for nothing";
     }
     EXPECT_FALSE(platform::FileExists(folder.Path() + "escape.bin"));
+}
+
+// The progress handler stops a download part-way: it is cancelled, not failed, and leaves nothing.
+TEST(Download, AStoppedDownloadIsCancelled)
+{
+    testsupport::TempFolder folder;
+    testsupport::LoopbackHttpServer server;
+    server.Set("/setup.bin", testsupport::HttpRoute{200, std::string(2 * 1024 * 1024, 's'), {}, true});
+    const std::string upgrade = folder.Path() + "upgrade/";
+    const auto result = renovo::DownloadFile(server.Base(), upgrade, "setup.bin", {}, std::nullopt,
+                                             [](std::uint64_t received, std::uint64_t) { return received < 512 * 1024; });
+    EXPECT_EQ(result.status, DownloadStatus::Cancelled);
+    EXPECT_GT(result.http.bytes, 0u);
+    EXPECT_FALSE(platform::DirectoryExists(upgrade));
 }
 
 TEST(Download, PlainFileNames)

@@ -6,7 +6,12 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "tests/support/FormKeys.h"
+#include "platform/base/SafeFile.h"
+#include "platform/gui/QtTranslations.h"
+#include "tests/support/LiveDialogs.h"
+#include "tests/support/QtChinese.h"
 #include "tests/updater/UpdaterFixture.h"
+#include "updater/RenovoLanguage.h"
 #include "updater/RenovoUpdate.h"
 #include "updater/TMVQRenovo.h"
 
@@ -14,6 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -81,6 +88,16 @@ protected:
     std::unique_ptr<platform::ProcessBackend> previous;
 };
 
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheDate)
@@ -91,10 +108,16 @@ TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheD
     form->SetCallerHandle(caller.Pid());
 
     bool callerEndedAtRun = false;
+    bool closeButtonAtRun = true;
+    bool stayedOpenAtRun = false;
     std::string installerAtRun;
     launcher->atRun = [&] {
         callerEndedAtRun = renovo::HasEnded(caller.Pid(), site.Folder());
         installerAtRun = site.program.Read("upgrade/kestrane.msi");
+        // Nothing to cancel once the installer runs: the window keeps to the end.
+        closeButtonAtRun = form->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        form->close();
+        stayedOpenAtRun = form->isVisible();
     };
     dialogs->answers = {platform::IDYES};
     form->Label5Click();
@@ -111,6 +134,8 @@ TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheD
     EXPECT_EQ(run.arguments, std::vector<std::string>{site.Folder()});
     EXPECT_EQ(run.workingFolder, site.Folder() + "upgrade/");
     EXPECT_TRUE(run.waited);
+    EXPECT_FALSE(closeButtonAtRun);
+    EXPECT_TRUE(stayedOpenAtRun);
     EXPECT_EQ(InstalledDate(), "2014-09-03");
     EXPECT_FALSE(form->isVisible());
 }
@@ -203,13 +228,20 @@ TEST_F(RenovoForm, EachFailedStepIsSaidAndNothingIsRun)
     }
 }
 
-TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
+// The user can always cancel a download: closing the window ends it, and nothing of it stays or
+// runs. The server sends a few bytes now and then, so the download is still going when the window
+// is closed.
+TEST_F(RenovoForm, ClosingTheWindowDuringTheDownloadCancelsIt)
 {
-    site.installer = std::string(6 * 1024 * 1024, 'i');
-    site.Publish("2014-9-3");
+    testsupport::HttpRoute trickle{200, site.installer};
+    trickle.trickleBytes = 64;
+    trickle.trickleInterval = 20ms;
+    site.server.Set("/kestrane.msi", trickle);
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", false);
     renovo::CRenovoUpdate update(site.Folder(), limits);
     auto form = Offer(update);
-    bool sawBusy = false, linksEnabled = true, stayedOpen = false, progressShown = false, closeButton = true;
+    form->SetCallerHandle(caller.Pid());
+    bool sawBusy = false, linksEnabled = true, progressShown = false, closeButton = false, onTop = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!form->Busy() || sawBusy)
@@ -218,11 +250,11 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
         linksEnabled = Label(*form, "Label4")->isEnabled() || Label(*form, "Label5")->isVisible();
         progressShown = form->findChild<QProgressBar*>("FlatProgressBar1")->isVisible();
         closeButton = form->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        onTop = form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         // For looking at: the window while it downloads.
         QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
         form->grab().save(QString(NORVO_BINARY_DIR) + "/appshots/renovo-downloading.png");
         form->close();
-        stayedOpen = form->isVisible();
     });
     probe.start(0);
     dialogs->answers = {platform::IDYES};
@@ -230,9 +262,88 @@ TEST_F(RenovoForm, DuringTheDownloadTheLinksAndTheCloseButtonDoNothing)
     EXPECT_TRUE(sawBusy);
     EXPECT_FALSE(linksEnabled);
     EXPECT_TRUE(progressShown);
-    EXPECT_FALSE(closeButton);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(launcher->runs.size(), 1u); // no caller given: nothing to close, the installer runs
+    EXPECT_TRUE(closeButton);
+    EXPECT_TRUE(onTop);
+    // Ended without a word, nothing run, the caller left alone, no file left behind.
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_TRUE(launcher->runs.empty());
+    EXPECT_FALSE(caller.EndedBySigterm());
+    EXPECT_EQ(FilesIn(site.program.File("upgrade")), std::vector<std::string>{"config.txt"});
+    EXPECT_EQ(InstalledDate(), "2014-8-1");
+}
+
+// A server that sends a few bytes a second cannot keep the download going: below the low-speed
+// limit for its time the download fails with the download message. (The limit's time is short
+// here; the program's is a minute.)
+TEST_F(RenovoForm, ATricklingServerEndsInTheDownloadMessage)
+{
+    testsupport::HttpRoute trickle{200, site.installer};
+    trickle.trickleBytes = 3;
+    trickle.trickleInterval = 200ms;
+    site.server.Set("/kestrane.msi", trickle);
+    limits.installer.lowSpeedBytesPerSecond = 1024;
+    limits.installer.lowSpeedSeconds = 1;
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    dialogs->answers = {platform::IDYES};
+    form->Label5Click();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "download file  failed");
+    EXPECT_TRUE(launcher->runs.empty());
+    EXPECT_EQ(FilesIn(site.program.File("upgrade")), std::vector<std::string>{"config.txt"});
+    EXPECT_FALSE(form->isVisible());
+}
+
+// An installer that ran but whose release date cannot be recorded is not reported as a plain
+// success: the same release would be offered again at every start.
+TEST_F(RenovoForm, AnUpdateThatCannotBeRecordedSaysSoNamingTheFile)
+{
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    // The installer leaves something in the way of "local.ini".
+    launcher->atRun = [&] {
+        std::filesystem::remove(site.program.File("local.ini"));
+        std::filesystem::create_directory(site.program.File("local.ini"));
+    };
+    dialogs->answers = {platform::IDYES};
+    form->Label5Click();
+    ASSERT_EQ(launcher->runs.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text,
+              "新版本已安装，但无法在以下文件中记录其发布日期：\n" + site.program.File("local.ini"));
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Every message comes above the window the user is looking at: the window is on top of the others
+// while it downloads, and so is the message that the download failed.
+TEST_F(RenovoForm, MessagesComeAboveTheStayOnTopWindow)
+{
+    site.server.Remove("/kestrane.msi");
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    struct Seen {
+        std::string text;
+        QWidget* owner;
+        bool onTop;
+    };
+    std::vector<Seen> seen;
+    testsupport::LiveDialogs live([&](QDialog& dialog) {
+        auto& box = static_cast<QMessageBox&>(dialog);
+        seen.push_back({box.text().toStdString(), box.parentWidget(),
+                        box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+        if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+            yes->click();
+    });
+    form->Label5Click();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "软件升级需要关闭主程序，是否继续?");
+    EXPECT_EQ(seen[0].owner, form.get());
+    EXPECT_FALSE(seen[0].onTop); // the window itself is not on top yet
+    EXPECT_EQ(seen[1].text, "download file  failed");
+    EXPECT_EQ(seen[1].owner, form.get());
+    EXPECT_TRUE(seen[1].onTop);
+    EXPECT_TRUE(launcher->runs.empty());
 }
 
 TEST_F(RenovoForm, DownloadSeparatelyHandsTheAddressToTheBrowserAndEnds)
@@ -288,7 +399,7 @@ TEST(RenovoLanguages, TheEnglishFileTranslatesTheWindowAndEveryMessage)
     service.LoadLanguageFile(file);
     for (const char* chinese : {"软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在安装，请稍候...",
                                 "安装程序校验失败，未运行安装程序。", "主程序没有关闭，未运行安装程序。",
-                                "安装程序运行失败。"}) {
+                                "安装程序运行失败。", "新版本已安装，但无法在以下文件中记录其发布日期："}) {
         const std::string english = service.GetGroup("TMVQRenovo *")->Translate(chinese, chinese);
         EXPECT_NE(english, chinese);
     }
@@ -296,4 +407,27 @@ TEST(RenovoLanguages, TheEnglishFileTranslatesTheWindowAndEveryMessage)
     renovo::CRenovoUpdate update(folder.Path());
     TMVQRenovo form(update);
     EXPECT_THAT(testsupport::MissingFormKeys(&form, file), ::testing::IsEmpty());
+}
+
+// Renovo speaks the language the calling program chose, Qt's own texts (the buttons of its
+// question) included.
+TEST(RenovoLanguages, QtsTextsFollowTheCallersLanguage)
+{
+    if (!testsupport::QtChineseInstalled())
+        GTEST_SKIP() << testsupport::QtChineseMissing;
+    testsupport::TempFolder folder;
+    // Chinese last: the service is left without a language file.
+    for (const char* language : {"en", "cn"}) {
+        SCOPED_TRACE(language);
+        folder.Write("lib/lg/config.ini", std::string("[setting]\r\ndefault=") + language +
+                                              "\r\n\r\n[cn]\r\nfilename=\r\n\r\n[en]\r\nfilename=en.lg\r\n");
+        std::string english;
+        ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO4_DIR) + "/lib/lg/en.lg", english));
+        folder.Write("lib/lg/en.lg", english);
+        renovo::SetUpLanguage(folder.Path());
+        EXPECT_EQ(testsupport::QtYesText() != "&Yes", std::string(language) == "cn");
+        EXPECT_EQ(LgText("TMVQRenovo *", "正在下载，请稍候...") == "正在下载，请稍候...", std::string(language) == "cn");
+    }
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "no-such-folder/");
+    platform::UseQtTranslations("en");
 }

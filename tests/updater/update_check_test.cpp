@@ -48,6 +48,8 @@ TEST(UpdateCheck, ConfigWithoutADateCountsAsTheFirstRelease)
     EXPECT_FALSE(update.CheckForNewRelease());
 }
 
+// Nothing is left on disk: no file, and no "upgrade" folder, which is made only for bytes that
+// arrive (and removed again when they do not make a whole file).
 TEST(UpdateCheck, AnyFailureOfTheServerEndsSilentlyWithoutAFile)
 {
     struct Case {
@@ -61,6 +63,7 @@ TEST(UpdateCheck, AnyFailureOfTheServerEndsSilentlyWithoutAFile)
         {"redirect", testsupport::HttpRoute{302, "[time]\r\ndate=2099-1-1\r\n", {{"Location", "/elsewhere"}}}, false},
         {"empty", testsupport::HttpRoute{200, ""}, false},
         {"too big", testsupport::HttpRoute{200, std::string(100 * 1024, 'x')}, false},
+        {"cut short", testsupport::HttpRoute{200, "[time]\r\ndate=2099-1-1\r\n", {}, false, 1000}, false},
         {"server down", std::nullopt, true},
     };
     for (const Case& c : table) {
@@ -74,12 +77,16 @@ TEST(UpdateCheck, AnyFailureOfTheServerEndsSilentlyWithoutAFile)
                                                 std::to_string(testsupport::LoopbackHttpServer::UnusedPort()) + "/\r\n");
         renovo::CRenovoUpdate update(site.Folder());
         EXPECT_FALSE(update.CheckForNewRelease());
-        EXPECT_FALSE(platform::FileExists(site.program.File("upgrade/config.txt")));
-        // No temporary file is left behind either.
-        if (platform::DirectoryExists(site.program.File("upgrade"))) {
-            EXPECT_TRUE(std::filesystem::is_empty(site.program.File("upgrade")));
-        }
+        EXPECT_FALSE(platform::DirectoryExists(site.program.File("upgrade")));
     }
+    // A folder that was there before stays.
+    UpdateSite site;
+    site.WriteLocalIni("2014-8-1");
+    std::filesystem::create_directory(site.program.File("upgrade"));
+    renovo::CRenovoUpdate update(site.Folder());
+    EXPECT_FALSE(update.CheckForNewRelease());
+    EXPECT_TRUE(platform::DirectoryExists(site.program.File("upgrade")));
+    EXPECT_TRUE(std::filesystem::is_empty(site.program.File("upgrade")));
 }
 
 TEST(UpdateCheck, WithoutLocalIniOrWithAnUnsafeAddressNoServerIsAsked)

@@ -1,14 +1,16 @@
-// Norvo's charts of every model of a classic catalogue: the curve picture and the characteristic
-// sheet of each belt-driven model, the curve picture of each direct-driven motor variant, the chart
-// of each pipe model and of each axial pole variant (with a duty at its middle angle and without).
+// Norvo's charts of every model of a classic catalogue: the curve pictures (in each pressure unit)
+// and the characteristic sheet of each belt-driven model, the curve pictures of each direct-driven
+// motor variant, the chart of each pipe model and of each axial pole variant (with a duty at its
+// middle angle and without).
 #include "tools/chartshots/ClassicShots.h"
 
+#include "classic/catalogue/ClassicConstants.h"
 #include "classic/catalogue/ParaData.h"
+#include "classic/charts/ClassicAxialChart.h"
+#include "classic/charts/ClassicBeltSheet.h"
+#include "classic/charts/ClassicPipeChart.h"
+#include "classic/charts/ClassicSinglePictures.h"
 #include "classic/selection/ClassicKernel.h"
-#include "output/charts/classic/ClassicAxialChart.h"
-#include "output/charts/classic/ClassicBeltSheet.h"
-#include "output/charts/classic/ClassicPipeChart.h"
-#include "output/charts/classic/ClassicSinglePictures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,6 +52,12 @@ bool Shoot(const std::string& file, int w, int h, const std::function<bool(Chart
     return image.save(QString::fromUtf8(file.c_str()), "PNG");
 }
 
+// The curve pictures are saved in every pressure unit: "" for Pa, "-mmH2O" and so on for the others.
+std::string UnitSuffix(int pressureUnit)
+{
+    return pressureUnit == 0 ? "" : "-" + std::string(PressureUnitNames[static_cast<std::size_t>(pressureUnit)]);
+}
+
 double Middle(double a, double b)
 {
     return a + (b - a) * 0.45;
@@ -80,10 +88,11 @@ int RenderClassicCatalogue(const std::string& programFolder, const std::string& 
                 const double speed = m->RatedSpeed() * 1.1;
                 const double k = speed / m->RatedSpeed();
                 const double flow = q * k * (sub->DoubleInlet ? 2 : 1);
-                shot(key + "-curves", kPictureWidth, kPictureHeight, [&](ChartCanvas& c) {
-                    return RenderBeltSingleCurves(c, series->Code, sub->Name, m->ModelName, speed, flow, 1.2,
-                                                  kPictureWidth, kPictureHeight, 0, 0, true, m->ModelName);
-                });
+                for (int unit = 0; unit < 4; ++unit)
+                    shot(key + "-curves" + UnitSuffix(unit), kPictureWidth, kPictureHeight, [&](ChartCanvas& c) {
+                        return RenderBeltSingleCurves(c, series->Code, sub->Name, m->ModelName, speed, flow, 1.2,
+                                                      kPictureWidth, kPictureHeight, 0, unit, true, m->ModelName);
+                    });
                 double p = 0;
                 EvalCurve(q, p, m->CurveOffset, m->Curve(CFanModel::TotalPressure), m->CoefficientCount);
                 shot(key + "-sheet", kSheetWidth, kSheetHeight, [&](ChartCanvas& c) {
@@ -97,12 +106,13 @@ int RenderClassicCatalogue(const std::string& programFolder, const std::string& 
     data.GetDirectSeries().ForEach([&](CFanSeries_Direct* series) {
         series->Models.ForEach([&](CFanModel_Direct* m) {
             m->Motors.ForEach([&](CMotor_Direct* v) {
-                shot("direct-" + series->Code + "-" + m->ModelName + "-" + v->MotorName, kPictureWidth,
-                     kPictureHeight, [&](ChartCanvas& c) {
-                         return RenderDirectSingleCurves(c, series->Code, m->ModelName, v->MotorName,
-                                                         Middle(v->MinFlow, v->MaxFlow), kPictureWidth,
-                                                         kPictureHeight, 0, 0, true, m->ModelName);
-                     });
+                for (int unit = 0; unit < 4; ++unit)
+                    shot("direct-" + series->Code + "-" + m->ModelName + "-" + v->MotorName + UnitSuffix(unit),
+                         kPictureWidth, kPictureHeight, [&](ChartCanvas& c) {
+                             return RenderDirectSingleCurves(c, series->Code, m->ModelName, v->MotorName,
+                                                             Middle(v->MinFlow, v->MaxFlow), kPictureWidth,
+                                                             kPictureHeight, 0, unit, true, m->ModelName);
+                         });
             });
         });
     });

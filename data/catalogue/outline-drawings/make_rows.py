@@ -6,7 +6,8 @@ the arrangement's code) of a size type, and to the models its "fanmodel" pattern
 joined by "_", part k compared with text k of a candidate (0 the series, 1 and 2 the model's texts),
 "?" for any text. "motormodel", when set, limits the row to that motor. The first matching row in
 this order wins, so rows for one motor come before the rows for any motor. "dxfname" is the drawing
-template of data/drawings; k1, k2, ... name its placeholders and V1, V2, ... give their values (mm).
+template of data/drawings, "dwgname" the finished drawing of the drawing library "lib/dwg/" (written
+by data/drawings/make_library.py); k1, k2, ... name its placeholders and V1, V2, ... give their values (mm).
 Edit the models below and run this again.
 """
 import json
@@ -16,8 +17,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def outline(pattern, form, arrangement, template, drawing, size, dims, motor=""):
+    # The drawing's file in the drawing library, extension included: model names hold dots
+    # ("4.5A"), which must not be taken for an extension when the drawing is looked up.
     row = {"fanmodel": pattern, "motormodel": motor, "type": form, "rotate": arrangement, "dxfname": template,
-           "dwgname": drawing, "lwh": "%dx%dx%d" % size}
+           "dwgname": drawing + ".dwg", "lwh": "%dx%dx%d" % size}
     for i, (name, value) in enumerate(dims, start=1):
         row["k%d" % i] = name
         row["V%d" % i] = value

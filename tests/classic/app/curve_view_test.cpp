@@ -10,7 +10,7 @@
 #include "classic/selection/ResultRecord.h"
 #include "controls/ControlEdit.h"
 #include "classic/selection/Selections.h"
-#include "output/charts/classic/ClassicAxialChart.h"
+#include "classic/charts/ClassicAxialChart.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "tests/classic/app/NorvoFolder.h"

@@ -75,16 +75,16 @@ TEST(NorvoItemRows, EachKindShowsItsCandidatesSlots)
         item.Flow = 5999.5;
         Choose(item, c.kind, c.values);
         const ItemRowTexts row = RowTexts(item);
-        EXPECT_EQ(row[5], "6000") << c.kind; // half away from zero
+        EXPECT_EQ(row[5], "5999") << c.kind; // a first decimal of 5 does not round up
         EXPECT_EQ(row[6], c.total) << c.kind;
         EXPECT_EQ(row[7], c.stat) << c.kind;
         EXPECT_EQ(row[8], "1450") << c.kind;
-        EXPECT_EQ(row[9], "5.500") << c.kind;
-        EXPECT_EQ(row[10], "72") << c.kind;
+        EXPECT_EQ(row[9], "5.5") << c.kind; // no trailing zeros
+        EXPECT_EQ(row[10], "71") << c.kind;
     }
 }
 
-TEST(NorvoItemRows, MinusOneIsAnEmptyCellAndZeroIsShown)
+TEST(NorvoItemRows, ValuesUseTheEnginesValueTextAndMinusOneIsAnEmptyCell)
 {
     const struct {
         double value;
@@ -93,10 +93,19 @@ TEST(NorvoItemRows, MinusOneIsAnEmptyCellAndZeroIsShown)
     } cases[] = {
         {-1, "0", ""},
         {0, "0", "0"},
-        {0, "0.000", "0.000"},
+        {0, "0.000", "0"},
         {-1.0000001, "0", "-1"},
         {12.25, "0.0", "12.3"},
-        {1499.5, "0", "1500"},
+        // Whole numbers: up only from a first decimal of 6, never away from zero below it.
+        {1499.5, "0", "1499"},
+        {1499.59, "0", "1499"},
+        {1499.6, "0", "1500"},
+        {-2.7, "0", "-2"},
+        // Motor powers: three decimals at most, trailing zeros and a bare point dropped.
+        {7.5, "0.000", "7.5"},
+        {0.37, "0.000", "0.37"},
+        {11.0, "0.000", "11"},
+        {0.0625, "0.000", "0.063"},
         {std::numeric_limits<double>::infinity(), "0", ""},
         {std::numeric_limits<double>::quiet_NaN(), "0", ""},
     };

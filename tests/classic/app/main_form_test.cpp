@@ -29,6 +29,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using classic::FanSelItem;
 using classic::FanSelProject;
 using classic::TNorvoMainForm;
@@ -473,6 +477,24 @@ TEST_F(NorvoMainWindow, RecentFilesAreLoadedListedAndKeptOnce)
     form->AddRecentFile(upper.replace("b.qnz", "B.QNZ").toStdString());
     EXPECT_EQ(form->RecentFiles().size(), 4u);
     EXPECT_EQ(folder.Read("lib/lastopen.cfg"), upper.toStdString() + "\r\n" + a + "\r\n\r\n" + gone + "\r\n");
+}
+
+TEST_F(NorvoMainWindow, ARecentListThatIsNoRegularFileGivesAnEmptyList)
+{
+    const std::string list = folder.File("lib/lastopen.cfg");
+    classic::TheGlobalData().RecentFileListPath = list;
+    const std::pair<const char*, std::function<int()>> specials[] = {
+        {"a named pipe", [&] { return ::mkfifo(list.c_str(), 0644); }},
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", list.c_str()); }},
+    };
+    for (const auto& [kind, make] : specials) {
+        ASSERT_EQ(make(), 0) << kind;
+        auto form = Shown();
+        EXPECT_TRUE(form->RecentFiles().empty()) << kind;
+        EXPECT_TRUE(form->pmReOpenMenus->actions().isEmpty()) << kind;
+        form.reset();
+        ::unlink(list.c_str());
+    }
 }
 
 TEST_F(NorvoMainWindow, CloseRequestClosesTheWindow)

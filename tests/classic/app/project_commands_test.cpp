@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -190,6 +191,77 @@ TEST_F(NorvoProjectCommands, SaveAsWritesTheNewFileOrKeepsEverythingWhenItCannot
     EXPECT_EQ(form->windowTitle().toStdString(), "岚朔风机选型软件 [" + copy + "]");
 }
 
+TEST_F(NorvoProjectCommands, TextsTheFileCannotHoldAreNamedAndNoLetsTheUserCorrectThem)
+{
+    const std::string path = folder.File("p.qnz");
+    project.Name = "Straße";
+    project.Customer = "ÄÖÜ ñ 😀";
+    project.LinkMan = "Müller"; // the ü is in the code page
+    project.Items.Get(1)->Remark = "5 µm";
+    Shown();
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"save",
+         [&] {
+             project.FilePath = path;
+             form->act_SavePrj->trigger();
+         }},
+        {"save as",
+         [&] {
+             project.FilePath.clear();
+             dialogs->fileAnswers = {FileDialogResult{path, 1}};
+             form->act_saveas->trigger();
+         }},
+        {"close with Yes to the save question",
+         [&] {
+             project.FilePath = path;
+             dialogs->answers.push_front(platform::IDYES);
+             form->act_Close->trigger();
+         }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        project.Modified = true;
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        command.run();
+        std::vector<platform::ShownMessage> questions;
+        for (const auto& shown : dialogs->shown)
+            if (shown.caption == "警告" && shown.text != SaveQuestion)
+                questions.push_back(shown);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+        EXPECT_THAT(questions[0].text, ::testing::HasSubstr("\n工程名称: ß\n客户名称: ÄÖÜñ😀\n第2项 备注: µ\n"));
+        EXPECT_THAT(questions[0].text, ::testing::Not(::testing::HasSubstr("联系人")));
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(project.Modified);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_THAT(Texts(), ::testing::Not(::testing::Contains("Save Project File Error")));
+    }
+
+    // Yes saves anyway; the characters become "?".
+    project.FilePath = path;
+    dialogs->answers = {platform::IDYES};
+    form->act_SavePrj->trigger();
+    FanSelProject reread;
+    ASSERT_TRUE(reread.LoadFromFile(path));
+    EXPECT_EQ(reread.Name, "Stra?e");
+    EXPECT_EQ(reread.Items.Get(1)->Remark, "5 ?m");
+
+    // Corrected texts save without a question.
+    project.Name = "Strasse";
+    project.Customer = "AOU n";
+    project.Items.Get(1)->Remark = "5 um";
+    dialogs->shown.clear();
+    form->act_SavePrj->trigger();
+    EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_TRUE(reread.LoadFromFile(path));
+    EXPECT_EQ(reread.Name, "Strasse");
+}
+
 TEST_F(NorvoProjectCommands, OpenAsksToSaveThenListsTheFileOnceAtTheTop)
 {
     const std::string path = ProjectFile("other.qnz", {"A", "B"});
@@ -232,6 +304,8 @@ TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
     form->act_OpenPrj->trigger();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_THAT(dialogs->shown[1].text, ::testing::HasSubstr(junk));
+    EXPECT_EQ(dialogs->shown[1].caption, "错误");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(project.FilePath, mine);
     EXPECT_THAT(Numbers(), ElementsAre("M"));
 }
@@ -265,6 +339,34 @@ TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOne
     EXPECT_EQ(RecentFile(), b + "\r\n" + a + "\r\n" + gone + "\r\n\r\n");
 }
 
+TEST_F(NorvoProjectCommands, RecentListLeavesOutPathsItCannotStoreAndGiveBack)
+{
+    const std::string kept = ProjectFile("泵房.qnz", {"K"});
+    folder.Write("lib/lastopen.cfg", platform::Utf8ToCp936(kept + "\r\n"));
+    Shown();
+    const std::string unstorable[] = {
+        folder.File("two\nlines.qnz"), folder.File("carriage\rreturn.qnz"), folder.File("ก.qnz"),
+        folder.File("plant😀.qnz"), std::string("\xff\xfe.qnz"),
+    };
+    for (const std::string& path : unstorable) {
+        form->AddRecentFile(path);
+        EXPECT_EQ(RecentFile(), platform::Utf8ToCp936(kept + "\r\n")) << path;
+        EXPECT_THAT(form->RecentFiles(), ElementsAre(kept)) << path;
+    }
+
+    // Such a project still opens and saves; only the list leaves it out.
+    const std::string odd = ProjectFile("plant😀.qnz", {"P"});
+    dialogs->fileAnswers = {FileDialogResult{odd, 1}};
+    form->act_OpenPrj->trigger();
+    EXPECT_EQ(project.FilePath, odd);
+    EXPECT_THAT(Numbers(), ElementsAre("P"));
+    form->act_SavePrj->trigger();
+    EXPECT_THAT(FileNumbers(odd), ElementsAre("P"));
+    // The untitled project that was left is its empty line; the opened one is not listed.
+    EXPECT_EQ(platform::Cp936ToUtf8(RecentFile()), "\r\n" + kept + "\r\n");
+    EXPECT_THAT(MenuEntries(), ElementsAre(kept));
+}
+
 TEST_F(NorvoProjectCommands, NewProjectListsTheOldOneEmptiesTheListAndOpensTheParameters)
 {
     const std::string path = folder.File("kept.qnz");
@@ -296,6 +398,11 @@ TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
     form->act_import->trigger();
     EXPECT_EQ(dialogs->shown.at(0).caption, "请选择导入文件");
     EXPECT_EQ(dialogs->shown.at(0).text, "Excel(*.xls)|*.xls|CSV File(*.csv)|*.csv");
+    // One information box tells what arrived.
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+    EXPECT_EQ(dialogs->shown[1].caption, "信息");
+    EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
     EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003", "PF-1", "PF-2"));
     EXPECT_EQ(form->lv1->topLevelItem(3)->text(5), "5000");
     EXPECT_EQ(form->SelectedItem(), project.Items.Get(0));
@@ -307,6 +414,34 @@ TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
     form->act_import->trigger();
     EXPECT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(project.Items.Count(), 5);
+}
+
+// Rows whose flow or pressure is not a number are imported as read and named afterwards, in the
+// program's language; a quantity of 0 stays 0.
+TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
+{
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    const std::string list = folder.Write("duties.csv", platform::Utf8ToCp936(
+                                               "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,"
+                                               "电机规格,数量,使用类别,备注\r\n"
+                                               "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+                                               "7,PF-1,,5000,600,,,,,,0,,\r\n"
+                                               "8,PF-2,,abc,600,,,,,,,,\r\n"
+                                               "9,PF-3,,9000,,,,,,,,,\r\n"));
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].caption, "Information");
+    EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "Row 4: flow\n"
+                                      "Row 5: pressure");
+    ASSERT_EQ(project.Items.Count(), 6);
+    EXPECT_EQ(project.Items.Get(3)->Count, 0);
+    EXPECT_EQ(project.Items.Get(4)->Flow, 0);
+    EXPECT_THAT(Numbers(), ElementsAre("001", "002", "003", "PF-1", "PF-2", "PF-3"));
 }
 
 TEST_F(NorvoProjectCommands, ImportTemplateIsCopiedAndOpenedOrItsFailureShown)

@@ -10,7 +10,7 @@
 #include "classic/project/SelectCal.h"
 #include "classic/selection/ClassicKernel.h"
 #include "controls/ControlEdit.h"
-#include "output/charts/classic/ClassicAxialChart.h"
+#include "classic/charts/ClassicAxialChart.h"
 #include "platform/base/Dialogs.h"
 #include "platform/gui/StringGrid.h"
 #include "tests/classic/app/NorvoFolder.h"

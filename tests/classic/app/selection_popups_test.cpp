@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -169,6 +170,55 @@ TEST_F(NorvoSelectionPopups, TheSeriesTextPicksThePageOfItsKind)
     window.edtModelList1->setText("KAE-45;");
     EXPECT_EQ(window.nbk1->currentIndex(), 3);
     EXPECT_FALSE(window.Panel1->isHidden()); // a belt series is in the list
+}
+
+TEST_F(NorvoSelectionPopups, TickingSeriesOffersTheirSubSeriesWithTheDefaultsTicked)
+{
+    folder.Settings("[fantype-key]\r\n通风=\r\n\r\n[default-model]\r\nKT4-72=D\r\nKT11-74=A\r\n");
+    TNorvoMainForm& window = Shown();
+    window.act_QuickEnter->trigger();
+    window.QuickEnter().Buttons()[0]->click(); // a new item of "空调离心风机" (KT4-72, KT11-74)
+    ASSERT_NE(window.SelectedItem(), nullptr);
+    ASSERT_FALSE(window.Panel1->isHidden());
+    TSeriesListForm& popup = window.SeriesList();
+    QListWidget* series = popup.clbModelList1;
+    QListWidget* sub = popup.clbModelList2;
+    ASSERT_EQ(series->count(), 3);
+
+    const struct {
+        const char* what;
+        std::vector<int> ticked; // series entries, 0 being "全部"
+        QStringList subSeries;
+        const char* subSeriesText;
+    } cases[] = {
+        {"one series: its own default", {1}, {"全部-", "A-", "D+"}, "D;"},
+        {"the other one", {2}, {"全部-", "A+", "D-"}, "A;"},
+        // A name the first series brought is not added again, so the second's default stays as it is.
+        {"both", {1, 2}, {"全部-", "A-", "D+"}, "D;"},
+        {"all", {0}, {"全部-", "A-", "D+"}, "D;"},
+        {"none", {}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Sub-series of an earlier round, which the new ticks replace.
+        window.edtModelList2->setText("X;");
+        popup.ShowList(true);
+        for (int i = 0; i < series->count(); ++i)
+            series->item(i)->setCheckState(Qt::Unchecked);
+        for (int i : c.ticked)
+            series->item(i)->setCheckState(Qt::Checked);
+        popup.FormDeactivate();
+        EXPECT_EQ(State(sub), c.subSeries);
+        EXPECT_EQ(window.edtModelList2->text().toStdString(), c.subSeriesText);
+    }
+
+    // Without the sub-series row (a direct-driven category) the sub-series stay as they are.
+    window.Image1Click();
+    window.QuickEnter().Buttons()[1]->click();
+    ASSERT_TRUE(window.Panel1->isHidden());
+    window.edtModelList2->setText("X;");
+    window.edtModelList1->setText("KD-11;");
+    EXPECT_EQ(window.edtModelList2->text(), "X;");
 }
 
 TEST(NorvoQuickEntryGrid, RowsAndColumnsGrowInTurn)

@@ -332,6 +332,7 @@ TEST_F(NorvoSelectionRun, PageChecksAndNothingFound)
     // A duty beyond every fan: "无此匹配", nothing selected.
     dialogs->shown.clear();
     window.edtModelList1->setText("全部");
+    window.edtModelList2->setText("全部"); // the new series text refilled the sub-series
     SetDuty("9000000", "700");
     window.BitBtn2->click();
     ASSERT_EQ(dialogs->shown.size(), 1u);

@@ -4,12 +4,17 @@
 #include "classic/app/NorvoMainForm.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
+#include "classic/project/ProjectFile.h"
+#include "platform/gui/QtTranslations.h"
 #include "platform/base/SafeFile.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/support/LiveDialogs.h"
+#include "tests/support/QtChinese.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -199,6 +204,56 @@ TEST_F(NorvoStartUp, ACommandLineProjectThatCannotBeOpened)
         ASSERT_EQ(dialogs->shown.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_NE(dialogs->shown[0].text.find(path), std::string::npos) << dialogs->shown[0].text;
+            // The error box, as every refusal.
+            EXPECT_EQ(dialogs->shown[0].caption, "错误");
+            EXPECT_EQ(dialogs->shown[0].flags, platform::MB_OK | platform::MB_ICONERROR);
         }
     }
+}
+
+// A project file of Norvo4 named on the command line is refused while the splash is on screen:
+// the splash, which stays on top of everything, steps aside for the message and comes back to
+// fade out afterwards.
+TEST_F(NorvoStartUp, TheRefusalOfACommandLineProjectIsNotHiddenByTheSplash)
+{
+    folder.Settings();
+    const std::string path = folder.Write("norvo4.qnz", std::string(classic::Norvo4ProjectFileStart) + "rest");
+    struct Seen {
+        std::string text;
+        bool splashVisible = true;
+    } seen;
+    NorvoApplication norvo;
+    {
+        testsupport::LiveDialogs live([&](QDialog& dialog) {
+            seen.text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            seen.splashVisible = norvo.Splash() && norvo.Splash()->isVisible();
+        });
+        ASSERT_TRUE(norvo.Start({path}));
+        EXPECT_EQ(live.Answered(), 1);
+    }
+    EXPECT_EQ(seen.text.rfind("这是Norvo4的工程文件", 0), 0u) << seen.text;
+    EXPECT_NE(seen.text.find(path), std::string::npos);
+    EXPECT_FALSE(seen.splashVisible);
+    ASSERT_NE(norvo.Splash(), nullptr);
+    EXPECT_TRUE(norvo.Splash()->isVisible());
+    EXPECT_TRUE(norvo.Splash()->tmr1->isActive());
+}
+
+// Qt's own texts (the standard buttons, the file dialogs) follow Norvo's language.
+TEST(NorvoStartUpLanguage, QtsTextsFollowTheLanguageOfTheSettings)
+{
+    if (!testsupport::QtChineseInstalled())
+        GTEST_SKIP() << testsupport::QtChineseMissing;
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        NewProject newProject;
+        NorvoFolder folder(language);
+        platform::ScopedScriptedDialogs dialogs;
+        platform::ScopedRecordingProcesses processes;
+        folder.Settings();
+        NorvoApplication norvo;
+        ASSERT_TRUE(norvo.Start({}));
+        EXPECT_EQ(testsupport::QtYesText() != "&Yes", std::string(language) == "cn");
+    }
+    platform::UseQtTranslations("en");
 }

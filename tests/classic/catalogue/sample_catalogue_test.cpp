@@ -2,13 +2,16 @@
 // same bytes, it holds what the selections and dialogs need, and its curves agree with the fan laws.
 #include "tests/classic/catalogue/ClassicFixture.h"
 
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 using namespace classic;
@@ -320,4 +323,51 @@ TEST(ClassicSampleCatalogue, MotorsBeltsTablesAndAccessories)
     EXPECT_TRUE(names.count("皮带轮罩"));
     EXPECT_TRUE(names.count("减振器"));
     EXPECT_FALSE(names.count("消声器"));
+}
+
+// The accessory page heads its groups with the catalogue's group codes ("dj", "jzq", ...) and lists
+// providers by name, each through the language files: the staged files name every group in both
+// languages, and every provider in English.
+TEST(ClassicSampleCatalogue, AccessoryGroupsAndProvidersAreNamedInBothLanguages)
+{
+    CPartMetaManager accessories;
+    ASSERT_TRUE(accessories.ReadFile(std::string(NORVO_CLASSIC_DIR) + "/lib/data/part.dat"));
+    std::set<std::string> groups, providers;
+    for (int g = 0; g < accessories.Groups().Count(); ++g) {
+        Units_Data& units = *accessories.Groups().Get(g);
+        for (int u = 0; u < units.Count(); ++u) {
+            groups.insert(units.Get(u)->GroupName);
+            for (int p = 0; p < units.Get(u)->Providers.Count(); ++p)
+                providers.insert(units.Get(u)->Providers.Get(p)->Name);
+        }
+    }
+    ASSERT_TRUE(groups.count("dj"));
+
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() + "lib/lg");
+    std::filesystem::copy(std::string(NORVO_CLASSIC_DIR) + "/lib/lg", folder.Path() + "lib/lg",
+                          std::filesystem::copy_options::recursive);
+    platform::SetProgramFolder(folder.Path());
+    {
+        CMultiLanguageSession session(LgRevision::Classic);
+        CMultiLanguage::SetCollectMode(true);
+        CMultiLanguage& service = CMultiLanguage::GetInstance();
+        service.LoadConfig(folder.Path() + "lib/lg/");
+        const auto ascii = [](const std::string& text) {
+            return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        };
+        for (const char* language : {"cn", "en"}) {
+            SCOPED_TRACE(language);
+            service.SetLanguage(language);
+            for (const std::string& group : groups) {
+                const std::string shown = service.TranslateByGroupName("part-groupname", group, group);
+                EXPECT_NE(shown, group);
+                EXPECT_EQ(ascii(shown), std::string(language) == "en") << group << ": " << shown;
+            }
+            if (std::string(language) == "en")
+                for (const std::string& provider : providers)
+                    EXPECT_TRUE(ascii(service.TranslateByGroupName("part-providername", provider, provider))) << provider;
+        }
+    }
+    platform::SetProgramFolder({});
 }

@@ -1,7 +1,7 @@
 // The axis rules of Norvo's charts: a unit per division for the banded pictures, one whole step per
 // axis for the axial and pipe charts, and the flow ticks of the pictures.
-#include "output/charts/classic/ClassicAxisSteps.h"
-#include "output/charts/classic/ClassicSinglePictures.h"
+#include "classic/charts/ClassicAxisSteps.h"
+#include "classic/charts/ClassicSinglePictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Norvo's characteristic sheet over the sample catalogue (KT4-72, sub-type A, model 5: speeds 870 to
 // 2030, efficiency levels 50 to 84 %, power lines 0.19 to 3.25 kW, noise lines 75 to 85 dB(A)).
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/charts/ChartFixture.h"
@@ -31,7 +31,7 @@ TEST(ClassicBeltSheet, LayoutLevelPointsReferenceAndAxes)
     ASSERT_TRUE(DrawSheet(p, "A", "5", 4000, 900));
     const CBeltDriveDraw& s = BeltDriveDraw();
     EXPECT_EQ(s.textHeight, 10);
-    EXPECT_EQ(s.left, 20);
+    EXPECT_EQ(s.left, 31); // the widest pressure label, "1000", and 7 pixels
     EXPECT_EQ(s.top, 40);
     EXPECT_EQ(s.right, W - 60);
     EXPECT_EQ(s.bottom, H - 80);
@@ -50,7 +50,7 @@ TEST(ClassicBeltSheet, LayoutLevelPointsReferenceAndAxes)
     EXPECT_DOUBLE_EQ(s.qmax, 2030.0 / 1450 * s.reference.back().flow + 1000);
     EXPECT_DOUBLE_EQ(s.qmin, std::max(1.0, 870.0 / 1450 * s.reference.front().flow - 100));
     EXPECT_EQ(s.powerLevels, (std::vector<double>{0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.5, 2, 3, 3.25}));
-    EXPECT_EQ(s.noiseLevels, (std::vector<double>{75, 80, 85, 85}));
+    EXPECT_EQ(s.noiseLevels, (std::vector<double>{75, 80, 85}));
 }
 
 TEST(ClassicBeltSheet, TransformMapsTheAxisEndsToThePlotCorners)
@@ -165,7 +165,7 @@ TEST(ClassicBeltSheet, CaptionsAtTheirPlaces)
     const struct {
         const char* text;
         int x, y, angle;
-    } rotated[] = {{"pt(Pa)", 6, 39, 900},
+    } rotated[] = {{"pt(Pa)", 10, 39, 900},
                    {"Speed n(r/min)", W - 42, static_cast<int>(B - 3), 900},
                    {"Circular Speed U2(m/s)", W - 12, static_cast<int>(B - 3), 900}};
     for (const auto& r : rotated) {
@@ -179,7 +179,7 @@ TEST(ClassicBeltSheet, CaptionsAtTheirPlaces)
     const TextCall* title = FindText(texts, "KT4-72 5");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->y, 40 / 2 - 10);
-    EXPECT_EQ(title->x, 20 + (W - 20 - 48) / 2);
+    EXPECT_EQ(title->x, 31 + (W - 31 - 48) / 2);
     EXPECT_NE(FindText(texts, "Sound Power Level LwiA"), nullptr); // the series' noise values are sound power
     const TextCall* eff = FindText(texts, "Total Efficiency(%)");
     ASSERT_NE(eff, nullptr);
@@ -205,6 +205,83 @@ TEST(ClassicBeltSheet, TipSpeedsEveryFourMetresASecondOnce)
     model.SameSpeedLines = speeds;
     for (const TextCall& t : TextsOf(single))
         EXPECT_NE(t.x, W - 30 + 8) << t.text; // one speed only sets the state
+}
+
+TEST(ClassicBeltSheet, LeftMarginHoldsTheWidestPressureLabel)
+{
+    struct Case {
+        int charWidth;
+        int left;
+        int leftmost; // x of the widest label
+    };
+    // Two text heights (20) hold the widest label, "1000", in characters 3 pixels wide; wider
+    // characters widen the margin to the label and 7 pixels.
+    const Case cases[] = {{3, 20, 3}, {6, 31, 2}, {9, 43, 2}};
+    for (const Case& c : cases) {
+        Picture p(W, H);
+        p.canvas = std::make_unique<FixedCanvas>(*p.painter, &p.image, c.charWidth);
+        ASSERT_TRUE(DrawSheet(p, "A", "5", 4000, 900));
+        CBeltDriveDraw& s = BeltDriveDraw();
+        EXPECT_EQ(s.left, c.left) << c.charWidth;
+        int labels = 0, leftmost = W;
+        bool widestSeen = false;
+        for (const TextCall& t : TextsOf(p)) {
+            const int width = c.charWidth * static_cast<int>(t.text.size());
+            const bool digits = t.text.find_first_not_of("0123456789") == std::string::npos;
+            if (t.angle != 0 || t.x + width != s.left - 5 || !digits)
+                continue;
+            ++labels;
+            leftmost = std::min(leftmost, t.x);
+            widestSeen = widestSeen || t.text == "1000";
+        }
+        EXPECT_GT(labels, 4) << c.charWidth;
+        EXPECT_TRUE(widestSeen) << c.charWidth;
+        EXPECT_EQ(leftmost, c.leftmost) << c.charWidth; // no label starts left of the sheet
+        double x = s.qmin, y = s.pmin;
+        s.SheetTransform(x, y);
+        EXPECT_NEAR(x, s.left, 1e-9) << c.charWidth; // the plot starts at the widened margin
+        x = s.qmax;
+        y = s.pmax;
+        s.SheetTransform(x, y);
+        EXPECT_NEAR(x, s.right, 1e-6) << c.charWidth;
+    }
+}
+
+int RedTexts(const TextLog& texts, const std::string& text)
+{
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const TextCall& t) {
+        return t.text == text && t.color == QColor(Qt::red);
+    }));
+}
+
+TEST(ClassicBeltSheet, NoiseLevelsEndWithTheHighestLevelOnce)
+{
+    struct Case {
+        double lowest, highest;
+        std::vector<double> levels;
+    };
+    const Case cases[] = {
+        {75, 85, {75, 80, 85}},     // the highest on the 5 dB grid
+        {75, 87, {75, 80, 85, 87}}, // off the grid: it closes the list
+        {77, 77, {77}},
+        {90, 85, {85}},             // nothing on the grid below the highest
+    };
+    Picture first(W, H);
+    ASSERT_TRUE(DrawSheet(first, "A", "5", 4000, 900));
+    CFanModel& model = *BeltDriveDraw().model;
+    const double lowest = model.SheetData[3], highest = model.SheetData[2];
+    for (const Case& c : cases) {
+        model.SheetData[3] = c.lowest;
+        model.SheetData[2] = c.highest;
+        Picture p(W, H);
+        ASSERT_TRUE(DrawSheet(p, "A", "5", 4000, 900));
+        EXPECT_EQ(BeltDriveDraw().noiseLevels, c.levels) << c.lowest << " " << c.highest;
+    }
+    model.SheetData[3] = lowest;
+    model.SheetData[2] = highest;
+    // The sample's top level, 85 dB(A), ends inside the plot: its label is written once.
+    EXPECT_EQ(RedTexts(TextsOf(first), "85"), 1);
+    EXPECT_EQ(RedTexts(TextsOf(first), "80"), 1);
 }
 
 TEST(ClassicBeltSheet, PowerLabelsAreTheLevelsInThePowerColour)

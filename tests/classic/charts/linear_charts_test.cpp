@@ -1,8 +1,8 @@
 // Norvo's axial and pipe charts over the sample catalogue: axes, marks at their computed pixels,
 // the curves drawn, read-outs inverse to drawing, and the saved bitmap.
-#include "output/charts/classic/ClassicAxialChart.h"
-#include "output/charts/classic/ClassicLinearChart.h"
-#include "output/charts/classic/ClassicPipeChart.h"
+#include "classic/charts/ClassicAxialChart.h"
+#include "classic/charts/ClassicLinearChart.h"
+#include "classic/charts/ClassicPipeChart.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,6 +67,32 @@ TEST(ClassicAxialChart, AxesFromTheDrawnAnglesAndTheDuty)
     EXPECT_EQ(pres->y, 10);
     // The duty in red at its pixel: x = trunc((8000 - 4694) * 508 / 7378 + 40), y = trunc(380 - 300 * 360 / 1199).
     EXPECT_TRUE(HasColourNear(p.Done(), 267, 289, kRed, 3));
+}
+
+TEST(ClassicAxialChart, CurveLabelsNameTheAngleAsTheCatalogueGivesIt)
+{
+    struct Case {
+        double angle;
+        const char* text;  // the angle text a candidate carries
+        const char* label;
+        const char* larger; // the label of the next larger angle, a whole one
+    };
+    const Case cases[] = {{22.5, "22.5", "22.5°", "27°"},
+                          {-4.5, "-4.5", "-4.5°", "12°"},
+                          {24, "24", "24°", "27°"},
+                          {25.25, "25.25", "25.25°", "27°"}};
+    Picture first(W, H);
+    ASSERT_TRUE(DrawAxial(first, "24", 8000, 300));
+    CFanAgio_Axial& selected = *AxialDrawBuf().angle;
+    for (const Case& c : cases) {
+        selected.BladeAngle = c.angle;
+        Picture p(W, H);
+        const bool drawn = DrawAxial(p, std::string(c.text), 8000, 300);
+        selected.BladeAngle = 24;
+        ASSERT_TRUE(drawn) << c.text;
+        EXPECT_EQ(CountTexts(TextsOf(p), c.label), 1) << c.text;
+        EXPECT_EQ(CountTexts(TextsOf(p), c.larger), 1) << c.text;
+    }
 }
 
 TEST(ClassicAxialChart, DrawListByDutyAndNeighbours)

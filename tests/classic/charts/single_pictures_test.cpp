@@ -1,6 +1,6 @@
 // Norvo's curve pictures of one fan over the sample catalogue: the band layout with fixed text
 // metrics, the duty marks, the scale captions, the twin case, the files and tiny pictures.
-#include "output/charts/classic/ClassicSinglePictures.h"
+#include "classic/charts/ClassicSinglePictures.h"
 #include "platform/base/Exception.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"
@@ -122,6 +122,42 @@ TEST(ClassicSinglePictures, ScaleLabelsFromTheBandBottomUp)
     Picture none(200, 200);
     DrawBandScale(*none.canvas, st, 0, true, 0, 400, band, 2, "Cap", "0", false); // a step of 0: nothing
     EXPECT_TRUE(TextsOf(none).empty());
+}
+
+TEST(ClassicSinglePictures, ScaleLabelsNameTheValueOfTheirOwnLine)
+{
+    struct Case {
+        double min, max;
+        const char* format;
+        std::vector<std::string> labels; // from the band bottom up
+    };
+    const Case cases[] = {
+        // Lines at 0.0005 + j * 0.001 (kgf/cm2 in three decimals) and 4.5 + j * 5 (mmH2O in whole
+        // numbers): the format's text would name a neighbouring value.
+        {0.0005, 0.0065, "0.000", {"0.0005", "0.0015", "0.0025", "0.0035", "0.0045", "0.0055", "0.0065"}},
+        {4.5, 34.5, "0", {"4.5", "9.5", "14.5", "19.5", "24.5", "29.5", "34.5"}},
+        {0.105, 0.165, "0.00", {"0.105", "0.115", "0.125", "0.135", "0.145", "0.155", "0.165"}},
+        // Values the format already names keep its text.
+        {0.001, 0.007, "0.000", {"0.001", "0.002", "0.003", "0.004", "0.005", "0.006", "0.007"}},
+        {0, 600, "0", {"0", "100", "200", "300", "400", "500", "600"}},
+        {0.5, 3.5, "0.0", {"0.5", "1", "1.5", "2", "2.5", "3", "3.5"}},
+        // A scale cut at 0 whose lines fall between whole numbers: within half a pixel (230 / 150)
+        // the whole numbers name them.
+        {0, 230, "0", {"0", "38", "77", "115", "153", "192", "230"}},
+    };
+    SinglePictureState st;
+    st.CharHeight = 10;
+    const BandEdges band{50, 20, 150, 170};
+    for (const Case& c : cases) {
+        Picture p(200, 200);
+        DrawBandScale(*p.canvas, st, 25, false, c.min, c.max, band, 0, "Cap", c.format, false);
+        std::vector<std::string> labels;
+        for (const TextCall& t : TextsOf(p)) {
+            labels.push_back(t.text);
+            EXPECT_EQ(t.x, 152) << t.text; // right of the band, however wide
+        }
+        EXPECT_EQ(labels, c.labels) << c.format << " " << c.min;
+    }
 }
 
 TEST(ClassicSinglePictures, FilesOnlyForFoundFansAndAFailedSaveRaises)

@@ -20,6 +20,7 @@
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
@@ -42,6 +43,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -205,7 +207,7 @@ protected:
             cells.push_back(Cell(position, column));
         return cells;
     }
-    static double Value(const std::string& cell) { return cell.empty() ? -1 : std::stod(cell); }
+    static double Value(const std::string& cell) { return cell.empty() ? -1 : platform::CStrtod(cell); }
 
     // The scroll box of the accessory page.
     QScrollArea* AccessoryBox() { return Form().TabSheet1->findChild<QScrollArea*>(); }
@@ -371,10 +373,14 @@ protected:
             EXPECT_EQ(Cell(position, Category), other.category);
             EXPECT_EQ(Cell(position, Model).rfind(other.series, 0), 0u) << Cell(position, Model);
             EXPECT_GT(Value(Cell(position, Speed)), 0);
-            // The motor power as the list formats it: three decimals.
+            // The motor power as the list formats it: three decimals at most, no trailing zeros.
             const std::string power = Cell(position, MotorPower);
-            ASSERT_GT(power.size(), 4u);
-            EXPECT_EQ(power[power.size() - 4], '.') << power;
+            EXPECT_GT(Value(power), 0) << power;
+            const std::size_t point = power.find('.');
+            if (point != std::string::npos) {
+                EXPECT_LE(power.size() - point - 1, 3u) << power;
+                EXPECT_NE(power.back(), '0') << power;
+            }
             EXPECT_FALSE(form.Button3->isEnabled());
             ++position;
         }
@@ -488,8 +494,12 @@ protected:
             "7,SF-1,管道风机,650,,180,0.25,55,,,1,通风,\r\n");
         dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
         form.act_import->trigger();
-        ASSERT_EQ(dialogs->shown.size(), 1u);
+        ASSERT_EQ(dialogs->shown.size(), 2u);
         EXPECT_EQ(dialogs->shown[0].kind, platform::ShownMessage::Kind::OpenFile);
+        // What arrived is told in one information box.
+        EXPECT_EQ(dialogs->shown[1].kind, platform::ShownMessage::Kind::MessageBox);
+        EXPECT_EQ(dialogs->shown[1].text, "已导入2个项目。");
+        EXPECT_EQ(dialogs->shown[1].caption, "信息");
         dialogs->shown.clear();
         ASSERT_EQ(form.lv1->topLevelItemCount(), 6);
         EXPECT_EQ(RowCells(4)[Number], "PF-1");
@@ -633,4 +643,48 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
         SCOPED_TRACE("outline drawing");
         OutlineDrawing();
     }
+}
+
+// The language change from the globe menu of a changed project, as the program runs its event
+// loop: one restart question, one save question, the project saved, the program started again on
+// it, and this program ends without asking anything more.
+TEST_F(NorvoRoad, TheLanguageChangeRestartsOnTheSavedProjectAndEndsWithoutAskingAgain)
+{
+    TNorvoMainForm& form = Start();
+    norvo->Splash()->hide();
+    NewItemOf("空调离心风机");
+    Select("8000", "700");
+    const std::string path = folder.Path() + "language.qnz";
+    dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
+    form.act_SavePrj->trigger();
+    Type(form.edtRemark, QStringLiteral("屋顶"));
+    ASSERT_TRUE(classic::TheProject().Modified);
+    dialogs->shown.clear();
+    processes->started.clear();
+
+    dialogs->answers = {platform::IDYES, platform::IDYES}; // restart, then save
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, [&] { form.EnMenu->trigger(); });
+    // A program that does not end within this bound has failed; the loop never runs longer.
+    QTimer::singleShot(10000, [] { QApplication::exit(1); });
+    const int exitCode = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    EXPECT_EQ(exitCode, 0);
+    std::vector<std::string> texts;
+    for (const auto& shown : dialogs->shown)
+        texts.push_back(shown.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"修改语言，软件将重新启动，是否继续？", "工程已经被修改，是否需要保存"}));
+    EXPECT_FALSE(classic::TheProject().Modified);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].program, platform::ProgramExecutable());
+    EXPECT_EQ(processes->started[0].arguments, std::vector<std::string>{path});
+    classic::FanSelProject saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    ASSERT_EQ(saved.Items.Count(), 1);
+    EXPECT_EQ(saved.Items.Get(0)->Remark, "屋顶");
+    // The panel's fields were not put back to their design texts on the way out.
+    EXPECT_EQ(saved.Items.Get(0)->Index, 1);
+    EXPECT_EQ(classic::TheProject().Items.Get(0)->Index, 1);
 }

@@ -178,19 +178,69 @@ TEST(DutyListImport, CommaSeparatedListWithBlanksQuotesShortRowsAndChineseTexts)
     EXPECT_EQ(CurrentDutyListNames().categories, Names.categories);
     FanSelProject project;
     project.Items.Add(new FanSelItem);
-    project.ImportDutyList(path, false);
+    const dutylist::DutyListSummary summary = project.ImportDutyList(path, false);
     ASSERT_EQ(project.Items.Count(), 5);
     const ExpectedItem expected[] = {
         {1, "AF 1", "离心风机", "离心风机", 6000, 800, 0, "5.5", "70", "西门子", "Y132S-4 B3", 2, "排风", "屋顶 安装"},
         {2, "AF, 2", "轴流风机", "轴流风机", 12, 350, 1, "", "", "", "", 1, "送风", "说 \"明\""},
         {3, "SHORT", "屋顶风机", "", 0, 0, 1, "", "", "", "", 1, "送风", ""},
-        {4, "", "", "", -7, 0, 0, "", "", "", "", 1, "送风", ""},
+        {4, "", "", "", -7, 0, 0, "", "", "", "", 0, "送风", ""},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ExpectItem(*project.Items.Get(i + 1), expected[i]);
     }
     EXPECT_TRUE(project.Modified);
+    // Every row is imported; the one whose flow is a text and whose pressure is missing is named by
+    // its line in the file. A flow with decimals is a number.
+    EXPECT_EQ(summary.imported, 4);
+    ASSERT_EQ(summary.notes.size(), 2u);
+    EXPECT_EQ(summary.notes[0].row, 5);
+    EXPECT_EQ(summary.notes[0].field, dutylist::DutyField::Flow);
+    EXPECT_EQ(summary.notes[1].row, 5);
+    EXPECT_EQ(summary.notes[1].field, dutylist::DutyField::Pressure);
+    EXPECT_FALSE(summary.notes[0].skipped || summary.notes[1].skipped);
+}
+
+TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
+{
+    struct Case {
+        const char* what;
+        Cells cells; // from the flow on: flow, total pressure, static pressure
+        bool flowNoted, pressureNoted;
+    };
+    const Case cases[] = {
+        {"numbers", {"6000", "800", ""}, false, false},
+        {"static pressure", {"6000", "", "250"}, false, false},
+        {"decimals and blanks", {" 12.5 ", "", "-3"}, false, false},
+        {"a text for the flow", {"abc", "800", ""}, true, false},
+        {"a unit after the flow", {"6000m3/h", "800", ""}, true, false},
+        {"no flow", {"", "800", ""}, true, false},
+        {"a text for the total pressure", {"6000", "高", "250"}, false, true},
+        {"a text for the static pressure", {"6000", "", "x"}, false, true},
+        {"no pressure", {"6000", "", ""}, false, true},
+        {"an exponent", {"1e3", "800", ""}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DutyRow row(13);
+        row[0] = "1";
+        std::copy(c.cells.begin(), c.cells.end(), row.begin() + 3);
+        dutylist::DutyListSummary summary;
+        NoteUnreadableDuty(row, 9, summary);
+        std::vector<dutylist::DutyField> fields;
+        for (const dutylist::DutyRowNote& note : summary.notes) {
+            EXPECT_EQ(note.row, 9);
+            EXPECT_FALSE(note.skipped);
+            fields.push_back(note.field);
+        }
+        std::vector<dutylist::DutyField> expected;
+        if (c.flowNoted)
+            expected.push_back(dutylist::DutyField::Flow);
+        if (c.pressureNoted)
+            expected.push_back(dutylist::DutyField::Pressure);
+        EXPECT_EQ(fields, expected);
+    }
 }
 
 TEST(DutyListImport, WhatEndsAList)
@@ -316,7 +366,8 @@ TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
         EXPECT_EQ(ItemFromDutyRow(row, Names)->Index, value) << text;
         EXPECT_EQ(ItemFromDutyRow(row, Names)->Flow, value) << text;
     }
-    const std::pair<const char*, int> counts[] = {{"", 1}, {"3", 3}, {"0", 1}, {"-2", 1}, {"x", 1}, {"2.9", 2}};
+    // Only an empty cell stands for one fan; any other cell is read as its leading whole number.
+    const std::pair<const char*, int> counts[] = {{"", 1}, {"3", 3}, {"0", 0}, {"-2", -2}, {"x", 0}, {"2.9", 2}};
     for (const auto& [text, count] : counts) {
         DutyRow row(13);
         row[0] = "1";
@@ -333,8 +384,10 @@ TEST(DutyListImport, StagedTemplatesReadAsEmptyDutyLists)
         for (const char* ext : {".csv", ".xls"}) {
             ASSERT_TRUE(platform::FileExists(stem + ext)) << ext;
             FanSelProject project;
-            project.ImportDutyList(stem + ext, std::string(ext) == ".xls");
+            const dutylist::DutyListSummary summary = project.ImportDutyList(stem + ext, std::string(ext) == ".xls");
             EXPECT_EQ(project.Items.Count(), 0);
+            EXPECT_EQ(summary.imported, 0);
+            EXPECT_TRUE(summary.notes.empty());
         }
         COLEExcel excel;
         ASSERT_TRUE(excel.Open(0));

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace classic;
@@ -160,6 +161,44 @@ TEST(ClassicProjectSave, FailedWriteKeepsTheOldFileAndReports)
     EXPECT_FALSE(bigger.SaveToFile(folder.Path() + "gone/plant.qnz"));
     EXPECT_FALSE(platform::DirectoryExists(folder.Path() + "gone"));
     EXPECT_EQ(dialogs->shown.size(), 2u);
+}
+
+TEST(ClassicProjectSave, AFailedFirstSaveLeavesTheProjectUntitled)
+{
+    TempFolder folder;
+    ScopedScriptedDialogs dialogs;
+    FanSelProject project;
+    AddItems(project, 2);
+    project.Modified = true;
+
+    // A name in a folder that does not exist: the write fails, the project keeps no path.
+    dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "gone/plant.qnz", 1}};
+    EXPECT_FALSE(project.Save());
+    EXPECT_EQ(project.FilePath, "");
+    EXPECT_TRUE(project.Modified);
+
+    // The next save, and Yes to the save question, ask for a name again and write there.
+    const struct {
+        const char* what;
+        bool viaQuestion;
+    } saves[] = {{"save", false}, {"save question", true}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDYES};
+        dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "gone/plant.qnz", 1}};
+        EXPECT_FALSE(save.viaQuestion ? project.QuerySave() : project.Save());
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown.back().text, "Save Project File Error");
+        EXPECT_TRUE(std::any_of(dialogs->shown.begin(), dialogs->shown.end(), [](const auto& shown) {
+            return shown.kind == platform::ShownMessage::Kind::SaveFile;
+        }));
+        EXPECT_EQ(project.FilePath, "");
+    }
+    dialogs->fileAnswers = {platform::FileDialogResult{folder.File("plant.qnz"), 1}};
+    EXPECT_TRUE(project.Save());
+    EXPECT_EQ(project.FilePath, folder.File("plant.qnz"));
+    EXPECT_EQ(folder.Read("plant.qnz"), project.FileBytes());
 }
 
 TEST(ClassicProjectSave, ModifiedFollowsTheProjectCommands)

@@ -16,12 +16,14 @@
 #include "current/GlobalData.h"
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
+#include "current/MapUnit.h"
 #include "current/PartsUnit.h"
 #include "current/PrjUnit.h"
 #include "current/SmartSetUnit.h"
 #include "current/Startup.h"
 #include "current/TypeUnit.h"
 #include "current/WorkbenchPages.h"
+#include "output/charts/SingleChart.h"
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
@@ -33,19 +35,25 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "project/FanSelProject.h"
 #include "selection/Calresultunit.h"
+#include "selection/CheckCommon.h"
+#include "selection/SelectionHost.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/LiveDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -507,7 +515,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
     Click(Button(&window, "btnexport"));
     ASSERT_TRUE(fs::exists(fs::u8path(workbook + ".xlsx"))) << Messages();
-    EXPECT_EQ(Messages(), "Excel File(*.xlsx)|*.xlsx|保存工程\n") << "the save dialog only";
+    EXPECT_EQ(Messages(), "Excel File(*.xlsx)|*.xlsx|输出工程清单\n") << "the save dialog only";
     EXPECT_EQ(processes->started.back().program, workbook + ".xlsx") << "opened for the user";
     dialogs->shown.clear();
     {
@@ -537,8 +545,9 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
     Click(Button(&window, "btnimport"));
-    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n")
-        << "the open dialog only";
+    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n"
+                          "已导入2个项目。|信息\n")
+        << "the open dialog and what it imported";
     dialogs->shown.clear();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
     const Rows imported = ListRows();
@@ -567,6 +576,169 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     }
     EXPECT_NE(after[3][4].find("直联"), std::string::npos) << after[3][4];
     EXPECT_NE(after[4][4].find("KT4-72"), std::string::npos) << after[4][4];
+}
+
+// The selection engine asks the started program for the splash's product line and for the
+// workbench; the engine's defaults come back when the program ends.
+TEST_F(Norvo4RoadTest, TheEngineAsksTheStartedProgramForItsProductLineAndWorkbench)
+{
+    Start("ImageButton2");
+    const selection::SelectionHost& host = selection::CurrentSelectionHost();
+    EXPECT_EQ(TheGlobalData().productLine, 1);
+    EXPECT_EQ(host.ProductLine(), selection::ProductLineEngineering);
+    EXPECT_FALSE(host.WorkbenchExists());
+    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NE(DgvUnit(), nullptr);
+    EXPECT_TRUE(selection::CurrentSelectionHost().WorkbenchExists());
+    startup.reset();
+    EXPECT_EQ(selection::CurrentSelectionHost().ProductLine(), selection::ProductLineAirConditioning);
+    EXPECT_FALSE(selection::CurrentSelectionHost().WorkbenchExists());
+}
+
+// A belt-driven duty of the checked series through the workbench: its candidates go through the
+// motor check, which gives some a larger motor or refuses them, as the engine alone would not.
+TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
+{
+    Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_TRUE(TheCheckCommon().IsCheckedSeries(BeltDriven.series));
+    const auto candidates = [this] {
+        std::map<std::string, double> motorByModel;
+        for (int i = 0; i < Workbench().workItem.results.GetCount(); ++i) {
+            const CResultRecord& c = *Workbench().workItem.results.GetItem(i);
+            motorByModel[c.Text(9)] = c.values[47];
+        }
+        return motorByModel;
+    };
+    std::map<std::string, double> unchecked;
+    {
+        // The engine's own answer without a workbench, for comparison.
+        selection::ScopedSelectionHost noWorkbench(selection::ProductLineAirConditioning, false);
+        SelectDuty(BeltDriven, "3000", "650");
+        ASSERT_EQ(Workbench().listMode, 1) << Messages();
+        unchecked = candidates();
+    }
+    Click(Workbench().btnSelection);
+    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    const std::map<std::string, double> checked = candidates();
+    int changed = 0;
+    for (const auto& [model, motor] : unchecked) {
+        SCOPED_TRACE(model);
+        const auto found = checked.find(model);
+        if (found == checked.end()) {
+            ++changed;
+            continue;
+        }
+        EXPECT_GE(found->second, motor);
+        changed += found->second > motor;
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(static_cast<int>(ListRows().size()), Workbench().workItem.results.GetCount());
+}
+
+// After a report run drew its own charts, reading the curve page off at a pixel gives the same
+// point as before the report.
+TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
+{
+    Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    SelectDuty(DirectDriven, "4000", "600");
+    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    Click(Workbench().btn4);
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << Messages();
+    ClickRow(2);
+    ShowPage(WorkbenchPage::Map);
+    auto* page = dynamic_cast<TMapUnit*>(Workbench().MapUnit);
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(page->PaintBox1->isVisible());
+
+    // A pixel two thirds of the way along the curve's flows on one line of the picture.
+    std::vector<int> onCurve;
+    for (int x = 0; x < page->PaintBox1->width(); ++x) {
+        double flow = -1, pressure = -1;
+        SingleCurvePointAt(x, 150, flow, pressure);
+        if (flow != -1 && pressure != -1)
+            onCurve.push_back(x);
+    }
+    ASSERT_FALSE(onCurve.empty());
+    const QPoint at(onCurve[onCurve.size() * 2 / 3], 150);
+    const auto readOff = [&] {
+        std::memset(ResultValues, 0, sizeof(ResultValueBlock));
+        controls_test::Mouse(page->PaintBox1, QEvent::MouseButtonPress, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(page->PaintBox1->mapToGlobal(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page->PaintBox1, &move);
+        controls_test::Mouse(page->PaintBox1, QEvent::MouseButtonRelease, at);
+        std::array<double, ResultValueCount> values{};
+        std::memcpy(values.data(), ResultValues, sizeof(ResultValueBlock));
+        return values;
+    };
+    const auto before = readOff();
+    EXPECT_NE(before[11], 0);
+
+    int previews = 0;
+    onPreview = [&](TTMVQPreviewForm_5&) { ++previews; };
+    dialogs->answers = {platform::IDNO};
+    Click(Button(MainUnit, "btnrpt"));
+    EXPECT_EQ(previews, 1) << Messages();
+    QApplication::processEvents();
+    EXPECT_EQ(readOff(), before);
+}
+
+// One refused character typed into a duty field while its message is a real modal box: one message,
+// and only that character goes.
+TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
+{
+    TMainUnit& window = Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    window.activateWindow();
+    for (int i = 0; i < 200 && !window.isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(window.isActiveWindow());
+    std::vector<std::string> shown;
+    testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown.push_back(box->text().toStdString());
+        dialog.accept();
+    });
+    TMVQEdit* flow = Workbench().edtFlow;
+    flow->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(flow->hasFocus());
+    controls_test::Type(flow, "6x");
+    QApplication::processEvents();
+    EXPECT_EQ(flow->Text(), "6");
+    EXPECT_EQ(shown, std::vector<std::string>{"输入的格式错误。"});
+}
+
+// A project file the program does not read is explained after the open command cleared the
+// project: Norvo's own, and one of a later version.
+TEST_F(Norvo4RoadTest, OpeningAFileTheProgramDoesNotReadSaysWhy)
+{
+    TMainUnit& window = Start("ImageButton1");
+    std::string later = TheFanSelProject().FileBytes();
+    later[24] = 9; // the version after the signature
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"norvo.qnz", std::string("\x06\0\0\0GARVEN\x6d\0\0\0", 14), "这是Norvo的工程文件，请用Norvo打开："},
+        {"later.qnz", later, "工程文件由更新的版本保存，无法打开："},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + c.name;
+        ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
+        dialogs->shown.clear();
+        dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
+        Click(Button(&window, "btnopen"));
+        EXPECT_EQ(Messages(), "岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n" + c.message + "\n" + path + "|错误\n");
+        EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
+        EXPECT_TRUE(PrjUnit->isVisible());
+    }
 }
 
 } // namespace

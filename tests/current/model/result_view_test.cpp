@@ -189,9 +189,9 @@ TEST_F(ResultViewTest, LayoutFileVariants)
         {"eight sets", Layout(eight), false, {damaged}, {0, 0, 0, 0, 0, 0, 0}},
         {"a name outside the seven keeps the sets before it", Layout(with(2, Set("direct", ""))), false, {damaged},
          {4, 11, 0, 0, 0, 0, 0}},
-        {"a name twice fills one set and leaves the other empty", Layout(with(2, Set("Belt", Col(R"(datatype="1")")))),
+        {"a name twice fills one set and leaves the other empty", Layout(with(2, Set("Belt", Col(R"(datatype="1" index="0")")))),
          true, {}, {4, 12, 0, 0, 0, 0, 2}},
-        {"a datatype that is not a whole number", Layout(with(1, Set("Belt", Col(R"(title="a" datatype="1")") +
+        {"a datatype that is not a whole number", Layout(with(1, Set("Belt", Col(R"(title="a" datatype="1" index="0")") +
                                                                             Col(R"(title="b" datatype="x")")))),
          false, {damaged, damaged}, {4, 1, 0, 0, 0, 0, 0}},
         {"a column without datatype", Layout(with(0, Set("All", Col(R"(title="a")")))), false, {damaged, damaged},
@@ -222,10 +222,11 @@ TEST_F(ResultViewTest, LayoutFileVariants)
 TEST_F(ResultViewTest, ColumnWidthsFromTheFileAndFromTheUsersDrag)
 {
     std::vector<std::string> sets = CellRuleSets();
-    sets[3] = Set("Axial", Col(R"(title="a" datatype="1")") + Col(R"(title="b" width="0" datatype="1")") +
-                               Col(R"(title="c" width="abc" datatype="1")") + Col(R"(title="d" width="120px" datatype="1")") +
+    sets[3] = Set("Axial", Col(R"(title="a" datatype="1" index="0")") + Col(R"(title="b" width="0" datatype="1" index="0")") +
+                               Col(R"(title="c" width="abc" datatype="1" index="0")") +
+                               Col(R"(title="d" width="120px" datatype="1" index="0")") +
                                Col(R"(title="风机型号" width="77" datatype="0" index="9")") +
-                               Col(R"(title="e" width="99999999999999" datatype="1")"));
+                               Col(R"(title="e" width="99999999999999" datatype="1" index="0")"));
     ASSERT_TRUE(Load(Layout(sets)));
     view.LayoutColumns(SetAxial);
     EXPECT_EQ(Titles(), (Strings{"a", "b", "c", "d", "风机型号", "e"}));
@@ -295,16 +296,51 @@ TEST_F(ResultViewTest, CandidateCellsSingleAndTwoSpeed)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
-TEST_F(ResultViewTest, ASlotNumberThatIsNotAWholeNumberRaisesTheConversionErrorAndEndsTheMark)
+// A text or value column must name its slot by a whole number: anything else is refused when the
+// file is read, as a damaged file, and the list is then filled completely from what was read.
+// A display-map key is any text.
+TEST_F(ResultViewTest, ASlotThatIsNotAWholeNumberIsRefusedWhenTheFileIsRead)
 {
-    std::vector<std::string> sets = CellRuleSets();
-    sets[2] = Set("Direct", Col(R"(title="风机型号" datatype="0" index="9")") + Col(R"(title="坏" datatype="1" index="x")"));
-    ASSERT_TRUE(Load(Layout(sets)));
     FanSelItem item;
     item.results.AddCopy(Candidate(1, "FD-4"));
+    item.results.AddCopy(Candidate(1, "FD-5"));
     item.selectedIndex = 0;
-    EXPECT_THROW(view.ShowCandidates(item), platform::Exception);
-    EXPECT_FALSE(LoadListMark::Active());
+    const std::string damaged = "配置文件被破损|错误";
+    struct Case {
+        const char* column;
+        bool loads;
+    };
+    const Case cases[] = {
+        {R"(title="坏" datatype="1" index="x")", false},
+        {R"(title="坏" datatype="0" index="abc")", false},
+        {R"(title="坏" datatype="1" index="")", false},
+        {R"(title="坏" datatype="1")", false},
+        {R"(title="坏" datatype="0" index="99999999999")", false},
+        {R"(title="坏" datatype="1" index="1.5")", false},
+        // Whole numbers outside the record are read; their cells stay empty.
+        {R"(title="坏" datatype="1" index="150")", true},
+        {R"(title="坏" datatype="0" index=" -1 ")", true},
+        {R"(title="坏" datatype="2" index="abc")", true},
+        {R"(title="坏" datatype="7" index="abc")", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        dialogs->shown.clear();
+        std::vector<std::string> sets = CellRuleSets();
+        sets[2] = Set("Direct", Col(R"(title="风机型号" datatype="0" index="9")") + Col(c.column));
+        EXPECT_EQ(Load(Layout(sets)), c.loads);
+        EXPECT_EQ(Messages(), (c.loads ? Strings{} : Strings{damaged, damaged}));
+        ASSERT_EQ(view.ColumnSet(SetDirect).size(), c.loads ? 2u : 1u);
+        ASSERT_NO_THROW(view.ShowCandidates(item));
+        EXPECT_FALSE(LoadListMark::Active());
+        ASSERT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(grid.Cells(1, 2), "FD-4");
+        EXPECT_EQ(grid.Cells(1, 3), "FD-5");
+        if (c.loads) {
+            EXPECT_EQ(grid.Cells(2, 2), "");
+            EXPECT_EQ(grid.Cells(2, 3), "");
+        }
+    }
 }
 
 TEST_F(ResultViewTest, CandidatesOfTwoKindsAddTheSecondKindsColumnsUntilTheNextLayout)

@@ -3,10 +3,12 @@
 
 #include "selection/Calresultunit.h"
 #include "tests/support/FormKeys.h"
+#include "tests/support/LiveDialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStackedWidget>
 
 #include <cstring>
@@ -126,6 +128,52 @@ TEST_F(WorkbenchTest, DutyEditsRefuseCharactersAndTheSelectionChecksTheDuty)
     EXPECT_FALSE(unit.chkTotalP->isChecked());
     unit.chkTotalP->setChecked(true);
     EXPECT_FALSE(unit.chkStaticP->isChecked());
+}
+
+// The duty message is a real modal box here: it takes the activation, and with it the focus, from
+// the edit, which is no leaving of the edit. Each refused character gives one message and goes
+// alone; what was typed before it stays.
+TEST_F(WorkbenchTest, ARefusedCharacterTypedWhileTheMessageTakesTheFocusGoesAlone)
+{
+    TDgvUnit& unit = Open();
+    // The window system of the tests hands the activation back only when asked.
+    const auto activate = [this] {
+        host.activateWindow();
+        for (int i = 0; i < 200 && !host.isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return host.isActiveWindow();
+    };
+    std::vector<std::string> shown;
+    testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown.push_back(box->text().toStdString() + "|" + box->windowTitle().toStdString());
+        dialog.accept();
+    });
+    struct Case {
+        TMVQEdit* edit;
+        const char* typed;
+        const char* kept;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {unit.edtFlow, "6x", "6", 1},
+        {unit.edtFlow, "60a0", "600", 1},
+        {unit.edtP, "8a0b0", "800", 2},
+        {unit.edtP, "1.2.5/4", "1.25/4", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(activate());
+        c.edit->clear();
+        c.edit->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.edit->hasFocus());
+        shown.clear();
+        controls_test::Type(c.edit, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(c.edit->Text(), c.kept);
+        EXPECT_EQ(shown, std::vector<std::string>(c.messages, "输入的格式错误。|Error"));
+    }
 }
 
 TEST_F(WorkbenchTest, DetailButtonsFollowTheProductLineAndStandEdgeToEdge)

@@ -102,3 +102,23 @@ TEST(Encoding, TellsWhichTextsFitCodePage936)
     EXPECT_FALSE(FitsCp936("\xE2\x84\xA2")) << "nor does the trade mark sign";
     EXPECT_FALSE(FitsCp936("\xFF")) << "bytes that are no UTF-8";
 }
+
+TEST(Encoding, NamesTheCharactersCodePage936Lacks)
+{
+    struct Case {
+        const char* text;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"风机 fan 全压", ""},
+        {"café à ü €", ""}, // pinyin letters and the euro sign are in the code page
+        {"Straße ÄÖÜ ñ 😀", "ßÄÖÜñ😀"},
+        {"ß und ß, Ö und ö", "ßÖö"}, // each once, in the order of first occurrence
+        {"3 m² ± 5 µm", "²µ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::Cp936MissingCharacters(c.text), c.missing) << c.text;
+        EXPECT_EQ(FitsCp936(c.text), std::string(c.missing).empty()) << c.text;
+    }
+    EXPECT_EQ(platform::Cp936MissingCharacters(Cp936ToUtf8("A\xFF\x81" "B")), "") << "escaped bytes go back as they came";
+}

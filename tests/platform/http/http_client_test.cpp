@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using platform::HttpError;
@@ -141,7 +142,7 @@ TEST(HttpGet, TheSizeCapHoldsForAnnouncedAndUnannouncedLengths)
     server.Set("/lying", HttpRoute{200, Pattern(1000), {}, false, std::uint64_t{1} << 40, 1000});
     platform::HttpLimits limits;
     limits.maxBytes = 1024 * 1024;
-    limits.idleTimeoutSeconds = 5;
+    limits.lowSpeedSeconds = 5;
     for (const char* path : {"announced", "chunked", "lying"}) {
         SCOPED_TRACE(path);
         const auto f = Fetch(server.Base() + path, limits);
@@ -150,15 +151,43 @@ TEST(HttpGet, TheSizeCapHoldsForAnnouncedAndUnannouncedLengths)
     }
 }
 
-TEST(HttpGet, ASilentServerRunsIntoTheIdleTimeOut)
+TEST(HttpGet, ASilentServerRunsIntoTheLowSpeedLimit)
 {
     LoopbackHttpServer server;
     server.Set("/stalls", HttpRoute{200, Pattern(100000), {}, false, std::nullopt, 1000});
     platform::HttpLimits limits;
-    limits.idleTimeoutSeconds = 1;
+    limits.lowSpeedSeconds = 1;
     const auto f = Fetch(server.Base() + "stalls", limits);
     EXPECT_EQ(f.result.error, HttpError::TimedOut) << f.result.message;
     EXPECT_EQ(f.body.size(), 1000u);
+}
+
+// A server that sends a few bytes now and then: under the limit the transfer ends as timed out,
+// whatever arrived so far; with a limit it keeps above, the whole body comes.
+TEST(HttpGet, ATricklingServerIsHeldToTheLowSpeedLimit)
+{
+    LoopbackHttpServer server;
+    HttpRoute trickle{200, Pattern(60)};
+    trickle.trickleBytes = 6;
+    trickle.trickleInterval = std::chrono::milliseconds(200);
+    server.Set("/trickle", trickle);
+    struct Case {
+        long bytesPerSecond;
+        HttpError error;
+    };
+    for (const Case& c : {Case{1024, HttpError::TimedOut}, Case{1, HttpError::None}}) {
+        SCOPED_TRACE(c.bytesPerSecond);
+        platform::HttpLimits limits;
+        limits.lowSpeedBytesPerSecond = c.bytesPerSecond;
+        limits.lowSpeedSeconds = 1;
+        const auto f = Fetch(server.Base() + "trickle", limits);
+        EXPECT_EQ(f.result.error, c.error) << f.result.message;
+        if (c.error == HttpError::None) {
+            EXPECT_EQ(f.body, Pattern(60));
+        } else {
+            EXPECT_LT(f.body.size(), 60u);
+        }
+    }
 }
 
 TEST(HttpGet, TheSinkOrTheProgressHandlerCanStopTheTransfer)
@@ -171,4 +200,12 @@ TEST(HttpGet, TheSinkOrTheProgressHandlerCanStopTheTransfer)
         server.Base() + "file", [](std::string_view) { return true; }, {},
         [](std::uint64_t, std::uint64_t) { return false; });
     EXPECT_EQ(byProgress.error, HttpError::Stopped);
+    // A silent server is no obstacle: the handler is asked while nothing arrives.
+    server.Set("/stalls", HttpRoute{200, Pattern(100000), {}, false, std::nullopt, 1000});
+    int calls = 0;
+    auto whileStalled = platform::HttpGet(
+        server.Base() + "stalls", [](std::string_view) { return true; }, {},
+        [&](std::uint64_t received, std::uint64_t) { return received < 1000 || ++calls < 3; });
+    EXPECT_EQ(whileStalled.error, HttpError::Stopped);
+    EXPECT_EQ(whileStalled.bytes, 1000u);
 }

@@ -8,6 +8,8 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -266,10 +268,20 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
         EXPECT_EQ(OpenDescriptors(), before);
     }
 
+    // libzip and libfreexl would block on a named pipe or read an endless device for ever.
+    ASSERT_EQ(::mkfifo(tmp.File("pipe.xlsx").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", tmp.File("zero.xls").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", tmp.File("random.xlsx").c_str()), 0);
+    const std::string huge = tmp.Write("huge.xls", xlsBytes.substr(0, 8));
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(platform::spreadsheet::kMaxWorkbookBytes + 1)), 0);
     const std::pair<std::string, const char*> others[] = {
         {tmp.File("missing.xlsx"), "does not exist"},
         {tmp.File(""), "folder"},
         {FixturePath("password.xls"), "protected by a password"},
+        {tmp.File("pipe.xlsx"), "no regular file"},
+        {tmp.File("zero.xls"), "no regular file"},
+        {tmp.File("random.xlsx"), "no regular file"},
+        {huge, "too large"},
     };
     for (const auto& [path, cause] : others) {
         try {

@@ -25,6 +25,12 @@ struct LevelPoint {
     double flow = 0, pressure = 0, level = 0;
 };
 
+// A tick of a scale: its value and its label (empty for a tick without one).
+struct ScaleMark {
+    double value = 0;
+    std::string label;
+};
+
 class CBeltDriveDraw {
 public:
     CBeltDriveDraw() = default;
@@ -99,6 +105,11 @@ public:
     void DrawFrame(ChartCanvas& canvas);
     void DrawFlowScale(ChartCanvas& canvas);
     void DrawPressureScale(ChartCanvas& canvas);
+    // The ticks of the pressure scale between the axis ends.
+    std::vector<ScaleMark> PressureMarks() const;
+    // Widens the left margin, two text heights at least, to hold the widest pressure label, and
+    // scales the sheet to the narrower plot.
+    void FitLeftMargin(ChartCanvas& canvas);
 
     double GuardedLog10(double x);
     double GuardedLn(double x);

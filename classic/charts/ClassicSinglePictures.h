@@ -48,7 +48,8 @@ void DrawBandCurve(ChartCanvas& canvas, const SinglePictureState& state, const s
                    const std::vector<double>& ys, int count, double yMin, double yMax, const BandEdges& band,
                    int colour, double xMin, bool noDutyMark, double& yScale);
 // Labels every `step` pixels from the band bottom up, with the rotated caption beside them. A step
-// of 0 or less draws no labels.
+// of 0 or less draws no labels. A label shows its line's value in the number format, with further
+// decimals where the format's would name a value off its line.
 void DrawBandScale(ChartCanvas& canvas, const SinglePictureState& state, int step, bool onLeft, double min,
                    double max, const BandEdges& band, int colour, const std::string& caption,
                    const std::string& numberFormat, bool showCaption);

@@ -1,4 +1,4 @@
-#include "output/charts/classic/ClassicLinearChart.h"
+#include "classic/charts/ClassicLinearChart.h"
 
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartNumbers.h"

@@ -1,6 +1,6 @@
 // The line families of the characteristic sheet: shading beyond the top speed, lines of equal
 // power, noise and efficiency, and the pressure curves at the listed speeds with the tip-speed marks.
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "output/charts/ChartNumbers.h"
 #include "platform/base/Numbers.h"
@@ -125,7 +125,10 @@ void CBeltDriveDraw::DrawNoiseLines(ChartCanvas& canvas)
     noiseLevels.clear();
     for (double v = lowest; v <= highest && noiseLevels.size() < kMaxNoiseLevels; v += 5)
         noiseLevels.push_back(v);
-    noiseLevels.push_back(highest);
+    // The highest level closes the list once: on the 5 dB grid it is there already, and a second
+    // pass would write its label over itself.
+    if (noiseLevels.empty() || noiseLevels.back() != highest)
+        noiseLevels.push_back(highest);
 
     const LevelPoint& first = levelPoints.front();
     const double q0 = first.flow, p0 = first.pressure;

@@ -1,12 +1,12 @@
-#include "output/charts/classic/ClassicSinglePictures.h"
+#include "classic/charts/ClassicSinglePictures.h"
 
 #include "classic/catalogue/ClassicConstants.h"
+#include "classic/charts/ClassicAxisSteps.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
 #include "output/charts/PictureResolution.h"
 #include "output/charts/RotatedText.h"
-#include "output/charts/classic/ClassicAxisSteps.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 
@@ -249,6 +249,31 @@ void SaveOrRaise(const QImage& bitmap, const std::string& fileName)
         throw platform::Exception("Cannot create file \"" + fileName + "\".");
 }
 
+// Scale labels never take more decimals than their format's and these.
+constexpr int kMaxExtraDecimals = 6;
+
+int DecimalsOf(const std::string& format)
+{
+    const std::size_t point = format.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(format.size() - point - 1);
+}
+
+// The label of a scale line at `value`: the number format's text while that names the value to
+// within `tolerance` (half a pixel of the scale), else the first text with more decimals that does.
+// A scale whose lines lie on a finer grid than the format (0.0005, 0.0015, ... in "0.000", or 4.5,
+// 9.5, ... in "0") would otherwise label every line with its neighbour's rounded value.
+std::string LineLabel(const std::string& format, double value, double tolerance)
+{
+    std::string label = FormatValueUnit(format, value, "");
+    int decimals = DecimalsOf(format);
+    for (int extra = 0; extra < kMaxExtraDecimals && !(std::abs(platform::CAtof(label) - value) <= tolerance);
+         ++extra) {
+        ++decimals;
+        label = FormatValueUnit("0." + std::string(static_cast<std::size_t>(decimals), '0'), value, "");
+    }
+    return label;
+}
+
 template <typename Render>
 void RenderToFile(int width, int height, const std::string& fileName, Render render)
 {
@@ -329,7 +354,7 @@ void DrawBandScale(ChartCanvas& canvas, const SinglePictureState& st, int step, 
     canvas.font.color = SingleLabelColour(colour);
     int widest = 0;
     for (int y = band.bottom; y >= band.top; y -= step) {
-        const std::string label = FormatValueUnit(numberFormat, (band.bottom - y) * perPixel + min, "");
+        const std::string label = LineLabel(numberFormat, (band.bottom - y) * perPixel + min, std::abs(perPixel) / 2);
         const int w = canvas.TextWidth(label);
         widest = std::max(widest, w);
         canvas.TextOut(onLeft ? band.left - w - 2 : band.right + 2, y - st.CharHeight / 2, label);

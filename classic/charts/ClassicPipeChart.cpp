@@ -1,9 +1,9 @@
-#include "output/charts/classic/ClassicPipeChart.h"
+#include "classic/charts/ClassicPipeChart.h"
 
+#include "classic/charts/ClassicAxisSteps.h"
+#include "classic/charts/ClassicLinearChart.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartNumbers.h"
-#include "output/charts/classic/ClassicAxisSteps.h"
-#include "output/charts/classic/ClassicLinearChart.h"
 
 #include <algorithm>
 

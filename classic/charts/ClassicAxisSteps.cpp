@@ -1,4 +1,4 @@
-#include "output/charts/classic/ClassicAxisSteps.h"
+#include "classic/charts/ClassicAxisSteps.h"
 
 #include <algorithm>
 #include <cmath>

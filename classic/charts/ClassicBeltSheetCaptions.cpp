@@ -1,11 +1,12 @@
 // The frame, the logarithmic flow and pressure scales, the side scales of outlet velocity and
 // dynamic pressure, the tip-speed axis and the captions of the characteristic sheet.
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "output/charts/ChartNumbers.h"
 #include "output/charts/RotatedText.h"
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -195,27 +196,49 @@ void CBeltDriveDraw::DrawFlowScale(ChartCanvas& canvas)
     }
 }
 
-void CBeltDriveDraw::DrawPressureScale(ChartCanvas& canvas)
+std::vector<ScaleMark> CBeltDriveDraw::PressureMarks() const
 {
+    std::vector<ScaleMark> marks;
     bool labelNext = true; // above 500 every other tick is labelled, the first one included
     int budget = kMaxScaleSteps;
     for (double p = std::trunc(pmin * 0.1) * 10 + 10; p < pmax && budget > 0; p += 10, --budget) {
         if (!PressureTickKept(p))
             continue;
-        double x = qmin, y = p;
-        SheetTransform(x, y);
-        const int py = Px(y);
-        canvas.MoveTo(left - 5, py);
-        canvas.LineTo(left, py);
         bool labelled = true;
         if (p > 500) {
             labelled = labelNext;
             labelNext = !labelNext;
         }
-        if (labelled) {
-            const std::string label = platform::FormatFloat("0", p);
-            canvas.TextOut(left - 5 - canvas.TextWidth(label), py - textHeight / 2, label);
-        }
+        marks.push_back({p, labelled ? platform::FormatFloat("0", p) : std::string()});
+    }
+    return marks;
+}
+
+void CBeltDriveDraw::FitLeftMargin(ChartCanvas& canvas)
+{
+    // A label ends 5 pixels left of the plot; two more keep it off the sheet's edge.
+    int widest = 0;
+    for (const ScaleMark& mark : PressureMarks())
+        if (!mark.label.empty())
+            widest = std::max(widest, canvas.TextWidth(mark.label));
+    const double fitted = std::max(2.0 * textHeight, widest + 7.0);
+    if (fitted == leftMargin || fitted >= sheetWidth - rightMargin)
+        return; // the labels fit, or there is no room for a plot beside them
+    leftMargin = fitted;
+    left = charts::TruncInt(leftMargin);
+    SetSheetScale();
+}
+
+void CBeltDriveDraw::DrawPressureScale(ChartCanvas& canvas)
+{
+    for (const ScaleMark& mark : PressureMarks()) {
+        double x = qmin, y = mark.value;
+        SheetTransform(x, y);
+        const int py = Px(y);
+        canvas.MoveTo(left - 5, py);
+        canvas.LineTo(left, py);
+        if (!mark.label.empty())
+            canvas.TextOut(left - 5 - canvas.TextWidth(mark.label), py - textHeight / 2, mark.label);
     }
 }
 

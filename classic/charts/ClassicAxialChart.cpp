@@ -1,9 +1,9 @@
-#include "output/charts/classic/ClassicAxialChart.h"
+#include "classic/charts/ClassicAxialChart.h"
 
+#include "classic/charts/ClassicAxisSteps.h"
+#include "classic/charts/ClassicLinearChart.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartNumbers.h"
-#include "output/charts/classic/ClassicAxisSteps.h"
-#include "output/charts/classic/ClassicLinearChart.h"
 #include "platform/base/Numbers.h"
 
 #include <QImage>
@@ -83,7 +83,8 @@ void PaintCurves(CAxialDrawBuf& s, ChartCanvas& canvas)
             return;
         double flow = a->MinFlow;
         int x = s.X(flow * k), y = s.Y(KindPressure(*a, s.pressureKind, flow) * k * k);
-        const std::string label = platform::IntToStr(Trunc(a->BladeAngle)) + "°";
+        // The angle as the catalogue and the candidate texts name it: 22.5 stays 22.5.
+        const std::string label = AngleText(a->BladeAngle) + "°";
         canvas.TextOut(x - canvas.TextWidth(label) / 2, y - canvas.TextHeight(label), label);
         canvas.MoveTo(x, y);
         for (int i = 0; i < kMaxCurveSteps; ++i) {

@@ -1,4 +1,4 @@
-#include "output/charts/classic/ClassicBeltSheet.h"
+#include "classic/charts/ClassicBeltSheet.h"
 
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
@@ -284,6 +284,7 @@ void CBeltDriveDraw::Render(ChartCanvas& canvas)
                      yRatio > 1;
     }
     if (axesUsable) {
+        FitLeftMargin(canvas);
         SetAffinityDirection();
         canvas.brush.style = BrushStyle::Clear;
         DrawTopSpeedShading(canvas);

@@ -1,0 +1,39 @@
+#pragma once
+// What a duty-list import did, for the message the programs show after it: how many items it
+// added, and the rows whose flow or pressure is not a number. Such rows are still imported the way
+// the list format reads them (a text gives 0), so the user is told which rows to check.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dutylist {
+
+enum class DutyField { Flow, Pressure };
+
+// One cell of one row that is not a number.
+struct DutyRowNote {
+    int row = 0;                      // the row in the file or sheet, counted from 1, header rows included
+    DutyField field = DutyField::Flow;
+    bool skipped = false;             // the row gave no item
+};
+
+struct DutyListSummary {
+    int imported = 0;
+    std::vector<DutyRowNote> notes;
+};
+
+// A duty list has two header rows: the list's row at `index` (0-based) is this row of the file.
+int FileRowOfListRow(std::size_t index);
+
+// True when the text, blanks around it aside, is one finite decimal number: an optional sign and
+// digits with at most one decimal point, followed by an exponent only where `allowExponent` is set.
+bool IsNumberText(std::string_view text, bool allowExponent);
+
+// The text shown after an import. `translate` turns each Chinese text into the program's language;
+// "%d" in a text stands for a number. At most MaxListedNotes rows are listed by name.
+inline constexpr std::size_t MaxListedNotes = 20;
+std::string SummaryText(const DutyListSummary& summary, const std::function<std::string(const std::string&)>& translate);
+
+} // namespace dutylist

@@ -1,0 +1,74 @@
+#include "common/dutylist/DutyListSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace dutylist;
+
+namespace {
+
+std::string Chinese(const std::string& text) { return text; }
+
+} // namespace
+
+TEST(DutyListSummary, WhatCountsAsANumber)
+{
+    struct Case {
+        const char* text;
+        bool withExponent, withoutExponent;
+    };
+    const Case cases[] = {
+        {"6000", true, true},        {" 12.5\t", true, true},   {"-3", true, true},
+        {"+7", true, true},          {".5", true, true},        {"5.", true, true},
+        {"1e3", true, false},        {"2.5E-2", true, false},   {"1e", false, false},
+        {"1e999", false, false},     {"", false, false},        {"   ", false, false},
+        {"abc", false, false},       {"12abc", false, false},   {"1,200", false, false},
+        {"1.2.3", false, false},     {".", false, false},       {"-", false, false},
+        {"0x10", false, false},      {"inf", false, false},     {"nan", false, false},
+        {"6000 m3/h", false, false}, {"１２", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumberText(c.text, true), c.withExponent) << '"' << c.text << '"';
+        EXPECT_EQ(IsNumberText(c.text, false), c.withoutExponent) << '"' << c.text << '"';
+    }
+}
+
+TEST(DutyListSummary, TextNamesTheCountAndEveryRowToCheck)
+{
+    EXPECT_EQ(FileRowOfListRow(0), 3); // after the two header rows
+    EXPECT_EQ(SummaryText({}, Chinese), "已导入0个项目。");
+
+    DutyListSummary summary;
+    summary.imported = 2;
+    summary.notes = {{3, DutyField::Flow, false}, {5, DutyField::Pressure, true}};
+    EXPECT_EQ(SummaryText(summary, Chinese), "已导入2个项目。\n"
+                                             "以下各行的风量或压力不是数字，请核对：\n"
+                                             "第3行：风量\n"
+                                             "第5行：压力（该行未导入）");
+
+    // Through a translation; a translated text is never taken as a format beyond its "%d".
+    const auto english = [](const std::string& text) -> std::string {
+        if (text == "已导入%d个项目。")
+            return "%d items imported, %s%n kept.";
+        if (text == "第%d行：风量")
+            return "Row %d: flow";
+        return "<" + text + ">";
+    };
+    EXPECT_EQ(SummaryText(summary, english), "2 items imported, %s%n kept.\n"
+                                             "<以下各行的风量或压力不是数字，请核对：>\n"
+                                             "Row 3: flow\n"
+                                             "<第5行：压力><（该行未导入）>");
+}
+
+TEST(DutyListSummary, ALongListIsCutWithTheNumberLeft)
+{
+    DutyListSummary summary;
+    summary.imported = 30;
+    for (int row = 3; row < 3 + 25; ++row)
+        summary.notes.push_back({row, DutyField::Flow, false});
+    const std::string text = SummaryText(summary, Chinese);
+    EXPECT_NE(text.find("第22行：风量\n"), std::string::npos); // the 20th note
+    EXPECT_EQ(text.find("第23行"), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "……另有5处");
+}

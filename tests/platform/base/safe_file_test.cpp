@@ -1,0 +1,113 @@
+#include "platform/base/SafeFile.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every way of reading a file, each true when it took the file.
+struct ReadWay {
+    const char* name;
+    std::function<bool(const std::string& path, std::uint64_t limit)> read;
+};
+
+const ReadWay kReadWays[] = {
+    {"ReadWholeFile",
+     [](const std::string& path, std::uint64_t limit) {
+         std::string bytes = "kept";
+         const bool ok = platform::ReadWholeFile(path, bytes, limit);
+         EXPECT_TRUE(ok || bytes == "kept") << "a refused read changed the caller's bytes";
+         return ok;
+     }},
+    {"FileBytes",
+     [](const std::string& path, std::uint64_t limit) {
+         platform::FileBytes file;
+         const bool ok = file.Open(path, limit);
+         EXPECT_TRUE(ok || file.Bytes().empty());
+         return ok;
+     }},
+    {"IsReadableFile", [](const std::string& path, std::uint64_t limit) { return platform::IsReadableFile(path, limit); }},
+};
+
+class SafeFileReading : public ::testing::Test {
+protected:
+    testsupport::TempFolder folder;
+};
+
+TEST_F(SafeFileReading, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const std::string regular = folder.Write("a.txt", "twelve bytes");
+    ASSERT_EQ(::symlink(regular.c_str(), folder.File("link.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", folder.File("zero").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", folder.File("urandom").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("pipe").c_str(), folder.File("link-to-pipe").c_str()), 0);
+    // A file whose size no reader takes, without taking the disk space.
+    const std::string huge = folder.File("huge");
+    {
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(platform::DefaultReadLimit + 1)), 0);
+        ::close(fd);
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t limit;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a regular file", regular, platform::DefaultReadLimit, true},
+        {"a link to a regular file", folder.File("link.txt"), platform::DefaultReadLimit, true},
+        {"a file exactly at the limit", regular, 12, true},
+        {"a file one byte over the limit", regular, 11, false},
+        {"a file over the default limit", huge, platform::DefaultReadLimit, false},
+        {"a named pipe", folder.File("pipe"), platform::DefaultReadLimit, false},
+        {"a link to a named pipe", folder.File("link-to-pipe"), platform::DefaultReadLimit, false},
+        {"a link to /dev/zero", folder.File("zero"), platform::DefaultReadLimit, false},
+        {"a link to /dev/urandom", folder.File("urandom"), platform::DefaultReadLimit, false},
+        {"a folder", folder.Path(), platform::DefaultReadLimit, false},
+        {"a missing file", folder.File("none"), platform::DefaultReadLimit, false},
+    };
+    for (const ReadWay& way : kReadWays)
+        for (const Case& c : cases)
+            EXPECT_EQ(way.read(c.path, c.limit), c.read) << way.name << ": " << c.name;
+
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(folder.File("link.txt"), bytes));
+    EXPECT_EQ(bytes, "twelve bytes");
+    platform::FileBytes mapped;
+    ASSERT_TRUE(mapped.Open(regular, 12));
+    EXPECT_EQ(mapped.Bytes(), "twelve bytes");
+}
+
+TEST_F(SafeFileReading, TheStartOfAFileAndCopiesTakeRegularFilesOnly)
+{
+    const std::string regular = folder.Write("a.dxf", "  0\nSECTION\n");
+    ASSERT_EQ(::mkfifo(folder.File("pipe.dxf").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", folder.File("zero.dxf").c_str()), 0);
+
+    std::string start;
+    ASSERT_TRUE(platform::ReadFileStart(regular, 4, start));
+    EXPECT_EQ(start, "  0\n");
+    ASSERT_TRUE(platform::ReadFileStart(regular, 256, start));
+    EXPECT_EQ(start, "  0\nSECTION\n");
+
+    const std::string target = folder.Write("copy.dxf", "before");
+    for (const char* special : {"pipe.dxf", "zero.dxf"}) {
+        EXPECT_FALSE(platform::ReadFileStart(folder.File(special), 4, start)) << special;
+        std::string error;
+        EXPECT_FALSE(platform::CopyFileSafely(folder.File(special), target, &error)) << special;
+        EXPECT_NE(error.find(special), std::string::npos) << error;
+        EXPECT_EQ(folder.Read("copy.dxf"), "before") << special;
+    }
+    ASSERT_TRUE(platform::CopyFileSafely(regular, target));
+    EXPECT_EQ(folder.Read("copy.dxf"), "  0\nSECTION\n");
+}
+
+} // namespace
