@@ -1,5 +1,6 @@
 #include "current/DwgTool.h"
 
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "project/FanSelItem.h"
@@ -61,14 +62,17 @@ std::string CDwgTool::RenderToBitmap(const std::string& drawingPath, int height,
     if (drawingPath.empty() || !platform::FileExists(drawingPath))
         return {};
     // A picture of no pixels, or one whose working picture could not be addressed, is never made.
-    constexpr int largest = std::numeric_limits<int>::max() / Oversampling;
-    if (width <= 0 || height <= 0 || width > largest || height > largest)
+    // A picture made for print has pixels fine enough to take the drawing's lines directly.
+    const QSize stored = output::StoredPictureSize(width, height, output::PictureRatio());
+    const int factor = stored == QSize(width, height) ? Oversampling : 1;
+    if (stored.isEmpty() || stored.width() > std::numeric_limits<int>::max() / factor ||
+        stored.height() > std::numeric_limits<int>::max() / factor)
         return {};
     if (!Open(drawingPath)) {
         platform::DeleteFile(picturePath);
         return {};
     }
-    QImage working(width * Oversampling, height * Oversampling, QImage::Format_RGB32);
+    QImage working(stored * factor, QImage::Format_RGB32);
     if (working.isNull())
         return {};
     working.fill(Qt::white);
@@ -79,7 +83,7 @@ std::string CDwgTool::RenderToBitmap(const std::string& drawingPath, int height,
         Draw();
         SetCanvas(nullptr);
     }
-    const QImage picture = ShrinkByBlocks(working, width, height, Oversampling);
+    const QImage picture = factor == 1 ? working : ShrinkByBlocks(working, stored.width(), stored.height(), factor);
     if (picture.isNull() || !SaveBitmap(picture, picturePath))
         return {};
     return picturePath;

@@ -5,6 +5,7 @@
 #include "common/HeaderConstants.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/DwgTool.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -305,6 +306,7 @@ void COutputReport::FillRoof(FanSelItem& item, CMVQReport& r)
 
 void COutputReport::FillPictures(FanSelItem& item, CMVQReport& r, bool multiCurve)
 {
+    const output::PrintPictureScope forPrint;
     int width = 0, height = 0;
     r.GetControlSize("PIC1", width, height);
     // A template without the box gets no picture: none of no size is ever drawn.

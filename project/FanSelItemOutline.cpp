@@ -4,6 +4,7 @@
 #include "output/charts/AxialChart.h"
 #include "output/charts/BeltSheet.h"
 #include "output/charts/Canvas.h"
+#include "output/charts/PictureResolution.h"
 #include "output/charts/SingleChart.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
@@ -138,8 +139,9 @@ bool FanSelItem::SaveCurvePicture(const CResultRecord* candidate, int width, int
         return false;
     const std::string path = project::CurrentProjectSettings().CurvePicturePath();
     platform::DeleteFile(path);
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    QImage picture = output::NewPicture(width, height);
+    if (picture.isNull())
+        return false;
     {
         QPainter painter(&picture);
         ChartCanvas canvas(painter, &picture);

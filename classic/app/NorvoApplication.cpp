@@ -7,6 +7,7 @@
 #include "classic/project/FanSelProject.h"
 #include "common/forms/QtLanguage.h"
 #include "common/lang/MultiLanguage.h"
+#include "output/report/MVQPreviewForm.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
@@ -58,6 +59,8 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
     TheGlobalData().Load();
     FollowLanguageInQt();
+    // Norvo's report preview draws its own bitmap buttons: its folder holds no button pictures.
+    TTMVQPreviewForm_5::SetClassicLook(true);
     if (platform::FileExists(TheGlobalData().ApplicationIcon))
         QApplication::setWindowIcon(QIcon(QString::fromStdString(TheGlobalData().ApplicationIcon)));
     // The updater gets this process's id in place of a window; its close request (SIGTERM) is

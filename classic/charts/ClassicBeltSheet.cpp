@@ -3,6 +3,7 @@
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 
@@ -259,8 +260,8 @@ void CBeltDriveDraw::LayOut(ChartCanvas& canvas, int width, int height)
     top = charts::TruncInt(topMargin);
     right = charts::TruncInt(width - rightMargin);
     bottom = charts::TruncInt(height - bottomMargin);
-    sheet = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    sheet.fill(Qt::white);
+    // The sheet has the resolution of the picture it is drawn on.
+    sheet = output::NewPicture(std::max(1, width), std::max(1, height), canvas.Painter().device()->devicePixelRatio());
     QPainter painter(&sheet);
     std::unique_ptr<ChartCanvas> sheetCanvas = canvas.CanvasFor(painter, &sheet);
     Render(*sheetCanvas);

@@ -5,6 +5,7 @@
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
+#include "output/charts/PictureResolution.h"
 #include "output/charts/RotatedText.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
@@ -276,10 +277,9 @@ std::string LineLabel(const std::string& format, double value, double tolerance)
 template <typename Render>
 void RenderToFile(int width, int height, const std::string& fileName, Render render)
 {
-    if (width <= 0 || height <= 0)
+    QImage bitmap = output::NewPicture(width, height);
+    if (bitmap.isNull())
         return;
-    QImage bitmap(width, height, QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
     bool drawn = false;
     {
         QPainter painter(&bitmap);

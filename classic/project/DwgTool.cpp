@@ -4,6 +4,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
@@ -140,7 +141,11 @@ std::string CDwgTool::RenderToBitmap(FanSelItem& item, int width, int height)
     if (drawing.empty() || width <= 0 || height <= 0)
         return {};
     const std::string bitmapPath = platform::ChangeFileExt(drawing, ".bmp");
-    QImage bitmap(width, height, QImage::Format_RGB32);
+    // The drawing fills the stored pixels: those of the screen, or finer ones for print.
+    const QSize stored = output::StoredPictureSize(width, height, output::PictureRatio());
+    if (stored.isEmpty())
+        return {};
+    QImage bitmap(stored, QImage::Format_RGB32);
     if (bitmap.isNull())
         return {};
     bitmap.fill(Qt::white);
@@ -149,7 +154,7 @@ std::string CDwgTool::RenderToBitmap(FanSelItem& item, int width, int height)
         if (cad.Open(drawing)) {
             QPainter painter(&bitmap);
             cad.SetCanvas(&painter);
-            cad.FitToWindow(height, width);
+            cad.FitToWindow(bitmap.height(), bitmap.width());
             cad.Draw();
             cad.SetCanvas(nullptr);
         }

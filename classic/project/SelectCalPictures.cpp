@@ -4,6 +4,7 @@
 #include "classic/project/SelectCal.h"
 #include "classic/selection/ClassicKernel.h"
 #include "output/charts/Canvas.h"
+#include "output/charts/PictureResolution.h"
 #include "classic/charts/ClassicAxialChart.h"
 #include "classic/charts/ClassicBeltSheet.h"
 #include "classic/charts/ClassicPipeChart.h"
@@ -27,12 +28,9 @@ namespace {
 template <typename Draw>
 void DrawToFile(int width, int height, const std::string& path, Draw draw)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    QImage bitmap(width, height, QImage::Format_RGB32);
+    QImage bitmap = output::NewPicture(width, height);
     if (bitmap.isNull())
         return;
-    bitmap.fill(Qt::white);
     {
         QPainter painter(&bitmap);
         ChartCanvas canvas(painter, &bitmap);

@@ -7,6 +7,7 @@
 #include "classic/project/SelectCal.h"
 #include "classic/selection/ClassicKernel.h"
 #include "common/lang/MultiLanguage.h"
+#include "output/charts/PictureResolution.h"
 #include "output/report/MVQReport.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Numbers.h"
@@ -62,6 +63,7 @@ void SelectCal::FillReport(CMVQReport& report)
 
 bool SelectCal::FillReportPicture(CMVQReport& report)
 {
+    const output::PrintPictureScope forPrint;
     int width = 0;
     int height = 0;
     report.GetControlSize("PIC2", width, height);
@@ -74,6 +76,7 @@ bool SelectCal::FillReportPicture(CMVQReport& report)
 
 void SelectCal::FillCurvePicture(CMVQReport& report, bool asParameter)
 {
+    const output::PrintPictureScope forPrint;
     int width = 0;
     int height = 0;
     report.GetControlSize("PIC1", width, height);

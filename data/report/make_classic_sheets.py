@@ -153,6 +153,10 @@ FITTING_FIELDS = [
     ("quantity", "数量", "Qty", 14), ("remark", "备注", "Remark", 49),
 ]
 LIST_TITLES = {"equipment": ("设备表", "Equipment list"), "fittings": ("附件表", "Fittings list")}
+# The fields whose texts are numbers: a workbook gets them as number cells showing the text's decimals.
+NUMBER_FIELDS = {"number", "volumn", "spres", "tpres", "sped", "teff", "brakepower", "lpa", "lwa", "lwa_63", "lwa_125",
+                 "lwa_250", "lwa_500", "lwa_1k", "lwa_2k", "lwa_4k", "lwa_8k", "out_sped", "weight", "count",
+                 "item", "quantity"}
 
 
 def grid(fields, lang, width):
@@ -173,7 +177,7 @@ def write_list(path, kind, lang, fields, parameters, paper, width):
            '<report title="%s" font="%s" size="%s">' % (m.escape(title), c["font"], m.num(c["size"])),
            '  <page paper="%s" orientation="landscape" left="10" top="10" right="10" bottom="10"/>' % paper]
     out += ['  <parameter name="%s" type="text"/>' % p[0] for p in parameters]
-    out += ['  <field name="%s"/>' % f[0] for f in fields]
+    out += ['  <field name="%s"%s/>' % (f[0], ' type="number"' if f[0] in NUMBER_FIELDS else "") for f in fields]
     out.append('  <pageHeader height="12">')
     out.append('    <text x="0" y="0" w="%s" h="9" size="14" bold="true" color="%s">%s</text>'
                % (m.num(width), m.BLUE, m.escape(c["maker"] + "  " + title)))

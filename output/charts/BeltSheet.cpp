@@ -3,6 +3,7 @@
 #include "output/charts/ChartMath.h"
 #include "output/charts/ChartNumbers.h"
 #include "output/charts/MyAgg.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 
@@ -171,8 +172,10 @@ void CBeltDriveDraw::RenderSheet(ChartCanvas& canvas, int width, int height)
     sheet = QImage();
     if (width <= 0 || height <= 0)
         return;
-    sheet = QImage(width, height, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
+    // The sheet has the resolution of the picture it is drawn on.
+    sheet = output::NewPicture(width, height, canvas.Painter().device()->devicePixelRatio());
+    if (sheet.isNull())
+        return;
     QPainter painter(&sheet);
     std::unique_ptr<ChartCanvas> sheetCanvas = canvas.CanvasFor(painter, &sheet);
     sheetCanvas->brush.style = BrushStyle::Clear;

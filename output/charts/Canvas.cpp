@@ -30,7 +30,10 @@ std::unique_ptr<ChartCanvas> ChartCanvas::CanvasFor(QPainter& painter, QImage* i
 void ChartCanvas::ApplyPen()
 {
     QPen p(pen.color);
-    p.setWidth(pen.width <= 1 ? 0 : pen.width);
+    // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several stored
+    // ones) on a picture made for print, so the printed chart has the weight the screen shows.
+    const bool stored1to1 = painter_.device() && painter_.device()->devicePixelRatio() == 1;
+    p.setWidth(pen.width <= 1 ? (stored1to1 ? 0 : 1) : pen.width);
     p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : pen.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
     p.setCapStyle(Qt::FlatCap);
     painter_.setPen(p);

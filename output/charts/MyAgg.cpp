@@ -39,7 +39,7 @@ struct CMyAgg::Impl {
     }
 };
 
-CMyAgg::CMyAgg(QImage& picture)
+CMyAgg::CMyAgg(QImage& picture) : scale_(picture.devicePixelRatio())
 {
     if (picture.depth() != 32)
         throw platform::Exception("CMyAgg needs a 32-bit picture");
@@ -53,12 +53,12 @@ CMyAgg::~CMyAgg() = default;
 
 void CMyAgg::MoveTo(int x, int y)
 {
-    impl_->path.move_to(x, y);
+    impl_->path.move_to(x * scale_, y * scale_);
 }
 
 void CMyAgg::LineTo(int x, int y)
 {
-    impl_->path.line_to(x, y);
+    impl_->path.line_to(x * scale_, y * scale_);
 }
 
 void CMyAgg::PolyMoveTo(double x, double y)
@@ -67,7 +67,7 @@ void CMyAgg::PolyMoveTo(double x, double y)
         return;
     if (impl_->polygonOpen)
         impl_->rasterizer.close_polygon();
-    impl_->rasterizer.move_to_d(x, y);
+    impl_->rasterizer.move_to_d(x * scale_, y * scale_);
     impl_->polygonOpen = true;
 }
 
@@ -75,12 +75,15 @@ void CMyAgg::PolyLineTo(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    impl_->rasterizer.line_to_d(x, y);
+    impl_->rasterizer.line_to_d(x * scale_, y * scale_);
 }
 
 void CMyAgg::ClipBox(int left, int top, int right, int bottom)
 {
-    impl_->Clip(left, top, right, bottom);
+    // The stored pixels that make up the laid-out ones, both edges included.
+    auto first = [this](int v) { return static_cast<int>(std::floor(v * scale_)); };
+    auto last = [this](int v) { return static_cast<int>(std::ceil((v + 1) * scale_)) - 1; };
+    impl_->Clip(first(left), first(top), last(right), last(bottom));
 }
 
 void CMyAgg::DrawPath(int colour, double width)
@@ -93,7 +96,7 @@ void CMyAgg::DrawPath(int colour, double width)
     impl_->polygonOpen = false;
 
     agg::conv_stroke<agg::path_storage> stroke(impl_->path);
-    stroke.width(width == -1 ? lineWidth_ : width);
+    stroke.width((width == -1 ? lineWidth_ : width) * scale_);
     impl_->rasterizer.filling_rule(agg::fill_non_zero);
     impl_->rasterizer.add_path(stroke);
 

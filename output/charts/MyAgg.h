@@ -1,6 +1,8 @@
 #pragma once
 // Anti-aliased lines and filled polygons drawn by Anti-Grain Geometry straight into the pixel memory
 // of a 32-bit picture, whose texts and thin lines are painted through its ordinary canvas.
+// Coordinates, widths and the clip box are in laid-out pixels, as the canvas takes them: a picture
+// stored at a device pixel ratio above 1 (made for print) gets them scaled by it.
 #include <QImage>
 #include <memory>
 
@@ -37,4 +39,5 @@ private:
     std::unique_ptr<Impl> impl_;
     double red_ = 0, green_ = 0, blue_ = 0;
     double lineWidth_ = 0.8;
+    double scale_ = 1; // stored pixels per laid-out pixel
 };

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -76,6 +78,22 @@ enum ListColumn {
     Use = 16,
     Remark = 17,
 };
+// A button the user can see on its bar: a face that stands off the bar and a dark caption on it.
+bool StandsOutOnItsBar(QWidget* button)
+{
+    QWidget* panel = button->parentWidget();
+    const QImage face = panel->grab(button->geometry()).toImage();
+    const QColor bar = panel->palette().color(QPalette::Window);
+    int unlike = 0, dark = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            unlike += std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green()) + std::abs(c.blue() - bar.blue()) > 30;
+            dark += qGray(c.rgb()) < 96;
+        }
+    return unlike > face.width() * face.height() / 4 && dark > 0;
+}
+
 // Pages of the kind notebook of the duty panel.
 enum KindPage { BeltPage = 1, DirectPage = 2, AxialPage = 3, PipePage = 4 };
 
@@ -515,6 +533,10 @@ protected:
         int previews = 0;
         onPreview = [&](TTMVQPreviewForm_5& preview) {
             ++previews;
+            // Every button of the bar is drawn, from nothing the program folder would have to hold.
+            for (QWidget* button : {preview.BMPButton1, preview.BMPButton2, preview.BMPButton3, preview.BMPButton4,
+                                    preview.BMPButton5, preview.BMPButton6, preview.BMPButton7})
+                EXPECT_TRUE(StandsOutOnItsBar(button)) << button->objectName().toStdString();
             dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "sheets", 1}};
             output::ClickReportButton(preview.BMPButton3);
         };

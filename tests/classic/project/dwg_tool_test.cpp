@@ -5,11 +5,13 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 
 #include <QImage>
@@ -296,6 +298,27 @@ TEST_F(DwgToolTest, BitmapOfTheFilledDrawingHasTheAskedSizeWhiteMarginsAndInk)
 
     // No bitmap of no pixels.
     EXPECT_EQ(tool_.RenderToBitmap(*item, 0, 200), "");
+}
+
+// A bitmap for print is stored at print resolution, with the drawing where the screen's bitmap has
+// it.
+TEST_F(DwgToolTest, BitmapForPrintIsFinerWithTheDrawingInTheSamePlace)
+{
+    StageSample("KT4-72.dxf");
+    auto item = BeltItem("KT4-72.dxf");
+    const QImage screen(QString::fromStdString(tool_.RenderToBitmap(*item, 600, 400)), "BMP");
+    std::string path;
+    {
+        const output::PrintPictureScope forPrint;
+        path = tool_.RenderToBitmap(*item, 600, 400);
+    }
+    const QImage print(QString::fromStdString(path), "BMP");
+    EXPECT_EQ(print.size(), output::StoredPictureSize(600, 400, output::PrintPixelRatio));
+    const QRect near = testsupport::InkBox(screen), far = testsupport::InkBox(testsupport::ScaledTo(print, screen.size()));
+    EXPECT_FALSE(near.isEmpty());
+    EXPECT_LE((near.topLeft() - far.topLeft()).manhattanLength(), 3);
+    EXPECT_LE((near.bottomRight() - far.bottomRight()).manhattanLength(), 3);
+    EXPECT_TRUE(dialogs_->shown.empty());
 }
 
 TEST_F(DwgToolTest, DrawingTheLibraryCannotOpenIsReportedAndLeavesAWhiteBitmap)

@@ -5,6 +5,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "output/charts/PictureResolution.h"
 #include "output/report/MVQReport.h"
 #include "platform/base/Paths.h"
 #include "platform/report/ReportEngine.h"
@@ -830,8 +831,10 @@ TEST_F(CurvePictureTest, DataSheetsCarryTheCurvePictureOfTheirBox)
         report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
         const auto& picture = parameter ? parameter->Picture() : box->Picture();
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->width(), width);
-        EXPECT_EQ(picture->height(), height);
+        // The box's layout, stored at print resolution: at least 300 dots to the inch of the box.
+        EXPECT_EQ(picture->size(), output::StoredPictureSize(width, height, output::PrintPixelRatio));
+        EXPECT_GE(picture->width() * 96.0 / width, 300);
+        EXPECT_GE(picture->height() * 96.0 / height, 300);
         EXPECT_GT(InkOf(*picture), 1000);
     }
 }

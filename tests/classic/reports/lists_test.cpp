@@ -5,6 +5,7 @@
 #include "classic/selection/ClassicKernel.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/reports/SheetsFixture.h"
+#include "tests/platform/report/ReportTestUtil.h"
 #include "tests/platform/report/WorkbookTexts.h"
 
 #include <gmock/gmock.h>
@@ -32,6 +33,7 @@ protected:
         return sheets.empty() ? SheetTexts{} : sheets[0];
     }
     static std::vector<ListRow> EquipmentRows(const SheetTexts& sheet) { return sheet.ListRows("序号"); }
+    static std::vector<reporttest::CellKinds> EquipmentKinds(const SheetTexts& sheet) { return sheet.ListKinds("序号"); }
     static std::vector<ListRow> FittingsRows(const SheetTexts& sheet)
     {
         const std::size_t titles = sheet.RowOf("附件");
@@ -88,8 +90,8 @@ TEST_F(ProjectLists, TheEquipmentAndFittingsListsReadBackCellByCell)
     const ListRow& b = rows[0];
     EXPECT_EQ(b.at("序号"), "7");
     EXPECT_EQ(b.at("设备编号"), "AHU-1");
-    EXPECT_EQ(b.at("风量"), "6000.00");
-    EXPECT_EQ(b.at("全压"), "800.00");
+    EXPECT_EQ(b.at("风量"), "6000"); // the number; its cell shows two decimals
+    EXPECT_EQ(b.at("全压"), "800");
     EXPECT_EQ(b.at("静压"), "");
     EXPECT_EQ(b.at("风机型号"), ModelOf(belt));
     EXPECT_EQ(b.at("电机"), "2.2/2"); // the motor accessory's description
@@ -113,13 +115,50 @@ TEST_F(ProjectLists, TheEquipmentAndFittingsListsReadBackCellByCell)
 
     const ListRow& p = rows[2];
     EXPECT_EQ(p.at("设备编号"), "SF-3");
-    EXPECT_EQ(p.at("风量"), "3000.00");
-    EXPECT_EQ(p.at("全压"), "300.00");
+    EXPECT_EQ(p.at("风量"), "3000");
+    EXPECT_EQ(p.at("全压"), "300");
     EXPECT_EQ(p.at("风机型号"), "");
     EXPECT_EQ(p.at("重量"), "0");
     EXPECT_EQ(p.at("外形尺寸"), ""); // no candidate, no size
     EXPECT_EQ(p.at("品牌"), "Kestrane");
     (void)plain;
+
+    // Numbers are number cells; the texts, and what the list leaves empty, are not.
+    const std::vector<reporttest::CellKinds> kinds = EquipmentKinds(sheet);
+    ASSERT_EQ(kinds.size(), 3u);
+    using platform::spreadsheet::CellKind;
+    const struct {
+        const char* title;
+        CellKind belt, axial, unselected;
+    } columns[] = {
+        {"序号", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"设备编号", CellKind::Text, CellKind::Text, CellKind::Text},
+        {"风量", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"静压", CellKind::Empty, CellKind::Number, CellKind::Empty},
+        {"全压", CellKind::Number, CellKind::Empty, CellKind::Number},
+        {"风机型号", CellKind::Text, CellKind::Text, CellKind::Empty},
+        {"电机", CellKind::Text, CellKind::Empty, CellKind::Empty}, // the motor among the accessories
+        {"用途", CellKind::Empty, CellKind::Empty, CellKind::Empty},
+        {"电源", CellKind::Text, CellKind::Text, CellKind::Empty},
+        {"转速", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"效率", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"轴功率", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"LpA", CellKind::Empty, CellKind::Empty, CellKind::Empty},
+        {"LwA", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"63", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"8k", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"出口风速", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"重量", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"数量", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"备注", CellKind::Text, CellKind::Empty, CellKind::Empty},
+        {"外形尺寸", CellKind::Text, CellKind::Text, CellKind::Empty},
+        {"品牌", CellKind::Text, CellKind::Text, CellKind::Text},
+    };
+    for (const auto& c : columns) {
+        EXPECT_EQ(kinds[0].at(c.title), c.belt) << c.title;
+        EXPECT_EQ(kinds[1].at(c.title), c.axial) << c.title;
+        EXPECT_EQ(kinds[2].at(c.title), c.unselected) << c.title;
+    }
 
     const std::vector<ListRow> fittings = FittingsRows(sheet);
     ASSERT_EQ(fittings.size(), 3u);
@@ -132,6 +171,12 @@ TEST_F(ProjectLists, TheEquipmentAndFittingsListsReadBackCellByCell)
     for (std::size_t r = 0; r < expected.size(); ++r)
         for (std::size_t c = 0; c < expected[r].size(); ++c)
             EXPECT_EQ(fittings[r].at(titles[c]), expected[r][c]) << r << " " << titles[c];
+    const std::size_t fittingsTitles = sheet.RowOf("附件");
+    for (const reporttest::CellKinds& row : sheet.ListKinds("序号", fittingsTitles)) {
+        EXPECT_EQ(row.at("序号"), CellKind::Number);
+        EXPECT_EQ(row.at("数量"), CellKind::Number);
+        EXPECT_EQ(row.at("规格"), CellKind::Text);
+    }
 
     EXPECT_EQ(Opened(), std::vector<std::string>{folder.File("project list.xlsx")});
     EXPECT_TRUE(dialogs->shown.empty());
@@ -159,6 +204,57 @@ TEST_F(ProjectLists, TheFittingsListFollowsTheClientLevelAndTheChosenAccessories
         EXPECT_EQ(sheet.Holds("附件"), c.listShown);
         EXPECT_EQ(FittingsRows(sheet).size(), c.rows);
     }
+}
+
+// Read by Python's workbook library, as the user's scripts and spreadsheet programs read it: the
+// numbers are number cells that show the decimals the list gives them.
+TEST_F(ProjectLists, NumberCellsShowTheListsDecimals)
+{
+    QString python;
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
+        if (reporttest::Run(candidate, {"-c", "import openpyxl"}) != "<failed>") {
+            python = candidate;
+            break;
+        }
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with openpyxl (Debian: python3-openpyxl) is not installed";
+    FanSelItem& belt = AddSelectedItem(Duties[0], "AHU-1");
+    belt.Parts.Clear();
+    FanSelItem& axial = AddSelectedItem(Duties[2], "EF-2");
+    axial.PressureType = 1;
+    axial.Pressure = 212.346;
+    axial.Flow = 10000.1;
+    axial.Parts.Clear();
+    axial.Parts.Add(new CPartUnit{"静音", "消声器", "XSQ-400", 1}); // 32 kg
+    Export("decimals");
+    const char* script = R"(
+import sys, openpyxl
+rows = list(openpyxl.load_workbook(sys.argv[1]).worksheets[0].iter_rows())
+for at, row in enumerate(rows):
+    titles = [c.value for c in row]
+    if "序号" in titles:
+        break
+column = {t: j for j, t in enumerate(titles) if t}
+def shown(cell):
+    return "empty" if cell.value is None else "%s|%s|%.3f" % (cell.data_type, cell.number_format, cell.value)
+for row in rows[at + 1:]:
+    if row[column["序号"]].data_type != "n" or row[column["序号"]].value is None:
+        break
+    print(" ".join(shown(row[column[t]]) for t in sys.argv[2:]))
+)";
+    const std::string out = reporttest::Run(
+        python, {"-c", script, QString::fromStdString(folder.File("decimals.xlsx")), QStringLiteral("序号"),
+                 QStringLiteral("风量"), QStringLiteral("全压"), QStringLiteral("静压"), QStringLiteral("重量")});
+    // A weight shows the decimals the formatter left it ("1695", "1695.5").
+    auto weight = [](double kilograms) {
+        const std::string text = FormatValueUnit("0.00", kilograms, {});
+        const std::size_t point = text.find('.');
+        const std::string format = point == std::string::npos ? "0" : "0." + std::string(text.size() - point - 1, '0');
+        return "n|" + format + "|" + platform::Sprintf("%.3f", platform::CAtof(text));
+    };
+    const std::string expected = "n|0|1.000 n|0.00|6000.000 n|0.00|800.000 empty " + weight(FanWeight(belt)) + "\n" +
+                                 "n|0|2.000 n|0.00|10000.100 empty n|0.00|212.350 " + weight(FanWeight(axial) + 32) + "\n";
+    EXPECT_EQ(out, expected);
 }
 
 TEST_F(ProjectLists, TheWorkbookAlwaysCarriesTheXlsxExtension)

@@ -2,9 +2,11 @@
 // size and pixels, what happens to the picture file on each failure, and the renderer of the run.
 #include "current/DwgTool.h"
 
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 
 #include <QImage>
@@ -69,6 +71,27 @@ TEST_F(DwgToolTest, PictureOfTheAskedSizeDrawnSmoothlyInsideAWhiteBorder)
     ASSERT_EQ(tool.RenderToBitmap(Axial, 241, 370, picture), picture);
     EXPECT_NE(Bytes(picture), first);
     EXPECT_TRUE(tool.IsOpen()) << "the drawing stays open until the next render";
+}
+
+// A picture for print is stored at print resolution, with the drawing where the screen's picture
+// has it.
+TEST_F(DwgToolTest, PictureForPrintIsFinerWithTheDrawingInTheSamePlace)
+{
+    ASSERT_EQ(tool.RenderToBitmap(Centrifugal, 241, 370, picture), picture);
+    QImage screen;
+    ASSERT_TRUE(screen.load(QString::fromStdString(picture)));
+    {
+        const output::PrintPictureScope forPrint;
+        ASSERT_EQ(tool.RenderToBitmap(Centrifugal, 241, 370, picture), picture);
+    }
+    QImage print;
+    ASSERT_TRUE(print.load(QString::fromStdString(picture)));
+    EXPECT_EQ(print.size(), output::StoredPictureSize(370, 241, output::PrintPixelRatio));
+    const QRect near = testsupport::InkBox(screen), far = testsupport::InkBox(testsupport::ScaledTo(print, screen.size()));
+    EXPECT_FALSE(near.isEmpty());
+    EXPECT_LE((near.topLeft() - far.topLeft()).manhattanLength(), 3);
+    EXPECT_LE((near.bottomRight() - far.bottomRight()).manhattanLength(), 3);
+    EXPECT_TRUE(dialogs->shown.empty());
 }
 
 TEST_F(DwgToolTest, FailuresAreNeverReportedAsAPicture)

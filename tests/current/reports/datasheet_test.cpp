@@ -4,11 +4,14 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
+#include "output/charts/PictureResolution.h"
 
 #include "platform/base/Numbers.h"
 #include "platform/report/ReportTemplate.h"
 #include "selection/Cal_kernel.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -358,7 +361,7 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
     EXPECT_EQ(other, single);
     int w = 0, h = 0;
     ASSERT_TRUE(Sheet()->GetControlSize("PIC1", w, h));
-    EXPECT_EQ(multi.size(), QSize(w, h));
+    EXPECT_EQ(multi.size(), output::StoredPictureSize(w, h, output::PrintPixelRatio)); // the box, for print
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
@@ -587,14 +590,40 @@ TEST_F(DataSheetTest, TheOutlineRendererDrawsEveryKindsDrawingIntoTheSheet)
         ASSERT_TRUE(sheet->GetControlSize("PIC2", w, h));
         const std::shared_ptr<const QImage> outline = sheet->GridReport->ControlByName("PIC2")->Picture();
         ASSERT_NE(outline, nullptr);
-        EXPECT_EQ(outline->size(), QSize(w, h));
+        // The box's layout at print resolution.
+        EXPECT_EQ(outline->size(), output::StoredPictureSize(w, h, output::PrintPixelRatio));
         int ink = 0; // the drawing's lines on the white ground
         for (int y = 0; y < outline->height(); ++y)
             for (int x = 0; x < outline->width(); ++x)
                 ink += outline->pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_GT(ink, 2 * (w + h)) << "(" << w << " x " << h << ")";
-        if (d.kind == 0)
-            ASSERT_TRUE(sheet->Export(KindsPdf("belt_cn_outline"), EXPORT_PDF, nullptr));
+        EXPECT_GT(ink, 2 * (outline->width() + outline->height())) << "(" << w << " x " << h << ")";
+
+        // Printed, the curve and the drawing fill their boxes at 300 dots to the inch or more.
+        const std::string pdf = KindsPdf(std::string(d.word) + "_cn_outline");
+        ASSERT_TRUE(sheet->Export(pdf, EXPORT_PDF, nullptr));
+        int curveW = 0, curveH = 0;
+        ASSERT_TRUE(sheet->GetControlSize("PIC1", curveW, curveH));
+        const std::vector<reporttest::PdfImage> images = reporttest::PdfImages(pdf);
+        ASSERT_EQ(images.size(), 2u);
+        const struct {
+            const char* name;
+            int width, height;
+        } boxes[] = {{"PIC1", curveW, curveH}, {"PIC2", w, h}};
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(box.name);
+            const QSize stored = output::StoredPictureSize(box.width, box.height, output::PrintPixelRatio);
+            const auto image = std::find_if(images.begin(), images.end(), [&](const reporttest::PdfImage& i) {
+                return QSize(i.width, i.height) == stored;
+            });
+            ASSERT_NE(image, images.end()) << stored.width() << " x " << stored.height();
+            EXPECT_EQ(image->page, 1);
+            EXPECT_GE(image->xPpi, 300);
+            EXPECT_GE(image->yPpi, 300);
+            // Where the screen-resolution picture was: the box, 96 of its pixels to the inch.
+            EXPECT_NEAR(image->PlacedWidth(), box.width * 25.4 / 96, 0.5);
+            EXPECT_NEAR(image->PlacedHeight(), box.height * 25.4 / 96, 0.5);
+        }
+        EXPECT_LT(std::filesystem::file_size(pdf), 4'000'000u);
     }
     InstallDwgTool(std::move(previousTool));
 }

@@ -127,6 +127,30 @@ TEST_F(ProjectListTest, TheEquipmentListReadsBackCellByCell)
     EXPECT_EQ(r2.at("数量"), "4");
     EXPECT_EQ(r2.at("备注"), "待定");
     EXPECT_EQ(r2.at("品牌"), "Kestrane");
+
+    // Flows and pressures are number cells like the other numbers; texts and empty cells are not.
+    using platform::spreadsheet::CellKind;
+    const std::vector<reporttest::CellKinds> kinds = list.ListKinds("序号");
+    ASSERT_EQ(kinds.size(), 3u);
+    const struct {
+        const char* title;
+        CellKind saved, plain, unselected;
+    } columns[] = {
+        {"序号", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"设备编号", CellKind::Text, CellKind::Text, CellKind::Text},
+        {"风量", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"静压", CellKind::Number, CellKind::Empty, CellKind::Empty},
+        {"全压", CellKind::Empty, CellKind::Number, CellKind::Number},
+        {"型号", CellKind::Text, CellKind::Text, CellKind::Empty},
+        {"LwA(dB)", CellKind::Number, CellKind::Number, CellKind::Empty},
+        {"重量(kg)", CellKind::Number, CellKind::Number, CellKind::Number},
+        {"数量", CellKind::Number, CellKind::Number, CellKind::Number},
+    };
+    for (const auto& c : columns) {
+        EXPECT_EQ(kinds[0].at(c.title), c.saved) << c.title;
+        EXPECT_EQ(kinds[1].at(c.title), c.plain) << c.title;
+        EXPECT_EQ(kinds[2].at(c.title), c.unselected) << c.title;
+    }
 }
 
 // The columns that depend on the chosen candidate's fan kind, and the supply: three phases exactly

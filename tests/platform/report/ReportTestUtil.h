@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace reporttest {
 
@@ -78,6 +79,39 @@ inline int Count(const std::string& text, const std::string& what)
     for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size()))
         ++n;
     return n;
+}
+
+// A picture embedded in a PDF, as "pdfimages -list" reports it: its page, its pixels and the dots
+// per inch at which the page places it.
+struct PdfImage {
+    int page = 0;
+    int width = 0, height = 0;
+    double xPpi = 0, yPpi = 0;
+    // The size the page gives it, in millimetres.
+    double PlacedWidth() const { return xPpi > 0 ? width / xPpi * 25.4 : 0; }
+    double PlacedHeight() const { return yPpi > 0 ? height / yPpi * 25.4 : 0; }
+};
+
+inline std::vector<PdfImage> PdfImages(const std::string& pdf)
+{
+    std::istringstream lines(Run("pdfimages", {"-list", QString::fromStdString(pdf)}));
+    std::vector<PdfImage> images;
+    std::string line;
+    bool table = false;
+    while (std::getline(lines, line)) {
+        if (!table) {
+            table = line.rfind("----", 0) == 0;
+            continue;
+        }
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        std::istringstream fields(line);
+        PdfImage image;
+        std::string num, type, colour, comp, bpc, enc, interp, object, id;
+        if (fields >> image.page >> num >> type >> image.width >> image.height >> colour >> comp >> bpc >> enc >>
+            interp >> object >> id >> image.xPpi >> image.yPpi && type == "image")
+            images.push_back(image);
+    }
+    return images;
 }
 
 // A small picture of one colour, written as PNG.

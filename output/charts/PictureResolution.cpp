@@ -1,0 +1,53 @@
+#include "output/charts/PictureResolution.h"
+
+#include <cmath>
+
+namespace output {
+
+namespace {
+
+int& PrintScopes()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// The longest side a picture may have: far beyond any page at print resolution, well inside what a
+// QImage can address.
+constexpr double kLongestSide = 32767;
+
+} // namespace
+
+PrintPictureScope::PrintPictureScope() { ++PrintScopes(); }
+
+PrintPictureScope::~PrintPictureScope() { --PrintScopes(); }
+
+double PictureRatio() { return PrintScopes() > 0 ? PrintPixelRatio : 1.0; }
+
+QSize StoredPictureSize(int width, int height, double ratio)
+{
+    if (width <= 0 || height <= 0 || !(ratio >= 1))
+        return {};
+    const double w = std::ceil(width * ratio - 1e-9);
+    const double h = std::ceil(height * ratio - 1e-9);
+    if (w > kLongestSide || h > kLongestSide)
+        return {};
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+QImage NewPicture(int width, int height, double ratio)
+{
+    const QSize stored = StoredPictureSize(width, height, ratio);
+    if (stored.isEmpty())
+        return {};
+    QImage picture(stored, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    return picture;
+}
+
+QImage NewPicture(int width, int height) { return NewPicture(width, height, PictureRatio()); }
+
+} // namespace output
