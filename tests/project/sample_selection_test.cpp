@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 using projecttest::ProjectTest;
 
@@ -105,29 +106,50 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
 }
 
 // Ticking a whole fan type offers every fan of its series once: no series of the sample lists the
-// same fans under a second name.
-TEST_F(SampleSelectionTest, TheAxialFanTypeOffersEachFanOnce)
+// fans of another under a second name. A fan is known by its figures, whatever its series and model
+// are called: the same weight, power, poles, supply, outlet velocity and efficiency at the duty are
+// the same fan. The series that offer fans at the duty are named, so that each of them is compared.
+TEST_F(SampleSelectionTest, EveryFanTypeOffersEachFanOnce)
 {
-    FanSelItem item(1, 1, 12000, 0, 0, 200, 0);
-    item.fanTypeCode = "0103";
-    item.useCode = "ptfj";
-    CMyList<CMyRecord> entries(false);
-    project::SelectRecords(entries, catalogue::SlotSeriesEntries, {}, {"0103"});
-    ASSERT_GE(entries.Count(), 2);
-    for (int i = 0; i < entries.Count(); ++i) {
-        auto* s = new SerieName;
-        s->name = entries.Get(i)->GetText("name");
-        item.series.Add(s);
-    }
-    ASSERT_TRUE(item.Select());
-    ASSERT_GE(item.results.GetCount(), 2);
-    std::set<std::string> fans;
-    for (int i = 0; i < item.results.GetCount(); ++i) {
-        const CResultRecord* c = item.results.GetItem(i);
-        std::string fan;
-        for (int slot = 0; slot < 8; ++slot)
-            fan += c->Text(slot) + "|";
-        EXPECT_TRUE(fans.insert(fan).second) << c->Text(8) << ": " << c->Text(9);
+    struct TypeDuty {
+        const char* typeCode;
+        double flow, pressure;
+        std::set<std::string> offering;
+    };
+    const TypeDuty Types[] = {
+        {"0101", 6000, 600, {"KT4-72", "KT11-74", "MOXT"}},
+        {"0102", 4000, 600, {"KD-11", "KD-11 直联"}},
+        {"0103", 12000, 200, {"KA-40"}},
+        {"0104", 1500, 300, {"KP-100", "KP-100 管道"}},
+        {"0105", 6000, 250, {"KR-30", "KR-30 屋顶"}},
+    };
+    for (const TypeDuty& type : Types) {
+        SCOPED_TRACE(type.typeCode);
+        FanSelItem item(1, 1, type.flow, 0, 0, type.pressure, 0);
+        item.fanTypeCode = type.typeCode;
+        item.useCode = "ptfj";
+        CMyList<CMyRecord> entries(false);
+        project::SelectRecords(entries, catalogue::SlotSeriesEntries, {}, {type.typeCode});
+        ASSERT_GE(entries.Count(), 1);
+        for (int i = 0; i < entries.Count(); ++i) {
+            auto* s = new SerieName;
+            s->name = entries.Get(i)->GetText("name");
+            item.series.Add(s);
+        }
+        ASSERT_TRUE(item.Select());
+        ASSERT_GE(item.results.GetCount(), 2);
+        std::set<std::vector<double>> fans;
+        std::set<std::string> offering;
+        for (int i = 0; i < item.results.GetCount(); ++i) {
+            const CResultRecord* c = item.results.GetItem(i);
+            offering.insert(c->Text(8));
+            const std::vector<double> figures = {
+                static_cast<double>(c->kind),         FanSelItem::GetFanWeight(c),      item.GetPower(c),
+                static_cast<double>(item.GetPoles(c)), FanSelItem::GetMotorVoltage(c), FanSelItem::GetOutletVelocity(c),
+                FanSelItem::GetEfficiency(c)};
+            EXPECT_TRUE(fans.insert(figures).second) << c->Text(8) << ": " << c->Text(9);
+        }
+        EXPECT_EQ(offering, type.offering);
     }
 }
 

@@ -54,6 +54,14 @@ rows.append(outline("KD-11_11-62-4A", "1", "I1", "outline_centrifugal.dxf", "KD-
 for model, number in (("11-62-3.5A", 3.5), ("11-62-4A", 4)):
     dims, size = centrifugal_dims(number)
     rows.append(outline("KD-11_" + model, "1", "I1", "outline_centrifugal.dxf", "KD-11-%s-I1" % model, size, dims))
+# Their neighbouring sizes of the series "KD-11 直联".
+dims, size = centrifugal_dims(3.8, extra_height=40)
+rows.append(outline("KD-11 直联_11-62-3.8A", "1", "I1", "outline_centrifugal.dxf", "KD-11-3.8A-I1-100L", size, dims,
+                    motor="YE3-100L-4"))
+for model, number in (("11-62-3.55A", 3.55), ("11-62-3.8A", 3.8)):
+    dims, size = centrifugal_dims(number)
+    rows.append(outline("KD-11 直联_" + model, "1", "I1", "outline_centrifugal.dxf", "KD-11-%s-I1" % model, size,
+                        dims))
 
 # Axial fans, by impeller diameter.
 for diameter in (560, 630, 710):
@@ -67,7 +75,11 @@ for diameter in (560, 630, 710):
 for pattern, arrangement, drawing, a, h, d in (("KP-100_KP-315", "P1", "KP-315", 450, 420, 315),
                                                ("KP-100_KP-355", "P1", "KP-355", 500, 460, 355),
                                                ("KR-30_KR-30-500", "R1", "KR-30-500", 800, 650, 500),
-                                               ("KR-30_KR-30-560", "R1", "KR-30-560", 900, 720, 560)):
+                                               ("KR-30_KR-30-560", "R1", "KR-30-560", 900, 720, 560),
+                                               ("KP-100 管道_KP-320", "P1", "KP-320", 460, 425, 320),
+                                               ("KP-100 管道_KP-345", "P1", "KP-345", 490, 450, 345),
+                                               ("KR-30 屋顶_KR-30-520", "R1", "KR-30-520", 840, 680, 520),
+                                               ("KR-30 屋顶_KR-30-540", "R1", "KR-30-540", 870, 700, 540)):
     dims = [("A", a), ("B", a), ("H", h), ("D", d), ("E", round(d * 1.12))]
     rows.append(outline(pattern, "1", arrangement, "outline_box.dxf", drawing, (a, a, h), dims))
 

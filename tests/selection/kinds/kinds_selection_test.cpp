@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +32,15 @@ constexpr KindDuty Duties[] = {
     {"0105", "KR-30", 4, 6000, 250},
     {"0105", "KR-30 屋顶", 4, 6000, 250},
 };
+
+// The duty of a series by name, so that the table may grow without moving the cases that read it.
+const KindDuty& DutyOf(std::string_view series)
+{
+    for (const KindDuty& d : Duties)
+        if (series == d.series)
+            return d;
+    throw std::invalid_argument(std::string(series));
+}
 
 int RunDuty(const KindDuty& d, double density = 1.2, int single = 0, int three = 0, bool range = false)
 {
@@ -85,7 +97,7 @@ TEST_F(KindsSelectionTest, NoDutyNoCandidates)
 // own flow reproduces it.
 TEST_F(KindsSelectionTest, DirectAndPipeOperatingPointsAndRecalculation)
 {
-    for (const KindDuty& d : {Duties[0], Duties[4]}) {
+    for (const KindDuty& d : {DutyOf("KD-11"), DutyOf("KP-100")}) {
         SCOPED_TRACE(d.series);
         const double density = 1.1;
         ASSERT_GE(RunDuty(d, density), 2);
@@ -117,10 +129,10 @@ TEST_F(KindsSelectionTest, TheSupplyDecidesTheRows)
 {
     // 50 Hz on both supplies: no 60 Hz row; pipe fans take per model the row whose operating
     // flow is the lowest above the duty.
-    ASSERT_EQ(RunDuty(Duties[0]), 3);
+    ASSERT_EQ(RunDuty(DutyOf("KD-11")), 3);
     for (CResultRecord* c : Candidates())
         EXPECT_EQ(c->values[9], 50);
-    ASSERT_EQ(RunDuty(Duties[4]), 2);
+    ASSERT_EQ(RunDuty(DutyOf("KP-100")), 2);
     auto pipes = Candidates();
     EXPECT_EQ(pipes[0]->Text(1), "KP-315");
     EXPECT_EQ(pipes[0]->Text(3), "220V");
@@ -131,19 +143,19 @@ TEST_F(KindsSelectionTest, TheSupplyDecidesTheRows)
         EXPECT_GT(c->values[11], 1500);
 
     // 60 Hz three-phase: the 380 V/60 Hz rows with their named motor.
-    ASSERT_GE(RunDuty(Duties[0], 1.2, 0, 1), 1);
+    ASSERT_GE(RunDuty(DutyOf("KD-11"), 1.2, 0, 1), 1);
     for (CResultRecord* c : Candidates())
         EXPECT_TRUE(c->values[8] == 220 ? c->values[9] == 50 : c->values[9] == 60);
 
     // A range duty takes no row with a named motor.
-    ASSERT_GE(RunDuty(Duties[0], 1.2, 0, 0, true), 1);
+    ASSERT_GE(RunDuty(DutyOf("KD-11"), 1.2, 0, 0, true), 1);
     for (CResultRecord* c : Candidates())
         EXPECT_TRUE(c->Text(2).empty());
 }
 
 TEST_F(KindsSelectionTest, RoofVariantsAndRecalculation)
 {
-    ASSERT_EQ(RunDuty(Duties[6]), 2);
+    ASSERT_EQ(RunDuty(DutyOf("KR-30")), 2);
     auto roofs = Candidates();
     // KR-30-500 crosses at about 5680 (6 poles) and 6140 (4 poles): the one above the duty.
     EXPECT_EQ(roofs[0]->Text(1), "KR-30-500");
@@ -162,14 +174,14 @@ TEST_F(KindsSelectionTest, RoofVariantsAndRecalculation)
             EXPECT_NEAR(ResultValues[slot], c->values[slot], 1e-9 * std::fabs(c->values[slot])) << slot;
     }
     // A range duty: the motor power is the required power itself.
-    ASSERT_EQ(RunDuty(Duties[6], 1.2, 0, 0, true), 2);
+    ASSERT_EQ(RunDuty(DutyOf("KR-30"), 1.2, 0, 0, true), 2);
     for (CResultRecord* c : Candidates())
         EXPECT_EQ(c->values[12], c->values[11]);
 }
 
 TEST_F(KindsSelectionTest, AxialBracketsTheDutyAndRecalculates)
 {
-    ASSERT_GE(RunDuty(Duties[2]), 2);
+    ASSERT_GE(RunDuty(DutyOf("KA-40")), 2);
     auto axials = Candidates();
     // Group the offers by diameter, blade count and poles: at most one at or below the duty flow
     // and one above, the lower first.
@@ -207,7 +219,7 @@ TEST_F(KindsSelectionTest, AxialBracketsTheDutyAndRecalculates)
 
 TEST_F(KindsSelectionTest, AxialSixtyHertzFollowsTheFanLaws)
 {
-    ASSERT_GE(RunDuty(Duties[2]), 1);
+    ASSERT_GE(RunDuty(DutyOf("KA-40")), 1);
     CResultRecord c;
     c.Assign(*GlobalCalResult().GetItem(0));
     const double q = c.values[11];
@@ -223,10 +235,10 @@ TEST_F(KindsSelectionTest, AxialSixtyHertzFollowsTheFanLaws)
 
     // A selection on a 60 Hz supply runs the same rows 1.2 times faster.
     std::map<std::string, double> fiftySpeeds;
-    ASSERT_GE(RunDuty(Duties[2]), 1);
+    ASSERT_GE(RunDuty(DutyOf("KA-40")), 1);
     for (CResultRecord* r : Candidates())
         fiftySpeeds[r->Text(9)] = r->values[7];
-    KindDuty sixty = Duties[2];
+    KindDuty sixty = DutyOf("KA-40");
     sixty.flow *= 1.2;
     sixty.pressure *= 1.44;
     ASSERT_GE(RunDuty(sixty, 1.2, 0, 1), 1);
