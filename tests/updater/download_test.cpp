@@ -9,20 +9,7 @@
 #include <filesystem>
 
 using renovo::DownloadStatus;
-
-namespace {
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
+using updatertest::FilesIn;
 
 TEST(Download, OnlyAFileMatchingThePublishedChecksumIsKept)
 {

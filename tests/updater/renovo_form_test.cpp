@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using updatertest::FilesIn;
 
 namespace {
 
@@ -87,16 +88,6 @@ protected:
     InstallerLauncher* launcher = nullptr;
     std::unique_ptr<platform::ProcessBackend> previous;
 };
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 } // namespace
 

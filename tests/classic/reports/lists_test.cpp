@@ -210,12 +210,7 @@ TEST_F(ProjectLists, TheFittingsListFollowsTheClientLevelAndTheChosenAccessories
 // numbers are number cells that show the decimals the list gives them.
 TEST_F(ProjectLists, NumberCellsShowTheListsDecimals)
 {
-    QString python;
-    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
-        if (reporttest::Run(candidate, {"-c", "import openpyxl"}) != "<failed>") {
-            python = candidate;
-            break;
-        }
+    const QString python = reporttest::PythonWithOpenpyxl();
     if (python.isEmpty())
         GTEST_SKIP() << "python3 with openpyxl (Debian: python3-openpyxl) is not installed";
     FanSelItem& belt = AddSelectedItem(Duties[0], "AHU-1");

@@ -2,6 +2,7 @@
 #include "output/charts/BeltSheet.h"
 #include "output/charts/PictureResolution.h"
 #include "output/charts/SingleChart.h"
+#include "tests/output/charts/DirectModel.h"
 #include "tests/output/charts/FixedCanvas.h"
 #include "tests/support/PictureCompare.h"
 #include "tools/chartshots/SyntheticModels.h"
@@ -66,19 +67,6 @@ QImage Render(const std::function<void(ChartCanvas&)>& draw, int width, int heig
         draw(canvas);
     }
     return picture;
-}
-
-// p(Q) = 1200 - 0.00004 Q^2 over 1000..5000 m3/h.
-SingleCurveModel DirectModel()
-{
-    SingleCurveModel m;
-    m.kind = SingleFanKind::Direct;
-    m.coefficients = {1200, 0, -0.00004, 0};
-    m.maxFlow = 5000;
-    m.minFlow = 1000;
-    m.maxPressure = 1200;
-    m.minPressure = 200;
-    return m;
 }
 
 // Brought back to the screen's pixels, the print picture is the screen's picture: its smooth lines

@@ -1,5 +1,6 @@
 #include "output/charts/SingleChart.h"
 #include "tests/output/charts/ChartPixels.h"
+#include "tests/output/charts/DirectModel.h"
 #include "tests/output/charts/FixedCanvas.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 #include <future>
 
 namespace {
-
-// p(Q) = 1200 - 0.00004 Q^2 over 1000..5000 m3/h: 1160 Pa at the low end, 200 Pa at the high end.
-SingleCurveModel DirectModel()
-{
-    SingleCurveModel m;
-    m.kind = SingleFanKind::Direct;
-    m.coefficients = {1200, 0, -0.00004, 0};
-    m.maxFlow = 5000;
-    m.minFlow = 1000;
-    m.maxPressure = 1200;
-    m.minPressure = 200;
-    return m;
-}
 
 double Poly(double q) { return 1200 - 0.00004 * q * q; }
 

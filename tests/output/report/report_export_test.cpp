@@ -291,12 +291,7 @@ TEST_F(ExportTest, HtmlCarriesThePicturesInsideThePage)
 // Python's workbook library, as scripts that read our workbooks use it.
 TEST_F(ExportTest, XlsxReadsAsExpectedInOpenpyxl)
 {
-    QString python;
-    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
-        if (reporttest::Run(candidate, {"-c", "import openpyxl"}) != "<failed>") {
-            python = candidate;
-            break;
-        }
+    const QString python = reporttest::PythonWithOpenpyxl();
     if (python.isEmpty())
         GTEST_SKIP() << "python3 with openpyxl (Debian: python3-openpyxl) is not installed";
     auto r = SampleReport(40);

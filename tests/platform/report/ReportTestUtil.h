@@ -122,4 +122,14 @@ inline void WritePicture(const std::string& path, QColor colour, int w = 40, int
     image.save(QString::fromStdString(path), "PNG");
 }
 
+// A Python that has the workbook library openpyxl, as scripts that read our workbooks use it, or
+// empty where none is installed.
+inline QString PythonWithOpenpyxl()
+{
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
+        if (Run(candidate, {"-c", "import openpyxl"}) != "<failed>")
+            return candidate;
+    return {};
+}
+
 } // namespace reporttest
