@@ -80,6 +80,13 @@ void TBMPButton::ComputeCaptionPos()
     captionPos_ = QPoint((width() - fm.horizontalAdvance(text)) / 2, (height() - fm.height()) / 2);
 }
 
+// A layout sizes the button after it was made: the caption stays centred in the size it gets.
+void TBMPButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ComputeCaptionPos();
+}
+
 void TBMPButton::SetButtonState(int state)
 {
     state_ = state;

@@ -19,6 +19,20 @@ TEST(BMPButton, FaceBitmapHoldsPressedAndNormalFaces)
     EXPECT_EQ(button.FaceRect(), QRect(0, 0, 16, 16));
 }
 
+// The preview's button bar gives its buttons their widths after the captions were set.
+TEST(BMPButton, CaptionStaysCentredWhenALayoutResizesTheButton)
+{
+    TBMPButton button;
+    button.SetText(">>|");
+    button.show();
+    const QFontMetrics fm(button.GetFont());
+    for (const QSize size : {QSize(45, 22), QSize(120, 30)}) {
+        button.resize(size);
+        EXPECT_EQ(button.CaptionPos(), QPoint((size.width() - fm.horizontalAdvance(">>|")) / 2,
+                                              (size.height() - fm.height()) / 2));
+    }
+}
+
 TEST(BMPButton, ClicksOnReleaseInsideAndStaysPressedOnReleaseOutside)
 {
     QWidget form;

@@ -20,6 +20,7 @@
 #include "classic/project/FanSelProject.h"
 #include "controls/ControlEdit.h"
 #include "controls/WaitProgres.h"
+#include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
@@ -377,6 +378,8 @@ int main(int argc, char** argv)
     g_output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_output);
     platform::SetProgramFolder(folder);
+    // The report preview in Norvo's own look, as Norvo's start-up sets it.
+    TTMVQPreviewForm_5::SetClassicLook(true);
     platform::ScopedScriptedDialogs dialogs;
 
     CMultiLanguage::Startup(LgRevision::Classic);
