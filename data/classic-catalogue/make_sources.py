@@ -444,7 +444,7 @@ def direct_series():
                     direct_variant(FORWARD, d, poles, 60, 380, False),
                     direct_variant(FORWARD, d, poles, 50, 220, True)]
         outline = [[r(size * 2.2 + 60 * k, 0), r(size * 2.0, 0), r(size * 2.1, 0)] for k in range(4)]
-        models.append({"name": "KD-11-%d" % size, "motors": variants, "reserved": [], "outSizes": outline})
+        models.append({"name": "%d" % size, "motors": variants, "reserved": [], "outSizes": outline})
     return {
         "about": "Written by make_sources.py; edit the family there.",
         "category": "直联风机", "code": "KD-11", "reserved": 0, "categoryCode": 2,
@@ -506,7 +506,7 @@ def pipe_series():
                     pipe_variant(duct, "220V 60Hz", 60, 220, 1.0), pipe_variant(duct, "380V 60Hz", 60, 380, 1.08)]
         flow_end = max(v["maxFlow"] for v in variants)
         pressure_end = max(evaluate(v["curves"]["totalPressure"], v["minFlow"], v["offset"]) for v in variants)
-        models.append({"name": "KP-%d" % duct, "voltages": variants, "reserved": [],
+        models.append({"name": "%d" % duct, "voltages": variants, "reserved": [],
                        "outSize": [r(duct * 2.6, 0), r(duct + 60, 0), r(duct + 60, 0)],
                        "chartFlowStart": 0, "chartFlowEnd": r(flow_end * 1.1, -1), "chartPressureStart": 0,
                        "chartPressureEnd": r(pressure_end * 1.1, -1)})

@@ -196,11 +196,11 @@ TEST(ClassicAxialChart, DrawToFileWritesABitmapOnlyForAFoundFan)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 
-// KP-100 / KP-100: chart flows 0 to 200, pressures 0 to 140; variants 220V, 380V, 220V 60Hz, 380V 60Hz.
+// KP-100 / 100: chart flows 0 to 200, pressures 0 to 140; variants 220V, 380V, 220V 60Hz, 380V 60Hz.
 bool DrawPipe(Picture& p, double p1Flow, double p1Pressure, double opFlow, bool onlySelected = false,
               const std::optional<std::string>& caption = std::nullopt)
 {
-    return DrawPipeFanChart("KP-100", "KP-100", "380V", caption, *p.canvas, W, H, p1Flow, p1Pressure, p1Flow * 0.8,
+    return DrawPipeFanChart("KP-100", "100", "380V", caption, *p.canvas, W, H, p1Flow, p1Pressure, p1Flow * 0.8,
                             p1Pressure * 0.8, opFlow, p1Pressure, true, onlySelected, SampleCatalogue());
 }
 
@@ -216,7 +216,7 @@ TEST(ClassicPipeChart, AxesLabelsAndMarks)
     EXPECT_EQ(s.pressureAxisMax, 140);
     EXPECT_EQ(s.pressureStep, 20);
     const TextLog& texts = TextsOf(p);
-    EXPECT_NE(FindText(texts, "KP-100-KP-100"), nullptr);
+    EXPECT_NE(FindText(texts, "KP-100-100"), nullptr);
     const TextCall* pres = FindText(texts, "Pres");
     ASSERT_NE(pres, nullptr);
     EXPECT_EQ(pres->y, s.plotTop);
@@ -259,7 +259,7 @@ TEST(ClassicPipeChart, SystemCurveStopsAtThePressureMaximum)
 {
     Picture p(W, H);
     // Steep: reaches 140 Pa at about 59 m3/h. No second point, whose circles share the colour.
-    ASSERT_TRUE(DrawPipeFanChart("KP-100", "KP-100", "380V", std::nullopt, *p.canvas, W, H, 100, 100, -1, -1, 50, 100,
+    ASSERT_TRUE(DrawPipeFanChart("KP-100", "100", "380V", std::nullopt, *p.canvas, W, H, 100, 100, -1, -1, 50, 100,
                                  true, false, SampleCatalogue()));
     const CPipeDrawBuf& s = PipeDrawBuf();
     QImage& image = p.Done();
@@ -280,7 +280,7 @@ TEST(ClassicLinearCharts, TinyPicturesReturnAsAFrame)
             Picture p(size, size);
             DrawAxialFanCurve("KA-35", "400", "4", "2", "24", *p.canvas, size, size, 8000, 300, 0, 0, 0, 0, 8000, 300,
                               300, "", true, 0, SampleCatalogue());
-            DrawPipeFanChart("KP-100", "KP-100", "380V", std::nullopt, *p.canvas, size, size, 100, 100, 80, 80, 100,
+            DrawPipeFanChart("KP-100", "100", "380V", std::nullopt, *p.canvas, size, size, 100, 100, 80, 80, 100,
                              100, true, false, SampleCatalogue());
         }
         return true;

@@ -85,7 +85,7 @@ TEST(ClassicSinglePictures, TwinHalvesTheDutyAndDrawsNoDutyMarks)
 TEST(ClassicSinglePictures, DirectBandsAndCaptions)
 {
     Picture p(W, H);
-    ASSERT_TRUE(RenderDirectSingleCurves(*p.canvas, "KD-11", "KD-11-400", "YE3D-6 0.75kW 380V 50Hz", 3200, W, H, 2, 1,
+    ASSERT_TRUE(RenderDirectSingleCurves(*p.canvas, "KD-11", "400", "YE3D-6 0.75kW 380V 50Hz", 3200, W, H, 2, 1,
                                          true, "D", SampleCatalogue()));
     const SinglePictureState& st = DirectPictureState();
     EXPECT_EQ(st.Row, 25); // 465 - 5 * 10 = 415, cut to 400
@@ -168,7 +168,7 @@ TEST(ClassicSinglePictures, FilesOnlyForFoundFansAndAFailedSaveRaises)
     EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(W, H));
     const std::string missing = folder.File("missing.bmp");
     DrawBeltSingleCurves("KT4-72", "A", "99", missing, 1450, 4000, 1.2, W, H, 0, 0, true, "T", SampleCatalogue());
-    DrawDirectSingleCurves("KD-11", "KD-11-400", "no motor", missing, 3200, W, H, 0, 0, true, "T", SampleCatalogue());
+    DrawDirectSingleCurves("KD-11", "400", "no motor", missing, 3200, W, H, 0, 0, true, "T", SampleCatalogue());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
     EXPECT_THROW(DrawBeltSingleCurves("KT4-72", "A", "5", folder.Path() + "no/such/folder/x.bmp", 1450, 4000, 1.2, W,
                                       H, 0, 0, true, "T", SampleCatalogue()),
@@ -182,7 +182,7 @@ TEST(ClassicSinglePictures, TinyPicturesReturn)
             Picture p(size, size);
             RenderBeltSingleCurves(*p.canvas, "KT4-72", "A", "5", 1450, 4000, 1.2, size, size, 0, 0, true, "T",
                                    SampleCatalogue());
-            RenderDirectSingleCurves(*p.canvas, "KD-11", "KD-11-400", "YE3D-6 0.75kW 380V 50Hz", 3200, size, size, 0,
+            RenderDirectSingleCurves(*p.canvas, "KD-11", "400", "YE3D-6 0.75kW 380V 50Hz", 3200, size, size, 0,
                                      0, true, "D", SampleCatalogue());
         }
         return true;
