@@ -3,30 +3,12 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 
 namespace dutylist {
 
 namespace {
 
 constexpr int HeaderRows = 2;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::size_t SkipDigits(std::string_view text, std::size_t i)
-{
-    while (i < text.size() && IsDigit(text[i]))
-        ++i;
-    return i;
-}
-
-std::size_t SkipSign(std::string_view text, std::size_t i)
-{
-    return i < text.size() && (text[i] == '+' || text[i] == '-') ? i + 1 : i;
-}
 
 // The number goes in where the text says "%d"; a translation is data, never a format string.
 std::string WithNumber(std::string text, long long value)
@@ -50,28 +32,10 @@ int FileRowOfListRow(std::size_t index) { return static_cast<int>(index) + Heade
 
 bool IsNumberText(std::string_view text, bool allowExponent)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    std::size_t i = SkipSign(text, 0);
-    const std::size_t wholeStart = i;
-    i = SkipDigits(text, i);
-    std::size_t digits = i - wholeStart;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fractionStart = ++i;
-        i = SkipDigits(text, i);
-        digits += i - fractionStart;
-    }
-    if (digits == 0)
-        return false;
-    if (allowExponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        const std::size_t exponentStart = SkipSign(text, i + 1);
-        i = SkipDigits(text, exponentStart);
-        if (i == exponentStart)
-            return false;
-    }
-    return i == text.size() && std::isfinite(platform::CStrtod(text));
+    // Decimal digits only: the C conversion alone would also take hexadecimal numbers and "inf".
+    const std::string_view allowed = allowExponent ? "0123456789+-. \teE" : "0123456789+-. \t";
+    double value = 0;
+    return text.find_first_not_of(allowed) == std::string_view::npos && platform::TryParseDouble(text, value);
 }
 
 std::string SummaryText(const DutyListSummary& summary, const std::function<std::string(const std::string&)>& translate)
