@@ -1,15 +1,12 @@
 #include "current/DrawingLibrary.h"
 
 #include "platform/base/Encoding.h"
-#include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -116,22 +113,4 @@ std::string SafeFolderName(const std::string& name)
     if (out.find_first_not_of('.') == std::string::npos)
         return {};
     return out;
-}
-
-ExportFolder::ExportFolder(std::string path) : path_(std::move(path))
-{
-    if (platform::DirectoryExists(path_)) {
-        usable_ = true;
-    } else if (platform::ForceDirectories(path_)) {
-        usable_ = true;
-        made_ = true;
-    }
-}
-
-ExportFolder::~ExportFolder()
-{
-    // Removing a folder removes only an empty one; a folder with a drawing in it stays.
-    std::error_code ignored;
-    if (made_)
-        std::filesystem::remove(path_, ignored);
 }

@@ -18,22 +18,3 @@ bool WriteDrawingFolderList(const std::string& listPath, const std::vector<std::
 // "_", blanks at the ends go; a name of dots alone ("." or "..") gives the empty text.
 std::string SafeFolderName(const std::string& name);
 
-// The folder an export writes its drawings into, below the folder the user chose. It is made when
-// missing, and removed again at the end of the export when it was made for it and nothing was
-// written into it (the user cancelled, or no drawing was copied).
-class ExportFolder {
-public:
-    explicit ExportFolder(std::string path);
-    ~ExportFolder();
-    ExportFolder(const ExportFolder&) = delete;
-    ExportFolder& operator=(const ExportFolder&) = delete;
-
-    // False when the folder neither existed nor could be made.
-    bool Usable() const { return usable_; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    bool usable_ = false;
-    bool made_ = false;
-};

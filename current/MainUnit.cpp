@@ -11,6 +11,7 @@
 #include "current/PrjUnit.h"
 #include "current/WaitWindowMessage.h"
 #include "platform/base/Exception.h"
+#include "platform/base/OutputFolder.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
@@ -566,7 +567,7 @@ int TMainUnit::ExportCheckedDrawings()
     std::string target = *folder;
     // The project's name becomes one folder below the chosen one, never a path of its own.
     const std::string projectFolder = SafeFolderName(TheFanSelProject().projectName);
-    std::optional<ExportFolder> sub;
+    std::optional<platform::OutputFolder> sub;
     if (!projectFolder.empty()) {
         sub.emplace(platform::IncludeTrailingSlash(target) + projectFolder);
         if (sub->Usable())

@@ -1,36 +1,24 @@
 #include "updater/Download.h"
 
+#include "platform/base/OutputFolder.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
 #include <QCryptographicHash>
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace renovo {
 namespace {
 
-// The file being fetched: its folder is made and its temporary file opened with the first bytes;
-// a folder made here is removed again unless the file is committed (only when it is still empty).
+// The file being fetched: its folder is made and its temporary file opened with the first bytes,
+// so a download that brings nothing leaves no folder behind.
 class IncomingFile {
 public:
-    IncomingFile(std::string folder, std::string name)
-        : folder_(platform::IncludeTrailingSlash(std::move(folder))), name_(std::move(name))
-    {
-    }
-    ~IncomingFile()
-    {
-        writer_.reset();
-        if (madeFolder_ && !committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(folder_, ignored); // only an empty folder goes
-        }
-    }
-    IncomingFile(const IncomingFile&) = delete;
-    IncomingFile& operator=(const IncomingFile&) = delete;
+    IncomingFile(std::string folder, std::string name) : folderPath_(std::move(folder)), name_(std::move(name)) {}
 
     bool Write(std::string_view piece)
     {
@@ -41,37 +29,32 @@ public:
         status_ = DownloadStatus::WriteFailed;
         return false;
     }
-    bool Commit()
-    {
-        committed_ = writer_ && writer_->Commit();
-        return committed_;
-    }
+    bool Commit() { return writer_ && writer_->Commit(); }
     // Done while nothing went wrong on this side.
     DownloadStatus Status() const { return status_; }
 
 private:
     bool Open()
     {
-        if (!platform::DirectoryExists(folder_)) {
-            madeFolder_ = platform::ForceDirectories(folder_);
-            if (!madeFolder_) {
-                status_ = DownloadStatus::NoFolder;
-                return false;
-            }
+        folder_.emplace(folderPath_);
+        if (!folder_->Usable()) {
+            status_ = DownloadStatus::NoFolder;
+            return false;
         }
-        writer_ = std::make_unique<platform::SafeFileWriter>(folder_ + name_);
+        writer_ = std::make_unique<platform::SafeFileWriter>(platform::IncludeTrailingSlash(folderPath_) + name_);
         if (writer_->IsOpen())
             return true;
         status_ = DownloadStatus::WriteFailed;
         return false;
     }
 
-    std::string folder_;
+    std::string folderPath_;
     std::string name_;
+    // Declared before the writer, so an uncommitted temporary file is gone before the folder
+    // made for it is removed.
+    std::optional<platform::OutputFolder> folder_;
     std::unique_ptr<platform::SafeFileWriter> writer_;
     DownloadStatus status_ = DownloadStatus::Done;
-    bool madeFolder_ = false;
-    bool committed_ = false;
 };
 
 } // namespace
