@@ -104,9 +104,11 @@ def axial(lang):
              [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
              [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
              [(tr("noise_db", L), "${D5}"), ("", "")]])
+    # The motor the selection chose (D19 its rated power, S5 its name), as every other view of the
+    # item shows it; D63 is only the standard power that settles the outline.
     s.heading("motoronly")
-    s.pairs([[(tr("motorpow", L), "${D63}"), (tr("poles", L), "${S3}")],
-             [(tr("supply", L), "${VOL} ${HZ}"), ("", "")]])
+    s.pairs([[(tr("motorname", L), "${S5}"), (tr("poles", L), "${S3}")],
+             [(tr("motorpow", L), "${D19}"), (tr("supply", L), "${VOL} ${HZ}")]])
     s.heading("noise")
     s.noise_table([("lw_row", ["D%d" % n for n in range(30, 39)]),
                    ("lwa_row", ["D%d" % n for n in range(39, 48)]),

@@ -1,8 +1,10 @@
 // One item, one motor: an axial fan selected over the sample catalogue shows the motor its
-// selection chose in the candidates pop-up, on the accessory page, in the item list and in the
-// equipment list's row, and none of them shows a motor below the fan's shaft power.
+// selection chose in the candidates pop-up, on the accessory page, in the item list, in the
+// equipment list's row and on its data sheet (alone and in the batch report, in both languages),
+// and none of them shows a motor below the fan's shaft power.
 #include "classic/app/ItemListRows.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/app/OutputReport.h"
 #include "classic/app/ResultViewForm.h"
 #include "classic/app/ResultViewMsg.h"
 #include "classic/catalogue/MotorSpecOrder.h"
@@ -11,20 +13,29 @@
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
 #include "controls/ControlEdit.h"
+#include "output/report/MVQPreviewForm.h"
+#include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 #include "platform/gui/StringGrid.h"
+#include "platform/report/PrintViewer.h"
+#include "platform/report/ReportDocument.h"
 #include "tests/classic/app/NorvoFolder.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -38,6 +49,41 @@ namespace {
 constexpr int MotorNameKey = 3;
 constexpr int MotorPowerKey = 9;
 
+// What a printed page shows beside a caption: the text of the nearest box to the caption's right
+// on the caption's row.
+std::string ShownBeside(const report::Page& page, const std::string& caption)
+{
+    const report::PageItem* label = nullptr;
+    for (const report::PageItem& item : page.items)
+        if (item.kind == report::BoxKind::Text && item.text == caption && !label)
+            label = &item;
+    if (!label)
+        return "no caption " + caption;
+    const report::PageItem* value = nullptr;
+    for (const report::PageItem& item : page.items) {
+        if (item.kind != report::BoxKind::Text || &item == label || item.rect.left() < label->rect.right() ||
+            std::abs(item.rect.top() - label->rect.top()) > 0.5)
+            continue;
+        if (!value || item.rect.left() < value->rect.left())
+            value = &item;
+    }
+    return value ? value->text : "nothing beside " + caption;
+}
+
+// The motor a data sheet prints: type, power and poles, under the captions of its language.
+struct SheetMotor {
+    std::string type, power, poles;
+};
+SheetMotor MotorOnSheet(const report::Document& document, bool english = false)
+{
+    if (document.pages.empty())
+        return {"no page", "", ""};
+    const report::Page& sheet = document.pages.front();
+    return {ShownBeside(sheet, english ? "Motor type" : "电机型号"),
+            ShownBeside(sheet, english ? "Motor power (kW)" : "电机功率 (kW)"),
+            ShownBeside(sheet, english ? "Motor poles" : "电机极数")};
+}
+
 class NorvoItemMotor : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,6 +96,22 @@ protected:
         ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_CLASSIC_DIR) + "/lib/data/part.dat", accessories));
         const std::string path = folder.Write("lib/data/part.dat", accessories);
         ASSERT_TRUE(classic::TheParaData().Accessories.ReadFile(path));
+        std::filesystem::copy(std::string(NORVO_CLASSIC_DIR) + "/lib/Report", folder.File("lib/Report"),
+                              std::filesystem::copy_options::recursive);
+        // The previews are read, not waited on.
+        TTMVQPreviewForm_5::ResetRunOptions();
+        output::SetModalRunner([this](QDialog& dialog) {
+            if (auto* preview = dynamic_cast<TTMVQPreviewForm_5*>(&dialog))
+                previews.push_back(preview->GRPrintViewer1->GetDocument());
+            return dialog.result();
+        });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        output::SetModalRunner(nullptr);
+        TTMVQPreviewForm_5::ResetRunOptions();
     }
 
     // An axial item selected from the duty panel as the user does it.
@@ -96,6 +158,7 @@ protected:
     platform::ScopedScriptedDialogs dialogs;
     FanSelProject project;
     std::unique_ptr<TNorvoMainForm> form;
+    std::vector<report::Document> previews;
 };
 
 TEST_F(NorvoItemMotor, EveryDisplayShowsTheMotorTheSelectionChose)
@@ -143,8 +206,35 @@ TEST_F(NorvoItemMotor, EveryDisplayShowsTheMotorTheSelectionChose)
         ASSERT_TRUE(description.has_value()) << row[7];
         EXPECT_EQ(description->Power, rated) << row[7];
         EXPECT_EQ(description->Poles, 2) << row[7];
+
+        // The data sheet of the selected item, and the same sheet in the batch report.
+        previews.clear();
+        form->lv1->setCurrentItem(form->lv1->topLevelItem(0));
+        form->lv1->topLevelItem(0)->setSelected(true);
+        form->act_Report->trigger();
+        form->lv1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        form->act_ReportBatch->trigger();
+        ASSERT_EQ(previews.size(), 2u);
+        for (const report::Document& shown : previews) {
+            const SheetMotor onSheet = MotorOnSheet(shown);
+            EXPECT_EQ(onSheet.type, motor);
+            EXPECT_EQ(platform::CAtof(onSheet.power), rated) << onSheet.power;
+            EXPECT_EQ(onSheet.poles, "2");
+        }
         EXPECT_TRUE(dialogs->shown.empty()) << dialogs->shown[0].text;
     }
+
+    // The English sheet prints the same motor.
+    FanSelItem& item = *project.Items.Get(0);
+    folder.WriteLanguageConfig("en");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    previews.clear();
+    classic::COutputReport().PreviewItemSheet(item);
+    ASSERT_EQ(previews.size(), 1u);
+    const SheetMotor onSheet = MotorOnSheet(previews[0], true);
+    EXPECT_EQ(onSheet.type, item.GetSelectedResult()->Text(5));
+    EXPECT_EQ(platform::CAtof(onSheet.power), item.GetPower()) << onSheet.power;
+    EXPECT_EQ(onSheet.poles, "2");
 }
 
 } // namespace
