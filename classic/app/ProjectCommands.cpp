@@ -253,13 +253,18 @@ void CProjectCommands::ChineseMenuClick(QAction* entry)
     if (platform::MessageBox("修改语言，软件将重新启动，是否继续？", "警告",
                              platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
+    // A changed project is saved by the question itself; writing it once more would ask again
+    // about the texts its file cannot hold, whatever the first answer was.
+    const bool hadChanges = project_.Modified;
     if (!AskToSave())
+        return;
+    // The next run opens the project from its file, so an unchanged one is written too; the
+    // language stays and nothing restarts unless that write happened.
+    if (!hadChanges && project_.Items.Count() > 0 && !act_SavePrjExecute())
         return;
     entry->setChecked(true);
     checkedLanguage_ = entry;
     form_.AddRecentFile(project_.FilePath);
-    if (project_.Items.Count() > 0)
-        act_SavePrjExecute();
     const std::string code = entry->property("Tag").toInt() != 0 ? "en" : "cn";
     // Only the next run reads the new language. Translating this ending program's windows again
     // would put the design texts back into the duty panel, and through its fields into the

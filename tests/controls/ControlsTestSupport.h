@@ -81,11 +81,15 @@ inline void Key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModif
 }
 
 // Types each character of `text` as a key of its own (backspace as '\b').
+// A character beyond the 16-bit range is one key with both halves of its pair.
 inline void Type(QWidget* w, const QString& text)
 {
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == '\b')
             Key(w, Qt::Key_Backspace, QString(QChar(8)));
+        else if (c.isHighSurrogate() && i + 1 < text.size())
+            Key(w, Qt::Key_unknown, text.mid(i++, 2));
         else
             Key(w, c.unicode() < 128 ? int(QChar(c).toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
     }

@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -687,4 +688,76 @@ TEST_F(NorvoRoad, TheLanguageChangeRestartsOnTheSavedProjectAndEndsWithoutAsking
     // The panel's fields were not put back to their design texts on the way out.
     EXPECT_EQ(saved.Items.Get(0)->Index, 1);
     EXPECT_EQ(classic::TheProject().Items.Get(0)->Index, 1);
+}
+
+// The language change of a project whose remark the project file cannot hold: one question about
+// it. No keeps the program, the project, its file and the language as they were; Yes saves with "?"
+// in place of those characters, and the program restarts on the file.
+TEST_F(NorvoRoad, TheLanguageChangeAsksOnceAboutTextsTheFileCannotHoldAndNoKeepsEverything)
+{
+    TNorvoMainForm& form = Start();
+    norvo->Splash()->hide();
+    NewItemOf("空调离心风机");
+    Select("8000", "700");
+    const std::string path = folder.Path() + "language.qnz";
+    dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
+    form.act_SavePrj->trigger();
+    std::string savedBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(path, savedBytes));
+    Type(form.edtRemark, QStringLiteral("Straße😀"));
+    ASSERT_TRUE(classic::TheProject().Modified);
+    const std::string languageBefore = folder.Read("lib/lg/config.ini");
+    processes->started.clear();
+    // The globe's menu, then its other language.
+    auto chooseEnglish = [&] {
+        dialogs->shown.clear();
+        form.btn4->click();
+        EXPECT_TRUE(form.pm1->isVisible());
+        form.pm1->hide();
+        form.EnMenu->trigger();
+    };
+    const std::string restart = "修改语言，软件将重新启动，是否继续？";
+    const std::string save = "工程已经被修改，是否需要保存";
+    const std::string unstorable = "save anyway?";
+    // The question about texts the file cannot hold, whatever it lists, by its last line.
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& shown : dialogs->shown)
+            out.push_back(shown.text.find("是否仍然保存") != std::string::npos ? unstorable : shown.text);
+        return out;
+    };
+
+    dialogs->answers = {platform::IDYES, platform::IDYES, platform::IDNO};
+    chooseEnglish();
+    EXPECT_EQ(texts(), (std::vector<std::string>{restart, save, unstorable}));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(processes->started.empty());
+    EXPECT_EQ(folder.Read("lib/lg/config.ini"), languageBefore);
+    EXPECT_TRUE(form.CnMenu->isChecked());
+    EXPECT_FALSE(form.EnMenu->isChecked());
+    EXPECT_TRUE(classic::TheProject().Modified);
+    EXPECT_EQ(Cell(0, Remark), "Straße😀");
+    EXPECT_EQ(form.edtRemark->text(), QStringLiteral("Straße😀"));
+    std::string bytesNow;
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytesNow));
+    EXPECT_EQ(bytesNow, savedBytes);
+
+    dialogs->answers = {platform::IDYES, platform::IDYES, platform::IDYES};
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, chooseEnglish);
+    // A program that does not end within this bound has failed; the loop never runs longer.
+    QTimer::singleShot(10000, [] { QApplication::exit(1); });
+    const int exitCode = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{restart, save, unstorable}));
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_EQ(processes->started[0].arguments, std::vector<std::string>{path});
+    EXPECT_NE(folder.Read("lib/lg/config.ini"), languageBefore);
+    classic::FanSelProject saved;
+    ASSERT_TRUE(saved.LoadFromFile(path));
+    ASSERT_EQ(saved.Items.Count(), 1);
+    EXPECT_EQ(saved.Items.Get(0)->Remark.rfind("Stra?e", 0), 0u) << saved.Items.Get(0)->Remark;
 }

@@ -4,18 +4,18 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <set>
 
 using namespace classic;
 using platform::ScopedScriptedDialogs;
+using testsupport::FileSizeLimit;
 using testsupport::TempFolder;
 
 namespace {
@@ -37,28 +37,6 @@ void AddItems(FanSelProject& project, int n)
     for (int i = 0; i < n; ++i)
         project.Items.Add(new FanSelItem);
 }
-
-// Files may grow no further than this while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_;
-};
 
 } // namespace
 
