@@ -356,8 +356,7 @@ void TMainUnit::btnOpenClick()
 {
     FanSelProject& project = TheFanSelProject();
     if (project.IsUntitled() && project.GetItemCount() == 0) {
-        platform::DeleteFile(project.fileName);
-        platform::DeleteFile(project.RecoveryFileName());
+        DeleteOwnUntitledFiles();
     } else if (!SaveQuestionBeforeClearing(platform::MB_ICONINFORMATION)) {
         return;
     }
@@ -378,6 +377,14 @@ void TMainUnit::btnOpenClick()
     if (DgvUnit())
         DgvUnit()->RefreshItemList();
     btnPrjClick();
+}
+
+// A project counts as untitled by its name alone, so an opened file named without the extension
+// would count too: only the program's placeholder and recovery copy go, never the file it names.
+void TMainUnit::DeleteOwnUntitledFiles() const
+{
+    platform::DeleteFile(FanSelProject::UntitledFileName());
+    platform::DeleteFile(TheFanSelProject().RecoveryFileName());
 }
 
 // The project was cleared before the file was read: the user learns why the window stays empty.
@@ -407,7 +414,7 @@ bool TMainUnit::btnSaveClick()
         dlgSave1.fileName = project.projectName + ".qnz";
         const auto chosen = platform::SaveFileDialog(dlgSave1);
         if (!chosen) {
-            platform::DeleteFile(project.fileName);
+            platform::DeleteFile(FanSelProject::UntitledFileName()); // the placeholder, never an opened file
             return false;
         }
         dlgSave1.initialDir = platform::ExtractFilePath(chosen->path);
@@ -444,8 +451,9 @@ bool TMainUnit::FormCloseQuery()
         platform::DeleteFile(project.RecoveryFileName());
         return true;
     }
+    // Saved unasked, as the close has always done; a save that does not happen keeps the program.
     if (project.GetItemCount() > 0)
-        btnSaveClick();
+        return btnSaveClick();
     return true;
 }
 

@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, CloseQueryAnswersWithAndWithoutARecoveryCopy)
         {"copy, Yes, save dialog cancelled", true, true, false, {platform::IDYES}, false, false, true, false},
         {"copy, Yes, saved through the dialog", true, true, false, {platform::IDYES}, true, true, false, true},
         {"no copy, items, titled: saved unasked", false, true, true, {}, false, true, false, true},
-        {"no copy, items, untitled, dialog cancelled", false, true, false, {}, false, true, false, false},
+        {"no copy, items, untitled, dialog cancelled", false, true, false, {}, false, false, false, false},
         {"no copy, no items", false, false, false, {}, false, true, false, false},
     };
     for (const Case& c : cases) {
