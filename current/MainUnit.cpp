@@ -346,25 +346,39 @@ void TMainUnit::newprjClick()
         if (!SaveQuestionBeforeClearing(platform::MB_ICONWARNING))
             return;
     }
-    project.NewUntitled();
+    ShowNewProject();
+}
+
+void TMainUnit::ShowNewProject()
+{
+    TheFanSelProject().NewUntitled();
     if (DgvUnit())
         DgvUnit()->RefreshItemList();
     btnPrjClick();
 }
 
+// A cleared project still carries the name of the file it came from, and saving it would write
+// that file unasked: an open that opens nothing leaves a new project instead. An untitled empty
+// project is not cleared before the dialog, so cancelling that dialog keeps it as it was.
 void TMainUnit::btnOpenClick()
 {
     FanSelProject& project = TheFanSelProject();
+    bool cleared = false;
     if (project.IsUntitled() && project.GetItemCount() == 0) {
         DeleteOwnUntitledFiles();
-    } else if (!SaveQuestionBeforeClearing(platform::MB_ICONINFORMATION)) {
+    } else if (SaveQuestionBeforeClearing(platform::MB_ICONINFORMATION)) {
+        cleared = true;
+    } else {
         return;
     }
     dlgOpen1.title = Translated("打开工程");
     dlgOpen1.filter = Translated("岚朔风机选型工程(*.qnz)|*.qnz");
     const auto chosen = platform::OpenFileDialog(dlgOpen1);
-    if (!chosen)
+    if (!chosen) {
+        if (cleared)
+            ShowNewProject();
         return;
+    }
     dlgOpen1.filterIndex = chosen->filterIndex;
     dlgOpen1.initialDir = platform::ExtractFilePath(chosen->path);
     if (!ClearProject())
@@ -372,6 +386,7 @@ void TMainUnit::btnOpenClick()
     auto refusal = project::ProjectFileStatus::Ok;
     if (!project.LoadFromFile(chosen->path, &refusal)) {
         ShowOpenRefusal(refusal, chosen->path);
+        ShowNewProject();
         return;
     }
     if (DgvUnit())

@@ -555,13 +555,13 @@ TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
     EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), Project().items.Get(0));
     EXPECT_EQ(DgvUnit()->lv1->RowCount(), 4);
 
-    // No again and the dialog cancelled: an empty project under the old file name, and the
-    // workbench keeps nothing of the items that are gone.
+    // No again and the dialog cancelled: a new untitled project, and the workbench keeps nothing
+    // of the items that are gone.
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     window->btnOpenClick();
     EXPECT_EQ(Project().GetItemCount(), 0);
-    EXPECT_EQ(Project().fileName, saved);
+    EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
     EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), nullptr);
     EXPECT_EQ(DgvUnit()->GetRowItem(2), nullptr);
 }

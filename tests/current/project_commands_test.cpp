@@ -227,6 +227,71 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
         }
 }
 
+// An open that opens nothing (the dialog cancelled, or a file the program refuses) after the
+// project was cleared leaves a new untitled project on every page: saving it asks where, and the
+// file the cleared project came from keeps what it holds.
+TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnlyWhereTheUserSays)
+{
+    const std::string fifo = folder.Path() + "pipe.qnz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string norvo = folder.Write("norvo.qnz", std::string("\x06\0\0\0GARVEN\x6d\0\0\0", 14));
+    const std::string whole = WriteProjectFile("whole.qnz", 6);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(whole, bytes));
+    const std::string damaged = folder.Write("damaged.qnz", bytes.substr(0, bytes.size() / 2));
+    struct Choice {
+        const char* name;
+        std::optional<platform::FileDialogResult> chosen;
+    };
+    const Choice choices[] = {
+        {"dialog cancelled", std::nullopt},
+        {"a named pipe", Chosen(fifo)},
+        {"a Norvo project", Chosen(norvo)},
+        {"a damaged file", Chosen(damaged)},
+    };
+    for (const int answer : {platform::IDNO, platform::IDYES})
+        for (const Choice& choice : choices) {
+            SCOPED_TRACE(std::string(answer == platform::IDYES ? "Yes, " : "No, ") + choice.name);
+            StartWindow();
+            const std::string six = WriteProjectFile("six.qnz", 6);
+            Open(six);
+            Click(PrjUnit, "ImageButton5"); // on to the workbench, which lists the six items
+            ASSERT_NE(DgvUnit(), nullptr);
+            ASSERT_EQ(DgvUnit()->lv1->RowCount(), 8);
+
+            dialogs->answers = {answer};
+            dialogs->fileAnswers = {choice.chosen};
+            Click("btnopen");
+            std::string kept;
+            ASSERT_TRUE(platform::ReadWholeFile(six, kept));
+            EXPECT_TRUE(Project().IsUntitled());
+            EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
+            EXPECT_EQ(Project().GetItemCount(), 0);
+            EXPECT_TRUE(PrjUnit->isVisible());
+            EXPECT_EQ(PrjUnit->edtPrjName->Text(), Project().projectName);
+            EXPECT_EQ(PrjUnit->edtClientName->Text(), "");
+            EXPECT_EQ(DgvUnit()->lv1->RowCount(), 2);
+            EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), nullptr);
+
+            // Saving the empty project: the zero-items question, then the save dialog.
+            dialogs->shown.clear();
+            dialogs->answers = {platform::IDYES};
+            dialogs->fileAnswers = {std::nullopt};
+            Click("btnSave");
+            EXPECT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << Messages();
+            std::string now;
+            ASSERT_TRUE(platform::ReadWholeFile(six, now));
+            EXPECT_EQ(now, kept);
+        }
+    // Cancelling the dialog of an empty untitled project changes nothing: it was not cleared.
+    StartWindow();
+    TypeClientName("新客户");
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {std::nullopt};
+    Click("btnopen");
+    EXPECT_EQ(PrjUnit->edtClientName->Text(), "新客户");
+}
+
 // A file the user opened counts as untitled when its name lacks the lower-case extension, so it is
 // saved through the save dialog; cancelling that dialog, or opening again, deletes only the
 // program's own placeholder, never the file.
