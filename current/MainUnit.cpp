@@ -346,26 +346,39 @@ void TMainUnit::newprjClick()
         if (!SaveQuestionBeforeClearing(platform::MB_ICONWARNING))
             return;
     }
-    project.NewUntitled();
+    ShowNewProject();
+}
+
+void TMainUnit::ShowNewProject()
+{
+    TheFanSelProject().NewUntitled();
     if (DgvUnit())
         DgvUnit()->RefreshItemList();
     btnPrjClick();
 }
 
+// A cleared project still carries the name of the file it came from, and saving it would write
+// that file unasked: an open that opens nothing leaves a new project instead. An untitled empty
+// project is not cleared before the dialog, so cancelling that dialog keeps it as it was.
 void TMainUnit::btnOpenClick()
 {
     FanSelProject& project = TheFanSelProject();
+    bool cleared = false;
     if (project.IsUntitled() && project.GetItemCount() == 0) {
-        platform::DeleteFile(project.fileName);
-        platform::DeleteFile(project.RecoveryFileName());
-    } else if (!SaveQuestionBeforeClearing(platform::MB_ICONINFORMATION)) {
+        DeleteOwnUntitledFiles();
+    } else if (SaveQuestionBeforeClearing(platform::MB_ICONINFORMATION)) {
+        cleared = true;
+    } else {
         return;
     }
     dlgOpen1.title = Translated("打开工程");
     dlgOpen1.filter = Translated("岚朔风机选型工程(*.qnz)|*.qnz");
     const auto chosen = platform::OpenFileDialog(dlgOpen1);
-    if (!chosen)
+    if (!chosen) {
+        if (cleared)
+            ShowNewProject();
         return;
+    }
     dlgOpen1.filterIndex = chosen->filterIndex;
     dlgOpen1.initialDir = platform::ExtractFilePath(chosen->path);
     if (!ClearProject())
@@ -373,11 +386,20 @@ void TMainUnit::btnOpenClick()
     auto refusal = project::ProjectFileStatus::Ok;
     if (!project.LoadFromFile(chosen->path, &refusal)) {
         ShowOpenRefusal(refusal, chosen->path);
+        ShowNewProject();
         return;
     }
     if (DgvUnit())
         DgvUnit()->RefreshItemList();
     btnPrjClick();
+}
+
+// A project counts as untitled by its name alone, so an opened file named without the extension
+// would count too: only the program's placeholder and recovery copy go, never the file it names.
+void TMainUnit::DeleteOwnUntitledFiles() const
+{
+    platform::DeleteFile(FanSelProject::UntitledFileName());
+    platform::DeleteFile(TheFanSelProject().RecoveryFileName());
 }
 
 // The project was cleared before the file was read: the user learns why the window stays empty.
@@ -407,7 +429,7 @@ bool TMainUnit::btnSaveClick()
         dlgSave1.fileName = project.projectName + ".qnz";
         const auto chosen = platform::SaveFileDialog(dlgSave1);
         if (!chosen) {
-            platform::DeleteFile(project.fileName);
+            platform::DeleteFile(FanSelProject::UntitledFileName()); // the placeholder, never an opened file
             return false;
         }
         dlgSave1.initialDir = platform::ExtractFilePath(chosen->path);
@@ -444,8 +466,9 @@ bool TMainUnit::FormCloseQuery()
         platform::DeleteFile(project.RecoveryFileName());
         return true;
     }
+    // Saved unasked, as the close has always done; a save that does not happen keeps the program.
     if (project.GetItemCount() > 0)
-        btnSaveClick();
+        return btnSaveClick();
     return true;
 }
 

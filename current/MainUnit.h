@@ -103,6 +103,9 @@ private:
     // Asks whether to save before the project is replaced; false when the command must stop.
     bool SaveQuestionBeforeClearing(unsigned icon);
     bool ClearProject();
+    // A new untitled project on the project-data page, the workbench's list emptied.
+    void ShowNewProject();
+    void DeleteOwnUntitledFiles() const;
     // Tells why a project file was refused without a word from the loader.
     void ShowOpenRefusal(project::ProjectFileStatus refusal, const std::string& path) const;
     std::string Translated(const std::string& chinese) const;

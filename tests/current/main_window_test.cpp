@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, CloseQueryAnswersWithAndWithoutARecoveryCopy)
         {"copy, Yes, save dialog cancelled", true, true, false, {platform::IDYES}, false, false, true, false},
         {"copy, Yes, saved through the dialog", true, true, false, {platform::IDYES}, true, true, false, true},
         {"no copy, items, titled: saved unasked", false, true, true, {}, false, true, false, true},
-        {"no copy, items, untitled, dialog cancelled", false, true, false, {}, false, true, false, false},
+        {"no copy, items, untitled, dialog cancelled", false, true, false, {}, false, false, false, false},
         {"no copy, no items", false, false, false, {}, false, true, false, false},
     };
     for (const Case& c : cases) {
@@ -555,13 +555,13 @@ TEST_F(MainWindowTest, OpeningReadsTheChosenFileAndTheWorkbenchDropsTheOldItems)
     EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), Project().items.Get(0));
     EXPECT_EQ(DgvUnit()->lv1->RowCount(), 4);
 
-    // No again and the dialog cancelled: an empty project under the old file name, and the
-    // workbench keeps nothing of the items that are gone.
+    // No again and the dialog cancelled: a new untitled project, and the workbench keeps nothing
+    // of the items that are gone.
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     window->btnOpenClick();
     EXPECT_EQ(Project().GetItemCount(), 0);
-    EXPECT_EQ(Project().fileName, saved);
+    EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
     EXPECT_EQ(DgvUnit()->GetCurrentProjectItem(), nullptr);
     EXPECT_EQ(DgvUnit()->GetRowItem(2), nullptr);
 }

@@ -53,10 +53,12 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -741,6 +743,96 @@ TEST_F(Norvo4RoadTest, OpeningAFileTheProgramDoesNotReadSaysWhy)
         EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
         EXPECT_TRUE(PrjUnit->isVisible());
     }
+}
+
+// Work that is not saved keeps the program: a text the project file cannot hold, refused on close
+// and on the updater's close request, and a cancelled save dialog. An open that opens nothing
+// leaves a new project, which saves only where the user says; a file opened under an upper-case
+// name is saved through the dialog and never deleted.
+TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted)
+{
+    TMainUnit& window = Start("ImageButton1");
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(folder.Path() + "lib/template/import_cn.csv", list));
+    list += platform::Utf8ToCp936("1,EF-1,一般通风,离心风机(直联),KD-11 直联,4000,550\r\n"
+                                  "2,EF-2,ptfj,离心风机(皮带),,9000,800\r\n");
+    const std::string duties = folder.Path() + "风机清单.csv";
+    ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
+    dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
+    Click(Button(&window, "btnimport"));
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    const std::string saved = folder.Path() + "厂房.qnz";
+    dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
+    Click(Button(&window, "btnSave"));
+    std::string savedBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(saved, savedBytes)) << Messages();
+    const auto savedUnchanged = [&] {
+        std::string now;
+        return platform::ReadWholeFile(saved, now) && now == savedBytes;
+    };
+
+    // A customer name the file cannot hold: closing names it, and No keeps the program and the work.
+    Click(Button(&window, "btnPrj"));
+    Type(PrjUnit->edtClientName, "Straße GmbH");
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    Click(Button(&window, "ImageButton1"));
+    ASSERT_EQ(dialogs->shown.size(), 1u) << Messages();
+    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << Messages();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(savedUnchanged());
+    // The updater's close request asks the same, and No keeps the program too.
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    ::kill(::getpid(), SIGTERM);
+    for (int i = 0; i < 200 && dialogs->shown.empty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(dialogs->shown.size(), 1u) << Messages();
+    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << Messages();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(PrjUnit->edtClientName->Text(), "Straße GmbH");
+    EXPECT_EQ(TheFanSelProject().GetItemCount(), 2);
+    EXPECT_TRUE(savedUnchanged());
+
+    // 打开, No to saving, the dialog cancelled: a new project, which 保存 asks where to save.
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    dialogs->fileAnswers = {std::nullopt};
+    Click(Button(&window, "btnopen"));
+    EXPECT_TRUE(TheFanSelProject().IsUntitled());
+    EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
+    EXPECT_TRUE(PrjUnit->isVisible());
+    EXPECT_EQ(PrjUnit->edtClientName->Text(), "");
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDYES}; // save with zero items
+    dialogs->fileAnswers = {std::nullopt};
+    Click(Button(&window, "btnSave"));
+    EXPECT_EQ(Messages(), "The current number of items for the project is zero, whether or not to continue to save?|Warning\n"
+                          "Kestrane File(*.qnz)|*.qnz|保存工程\n");
+    EXPECT_TRUE(savedUnchanged());
+
+    // The same file under an upper-case name, as a copied medium gives it: closing shows the save
+    // dialog, and cancelling it keeps the program and the file.
+    const std::string upper = folder.Path() + "GOLD.QNZ";
+    fs::copy_file(saved, upper);
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {platform::FileDialogResult{upper, 1}};
+    Click(Button(&window, "btnopen"));
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {std::nullopt};
+    Click(Button(&window, "ImageButton1"));
+    EXPECT_EQ(Messages(), "Kestrane File(*.qnz)|*.qnz|保存工程\n");
+    EXPECT_TRUE(window.isVisible());
+    std::string upperBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(upper, upperBytes));
+    EXPECT_EQ(upperBytes, savedBytes);
+
+    // Saved under a name the user gives, the program ends.
+    dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "金", 1}};
+    Click(Button(&window, "ImageButton1"));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(fs::exists(fs::u8path(folder.Path() + "金.qnz")));
 }
 
 } // namespace
