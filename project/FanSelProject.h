@@ -70,6 +70,8 @@ public:
     // they were and returns false; an unreadable or damaged file is reported. Another program's
     // file and a later version's are not: `refusal` (when given) receives which of the two it was.
     bool LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
+    // LoadFromFile without the offer: the file as it is on disk.
+    bool ReadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
 
     std::string RecoveryFileName() const;
     bool HasRecoveryCopy() const;
