@@ -1,5 +1,8 @@
-// Opening and saving a large project: 500 items with 20 candidates each (about 34 MB). Goal: both
-// under 50 ms, bound by the bytes rather than by the fields.
+// Opening and saving a large project: 500 items with 20 candidates each (about 34 MB), and for the
+// open also 2,000 items (about 136 MB). Goals: the 500-item open and save under 50 ms, bound by the
+// bytes rather than by the fields; the open of a file without recovery copies, or with only stale
+// ones of earlier runs, within 1.3 times the same open without the recovery check (one read of
+// the file either way: the file is read for comparing only when a copy may be newer than it).
 #include "common/catalogue/DataMgr.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
@@ -9,8 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +25,7 @@ struct LargeProject {
     std::string folder;
     std::string path;
 
-    LargeProject()
+    explicit LargeProject(int itemCount)
     {
         TheDataMgr().Load(NORVO4_DIR "/");
         char pattern[] = "/tmp/norvo-bench-XXXXXX";
@@ -29,33 +35,8 @@ struct LargeProject {
         FanSelProject& p = TheFanSelProject();
         p.NewUntitled();
         p.projectName = "基准工程";
-        for (int i = 0; i < 500; ++i) {
-            auto* item = new FanSelItem;
-            item->number = i + 1;
-            item->tagNo = "PF-" + std::to_string(i + 1);
-            item->fanTypeCode = "0101";
-            item->useCode = "ptfj";
-            auto* s = new SerieName;
-            s->name = "KT4-72";
-            item->series.Add(s);
-            for (int c = 0; c < 20; ++c) {
-                CResultRecord r;
-                r.kind = 0;
-                r.SetText(0, "KT4-72");
-                r.SetText(1, "No." + std::to_string(c));
-                r.SetText(8, "KT4-72");
-                r.SetText(9, "KT4-72 No." + std::to_string(c) + " 风机");
-                for (int v = 0; v < ResultValueCount; ++v)
-                    r.values[v] = v * 1.5 + c;
-                item->results.AddCopy(r);
-            }
-            item->selectedIndex = 0;
-            item->motorType = "ptdj";
-            item->motorBrand = "VORK";
-            item->accessories.Add("fj", "FJ-1");
-            item->RefreshDisplayMap();
-            p.items.Add(item);
-        }
+        for (int i = 0; i < itemCount; ++i)
+            p.items.Add(NewItem(i + 1));
         p.SaveToFile(path);
     }
     ~LargeProject()
@@ -63,12 +44,61 @@ struct LargeProject {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
+
+    static FanSelItem* NewItem(int number)
+    {
+        auto* item = new FanSelItem;
+        item->number = number;
+        item->tagNo = "PF-" + std::to_string(number);
+        item->fanTypeCode = "0101";
+        item->useCode = "ptfj";
+        auto* s = new SerieName;
+        s->name = "KT4-72";
+        item->series.Add(s);
+        for (int c = 0; c < 20; ++c) {
+            CResultRecord r;
+            r.kind = 0;
+            r.SetText(0, "KT4-72");
+            r.SetText(1, "No." + std::to_string(c));
+            r.SetText(8, "KT4-72");
+            r.SetText(9, "KT4-72 No." + std::to_string(c) + " 风机");
+            for (int v = 0; v < ResultValueCount; ++v)
+                r.values[v] = v * 1.5 + c;
+            item->results.AddCopy(r);
+        }
+        item->selectedIndex = 0;
+        item->motorType = "ptdj";
+        item->motorBrand = "VORK";
+        item->accessories.Add("fj", "FJ-1");
+        item->RefreshDisplayMap();
+        return item;
+    }
+
+    // A copy that a run of a month ago left beside the file: other bytes, written before the save.
+    void LeaveStaleCopy() const
+    {
+        const std::string copy = path + ".77.~tmp";
+        platform::WriteFileAtomically(copy, TheFanSelProject().FileBytes() + std::string(100, '\0'));
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(path) - std::chrono::hours(24 * 30));
+    }
+    void RemoveCopies() const { std::filesystem::remove(path + ".77.~tmp"); }
 };
 
-LargeProject& Large()
+// The project of a size, made the open project.
+LargeProject& Large(int itemCount = 500)
 {
-    static LargeProject large;
-    return large;
+    static std::map<int, std::unique_ptr<LargeProject>> made;
+    auto& large = made[itemCount];
+    const bool fresh = !large;
+    if (fresh)
+        large = std::make_unique<LargeProject>(itemCount);
+    // A project as an open leaves it, so the first measured open does not pay for freeing the
+    // built one.
+    if (fresh || TheFanSelProject().fileName != large->path || TheFanSelProject().GetItemCount() != itemCount) {
+        TheFanSelProject().NewUntitled();
+        TheFanSelProject().ReadFromFile(large->path);
+    }
+    return *large;
 }
 
 // Encoding alone: the pieces go nowhere.
@@ -106,17 +136,36 @@ void BM_WriteRecoveryCopy(benchmark::State& state)
 }
 BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMillisecond);
 
-// The whole open: reading the file, decoding it, taking it over and rebuilding the display texts.
+// The whole open: the recovery check, reading the file, decoding it, taking it over and rebuilding
+// the display texts. Arguments: the item count, and 1 when a stale copy of an earlier run lies
+// beside the file.
 void BM_OpenProject(benchmark::State& state)
 {
-    LargeProject& large = Large();
+    LargeProject& large = Large(static_cast<int>(state.range(0)));
+    if (state.range(1))
+        large.LeaveStaleCopy();
     platform::ScopedScriptedDialogs dialogs;
     for (auto _ : state) {
         TheFanSelProject().Reset();
         benchmark::DoNotOptimize(TheFanSelProject().LoadFromFile(large.path));
     }
+    large.RemoveCopies();
+    state.counters["items"] = TheFanSelProject().GetItemCount();
+    state.counters["offers"] = static_cast<double>(dialogs->shown.size());
+}
+BENCHMARK(BM_OpenProject)->Args({500, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The same open without the recovery check: the measure the open with it is held to.
+void BM_OpenProjectWithoutRecoveryCheck(benchmark::State& state)
+{
+    LargeProject& large = Large(static_cast<int>(state.range(0)));
+    platform::ScopedScriptedDialogs dialogs;
+    for (auto _ : state) {
+        TheFanSelProject().Reset();
+        benchmark::DoNotOptimize(TheFanSelProject().ReadFromFile(large.path));
+    }
     state.counters["items"] = TheFanSelProject().GetItemCount();
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjectWithoutRecoveryCheck)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -64,12 +64,14 @@ public:
     // WriteFile; on success the path becomes the file name and the recovery copies of this run for
     // the path and for the previous file name are deleted.
     bool SaveToFile(const std::string& path);
-    // Opens a project file into the project, first offering a recovery copy of the path (of this
-    // run or of an earlier one, unless it holds the file's bytes). A file that cannot be opened, is not a
-    // project file, is of a later version or is damaged leaves the project and its file name as
-    // they were and returns false; an unreadable or damaged file is reported. Another program's
-    // file and a later version's are not: `refusal` (when given) receives which of the two it was.
+    // Opens a project file into the project, first offering a recovery copy of the path (this run's,
+    // or an earlier run's not older than the file and holding other bytes). A file that cannot be
+    // opened, is not a project file, is of a later version or is damaged leaves the project and its
+    // file name as they were and returns false; an unreadable or damaged file is reported. Another
+    // program's file and a later version's are not: `refusal` (when given) receives which of the two it was.
     bool LoadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
+    // LoadFromFile without the offer: the file as it is on disk.
+    bool ReadFromFile(const std::string& path, project::ProjectFileStatus* refusal = nullptr);
 
     std::string RecoveryFileName() const;
     bool HasRecoveryCopy() const;

@@ -68,7 +68,11 @@ bool FanSelProject::LoadFromFile(const std::string& path, project::ProjectFileSt
         // The file on disk is still whole: open it instead.
         platform::MessageBox(Tr("恢复副本无法读取，将打开工程文件：") + "\n" + copy, Tr("错误"), platform::MB_ICONERROR);
     }
+    return ReadFromFile(path, refusal);
+}
 
+bool FanSelProject::ReadFromFile(const std::string& path, project::ProjectFileStatus* refusal)
+{
     platform::FileBytes file;
     if (!file.Open(path, platform::read_limit::Project)) {
         platform::MessageBox("Can't Open Project File\n" + path, "Error", platform::MB_ICONWARNING);

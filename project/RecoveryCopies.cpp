@@ -29,15 +29,61 @@ bool IsCopyOf(const std::string& candidate, const std::string& projectName)
     return !stamp.empty() && std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// True when the file holds exactly these bytes.
+struct Copy {
+    std::string path;
+    fs::file_time_type written;
+    bool ours;
+};
+
+// Every recovery copy of the project file that lies beside it, in the folder's order.
+std::vector<Copy> CopiesBeside(const std::string& projectFile, const std::string& ownCopy)
+{
+    std::vector<Copy> copies;
+    std::error_code ec;
+    const std::string name = platform::ExtractFileName(projectFile);
+    const std::string folder = platform::ExtractFilePath(projectFile);
+    for (fs::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!IsCopyOf(entry, name) || !it->is_regular_file(ec))
+            continue;
+        const auto written = it->last_write_time(ec);
+        if (ec) {
+            ec.clear();
+            continue;
+        }
+        const std::string path = folder + entry;
+        copies.push_back({path, written, path == ownCopy});
+    }
+    return copies;
+}
+
+// True when the file holds exactly these bytes; a file of another size is not read.
 bool HoldsBytes(const std::string& path, std::string_view bytes)
 {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size != bytes.size())
         return false;
-    std::string held;
-    return platform::ReadWholeFile(path, held, platform::read_limit::Project) && held == bytes;
+    platform::FileBytes held;
+    return held.Open(path, platform::read_limit::Project) && held.Bytes() == bytes;
+}
+
+// Drops the earlier runs' copies that a later save of the project file has made stale: those
+// written before the file, and those holding the file's own bytes.
+void DropStaleCopies(std::vector<Copy>& copies, const std::string& projectFile)
+{
+    std::error_code ec;
+    const auto fileWritten = fs::last_write_time(projectFile, ec);
+    if (ec)
+        return; // no file to be newer than: whatever a copy holds is all there is
+    std::erase_if(copies, [&](const Copy& c) { return !c.ours && c.written < fileWritten; });
+    if (std::all_of(copies.begin(), copies.end(), [](const Copy& c) { return c.ours; }))
+        return;
+    platform::FileBytes file;
+    if (!file.Open(projectFile, platform::read_limit::Project))
+        return;
+    std::erase_if(copies, [&](const Copy& c) { return !c.ours && HoldsBytes(c.path, file.Bytes()); });
 }
 
 } // namespace
@@ -49,33 +95,8 @@ std::string RecoveryCopyName(const std::string& projectFile, const std::string& 
 
 std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, const std::string& runStamp)
 {
-    struct Copy {
-        std::string path;
-        fs::file_time_type written;
-        bool ours;
-    };
-    std::vector<Copy> copies;
-    std::error_code ec;
-    const std::string own = RecoveryCopyName(projectFile, runStamp);
-    std::string fileBytes;
-    const bool fileRead = platform::ReadWholeFile(projectFile, fileBytes, platform::read_limit::Project);
-    const std::string name = platform::ExtractFileName(projectFile);
-    const std::string folder = platform::ExtractFilePath(projectFile);
-    for (fs::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!IsCopyOf(entry, name) || !it->is_regular_file(ec))
-            continue;
-        const std::string path = folder + entry;
-        const auto written = it->last_write_time(ec);
-        if (ec) {
-            ec.clear();
-            continue;
-        }
-        if (fileRead && HoldsBytes(path, fileBytes))
-            continue;
-        copies.push_back({path, written, path == own});
-    }
+    std::vector<Copy> copies = CopiesBeside(projectFile, RecoveryCopyName(projectFile, runStamp));
+    DropStaleCopies(copies, projectFile);
     std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
         return a.written != b.written ? a.written > b.written : a.ours > b.ours;
     });

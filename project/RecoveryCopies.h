@@ -10,10 +10,11 @@ namespace project {
 std::string RecoveryCopyName(const std::string& projectFile, const std::string& runStamp);
 
 // The copies worth offering when the project file is opened, newest first (this run's first among
-// equal times): those of this run and of earlier ones alike. Only a copy that holds exactly the
-// project file's bytes is left out, having nothing to recover. Times decide the order alone, never
-// whether a copy is offered: a folder copied, synced or restored from a backup carries arbitrary
-// times, and a save in the same second as the copy gives equal ones.
+// equal times). This run's copy is always among them. An earlier run's copy is offered only when it
+// was written no earlier than the project file (equal times count, a save in the same second as the
+// copy being no later save) and holds other bytes than the file: an older copy predates a save, and
+// restoring it would throw that save away. The project file is read only when such a copy exists,
+// so an open without copies reads the file once, for the open itself.
 std::vector<std::string> RecoveryCopiesToOffer(const std::string& projectFile, const std::string& runStamp);
 
 // Deletes a file, trying a few times while deleting fails; true when it is gone.

@@ -1,6 +1,7 @@
 #include "tests/project/ProjectTestSupport.h"
 
 #include "platform/base/SafeFile.h"
+#include "project/RecoveryCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,6 @@ protected:
             item->results.AddCopy(c);
             Project().items.Add(item);
         }
-    }
-    void SetWritten(const std::string& path, int secondsFromNow)
-    {
-        fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
     }
     std::string Tag() { return Project().GetItemCount() ? Project().items.Get(0)->tagNo : std::string(); }
 };
@@ -197,7 +194,10 @@ TEST_F(SaveRecoveryTest, ACopyThatCannotReplaceTheFileFailsTheOpen)
     EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
 }
 
-TEST_F(SaveRecoveryTest, AnEarlierRunsCopyIsOfferedByItsContentWhateverItsTime)
+// A copy of an earlier run is offered only when no save came after it: written no earlier than the
+// file and holding other bytes. This run's copy is offered whatever its time and bytes. An offer
+// declined, or a copy not offered, leaves the copy where it is.
+TEST_F(SaveRecoveryTest, AnEarlierRunsCopyIsOfferedOnlyWhenNoSaveCameAfterIt)
 {
     AddItems(1, "saved");
     const std::string path = folder.File("p.qnz");
@@ -205,64 +205,80 @@ TEST_F(SaveRecoveryTest, AnEarlierRunsCopyIsOfferedByItsContentWhateverItsTime)
     const std::string saved = FileOf(path);
     Project().items.Get(0)->tagNo = "unsaved";
     const std::string unsaved = Project().FileBytes();
+    const auto fileWritten = fs::file_time_type::clock::now() - std::chrono::hours(1);
 
+    enum When { Older = -1, Equal = 0, Newer = 1 };
     struct Case {
-        const char* name;
-        int copyAfterFile; // seconds the copy was written after the file (negative: before)
+        When copyWritten; // against the file's time
         bool sameBytes;
+        bool thisRun;
         bool offered;
     };
     const Case cases[] = {
-        {"copy older than the file (a restored backup)", -50, false, true},
-        {"copy and file written in the same second", 0, false, true},
-        {"copy newer than the file", 50, false, true},
-        {"copy holding the file's bytes, newer", 50, true, false},
-        {"copy holding the file's bytes, older", -50, true, false},
+        {Older, false, false, false}, {Older, true, false, false}, {Older, false, true, true},
+        {Older, true, true, true},    {Equal, false, false, true}, {Equal, true, false, false},
+        {Equal, false, true, true},   {Equal, true, true, true},   {Newer, false, false, true},
+        {Newer, true, false, false},  {Newer, false, true, true},  {Newer, true, true, true},
     };
     for (const Case& c : cases) {
-        const std::string copy = folder.Write("p.qnz.77.~tmp", c.sameBytes ? saved : unsaved);
-        SetWritten(path, -100);
-        SetWritten(copy, -100 + c.copyAfterFile);
-        Project().NewUntitled();
+        const std::string name = std::string("written ") +
+                                 (c.copyWritten < 0 ? "before" : c.copyWritten > 0 ? "after" : "with") + " the file, " +
+                                 (c.sameBytes ? "the file's bytes, " : "other bytes, ") +
+                                 (c.thisRun ? "this run" : "an earlier run");
+        const std::string copy =
+            folder.Write(c.thisRun ? "p.qnz.1234.~tmp" : "p.qnz.77.~tmp", c.sameBytes ? saved : unsaved);
+        fs::last_write_time(path, fileWritten);
+        // Thirty days: a copy left by a run long before the last save.
+        fs::last_write_time(copy, fileWritten + c.copyWritten * std::chrono::hours(24 * 30));
+        Project().NewUntitled(); // another project open: the copy of p.qnz stays
         dialogs->shown.clear();
-        dialogs->answers.push_back(platform::IDNO);
-        ASSERT_TRUE(Project().LoadFromFile(path)) << c.name;
-        EXPECT_EQ(dialogs->shown.size(), c.offered ? 1u : 0u) << c.name;
-        EXPECT_EQ(Tag(), "saved") << c.name;
-        dialogs->answers.clear();
+        dialogs->answers = {platform::IDNO};
+        ASSERT_TRUE(Project().LoadFromFile(path)) << name;
+        ASSERT_EQ(dialogs->shown.size(), c.offered ? 1u : 0u) << name;
+        if (c.offered) {
+            EXPECT_EQ(dialogs->shown[0].text, "工程未正常保存关闭，是否恢复？") << name;
+        }
+        EXPECT_EQ(Tag(), "saved") << name;
+        EXPECT_EQ(FileOf(path), saved) << name;
+        EXPECT_TRUE(platform::FileExists(copy)) << name;
         platform::DeleteFile(copy);
     }
 }
 
-TEST_F(SaveRecoveryTest, TheNewestCopyIsOfferedFirstAndTheOthersStayOnOffer)
+TEST_F(SaveRecoveryTest, CopiesAreOfferedNewestFirstAndARestoreMakesTheEarlierRunsOnesStale)
 {
     AddItems(1, "saved");
     const std::string path = folder.File("p.qnz");
     ASSERT_TRUE(Project().SaveToFile(path));
-    Project().items.Get(0)->tagNo = "crashed run";
-    const std::string crashed = folder.Write("p.qnz.-99.~tmp", Project().FileBytes());
-    Project().items.Get(0)->tagNo = "older run";
-    const std::string older = folder.Write("p.qnz.77.~tmp", Project().FileBytes());
+    const auto fileWritten = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(path, fileWritten);
+    const auto copyOf = [&](const std::string& tag, const std::string& name, int secondsAfterFile) {
+        Project().items.Get(0)->tagNo = tag;
+        const std::string copy = folder.Write(name, Project().FileBytes());
+        fs::last_write_time(copy, fileWritten + std::chrono::seconds(secondsAfterFile));
+        return copy;
+    };
+    const std::string crashed = copyOf("crashed run", "p.qnz.-99.~tmp", 90);
+    const std::string older = copyOf("older run", "p.qnz.77.~tmp", 50);
+    const std::string ours = copyOf("this run", "p.qnz.1234.~tmp", 50);
+    const std::string stale = copyOf("stale run", "p.qnz.5.~tmp", -50);
     folder.Write("p.qnz.x1.~tmp", "not a copy's name");
-    SetWritten(path, -100);
-    SetWritten(older, -50);
-    SetWritten(crashed, -10);
 
-    // The newest is offered; Yes restores it.
-    Project().NewUntitled(); // another project open: the copy of p.qnz stays
-    dialogs->answers.push_back(platform::IDYES);
+    // This run's copy goes first among equal times.
+    EXPECT_EQ(project::RecoveryCopiesToOffer(path, "1234"), (std::vector<std::string>{crashed, ours, older}));
+
+    // Yes restores the newest, which is then the file's content.
+    Project().NewUntitled(); // another project open: the copies of p.qnz stay
+    dialogs->answers = {platform::IDYES};
     ASSERT_TRUE(Project().LoadFromFile(path));
     EXPECT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(Tag(), "crashed run");
     EXPECT_FALSE(platform::FileExists(crashed));
 
-    // The file is now newer than the remaining copy, which still holds other work: it is offered.
-    Project().NewUntitled();
-    dialogs->answers.push_back(platform::IDNO);
-    ASSERT_TRUE(Project().LoadFromFile(path));
-    EXPECT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_EQ(Tag(), "crashed run");
+    // The restore is the file's latest write: only this run's copy is still offered.
+    EXPECT_EQ(project::RecoveryCopiesToOffer(path, "1234"), std::vector<std::string>{ours});
     EXPECT_TRUE(platform::FileExists(older));
+    EXPECT_TRUE(platform::FileExists(stale));
 }
 
 TEST_F(SaveRecoveryTest, SavingUnderAnotherNameDropsTheOldNamesCopy)

@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -597,6 +598,55 @@ TEST_F(Norvo4RoadTest, TheEngineAsksTheStartedProgramForItsProductLineAndWorkben
     startup.reset();
     EXPECT_EQ(selection::CurrentSelectionHost().ProductLine(), selection::ProductLineAirConditioning);
     EXPECT_FALSE(selection::CurrentSelectionHost().WorkbenchExists());
+}
+
+// A project saved after a run that crashed long ago: opening it through the program's open command
+// does not offer that run's copy; a copy written after the file was saved is still offered, and
+// declining it opens the file as saved. Either copy stays where it was.
+TEST_F(Norvo4RoadTest, AnOldRecoveryCopyIsNotOfferedOverANewerSave)
+{
+    TMainUnit& window = Start("ImageButton1");
+    FanSelProject& project = TheFanSelProject();
+    const std::string untitledName = project.projectName;
+    project.projectName = "昨天保存的工程";
+    const std::string saved = project.FileBytes();
+    project.projectName = "崩溃前未保存的工程";
+    const std::string unsaved = project.FileBytes();
+    project.projectName = untitledName;
+
+    struct Case {
+        const char* file;
+        std::chrono::seconds copyAfterSave;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"月底.qnz", -std::chrono::hours(24 * 30), false},
+        {"周末.qnz", std::chrono::seconds(60), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.Path() + c.file;
+        const std::string copy = path + ".77.~tmp";
+        ASSERT_TRUE(platform::WriteFileAtomically(path, saved));
+        ASSERT_TRUE(platform::WriteFileAtomically(copy, unsaved));
+        const auto savedAt = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        fs::last_write_time(fs::u8path(path), savedAt);
+        fs::last_write_time(fs::u8path(copy), savedAt + c.copyAfterSave);
+
+        project.NewUntitled();
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
+        Click(Button(&window, "btnopen"));
+        EXPECT_EQ(Messages(), std::string("岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n") +
+                                  (c.offered ? "工程未正常保存关闭，是否恢复？|警告\n" : ""));
+        EXPECT_TRUE(PrjUnit->isVisible());
+        EXPECT_EQ(PrjUnit->edtPrjName->Text(), "昨天保存的工程");
+        std::string onDisk;
+        ASSERT_TRUE(platform::ReadWholeFile(path, onDisk));
+        EXPECT_TRUE(onDisk == saved);
+        EXPECT_TRUE(fs::exists(fs::u8path(copy)));
+    }
 }
 
 // A belt-driven duty of the checked series through the workbench: its candidates go through the
