@@ -9,9 +9,10 @@
 // staged program folder, so the peak memory (VmHWM) it reports belongs to that size alone. The
 // measured time runs from the report command to the PDF written; loading and selection are outside.
 //
-// Counters: peak_MiB (the worker's peak resident memory), growth_MiB_per_item (against the one-item
-// run of the same program), pdf_MB, largest_file_MB (the largest file the report wrote into the
-// program folder or beside the PDF, the PDF itself left out).
+// Counters: cpu_s (the processor time the worker spent in that span, steadier than the wall-clock
+// time on a busy machine), peak_MiB (the worker's peak resident memory), growth_MiB_per_item
+// (against the one-item run of the same program), pdf_MB, largest_file_MB (the largest file the
+// report wrote into the program folder or beside the PDF, the PDF itself left out).
 //
 // Targets (of the machine the report commands were measured on):
 //  - Norvo4: 20 items within 1 s, 100 within 5 s.
@@ -56,6 +57,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,7 @@ enum Program { Norvo4 = 0, Norvo = 1 };
 // What one worker measured.
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMiB = 0;
     double pdfBytes = 0;
     double largestFileBytes = 0;
@@ -86,6 +89,15 @@ long StatusKiB(const char* key)
         if (line.compare(0, n, key) == 0)
             return std::strtol(line.c_str() + n, nullptr, 10);
     return 0;
+}
+
+// User and system time of this process so far.
+double CpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // A copy of a staged program folder, removed at the end.
@@ -192,10 +204,12 @@ Measured RunNorvo4(int count)
     dialogs->answers = {platform::IDNO}; // no handbook pages
 
     folder.MarkStart();
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     COutputReport output;
     m.ok = output.PreviewCheckedSheets();
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.cpuSeconds = CpuSeconds() - cpuStart;
     m.peakMiB = StatusKiB("VmHWM:") / 1024.0;
     m.ok = m.ok && fs::exists(pdf);
     m.pdfBytes = m.ok ? static_cast<double>(fs::file_size(pdf)) : 0;
@@ -264,6 +278,7 @@ Measured RunNorvo(int count)
     ExportFromPreview(pdf, *dialogs);
 
     folder.MarkStart();
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     {
         // The batch command: the ticked items with a chosen candidate, the first sheet holding the
@@ -284,6 +299,7 @@ Measured RunNorvo(int count)
             container->Preview();
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.cpuSeconds = CpuSeconds() - cpuStart;
     m.peakMiB = StatusKiB("VmHWM:") / 1024.0;
     m.ok = fs::exists(pdf);
     m.pdfBytes = m.ok ? static_cast<double>(fs::file_size(pdf)) : 0;
@@ -304,7 +320,8 @@ int Worker(int argc, char** argv, int program, int count)
     platform::GuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const Measured m = program == Norvo4 ? RunNorvo4(count) : RunNorvo(count);
-    std::printf("%d %.6f %.3f %.0f %.0f\n", m.ok ? 1 : 0, m.seconds, m.peakMiB, m.pdfBytes, m.largestFileBytes);
+    std::printf("%d %.6f %.6f %.3f %.0f %.0f\n", m.ok ? 1 : 0, m.seconds, m.cpuSeconds, m.peakMiB, m.pdfBytes,
+                m.largestFileBytes);
     std::fflush(stdout);
     return m.ok ? 0 : 1;
 }
@@ -338,8 +355,8 @@ Measured RunWorker(int program, int count)
     if (rc == 0)
         ::waitpid(child, &status, 0);
     int ok = 0;
-    if (std::sscanf(out.c_str(), "%d %lf %lf %lf %lf", &ok, &m.seconds, &m.peakMiB, &m.pdfBytes,
-                    &m.largestFileBytes) == 5)
+    if (std::sscanf(out.c_str(), "%d %lf %lf %lf %lf %lf", &ok, &m.seconds, &m.cpuSeconds, &m.peakMiB, &m.pdfBytes,
+                    &m.largestFileBytes) == 6)
         m.ok = ok == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }
@@ -366,6 +383,7 @@ void BM_DataSheetExport(benchmark::State& state)
     }
     if (count == 1)
         OneItemPeak()[program] = last.peakMiB;
+    state.counters["cpu_s"] = last.cpuSeconds;
     state.counters["peak_MiB"] = last.peakMiB;
     if (count > 1 && OneItemPeak().count(program))
         state.counters["growth_MiB_per_item"] = (last.peakMiB - OneItemPeak()[program]) / (count - 1);
