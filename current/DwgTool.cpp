@@ -1,11 +1,11 @@
 #include "current/DwgTool.h"
 
+#include "output/charts/BitmapFile.h"
 #include "output/charts/PictureResolution.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "project/FanSelItem.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -48,11 +48,9 @@ QImage ShrinkByBlocks(const QImage& source, int width, int height, int factor)
 
 bool SaveBitmap(const QImage& picture, const std::string& path)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
-        return false;
-    return platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const QByteArray bytes = output::BitmapBytes(picture);
+    return !bytes.isEmpty() &&
+           platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace
@@ -62,17 +60,20 @@ std::string CDwgTool::RenderToBitmap(const std::string& drawingPath, int height,
     if (drawingPath.empty() || !platform::FileExists(drawingPath))
         return {};
     // A picture of no pixels, or one whose working picture could not be addressed, is never made.
-    // A picture made for print has pixels fine enough to take the drawing's lines directly.
-    const QSize stored = output::StoredPictureSize(width, height, output::PictureRatio());
-    const int factor = stored == QSize(width, height) ? Oversampling : 1;
-    if (stored.isEmpty() || stored.width() > std::numeric_limits<int>::max() / factor ||
-        stored.height() > std::numeric_limits<int>::max() / factor)
+    constexpr int largest = std::numeric_limits<int>::max() / Oversampling;
+    if (width <= 0 || height <= 0 || width > largest || height > largest)
         return {};
     if (!Open(drawingPath)) {
         platform::DeleteFile(picturePath);
         return {};
     }
-    QImage working(stored * factor, QImage::Format_RGB32);
+    // For print the drawing itself goes with the picture: its lines are drawn at the printer's
+    // resolution, not taken from the picture's pixels.
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        FitToWindow(height, width);
+        Draw(&painter);
+    });
+    QImage working(width * Oversampling, height * Oversampling, QImage::Format_RGB32);
     if (working.isNull())
         return {};
     working.fill(Qt::white);
@@ -83,9 +84,10 @@ std::string CDwgTool::RenderToBitmap(const std::string& drawingPath, int height,
         Draw();
         SetCanvas(nullptr);
     }
-    const QImage picture = factor == 1 ? working : ShrinkByBlocks(working, stored.width(), stored.height(), factor);
+    const QImage picture = ShrinkByBlocks(working, width, height, Oversampling);
     if (picture.isNull() || !SaveBitmap(picture, picturePath))
         return {};
+    report::AttachPictureSource(picturePath, drawing);
     return picturePath;
 }
 

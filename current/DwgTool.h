@@ -2,7 +2,8 @@
 // CDwgTool: turns an outline drawing into a small picture file for the outline page and the data
 // sheets. The drawing is drawn four times larger than asked on white and shrunk by averaging each
 // 4 x 4 block of pixels into one, which keeps thin lines smooth in the small picture. A picture
-// made for print (output::PrintPictureScope) is stored at print resolution and drawn directly.
+// made for print (output::PrintPictureScope) carries the drawing too, which the report draws at
+// the printer's resolution.
 //
 // One renderer serves the whole run; the outline page and the data sheets render into the same
 // working picture "lib/data/dxf/tmpshow.bmp", so the last one rendered is on disk.

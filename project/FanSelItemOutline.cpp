@@ -3,6 +3,7 @@
 
 #include "output/charts/AxialChart.h"
 #include "output/charts/BeltSheet.h"
+#include "output/charts/BitmapFile.h"
 #include "output/charts/Canvas.h"
 #include "output/charts/PictureResolution.h"
 #include "output/charts/SingleChart.h"
@@ -15,7 +16,6 @@
 #include "project/ProjectSettings.h"
 #include "selection/Cal_kernel.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -139,6 +139,11 @@ bool FanSelItem::SaveCurvePicture(const CResultRecord* candidate, int width, int
         return false;
     const std::string path = project::CurrentProjectSettings().CurvePicturePath();
     platform::DeleteFile(path);
+    // Recorded before the file's pixels are drawn, so the chart's caches end as the screen has them.
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        ChartCanvas canvas(painter);
+        DrawCurve(candidate, width, height, canvas, sheet, true);
+    });
     QImage picture = output::NewPicture(width, height);
     if (picture.isNull())
         return false;
@@ -147,10 +152,9 @@ bool FanSelItem::SaveCurvePicture(const CResultRecord* candidate, int width, int
         ChartCanvas canvas(painter, &picture);
         DrawCurve(candidate, width, height, canvas, sheet, true);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "BMP"))
+    const QByteArray bytes = output::BitmapBytes(picture);
+    if (bytes.isEmpty() || !platform::WriteWorkingFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return false;
-    return platform::WriteWorkingFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    report::AttachPictureSource(path, drawing);
+    return true;
 }

@@ -260,6 +260,15 @@ void CBeltDriveDraw::LayOut(ChartCanvas& canvas, int width, int height)
     top = charts::TruncInt(topMargin);
     right = charts::TruncInt(width - rightMargin);
     bottom = charts::TruncInt(height - bottomMargin);
+    sheet = QImage();
+    sheetDrawing = QPicture();
+    sheetRecorded = canvas.Recording();
+    // A chart recorded for print records its sheet too, so the lines stay lines.
+    if (sheetRecorded) {
+        QPainter painter(&sheetDrawing);
+        Render(*canvas.CanvasFor(painter, nullptr));
+        return;
+    }
     // The sheet has the resolution of the picture it is drawn on.
     sheet = output::NewPicture(std::max(1, width), std::max(1, height), canvas.Painter().device()->devicePixelRatio());
     QPainter painter(&sheet);
@@ -308,7 +317,10 @@ void CBeltDriveDraw::Render(ChartCanvas& canvas)
 
 void CBeltDriveDraw::DrawDutyOverlay(ChartCanvas& canvas)
 {
-    canvas.Draw(0, 0, sheet);
+    if (sheetRecorded)
+        canvas.Painter().drawPicture(0, 0, sheetDrawing);
+    else
+        canvas.Draw(0, 0, sheet);
     if (!dutyValid || !axesUsable)
         return;
     canvas.pen = {kDutyColour, 1, PenStyle::Dash};

@@ -3,11 +3,13 @@
 // axes with the model's pressure curve at every speed of its speed list, lines of equal efficiency,
 // power and noise, side scales of outlet velocity, dynamic pressure and impeller tip speed, and the
 // duty point. The sheet is rendered into a cached bitmap on a reload call; every call copies that
-// bitmap onto the caller's canvas and draws the duty marks over it.
+// bitmap onto the caller's canvas and draws the duty marks over it. Drawn for a recording (a chart
+// made for print) the sheet is recorded instead.
 #include "classic/catalogue/ParaData.h"
 #include "output/charts/Canvas.h"
 
 #include <QImage>
+#include <QPicture>
 #include <QPoint>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ public:
     double plotBottom = 0;
     std::string caption;
     QImage sheet;
+    QPicture sheetDrawing;      // the sheet when it was drawn for a recording
+    bool sheetRecorded = false; // the cached sheet is sheetDrawing, not the pixels of `sheet`
 
     // The working data of the last redraw (sized to the data).
     std::vector<double> keptLevels;

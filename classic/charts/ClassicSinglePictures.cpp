@@ -274,9 +274,14 @@ std::string LineLabel(const std::string& format, double value, double tolerance)
     return label;
 }
 
+// For print the drawing goes with the file (output::RecordForPrint).
 template <typename Render>
 void RenderToFile(int width, int height, const std::string& fileName, Render render)
 {
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        ChartCanvas canvas(painter);
+        render(canvas);
+    });
     QImage bitmap = output::NewPicture(width, height);
     if (bitmap.isNull())
         return;
@@ -286,8 +291,10 @@ void RenderToFile(int width, int height, const std::string& fileName, Render ren
         ChartCanvas canvas(painter, &bitmap);
         drawn = render(canvas);
     }
-    if (drawn)
-        SaveOrRaise(bitmap, fileName);
+    if (!drawn)
+        return;
+    SaveOrRaise(bitmap, fileName);
+    report::AttachPictureSource(fileName, drawing);
 }
 
 } // namespace

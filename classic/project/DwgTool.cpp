@@ -4,6 +4,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "output/charts/BitmapFile.h"
 #include "output/charts/PictureResolution.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
@@ -12,7 +13,6 @@
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -81,9 +81,8 @@ void WriteDrawing(const std::string& path, const std::string& bytes, bool workin
 
 bool SaveBitmap(const QImage& picture, const std::string& path, std::string& error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) {
+    const QByteArray bytes = output::BitmapBytes(picture);
+    if (bytes.isEmpty()) {
         error = "the bitmap could not be encoded";
         return false;
     }
@@ -141,17 +140,19 @@ std::string CDwgTool::RenderToBitmap(FanSelItem& item, int width, int height)
     if (drawing.empty() || width <= 0 || height <= 0)
         return {};
     const std::string bitmapPath = platform::ChangeFileExt(drawing, ".bmp");
-    // The drawing fills the stored pixels: those of the screen, or finer ones for print.
-    const QSize stored = output::StoredPictureSize(width, height, output::PictureRatio());
-    if (stored.isEmpty())
-        return {};
-    QImage bitmap(stored, QImage::Format_RGB32);
+    QImage bitmap = output::NewPicture(width, height);
     if (bitmap.isNull())
         return {};
-    bitmap.fill(Qt::white);
+    std::shared_ptr<const report::Picture> recorded;
     {
         CCADImage cad(CCADImage::kClassicOpenAttempts);
         if (cad.Open(drawing)) {
+            // For print the drawing itself goes with the bitmap: its lines are drawn at the
+            // printer's resolution, not taken from the bitmap's pixels.
+            recorded = output::RecordForPrint(width, height, [&](QPainter& painter) {
+                cad.FitToWindow(height, width);
+                cad.Draw(&painter);
+            });
             QPainter painter(&bitmap);
             cad.SetCanvas(&painter);
             cad.FitToWindow(bitmap.height(), bitmap.width());
@@ -159,9 +160,12 @@ std::string CDwgTool::RenderToBitmap(FanSelItem& item, int width, int height)
             cad.SetCanvas(nullptr);
         }
     }
+    // Grey levels: the sheet's box is large enough that full colour would take over 2 MB, and the
+    // report draws the drawing itself, not these pixels.
     std::string error;
-    if (!SaveBitmap(bitmap, bitmapPath, error))
+    if (!SaveBitmap(bitmap.convertToFormat(QImage::Format_Grayscale8), bitmapPath, error))
         throw platform::Exception("Cannot create file \"" + bitmapPath + "\". " + error);
+    report::AttachPictureSource(bitmapPath, recorded);
     return bitmapPath;
 }
 

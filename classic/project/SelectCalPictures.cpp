@@ -3,6 +3,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/SelectCal.h"
 #include "classic/selection/ClassicKernel.h"
+#include "output/charts/BitmapFile.h"
 #include "output/charts/Canvas.h"
 #include "output/charts/PictureResolution.h"
 #include "classic/charts/ClassicAxialChart.h"
@@ -13,7 +14,6 @@
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -24,10 +24,15 @@ namespace classic {
 namespace {
 
 // Draws on a white bitmap of the size and writes it to the file as BMP (through a temporary file,
-// so a failed write leaves no half picture). A size of no pixels makes no picture.
+// so a failed write leaves no half picture). A size of no pixels makes no picture. For print the
+// drawing goes with the file (output::RecordForPrint).
 template <typename Draw>
 void DrawToFile(int width, int height, const std::string& path, Draw draw)
 {
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        ChartCanvas canvas(painter);
+        draw(canvas);
+    });
     QImage bitmap = output::NewPicture(width, height);
     if (bitmap.isNull())
         return;
@@ -36,11 +41,11 @@ void DrawToFile(int width, int height, const std::string& path, Draw draw)
         ChartCanvas canvas(painter, &bitmap);
         draw(canvas);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "BMP") ||
+    const QByteArray bytes = output::BitmapBytes(bitmap);
+    if (bytes.isEmpty() ||
         !platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         throw platform::Exception("Cannot create file \"" + path + "\".");
+    report::AttachPictureSource(path, drawing);
 }
 
 } // namespace

@@ -170,22 +170,38 @@ void CBeltDriveDraw::RenderSheet(ChartCanvas& canvas, int width, int height)
     plotBottom = TruncPx(sheetHeight - bottomMargin);
 
     sheet = QImage();
+    sheetDrawing = QPicture();
+    sheetRecorded = false;
     if (width <= 0 || height <= 0)
         return;
+    auto draw = [this](QPainter& painter, QImage* pixels, ChartCanvas& like) {
+        std::unique_ptr<ChartCanvas> sheetCanvas = like.CanvasFor(painter, pixels);
+        sheetCanvas->brush.style = BrushStyle::Clear;
+        sheetCanvas->font = CanvasFont{"Arial", 8, Qt::black};
+        DrawChart(*sheetCanvas);
+    };
+    // A chart recorded for print records its sheet too, so the lines stay lines.
+    if (canvas.Recording()) {
+        QPainter painter(&sheetDrawing);
+        painter.fillRect(QRect(0, 0, width, height), Qt::white);
+        draw(painter, nullptr, canvas);
+        sheetRecorded = true;
+        return;
+    }
     // The sheet has the resolution of the picture it is drawn on.
     sheet = output::NewPicture(width, height, canvas.Painter().device()->devicePixelRatio());
     if (sheet.isNull())
         return;
     QPainter painter(&sheet);
-    std::unique_ptr<ChartCanvas> sheetCanvas = canvas.CanvasFor(painter, &sheet);
-    sheetCanvas->brush.style = BrushStyle::Clear;
-    sheetCanvas->font = CanvasFont{"Arial", 8, Qt::black};
-    DrawChart(*sheetCanvas);
+    draw(painter, &sheet, canvas);
 }
 
 void CBeltDriveDraw::DrawCached(ChartCanvas& canvas)
 {
-    canvas.Draw(0, 0, sheet);
+    if (sheetRecorded)
+        canvas.Painter().drawPicture(0, 0, sheetDrawing);
+    else
+        canvas.Draw(0, 0, sheet);
 }
 
 bool CBeltDriveDraw::FindEfficiencies()
@@ -357,12 +373,12 @@ void CBeltDriveDraw::DrawPowerLines(ChartCanvas& canvas, CMyAgg& agg)
                         else
                             canvas.TextOut(TruncPx(x - size.width() - canvas.TextWidth("--")),
                                            TruncPx(y - size.height() / 2.0), label);
-                        agg.MoveTo(TruncPx(x), TruncPx(y));
+                        agg.MoveTo(x, y);
                         first = false;
                     } else if (!penDown) {
-                        agg.MoveTo(TruncPx(x), TruncPx(y));
+                        agg.MoveTo(x, y);
                     } else {
-                        agg.LineTo(TruncPx(x), TruncPx(y));
+                        agg.LineTo(x, y);
                     }
                 }
             }
@@ -410,9 +426,9 @@ void CBeltDriveDraw::DrawNoiseLines(ChartCanvas& canvas, CMyAgg& agg)
                 continue;
             }
             if (penDown)
-                agg.LineTo(TruncPx(x), TruncPx(y));
+                agg.LineTo(x, y);
             else
-                agg.MoveTo(TruncPx(x), TruncPx(y));
+                agg.MoveTo(x, y);
             penDown = true;
             any = true;
             lastX = x;
@@ -443,7 +459,7 @@ void CBeltDriveDraw::DrawEfficiencyLines(ChartCanvas& canvas, CMyAgg& agg)
         int tx = TruncPx(xOrigin + xTop), ty = TruncPx(topMargin);
         const bool notClipped = ClipAtRightEdge(tx, ty);
         agg.MoveTo(tx, ty);
-        agg.LineTo(TruncPx(Xi + xOrigin), TruncPx(yOrigin - Yi));
+        agg.LineTo(Xi + xOrigin, yOrigin - Yi);
         if (k == 0) {
             firstEfficiencyTop = TruncPx(xOrigin + xTop);
             firstEfficiencyTopSet_ = true;
@@ -478,9 +494,9 @@ void CBeltDriveDraw::DrawSpeedLines(ChartCanvas& canvas, CMyAgg& agg)
             if ((any && TruncPx(x) == previousX) || !(x > 0 && y > 0))
                 continue;
             if (!any)
-                agg.MoveTo(TruncPx(x), TruncPx(y));
+                agg.MoveTo(x, y);
             else
-                agg.LineTo(TruncPx(x), TruncPx(y));
+                agg.LineTo(x, y);
             any = true;
             previousX = TruncPx(x);
             lastX = x;
@@ -493,8 +509,8 @@ void CBeltDriveDraw::DrawSpeedLines(ChartCanvas& canvas, CMyAgg& agg)
         // below the plot.
         const int leaderX = TruncPx(sheetWidth - rightMargin + 5);
         agg.ClipBox(plotLeft, plotTop, sheetWidth - 1, plotBottom);
-        agg.MoveTo(TruncPx(lastX), TruncPx(lastY));
-        agg.LineTo(leaderX, TruncPx(lastY));
+        agg.MoveTo(lastX, lastY);
+        agg.LineTo(leaderX, lastY);
         agg.DrawPath(kBlack, 0.3);
         agg.ClipBox(plotLeft, plotTop, plotRight, plotBottom);
         double labelY = lastY;
@@ -601,7 +617,7 @@ void CBeltDriveDraw::DrawChart(ChartCanvas& canvas)
     efficiencyPoints.clear();
     powerValues.clear();
     noiseValues.clear();
-    if (!canvas.Image() || plotRight <= plotLeft || plotBottom <= plotTop)
+    if ((!canvas.Image() && !canvas.Recording()) || plotRight <= plotLeft || plotBottom <= plotTop)
         return; // no room for a chart: the sheet stays white
 
     // A model without speeds, without an efficiency point found or without a usable speed ratio has
@@ -613,7 +629,9 @@ void CBeltDriveDraw::DrawChart(ChartCanvas& canvas)
         return;
     }
     axesUsable = true;
-    CMyAgg agg(*canvas.Image());
+    std::unique_ptr<CMyAgg> aggOwner = canvas.Image() ? std::make_unique<CMyAgg>(*canvas.Image())
+                                                      : std::make_unique<CMyAgg>(canvas.Painter());
+    CMyAgg& agg = *aggOwner;
     // Line work and zones stay inside the plot frame: a curve that leaves the axes' range is cut
     // at the frame instead of running across the scales and the margins.
     agg.ClipBox(plotLeft, plotTop, plotRight, plotBottom);

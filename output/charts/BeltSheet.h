@@ -5,9 +5,11 @@
 // highest drawn power, the duty point with its system line, and under the chart the dynamic-pressure
 // and outlet-velocity scales. The sheet is rendered into a cached 32-bit bitmap (smooth lines and
 // zones by AGG, texts and thin lines through the bitmap's canvas) and copied onto the caller's canvas.
+// Drawn for a recording (a chart made for print) the sheet is recorded instead, line work included.
 #include "output/charts/Canvas.h"
 
 #include <QImage>
+#include <QPicture>
 #include <QPoint>
 #include <string>
 #include <vector>
@@ -75,6 +77,8 @@ public:
     double xOrigin = 0, yOrigin = 0;
     std::string title;
     QImage sheet;
+    QPicture sheetDrawing;      // the sheet when it was drawn for a recording
+    bool sheetRecorded = false; // the cached sheet is sheetDrawing, not the pixels of `sheet`
 
     // The working results of the last rendering, kept for repaints of the captions and for tests.
     std::vector<FlowPressure> referenceCurve;

@@ -27,12 +27,18 @@ std::unique_ptr<ChartCanvas> ChartCanvas::CanvasFor(QPainter& painter, QImage* i
     return std::make_unique<ChartCanvas>(painter, image);
 }
 
+bool ChartCanvas::Recording() const
+{
+    return painter_.device() && painter_.device()->devType() == QInternal::Picture;
+}
+
 void ChartCanvas::ApplyPen()
 {
     QPen p(pen.color);
-    // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several stored
-    // ones) on a picture made for print, so the printed chart has the weight the screen shows.
-    const bool stored1to1 = painter_.device() && painter_.device()->devicePixelRatio() == 1;
+    // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several device
+    // pixels) on a picture stored finer or played by a printer, so the printed chart has the weight
+    // the screen shows.
+    const bool stored1to1 = !Recording() && painter_.device() && painter_.device()->devicePixelRatio() == 1;
     p.setWidth(pen.width <= 1 ? (stored1to1 ? 0 : 1) : pen.width);
     p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : pen.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
     p.setCapStyle(Qt::FlatCap);

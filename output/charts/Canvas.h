@@ -67,6 +67,9 @@ public:
 
     QPainter& Painter() { return painter_; }
     QImage* Image() { return image_; }
+    // Drawing onto a recording (a chart made for print) rather than pixels: lines keep their
+    // fractional places and the device that plays it draws them at its own resolution.
+    bool Recording() const;
     QFont CurrentQFont() const;
 
 private:

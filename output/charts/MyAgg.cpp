@@ -1,6 +1,10 @@
 #include "output/charts/MyAgg.h"
 
+#include "output/charts/ChartNumbers.h"
 #include "platform/base/Exception.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
@@ -11,7 +15,9 @@
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 struct CMyAgg::Impl {
     // The pixel format puts the colour's first three components into bytes 0, 1 and 2 of a pixel;
@@ -39,6 +45,14 @@ struct CMyAgg::Impl {
     }
 };
 
+// The lines and polygons of a recording, handed to its painter at each render.
+struct CMyAgg::Recorder {
+    explicit Recorder(QPainter& p) : painter(p) { polygons.setFillRule(Qt::WindingFill); }
+    QPainter& painter;
+    QPainterPath lines, polygons;
+    std::optional<QRectF> clip;
+};
+
 CMyAgg::CMyAgg(QImage& picture) : scale_(picture.devicePixelRatio())
 {
     if (picture.depth() != 32)
@@ -49,22 +63,45 @@ CMyAgg::CMyAgg(QImage& picture) : scale_(picture.devicePixelRatio())
                                    static_cast<int>(picture.bytesPerLine()));
 }
 
+CMyAgg::CMyAgg(QPainter& recording) : recorder_(std::make_unique<Recorder>(recording)) {}
+
 CMyAgg::~CMyAgg() = default;
 
-void CMyAgg::MoveTo(int x, int y)
+double CMyAgg::LinePlace(double v) const
 {
-    impl_->path.move_to(x * scale_, y * scale_);
+    // Pixels: the stored pixel the point falls in. A recording keeps the point where it is (within
+    // the range a pixel position may take).
+    if (impl_)
+        return charts::TruncPx(v * scale_);
+    constexpr double limit = 1000000.0;
+    return std::isnan(v) ? 0.0 : std::clamp(v, -limit, limit);
 }
 
-void CMyAgg::LineTo(int x, int y)
+void CMyAgg::MoveTo(double x, double y)
 {
-    impl_->path.line_to(x * scale_, y * scale_);
+    if (recorder_)
+        recorder_->lines.moveTo(LinePlace(x), LinePlace(y));
+    else
+        impl_->path.move_to(LinePlace(x), LinePlace(y));
+}
+
+void CMyAgg::LineTo(double x, double y)
+{
+    if (recorder_)
+        recorder_->lines.lineTo(LinePlace(x), LinePlace(y));
+    else
+        impl_->path.line_to(LinePlace(x), LinePlace(y));
 }
 
 void CMyAgg::PolyMoveTo(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
+    if (recorder_) {
+        recorder_->polygons.closeSubpath();
+        recorder_->polygons.moveTo(x, y);
+        return;
+    }
     if (impl_->polygonOpen)
         impl_->rasterizer.close_polygon();
     impl_->rasterizer.move_to_d(x * scale_, y * scale_);
@@ -75,11 +112,18 @@ void CMyAgg::PolyLineTo(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    impl_->rasterizer.line_to_d(x * scale_, y * scale_);
+    if (recorder_)
+        recorder_->polygons.lineTo(x, y);
+    else
+        impl_->rasterizer.line_to_d(x * scale_, y * scale_);
 }
 
 void CMyAgg::ClipBox(int left, int top, int right, int bottom)
 {
+    if (recorder_) {
+        recorder_->clip = QRectF(left, top, right - left + 1.0, bottom - top + 1.0);
+        return;
+    }
     // The stored pixels that make up the laid-out ones, both edges included.
     auto first = [this](int v) { return static_cast<int>(std::floor(v * scale_)); };
     auto last = [this](int v) { return static_cast<int>(std::ceil((v + 1) * scale_)) - 1; };
@@ -91,12 +135,33 @@ void CMyAgg::DrawPath(int colour, double width)
     red_ = (colour & 255) / 255.0;
     green_ = ((colour >> 8) & 255) / 255.0;
     blue_ = ((colour >> 16) & 255) / 255.0;
+    const double strokeWidth = width == -1 ? lineWidth_ : width;
+    if (recorder_) {
+        // AGG's stroke: butt ends, mitred joins; the polygons filled by the non-zero rule.
+        Recorder& r = *recorder_;
+        const QColor color = QColor::fromRgbF(static_cast<float>(red_), static_cast<float>(green_),
+                                              static_cast<float>(blue_));
+        r.polygons.closeSubpath();
+        r.polygons.setFillRule(Qt::WindingFill);
+        r.painter.save();
+        r.painter.setRenderHint(QPainter::Antialiasing, true);
+        if (r.clip)
+            r.painter.setClipRect(*r.clip, Qt::IntersectClip);
+        if (!r.polygons.isEmpty())
+            r.painter.fillPath(r.polygons, color);
+        if (!r.lines.isEmpty() && strokeWidth > 0)
+            r.painter.strokePath(r.lines, QPen(color, strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        r.painter.restore();
+        r.lines.clear();
+        r.polygons.clear();
+        return;
+    }
     if (impl_->polygonOpen)
         impl_->rasterizer.close_polygon();
     impl_->polygonOpen = false;
 
     agg::conv_stroke<agg::path_storage> stroke(impl_->path);
-    stroke.width((width == -1 ? lineWidth_ : width) * scale_);
+    stroke.width(strokeWidth * scale_);
     impl_->rasterizer.filling_rule(agg::fill_non_zero);
     impl_->rasterizer.add_path(stroke);
 

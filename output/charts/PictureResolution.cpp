@@ -1,5 +1,8 @@
 #include "output/charts/PictureResolution.h"
 
+#include <QPainter>
+#include <QPicture>
+
 #include <cmath>
 
 namespace output {
@@ -22,7 +25,7 @@ PrintPictureScope::PrintPictureScope() { ++PrintScopes(); }
 
 PrintPictureScope::~PrintPictureScope() { --PrintScopes(); }
 
-double PictureRatio() { return PrintScopes() > 0 ? PrintPixelRatio : 1.0; }
+bool MakingForPrint() { return PrintScopes() > 0; }
 
 QSize StoredPictureSize(int width, int height, double ratio)
 {
@@ -48,6 +51,19 @@ QImage NewPicture(int width, int height, double ratio)
     return picture;
 }
 
-QImage NewPicture(int width, int height) { return NewPicture(width, height, PictureRatio()); }
+std::shared_ptr<const report::Picture> RecordForPrint(int width, int height,
+                                                      const std::function<void(QPainter&)>& draw)
+{
+    if (!MakingForPrint() || StoredPictureSize(width, height, 1).isEmpty())
+        return nullptr;
+    QPicture drawing;
+    {
+        QPainter painter(&drawing);
+        // The white ground of the file's pixels, so a box never shows through the picture.
+        painter.fillRect(QRect(0, 0, width, height), Qt::white);
+        draw(painter);
+    }
+    return report::RecordedPicture(std::move(drawing), QSize(width, height));
+}
 
 } // namespace output

@@ -106,11 +106,16 @@ double LineAdvance(const std::vector<FlowLine>& lines, std::size_t index)
     return std::max(1.0, advance);
 }
 
-QSizeF FittedSize(const QImage& picture, const QSizeF& box)
+QSizeF FittedSize(const Picture& picture, const QSizeF& box)
 {
-    if (picture.isNull() || box.width() <= 0 || box.height() <= 0)
+    if (picture.Size().isEmpty() || box.width() <= 0 || box.height() <= 0)
         return QSizeF(0, 0);
-    return QSizeF(picture.size()).scaled(box, Qt::KeepAspectRatio);
+    return QSizeF(picture.Size()).scaled(box, Qt::KeepAspectRatio);
+}
+
+QImage EmbeddedPixels(const Picture& picture)
+{
+    return picture.Pixels(EmbeddedPixelRatio);
 }
 
 QByteArray PngBytes(const QImage& picture)

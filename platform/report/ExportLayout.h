@@ -47,9 +47,13 @@ std::vector<Slot> PlaceLine(const FlowLine& line, const Columns& columns);
 double LineAdvance(const std::vector<FlowLine>& lines, std::size_t index);
 
 // A picture's size inside its box, keeping its aspect as the page does.
-QSizeF FittedSize(const QImage& picture, const QSizeF& box);
+QSizeF FittedSize(const Picture& picture, const QSizeF& box);
 
-// The picture as PNG (lossless), marked as 96 dots per inch.
+// The pixels a file embeds for a picture: a drawing at EmbeddedPixelRatio, a decoded picture as
+// it is.
+QImage EmbeddedPixels(const Picture& picture);
+
+// Pixels as PNG (lossless), marked as 96 dots per inch.
 QByteArray PngBytes(const QImage& picture);
 
 // A plain decimal number ("-12.50"): its value and the number of decimals shown. Texts with a

@@ -78,11 +78,11 @@ void RenderPage(QPainter& painter, const Page& page, double pxPerMm)
             painter.drawRect(r);
             break;
         case BoxKind::Picture:
-            if (item.picture && !item.picture->isNull()) {
-                QSizeF size = QSizeF(item.picture->size()).scaled(r.size(), Qt::KeepAspectRatio);
+            if (item.picture && !item.picture->Size().isEmpty()) {
+                QSizeF size = QSizeF(item.picture->Size()).scaled(r.size(), Qt::KeepAspectRatio);
                 QRectF target(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
                               size.width(), size.height());
-                painter.drawImage(target, *item.picture);
+                item.picture->Paint(painter, target);
             }
             if (item.style.border) {
                 painter.setPen(pen);

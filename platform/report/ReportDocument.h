@@ -21,7 +21,7 @@ struct PageItem {
     BoxStyle style;
     bool repeated = false; // a grid title repeated on a continuation page
     bool number = false;   // the text is the value of a number field or parameter alone
-    std::shared_ptr<const QImage> picture;
+    std::shared_ptr<const Picture> picture;
 };
 
 struct Page {

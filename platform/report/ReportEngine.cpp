@@ -5,7 +5,6 @@
 #include "platform/base/SafeFile.h"
 #include "platform/report/PageRenderer.h"
 
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +118,7 @@ void Parameter::SetAsInteger(long long value)
 
 bool Parameter::LoadPicture(const std::string& file)
 {
-    picture_ = DecodePicture(file);
+    picture_ = LoadPictureFile(file);
     return picture_ != nullptr;
 }
 
@@ -157,7 +156,7 @@ bool Control::LoadPicture(const std::string& file)
 {
     if (box_->kind != BoxKind::Picture)
         return false;
-    box_->picture = DecodePicture(file);
+    box_->picture = LoadPictureFile(file);
     return box_->picture != nullptr;
 }
 

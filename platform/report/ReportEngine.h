@@ -28,12 +28,12 @@ public:
     void SetAsString(std::string text);
     void SetAsFloat(double value);
     void SetAsInteger(long long value);
-    // Decodes the picture now: the file may be overwritten right after. False when unreadable
-    // (the parameter then shows no picture).
+    // Takes the file's picture now (LoadPictureFile): the file may be overwritten right after.
+    // False when unreadable (the parameter then shows no picture).
     bool LoadPicture(const std::string& file);
     // The text a box shows for this parameter.
     std::string DisplayText() const;
-    const std::shared_ptr<const QImage>& Picture() const { return picture_; }
+    const std::shared_ptr<const report::Picture>& Picture() const { return picture_; }
 
 private:
     ParameterDef def_;
@@ -41,7 +41,7 @@ private:
     std::string text_;
     double number_ = 0;
     long long integer_ = 0;
-    std::shared_ptr<const QImage> picture_;
+    std::shared_ptr<const report::Picture> picture_;
 };
 
 // A named box of the template.
@@ -52,10 +52,10 @@ public:
     double Width() const { return box_->w; }  // mm
     double Height() const { return box_->h; } // mm
     bool IsPictureBox() const { return box_->kind == BoxKind::Picture; }
-    // Decodes the picture now (see Parameter::LoadPicture); false for a non-picture box or an
+    // Takes the file's picture now (see Parameter::LoadPicture); false for a non-picture box or an
     // unreadable file.
     bool LoadPicture(const std::string& file);
-    const std::shared_ptr<const QImage>& Picture() const { return box_->picture; }
+    const std::shared_ptr<const report::Picture>& Picture() const { return box_->picture; }
 
 private:
     Box* box_;

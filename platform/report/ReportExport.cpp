@@ -24,12 +24,32 @@ using namespace exportdetail;
 
 // ---- PDF ----
 
+// The PDF writer's output: its many small writes go straight to the safe file writer. (In a
+// buffer in memory every write that grows the buffer copies all of it: a quadratic cost.)
+class SafeFileDevice final : public QIODevice {
+public:
+    explicit SafeFileDevice(platform::SafeFileWriter& file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+private:
+    platform::SafeFileWriter& file_;
+};
+
 bool WritePdf(const Document& doc, const std::string& path, std::string* error)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    platform::SafeFileWriter file(path);
+    if (!file.IsOpen())
+        return Failed(error, file.Error().empty() ? "cannot write " + path : file.Error());
+    SafeFileDevice device(file);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&device);
         constexpr int dpi = 600;
         writer.setResolution(dpi);
         writer.setTitle(platform::ToQ(doc.title));
@@ -61,10 +81,9 @@ bool WritePdf(const Document& doc, const std::string& path, std::string* error)
         if (!painter.end())
             return Failed(error, "cannot finish the PDF");
     }
-    const QByteArray& bytes = buffer.data();
-    std::string why;
-    if (!platform::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why))
-        return Failed(error, why.empty() ? "cannot write " + path : why);
+    device.close();
+    if (file.Failed() || !file.Commit())
+        return Failed(error, file.Error().empty() ? "cannot write " + path : file.Error());
     return true;
 }
 
@@ -129,7 +148,7 @@ bool Wanted(const PageItem& item, bool printLayout, bool partStarts)
                          item.repeated))
         return false;
     if (item.kind == BoxKind::Picture)
-        return item.picture && !item.picture->isNull();
+        return item.picture != nullptr;
     if (item.kind != BoxKind::Text)
         return false;
     const bool grid = item.role == ItemRole::GridTitle || item.role == ItemRole::GridCell;

@@ -30,7 +30,7 @@ struct FlowCell {
     VAlign valign = VAlign::Middle;
     bool wrap = true;
     bool number = false; // the value of a number field or parameter
-    std::shared_ptr<const QImage> picture; // a picture box (it has no text)
+    std::shared_ptr<const Picture> picture; // a picture box (it has no text)
     double top = 0, height = 0; // mm: below the line's top, and the box's height
 };
 struct FlowLine {

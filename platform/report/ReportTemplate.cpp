@@ -5,7 +5,6 @@
 #include "platform/gui/GuiDialogs.h"
 #include "platform/report/ReportEngine.h"
 
-#include <QImageReader>
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -27,18 +26,6 @@ bool PaperSize(const std::string& name, double& width, double& height)
         }
     }
     return false;
-}
-
-std::shared_ptr<const QImage> DecodePicture(const std::string& file)
-{
-    QImageReader reader(platform::ToQ(file));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        Trace("picture not readable: " + file);
-        return nullptr;
-    }
-    return std::make_shared<const QImage>(std::move(image));
 }
 
 namespace {

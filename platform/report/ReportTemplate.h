@@ -5,8 +5,9 @@
 // ("${Name}" a parameter, "${field.Name}" a detail field, "${PageNumber}", "${PageCount}",
 // "${DocPageNumber}", "${DocPageCount}"; "$$" is a literal "$"), pictures, lines and rectangles.
 // See data/report/README.md for the format with an example.
+#include "platform/report/ReportPicture.h"
+
 #include <QColor>
-#include <QImage>
 
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ struct Box {
     std::string text;
     BoxStyle style;
     std::string pictureParameter;               // a picture box showing a picture parameter
-    std::shared_ptr<const QImage> picture;      // decoded when set
+    std::shared_ptr<const Picture> picture;     // decoded when set
     Condition visible;
 };
 
@@ -111,9 +112,6 @@ struct Template {
     Grid grid;
     std::vector<Band> staticPages;
 };
-
-// Decodes a picture file now (callers may overwrite the file right after); null when unreadable.
-std::shared_ptr<const QImage> DecodePicture(const std::string& file);
 
 // Paper sizes in millimetres (portrait); false for an unknown name.
 bool PaperSize(const std::string& name, double& width, double& height);

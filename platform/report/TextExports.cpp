@@ -68,7 +68,7 @@ std::string Mm(double mm)
 std::string HtmlPicture(const FlowCell& picture)
 {
     const QSizeF shown = FittedSize(*picture.picture, QSizeF(picture.width, picture.height));
-    const QByteArray png = PngBytes(*picture.picture);
+    const QByteArray png = PngBytes(EmbeddedPixels(*picture.picture));
     if (shown.isEmpty() || png.isEmpty())
         return {};
     return "<img src=\"data:image/png;base64," + png.toBase64().toStdString() + "\" alt=\"\" style=\"width:" +
@@ -254,7 +254,8 @@ std::string RtfPicture(const FlowCell& picture, double lineTop)
 {
     const QSizeF box(picture.width, picture.height);
     const QSizeF shown = FittedSize(*picture.picture, box);
-    const QByteArray png = PngBytes(*picture.picture);
+    const QImage pixels = EmbeddedPixels(*picture.picture);
+    const QByteArray png = PngBytes(pixels);
     if (shown.isEmpty() || png.isEmpty())
         return {};
     const double left = picture.x + (box.width() - shown.width()) / 2;
@@ -265,7 +266,7 @@ std::string RtfPicture(const FlowCell& picture, double lineTop)
                       "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0\n"
                       "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
                       "{\\sp{\\sn fLayoutInCell}{\\sv 0}}\n{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" +
-                      std::to_string(picture.picture->width()) + "\\pich" + std::to_string(picture.picture->height()) +
+                      std::to_string(pixels.width()) + "\\pich" + std::to_string(pixels.height()) +
                       "\\picwgoal" + std::to_string(Twips(shown.width())) + "\\pichgoal" +
                       std::to_string(Twips(shown.height())) + "\n";
     const QByteArray hex = png.toHex();

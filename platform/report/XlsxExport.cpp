@@ -149,14 +149,15 @@ void InsertPicture(lxw_worksheet* ws, lxw_row_t row, const Slot& slot, const Flo
     const QSizeF shown = FittedSize(*picture.picture, box);
     if (shown.isEmpty())
         return;
-    keep.push_back(PngBytes(*picture.picture));
+    const QImage pixels = EmbeddedPixels(*picture.picture);
+    keep.push_back(PngBytes(pixels));
     const QByteArray& png = keep.back();
     if (png.isEmpty())
         return;
     // The writer sizes a picture by its pixels and the resolution PngBytes marks it with.
     const double naturalDpi = 3780 * 0.0254;
-    const double naturalWidth = picture.picture->width() * 96.0 / naturalDpi;
-    const double naturalHeight = picture.picture->height() * 96.0 / naturalDpi;
+    const double naturalWidth = pixels.width() * 96.0 / naturalDpi;
+    const double naturalHeight = pixels.height() * 96.0 / naturalDpi;
     lxw_image_options options = {};
     options.x_offset = static_cast<std::int32_t>(
         std::lround((columns.OffsetIn(picture, slot.first) + (box.width() - shown.width()) / 2) * kPixelsPerMm));

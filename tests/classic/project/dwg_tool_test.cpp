@@ -10,6 +10,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
+#include "platform/report/ReportPicture.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
@@ -300,19 +301,24 @@ TEST_F(DwgToolTest, BitmapOfTheFilledDrawingHasTheAskedSizeWhiteMarginsAndInk)
     EXPECT_EQ(tool_.RenderToBitmap(*item, 0, 200), "");
 }
 
-// A bitmap for print is stored at print resolution, with the drawing where the screen's bitmap has
-// it.
-TEST_F(DwgToolTest, BitmapForPrintIsFinerWithTheDrawingInTheSamePlace)
+// A bitmap for print keeps the screen's size (in grey levels, small) and carries the drawing,
+// which a printer draws at its own resolution where the screen's bitmap has it.
+TEST_F(DwgToolTest, BitmapForPrintCarriesTheDrawingInTheSamePlace)
 {
     StageSample("KT4-72.dxf");
     auto item = BeltItem("KT4-72.dxf");
-    const QImage screen(QString::fromStdString(tool_.RenderToBitmap(*item, 600, 400)), "BMP");
+    const std::string screenPath = tool_.RenderToBitmap(*item, 600, 400);
+    const QImage screen(QString::fromStdString(screenPath), "BMP");
+    EXPECT_EQ(report::LoadPictureFile(screenPath)->Pixels(output::PrintPixelRatio).size(), QSize(600, 400))
+        << "no drawing goes with the screen's bitmap";
     std::string path;
     {
         const output::PrintPictureScope forPrint;
         path = tool_.RenderToBitmap(*item, 600, 400);
     }
-    const QImage print(QString::fromStdString(path), "BMP");
+    EXPECT_EQ(QImage(QString::fromStdString(path), "BMP").size(), QSize(600, 400));
+    EXPECT_LT(std::filesystem::file_size(path), 600u * 400u * 2);
+    const QImage print = report::LoadPictureFile(path)->Pixels(output::PrintPixelRatio);
     EXPECT_EQ(print.size(), output::StoredPictureSize(600, 400, output::PrintPixelRatio));
     const QRect near = testsupport::InkBox(screen), far = testsupport::InkBox(testsupport::ScaledTo(print, screen.size()));
     EXPECT_FALSE(near.isEmpty());

@@ -690,7 +690,7 @@ TEST_F(DataSheetTest, APictureParameterSetByTextLoadsThatFile)
     ASSERT_NE(parameter, nullptr);
     report.SetParameter("PIC1", file);
     ASSERT_TRUE(parameter->Picture());
-    EXPECT_EQ(parameter->Picture()->width(), 8);
+    EXPECT_EQ(parameter->Picture()->Size(), QSize(8, 6));
 }
 
 TEST_F(DataSheetTest, EachKindsSheetFilledOverTheSampleExportsWithItsValuesOnThePage)
@@ -831,11 +831,15 @@ TEST_F(CurvePictureTest, DataSheetsCarryTheCurvePictureOfTheirBox)
         report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
         const auto& picture = parameter ? parameter->Picture() : box->Picture();
         ASSERT_TRUE(picture);
-        // The box's layout, stored at print resolution: at least 300 dots to the inch of the box.
-        EXPECT_EQ(picture->size(), output::StoredPictureSize(width, height, output::PrintPixelRatio));
-        EXPECT_GE(picture->width() * 96.0 / width, 300);
-        EXPECT_GE(picture->height() * 96.0 / height, 300);
-        EXPECT_GT(InkOf(*picture), 1000);
+        // The box holds the chart as drawn at the box's layout, so it prints at the printer's
+        // resolution (300 dots to the inch of the box and more); the file handed over keeps the
+        // screen's pixels.
+        EXPECT_EQ(picture->Size(), QSize(width, height));
+        const QImage printed = picture->Pixels(output::PrintPixelRatio);
+        EXPECT_GE(printed.width() * 96.0 / width, 300);
+        EXPECT_GE(printed.height() * 96.0 / height, 300);
+        EXPECT_GT(InkOf(printed), 1000);
+        EXPECT_EQ(QImage(QString::fromStdString(CurvePicturePath()), "BMP").size(), QSize(width, height));
     }
 }
 

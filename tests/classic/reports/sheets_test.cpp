@@ -2,6 +2,7 @@
 // the outline drawing on a landscape sheet of its own, previewed and exported.
 #include "tests/classic/reports/SheetsFixture.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/PrintedPictures.h"
 
 #include <gmock/gmock.h>
 
@@ -73,8 +74,9 @@ TEST_F(SheetsOfItems, EachKindsSheetIsPreviewedAndExportedWithItsDrawingSheet)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
-// Printed, the curve and the outline drawing of every kind fill their boxes as the screen-resolution
-// pictures did, at 300 dots to the inch or more, so the drawing's dimensions can be read.
+// Printed, the curve and the outline drawing of every kind are drawn by the PDF at the printer's
+// resolution, where the screen's pictures put them, so the drawing's dimensions can be read. What
+// the sheet writes on the way (the pictures handed to the report) stays small.
 TEST_F(SheetsOfItems, PicturesPrintSharpInTheirBoxes)
 {
     namespace fs = std::filesystem;
@@ -86,31 +88,15 @@ TEST_F(SheetsOfItems, PicturesPrintSharpInTheirBoxes)
         Project().Items.Clear();
         FanSelItem& item = AddSelectedItem(duty, "EF-07");
         item.DrawingName = "KT4-72.dxf";
+        const auto start = fs::file_time_type::clock::now();
         std::unique_ptr<CMVQReport> sheet = COutputReport().CreateDataSheet(item);
         ASSERT_TRUE(sheet);
         ASSERT_EQ(sheet->SubReports.Count(), 1);
-        int curveW = 0, curveH = 0, outlineW = 0, outlineH = 0;
-        ASSERT_TRUE(sheet->GetControlSize("PIC1", curveW, curveH));
-        ASSERT_TRUE(sheet->SubReports.Get(0)->GetControlSize("PIC2", outlineW, outlineH));
         const std::string pdf = folder.File(std::string(duty.word) + "_print.pdf");
         ASSERT_TRUE(sheet->Export(pdf, EXPORT_PDF, nullptr));
-        const int pages = reporttest::PdfPages(pdf);
-        const std::vector<reporttest::PdfImage> images = reporttest::PdfImages(pdf);
-        ASSERT_EQ(images.size(), 2u);
-        const struct {
-            const char* name;
-            int page, width, height;
-        } boxes[] = {{"curve", 1, curveW, curveH}, {"outline", pages, outlineW, outlineH}};
-        for (std::size_t i = 0; i < 2; ++i) {
-            SCOPED_TRACE(boxes[i].name);
-            EXPECT_EQ(images[i].page, boxes[i].page);
-            EXPECT_GE(images[i].xPpi, 300);
-            EXPECT_GE(images[i].yPpi, 300);
-            // Where the screen-resolution picture was: the box, 96 of its pixels to the inch.
-            EXPECT_NEAR(images[i].PlacedWidth(), boxes[i].width * 25.4 / 96, 0.5);
-            EXPECT_NEAR(images[i].PlacedHeight(), boxes[i].height * 25.4 / 96, 0.5);
-        }
-        EXPECT_LT(fs::file_size(pdf), 4'000'000u);
+        EXPECT_LT(testsupport::LargestFileWritten(folder.Path(), start, pdf), 2'000'000u);
+        testsupport::ExpectPicturesDrawnInPlace(sheet->GridReport->Generate(report::OutputKind::Export), pdf, 2);
+        EXPECT_LT(fs::file_size(pdf), 1'000'000u);
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }

@@ -6,6 +6,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/report/ReportPicture.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 
@@ -73,19 +74,23 @@ TEST_F(DwgToolTest, PictureOfTheAskedSizeDrawnSmoothlyInsideAWhiteBorder)
     EXPECT_TRUE(tool.IsOpen()) << "the drawing stays open until the next render";
 }
 
-// A picture for print is stored at print resolution, with the drawing where the screen's picture
-// has it.
-TEST_F(DwgToolTest, PictureForPrintIsFinerWithTheDrawingInTheSamePlace)
+// A picture for print keeps the screen's size and carries the drawing, which a printer draws at
+// its own resolution where the screen's picture has it.
+TEST_F(DwgToolTest, PictureForPrintCarriesTheDrawingInTheSamePlace)
 {
     ASSERT_EQ(tool.RenderToBitmap(Centrifugal, 241, 370, picture), picture);
     QImage screen;
     ASSERT_TRUE(screen.load(QString::fromStdString(picture)));
+    EXPECT_EQ(report::LoadPictureFile(picture)->Pixels(output::PrintPixelRatio).size(), QSize(370, 241))
+        << "no drawing goes with the screen's picture";
     {
         const output::PrintPictureScope forPrint;
         ASSERT_EQ(tool.RenderToBitmap(Centrifugal, 241, 370, picture), picture);
     }
-    QImage print;
-    ASSERT_TRUE(print.load(QString::fromStdString(picture)));
+    QImage file;
+    ASSERT_TRUE(file.load(QString::fromStdString(picture)));
+    EXPECT_EQ(file, screen);
+    const QImage print = report::LoadPictureFile(picture)->Pixels(output::PrintPixelRatio);
     EXPECT_EQ(print.size(), output::StoredPictureSize(370, 241, output::PrintPixelRatio));
     const QRect near = testsupport::InkBox(screen), far = testsupport::InkBox(testsupport::ScaledTo(print, screen.size()));
     EXPECT_FALSE(near.isEmpty());

@@ -4,7 +4,7 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
-#include "output/charts/PictureResolution.h"
+#include "tests/support/PrintedPictures.h"
 
 #include "platform/base/Numbers.h"
 #include "platform/report/ReportTemplate.h"
@@ -192,7 +192,12 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
             }
             EXPECT_EQ(pressure, FormatPressure(0, c.values[std::array{8, 2, 16, 2, 2}[d.kind]]));
             EXPECT_EQ(reporttest::PdfPages(pdf), d.kind == 2 ? 2 : 1); // the axial record page
-            EXPECT_EQ(PdfPictures(pdf), 2);
+            // The curve is drawn by the PDF itself; the stand-in outline is a picture file's pixels.
+            EXPECT_EQ(PdfPictures(pdf), 1);
+            int boxes = 0;
+            for (const report::PageItem& placed : sheet->GridReport->Generate(report::OutputKind::Export).pages[0].items)
+                boxes += placed.kind == report::BoxKind::Picture && placed.picture != nullptr;
+            EXPECT_EQ(boxes, 2);
             EXPECT_NE(text.find(language == std::string("cn") ? "风机技术数据表" : "FanDataSheet"), std::string::npos);
         }
     }
@@ -351,7 +356,7 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
             Project().viewSettings.Delete("curvetype");
         auto sheet = Sheet();
         auto control = sheet->GridReport->ControlByName("PIC1");
-        return control && control->Picture() ? *control->Picture() : QImage();
+        return control && control->Picture() ? control->Picture()->Pixels(1) : QImage();
     };
     const QImage multi = picture("1"), single = picture("0"), none = picture(nullptr), other = picture("2");
     ASSERT_FALSE(multi.isNull());
@@ -361,7 +366,7 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
     EXPECT_EQ(other, single);
     int w = 0, h = 0;
     ASSERT_TRUE(Sheet()->GetControlSize("PIC1", w, h));
-    EXPECT_EQ(multi.size(), output::StoredPictureSize(w, h, output::PrintPixelRatio)); // the box, for print
+    EXPECT_EQ(multi.size(), QSize(w, h)); // the box's layout
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
@@ -370,7 +375,7 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
         Project().viewSettings.Add("curvetype", curvetype);
         COutputReport output;
         auto sheet = output.CreateDataSheet(direct);
-        return *sheet->GridReport->ControlByName("PIC1")->Picture();
+        return sheet->GridReport->ControlByName("PIC1")->Picture()->Pixels(1);
     };
     EXPECT_EQ(directPicture("0"), directPicture("1"));
 }
@@ -432,12 +437,12 @@ TEST_F(DataSheetTest, SheetsMadeOneAfterAnotherKeepTheirOwnPictures)
     });
     COutputReport output;
     auto first = output.CreateDataSheet(belt);
-    const QImage firstCurve = *first->GridReport->ControlByName("PIC1")->Picture();
+    const QImage firstCurve = first->GridReport->ControlByName("PIC1")->Picture()->Pixels(1);
     auto second = output.CreateDataSheet(axial);
-    EXPECT_EQ(*first->GridReport->ControlByName("PIC1")->Picture(), firstCurve);
-    EXPECT_NE(*second->GridReport->ControlByName("PIC1")->Picture(), firstCurve);
-    EXPECT_EQ(first->GridReport->ControlByName("PIC2")->Picture()->pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(second->GridReport->ControlByName("PIC2")->Picture()->pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(first->GridReport->ControlByName("PIC1")->Picture()->Pixels(1), firstCurve);
+    EXPECT_NE(second->GridReport->ControlByName("PIC1")->Picture()->Pixels(1), firstCurve);
+    EXPECT_EQ(first->GridReport->ControlByName("PIC2")->Picture()->Pixels(1).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(second->GridReport->ControlByName("PIC2")->Picture()->Pixels(1).pixelColor(1, 1), QColor(Qt::green));
 }
 
 TEST_F(DataSheetTest, AnItemWithoutOutlineDrawingShowsNone)
@@ -575,6 +580,8 @@ TEST_F(DataSheetTest, TheShippedHandbookPagesReadAsTheirFanType)
 namespace {
 
 // The run's own renderer draws each kind's outline drawing of the sample into the sheet's box.
+// Printed, the curve and the drawing are drawn by the PDF at the printer's resolution, each where
+// its picture at the screen's pixels puts it.
 TEST_F(DataSheetTest, TheOutlineRendererDrawsEveryKindsDrawingIntoTheSheet)
 {
     auto previousTool = InstallDwgTool(std::make_unique<CDwgTool>(std::string(NORVO4_DIR) + "/CADImage.so"));
@@ -583,47 +590,30 @@ TEST_F(DataSheetTest, TheOutlineRendererDrawsEveryKindsDrawingIntoTheSheet)
         SCOPED_TRACE(d.word);
         FanSelItem item(1, 1, d.flow, 0, 0, d.pressure, 0);
         Select(item, d);
+        const auto start = std::filesystem::file_time_type::clock::now();
         COutputReport output;
         auto sheet = output.CreateDataSheet(item);
         ASSERT_TRUE(sheet);
         int w = 0, h = 0;
         ASSERT_TRUE(sheet->GetControlSize("PIC2", w, h));
-        const std::shared_ptr<const QImage> outline = sheet->GridReport->ControlByName("PIC2")->Picture();
+        const std::shared_ptr<const report::Picture> outline = sheet->GridReport->ControlByName("PIC2")->Picture();
         ASSERT_NE(outline, nullptr);
-        // The box's layout at print resolution.
-        EXPECT_EQ(outline->size(), output::StoredPictureSize(w, h, output::PrintPixelRatio));
+        EXPECT_EQ(outline->Size(), QSize(w, h)); // the box's layout
+        const QImage screen = outline->Pixels(1);
         int ink = 0; // the drawing's lines on the white ground
-        for (int y = 0; y < outline->height(); ++y)
-            for (int x = 0; x < outline->width(); ++x)
-                ink += outline->pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_GT(ink, 2 * (outline->width() + outline->height())) << "(" << w << " x " << h << ")";
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                ink += screen.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(ink, 2 * (w + h)) << "(" << w << " x " << h << ")";
+        // The file handed over keeps the screen's pixels.
+        EXPECT_EQ(QImage(QString::fromStdString(OutlinePicturePath())).size(), QSize(w, h));
 
-        // Printed, the curve and the drawing fill their boxes at 300 dots to the inch or more.
         const std::string pdf = KindsPdf(std::string(d.word) + "_cn_outline");
         ASSERT_TRUE(sheet->Export(pdf, EXPORT_PDF, nullptr));
-        int curveW = 0, curveH = 0;
-        ASSERT_TRUE(sheet->GetControlSize("PIC1", curveW, curveH));
-        const std::vector<reporttest::PdfImage> images = reporttest::PdfImages(pdf);
-        ASSERT_EQ(images.size(), 2u);
-        const struct {
-            const char* name;
-            int width, height;
-        } boxes[] = {{"PIC1", curveW, curveH}, {"PIC2", w, h}};
-        for (const auto& box : boxes) {
-            SCOPED_TRACE(box.name);
-            const QSize stored = output::StoredPictureSize(box.width, box.height, output::PrintPixelRatio);
-            const auto image = std::find_if(images.begin(), images.end(), [&](const reporttest::PdfImage& i) {
-                return QSize(i.width, i.height) == stored;
-            });
-            ASSERT_NE(image, images.end()) << stored.width() << " x " << stored.height();
-            EXPECT_EQ(image->page, 1);
-            EXPECT_GE(image->xPpi, 300);
-            EXPECT_GE(image->yPpi, 300);
-            // Where the screen-resolution picture was: the box, 96 of its pixels to the inch.
-            EXPECT_NEAR(image->PlacedWidth(), box.width * 25.4 / 96, 0.5);
-            EXPECT_NEAR(image->PlacedHeight(), box.height * 25.4 / 96, 0.5);
-        }
-        EXPECT_LT(std::filesystem::file_size(pdf), 4'000'000u);
+        // What the sheet wrote on the way (the pictures handed to the report) stays small.
+        EXPECT_LT(testsupport::LargestFileWritten(folder.Path(), start, pdf), 2'000'000u);
+        testsupport::ExpectPicturesDrawnInPlace(sheet->GridReport->Generate(report::OutputKind::Export), pdf, 2);
+        EXPECT_LT(std::filesystem::file_size(pdf), 1'000'000u);
     }
     InstallDwgTool(std::move(previousTool));
 }

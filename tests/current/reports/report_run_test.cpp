@@ -254,7 +254,7 @@ TEST_F(ReportRunTest, TheDocumentExportsFromThePreviewToPdfAndSpreadsheet)
     const std::string pdf = Path("project.pdf"), xlsx = Path("project.xlsx");
     ASSERT_TRUE(platform::FileExists(pdf));
     EXPECT_EQ(reporttest::PdfPages(pdf), 3);
-    EXPECT_EQ(PdfPictures(pdf), 6);
+    EXPECT_EQ(PdfPictures(pdf), 3); // the stand-in outlines; the curves are drawn by the PDF itself
     const std::string text = Squeezed(reporttest::PdfText(pdf));
     std::size_t at = 0;
     for (const FanSelItem* item : {&belt, &pipe, &roof}) {

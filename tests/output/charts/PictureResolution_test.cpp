@@ -1,4 +1,4 @@
-// Pictures made for print: the layout of the screen's picture, stored with more pixels.
+// Pictures made for print: the layout of the screen's picture, drawn at the printer's resolution.
 #include "output/charts/BeltSheet.h"
 #include "output/charts/PictureResolution.h"
 #include "output/charts/SingleChart.h"
@@ -41,26 +41,37 @@ TEST(PictureResolution, StoredSizeIsTheLayoutTimesTheRatioRoundedUp)
     EXPECT_GE(PrintPixelRatio * 96, 300);
 }
 
-TEST(PictureResolution, PicturesAreMadeForPrintWhileAScopeLives)
+// Outside a print scope a picture file carries no drawing; inside one its drawing is recorded at
+// the laid-out size.
+TEST(PictureResolution, DrawingsAreRecordedForPrintWhileAScopeLives)
 {
-    EXPECT_EQ(output::PictureRatio(), 1);
-    EXPECT_EQ(output::NewPicture(30, 20).size(), QSize(30, 20));
+    int drawn = 0;
+    const auto draw = [&](QPainter& painter) {
+        ++drawn;
+        painter.drawLine(0, 0, 29, 19);
+    };
+    EXPECT_FALSE(output::MakingForPrint());
+    EXPECT_EQ(output::RecordForPrint(30, 20, draw), nullptr);
+    EXPECT_EQ(drawn, 0);
     {
         const output::PrintPictureScope outer;
-        EXPECT_EQ(output::PictureRatio(), PrintPixelRatio);
         {
             const output::PrintPictureScope inner;
         }
-        EXPECT_EQ(output::PictureRatio(), PrintPixelRatio);
-        EXPECT_EQ(output::NewPicture(30, 20).size(), QSize(96, 64));
+        EXPECT_TRUE(output::MakingForPrint());
+        const auto drawing = output::RecordForPrint(30, 20, draw);
+        ASSERT_NE(drawing, nullptr);
+        EXPECT_EQ(drawing->Size(), QSize(30, 20));
+        EXPECT_EQ(output::RecordForPrint(0, 20, draw), nullptr);
     }
-    EXPECT_EQ(output::PictureRatio(), 1);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(output::MakingForPrint());
 }
 
-// A chart drawn with the real fonts on a picture stored at `ratio`.
-QImage Render(const std::function<void(ChartCanvas&)>& draw, int width, int height, double ratio)
+// A chart drawn with the real fonts on the screen's picture.
+QImage Render(const std::function<void(ChartCanvas&)>& draw, int width, int height)
 {
-    QImage picture = output::NewPicture(width, height, ratio);
+    QImage picture = output::NewPicture(width, height);
     {
         QPainter painter(&picture);
         ChartCanvas canvas(painter, &picture);
@@ -69,9 +80,20 @@ QImage Render(const std::function<void(ChartCanvas&)>& draw, int width, int heig
     return picture;
 }
 
-// Brought back to the screen's pixels, the print picture is the screen's picture: its smooth lines
-// and zones (drawn into the pixels), its pen lines and its texts in the same places with the same
-// weight.
+// The same chart recorded for print and played at `ratio` device pixels per laid-out pixel, as a
+// printer plays it.
+QImage Printed(const std::function<void(ChartCanvas&)>& draw, int width, int height, double ratio)
+{
+    const output::PrintPictureScope forPrint;
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        ChartCanvas canvas(painter);
+        draw(canvas);
+    });
+    return drawing ? drawing->Pixels(ratio) : QImage();
+}
+
+// Brought back to the screen's pixels, the printed chart is the screen's chart: its smooth lines
+// and zones, its pen lines and its texts in the same places with the same weight.
 TEST(PictureResolution, ChartsKeepTheirLayoutAndWeightAtPrintResolution)
 {
     chartshots::LoadSyntheticModels();
@@ -93,8 +115,8 @@ TEST(PictureResolution, ChartsKeepTheirLayoutAndWeightAtPrintResolution)
     };
     for (const auto& chart : charts) {
         SCOPED_TRACE(chart.name);
-        const QImage screen = Render(chart.draw, W, H, 1);
-        const QImage print = Render(chart.draw, W, H, PrintPixelRatio);
+        const QImage screen = Render(chart.draw, W, H);
+        const QImage print = Printed(chart.draw, W, H, PrintPixelRatio);
         ASSERT_EQ(print.size(), output::StoredPictureSize(W, H, PrintPixelRatio));
         const QImage back = testsupport::ScaledTo(print, screen.size());
         const double inkRatio = testsupport::Ink(back) / testsupport::Ink(screen);

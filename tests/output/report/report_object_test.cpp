@@ -133,7 +133,7 @@ TEST_F(ReportObjectTest, ParametersPicturesAndControlSizes)
     r.LoadPicture("Head", Path("p.png")); // not a picture box: ignored
     r.LoadPicture("Nope", Path("p.png"));
     ASSERT_TRUE(r.GridReport->ControlByName("Chart")->Picture());
-    EXPECT_EQ(r.GridReport->ControlByName("Chart")->Picture()->pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(r.GridReport->ControlByName("Chart")->Picture()->Pixels(1).pixelColor(0, 0), QColor(Qt::green));
 }
 
 TEST_F(ReportObjectTest, FormattedCellsNeverPassTheCallersTextToPrintf)

@@ -114,6 +114,17 @@ inline std::vector<PdfImage> PdfImages(const std::string& pdf)
     return images;
 }
 
+// Page `page` (1-based) of a PDF as a printer at `dpi` would put it on paper (pdftoppm); null
+// when it could not be rendered.
+inline QImage PdfPageImage(const std::string& pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath("page");
+    Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-png",
+                     "-singlefile", QString::fromStdString(pdf), stem});
+    return QImage(stem + ".png");
+}
+
 // A small picture of one colour, written as PNG.
 inline void WritePicture(const std::string& path, QColor colour, int w = 40, int h = 20)
 {

@@ -138,13 +138,13 @@ PageItem TextBox(double x, double y, double w, const std::string& text, bool num
     return item;
 }
 
-PageItem Picture(double x, double y, double w, double h, const QImage& image)
+PageItem PictureBox(double x, double y, double w, double h, const QImage& image)
 {
     PageItem item;
     item.kind = BoxKind::Picture;
     item.role = ItemRole::ReportHeader;
     item.rect = QRectF(x, y, w, h);
-    item.picture = std::make_shared<const QImage>(image);
+    item.picture = ImagePicture(image);
     return item;
 }
 
@@ -326,7 +326,7 @@ TEST(ExportFiles, SheetsPrintOnTheReportsPages)
 TEST(ExportFiles, PicturesAreCarriedWithoutLoss)
 {
     const QImage art = LineArt();
-    const Document doc = OnePage({TextBox(10, 10, 40, "Beside"), Picture(60, 10, 61, 37, art)});
+    const Document doc = OnePage({TextBox(10, 10, 40, "Beside"), PictureBox(60, 10, 61, 37, art)});
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString() + "/";
     auto decode = [](const QByteArray& png) { return QImage::fromData(png, "PNG"); };
@@ -393,7 +393,7 @@ TEST(ExportFiles, AFullDiskFailsTheExportAndLeavesNoFile)
     Document doc = TwoParts();
     for (int i = 0; i < 300; ++i)
         doc.pages[0].items.push_back(TextBox(10, 20 + i * 0.9, 60, "row " + std::to_string(i) + " of a long list"));
-    doc.pages[0].items.push_back(Picture(100, 10, 61, 37, LineArt()));
+    doc.pages[0].items.push_back(PictureBox(100, 10, 61, 37, LineArt()));
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString() + "/";
     rlimit previous{};
