@@ -118,6 +118,16 @@ void BM_EncodeProject(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeProject)->Unit(benchmark::kMillisecond);
 
+// The check before every save: one more encoding pass that notes what code page 936 cannot hold.
+// Goal: within twice the encoding alone.
+void BM_TextsTheFileCannotHold(benchmark::State& state)
+{
+    Large();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TheFanSelProject().TextsTheFileCannotHold());
+}
+BENCHMARK(BM_TextsTheFileCannotHold)->Unit(benchmark::kMillisecond);
+
 // The whole save: encoding, writing a temporary file, flushing it to the disk and renaming it.
 void BM_SaveProject(benchmark::State& state)
 {

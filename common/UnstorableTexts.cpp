@@ -4,6 +4,8 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
+
 namespace {
 
 // A long list of fields (every item of a large project) is cut after this many lines.
@@ -27,13 +29,57 @@ std::string Line(const UnstorableText& text)
     return line + Tr(text.field.c_str()) + ": " + text.characters;
 }
 
-} // namespace
-
+// Adds the field when its text holds characters code page 936 lacks.
 void AddIfUnstorable(UnstorableTexts& texts, const char* field, std::optional<int> itemNumber, std::string_view text)
 {
     std::string missing = platform::Cp936MissingCharacters(text);
     if (!missing.empty())
         texts.push_back({field, itemNumber, std::move(missing)});
+}
+
+// Whether the bytes a text was converted to give the text back.
+bool Fits(std::string_view utf8, std::string_view cp936)
+{
+    return utf8 == cp936 || platform::Cp936ToUtf8(cp936) == utf8;
+}
+
+} // namespace
+
+void UnstorableTextCollector::BeginItem(std::optional<int> itemNumber)
+{
+    EndItem();
+    item_ = itemNumber;
+}
+
+void UnstorableTextCollector::Note(const char* field, std::string_view utf8, std::string_view cp936)
+{
+    if (Fits(utf8, cp936))
+        return;
+    const std::size_t before = texts_.size();
+    AddIfUnstorable(texts_, field, item_, utf8);
+    if (texts_.size() != before)
+        itemTexts_.emplace_back(utf8);
+}
+
+void UnstorableTextCollector::NoteCopy(const char* field, std::string_view utf8, std::string_view cp936)
+{
+    if (!Fits(utf8, cp936))
+        copies_.push_back({field, std::string(utf8)});
+}
+
+void UnstorableTextCollector::EndItem()
+{
+    for (const Copy& copy : copies_)
+        if (std::find(itemTexts_.begin(), itemTexts_.end(), copy.text) == itemTexts_.end())
+            AddIfUnstorable(texts_, copy.field.c_str(), item_, copy.text);
+    copies_.clear();
+    itemTexts_.clear();
+}
+
+UnstorableTexts UnstorableTextCollector::Take()
+{
+    EndItem();
+    return std::move(texts_);
 }
 
 bool ConfirmSaveWithUnstorableTexts(const UnstorableTexts& texts)

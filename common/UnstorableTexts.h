@@ -16,8 +16,33 @@ struct UnstorableText {
 
 using UnstorableTexts = std::vector<UnstorableText>;
 
-// Adds the field when its text holds characters code page 936 lacks.
-void AddIfUnstorable(UnstorableTexts& texts, const char* field, std::optional<int> itemNumber, std::string_view text);
+// Gathers the unstorable texts while a project writer converts them, so the check covers exactly
+// what the file receives: the writer tells which item it is writing and names the field of every
+// text it converts.
+class UnstorableTextCollector {
+public:
+    // The texts noted next belong to this item; none: to the project itself.
+    void BeginItem(std::optional<int> itemNumber);
+    // A converted text: its UTF-8 form and the code-page-936 bytes it became.
+    void Note(const char* field, std::string_view utf8, std::string_view cp936);
+    // A converted text that repeats the item's own fields (display texts built from them). Named
+    // only when none of the item's fields holds the same text, so a character is not named twice.
+    void NoteCopy(const char* field, std::string_view utf8, std::string_view cp936);
+    // Everything noted, in the order written (copies after their item's fields).
+    UnstorableTexts Take();
+
+private:
+    struct Copy {
+        std::string field;
+        std::string text;
+    };
+    void EndItem();
+
+    std::optional<int> item_;
+    UnstorableTexts texts_;
+    std::vector<std::string> itemTexts_; // the unstorable texts of the current item's own fields
+    std::vector<Copy> copies_;           // the current item's unstorable copies, decided at its end
+};
 
 // Before a save: with texts to report, asks (warning, Yes and No, No the default) whether to save
 // anyway. True to go on with the save, also when there is nothing to report.

@@ -106,13 +106,16 @@ void CBaseInfo::RebuildBrandByPart()
     }
 }
 
-bool CBaseInfo::Write(platform::ByteWriter& out) const
+bool CBaseInfo::Write(project::RecordWriter& out) const
 {
     using project::WriteText;
-    WriteText(out, projectName);
+    WriteText(out, "工程名称", projectName);
     out.WriteDouble(createTime);
-    for (const std::string* text : {&creator, &customerName, &contact, &telephone, &fax, &mobile, &remark})
-        WriteText(out, *text);
+    const std::pair<const char*, const std::string*> contacts[] = {
+        {"创建者", &creator}, {"客户名称", &customerName}, {"联系人", &contact}, {"电话", &telephone},
+        {"传真", &fax},       {"手机", &mobile},           {"备注", &remark}};
+    for (const auto& [field, text] : contacts)
+        WriteText(out, field, *text);
     out.WriteDouble(altitude);
     out.WriteDouble(temperature);
     out.WriteDouble(airDensity);
@@ -128,13 +131,16 @@ bool CBaseInfo::Write(platform::ByteWriter& out) const
     out.WriteDouble(axialVelocityFire);
     out.WriteDouble(centrifugalVelocityNormal);
     out.WriteDouble(centrifugalVelocityFire);
-    project::WriteTextMap(out, brandByPart);
+    project::WriteTextMap(out, "部件品牌", brandByPart);
     out.WriteInt32(velocityPriority);
     out.WriteInt32(noisePriority);
     out.WriteInt32(efficiencyPriority);
-    for (const std::string* text : {&speedLimitPercent, &velocityLimitNormal, &velocityLimitFire,
-                                    &motorSpeedMinPercent, &motorSpeedMaxPercent})
-        WriteText(out, *text);
+    const std::pair<const char*, const std::string*> limits[] = {
+        {"风机转速限制(极限转速)(%)", &speedLimitPercent},   {"风机风速(普通)(m/s)", &velocityLimitNormal},
+        {"风机风速(消防)(m/s)", &velocityLimitFire},         {"风机转速最小值(电机转速)(%)", &motorSpeedMinPercent},
+        {"风机转速最大值(电机转速)(%)", &motorSpeedMaxPercent}};
+    for (const auto& [field, text] : limits)
+        WriteText(out, field, *text);
     return true;
 }
 

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace project {
+class RecordWriter;
+}
+
 // Project files from this version on write the smart-selection settings and, after the header, the
 // item count: one of them that ends before those is cut short, not an older file.
 inline constexpr int FirstVersionWithSmartSettings = 4;
@@ -61,7 +65,7 @@ public:
     void RebuildBrandByPart();
 
     // The header block at the writer's end.
-    bool Write(platform::ByteWriter& out) const;
+    bool Write(project::RecordWriter& out) const;
     // Reads the block over these fields. The brand map is not emptied first: entries read are
     // added, overwriting equal part codes. A file older than FirstVersionWithSmartSettings that
     // ends cleanly where the smart-selection settings begin gives those their defaults (and sets

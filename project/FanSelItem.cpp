@@ -7,7 +7,7 @@ using project::WriteText;
 
 namespace {
 
-void WriteFlags(platform::ByteWriter& out, const std::array<bool, 4>& flags)
+void WriteFlags(project::RecordWriter& out, const std::array<bool, 4>& flags)
 {
     for (bool flag : flags)
         out.WriteBool(flag);
@@ -40,13 +40,13 @@ FanSelItem::FanSelItem(int number_, int count_, double flow_, int flowUnit_, int
 {
 }
 
-bool FanSelItem::Write(platform::ByteWriter& out) const
+bool FanSelItem::Write(project::RecordWriter& out) const
 {
     out.WriteInt32(number);
-    WriteText(out, tagNo);
-    WriteText(out, remark);
-    WriteText(out, fanTypeCode);
-    WriteText(out, {}); // a text kept empty in every record
+    WriteText(out, "设备编号", tagNo);
+    WriteText(out, "备注", remark);
+    WriteText(out, "风机类型代码", fanTypeCode);
+    out.WritePrefixedRaw({}); // a text kept empty in every record
     out.WriteInt32(count);
     out.WriteInt32(series.Count());
     series.ForEach([&](const SerieName* s) { s->Write(out); });
@@ -58,10 +58,14 @@ bool FanSelItem::Write(platform::ByteWriter& out) const
     out.WriteDouble(flow2);
     out.WriteDouble(pressure2);
     out.WriteDouble(speedRatio);
-    for (const std::string* text : {&designPower, &designNoise, &designFanType, &designSeries, &designDoubleFan})
-        WriteText(out, *text);
-    WriteText(out, useCode);
-    WriteText(out, useName);
+    // The captions are the duty list's column names, where these texts usually come from.
+    WriteText(out, "电机功率", designPower);
+    WriteText(out, "噪声", designNoise);
+    WriteText(out, "风机类型", designFanType);
+    WriteText(out, "系列", designSeries);
+    WriteText(out, "双风机", designDoubleFan);
+    WriteText(out, "用途", useCode);
+    WriteText(out, "用途名称", useName);
     out.WriteInt32(beltDriveState);
     WriteFlags(out, beltPoles);
     WriteFlags(out, beltSections);
@@ -72,20 +76,24 @@ bool FanSelItem::Write(platform::ByteWriter& out) const
     out.WriteInt32(beltReserved);
     out.WriteDouble(motorDistance);
     out.WriteDouble(bearingLifeL10);
-    WriteText(out, drawingName);
-    project::WriteTextMap(out, displayMap);
+    // The drawing name is stored again further on, and read from there.
+    WriteText(out, "外形图", drawingName, project::TextRole::CopyOfFields);
+    project::WriteTextMap(out, "显示文字", displayMap, project::TextRole::CopyOfFields);
     out.WriteInt32(results.GetCount());
     for (int i = 0; i < results.GetCount(); ++i)
         results.GetItem(i)->Write(out);
     out.WriteInt32(selectedIndex);
     out.WriteBool(beltDriveSaved);
     beltDrive.Write(out);
-    for (const std::string* text : {&motorType, &motorBrand, &motorName, &motorSpecs})
-        WriteText(out, *text);
-    project::WriteTextMap(out, accessories);
-    for (const std::string* text : {&outletForm, &arrangement, &drawingName})
-        WriteText(out, *text);
-    WriteText(out, outlineSize);
+    WriteText(out, "电机类型", motorType);
+    WriteText(out, "电机品牌", motorBrand);
+    WriteText(out, "电机名称", motorName);
+    WriteText(out, "电机规格", motorSpecs);
+    project::WriteTextMap(out, "附件", accessories);
+    WriteText(out, "出风口形式", outletForm);
+    WriteText(out, "传动方式", arrangement);
+    WriteText(out, "外形图", drawingName);
+    WriteText(out, "外形尺寸", outlineSize);
     out.WriteBool(fixedMotor);
     return true;
 }

@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+namespace project {
+class RecordWriter;
+}
+
 class ChartCanvas;
 
 class FanSelItem {
@@ -84,7 +88,7 @@ public:
     // The size of a record whose texts, lists and maps are all empty.
     static constexpr std::size_t MinimumStoredBytes = ResultRecordStoredSize + 212;
 
-    bool Write(platform::ByteWriter& out) const;
+    bool Write(project::RecordWriter& out) const;
     // Reads a record into this freshly constructed item and rebuilds the display map. False when
     // the record is cut or impossible; the item is then partly filled and must be dropped.
     bool Read(platform::ByteReader& in, int version);

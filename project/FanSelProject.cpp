@@ -100,17 +100,7 @@ std::string FanSelProject::FileBytes() const
 
 UnstorableTexts FanSelProject::TextsTheFileCannotHold() const
 {
-    UnstorableTexts texts;
-    const std::pair<const char*, const std::string*> header[] = {
-        {"工程名称", &projectName}, {"创建者", &creator}, {"客户名称", &customerName}, {"联系人", &contact},
-        {"电话", &telephone},       {"传真", &fax},       {"手机", &mobile},         {"备注", &remark}};
-    for (const auto& [caption, text] : header)
-        AddIfUnstorable(texts, caption, std::nullopt, *text);
-    items.ForEach([&](const FanSelItem* item) {
-        AddIfUnstorable(texts, "设备编号", item->number, item->tagNo);
-        AddIfUnstorable(texts, "备注", item->number, item->remark);
-    });
-    return texts;
+    return project::TextsTheFileCannotHold(*this, viewSettings, items);
 }
 
 bool FanSelProject::WriteFile(const std::string& path)

@@ -81,8 +81,8 @@ public:
 
     // The bytes of the project file as WriteFile writes them.
     std::string FileBytes() const;
-    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
-    // written in code page 936, cannot hold, in field and item order.
+    // The texts that the file, written in code page 936, cannot hold, named by field and item, in
+    // the order the file holds them.
     UnstorableTexts TextsTheFileCannotHold() const;
 
     // ---- Duty-list import ----------------------------------------------------------------------

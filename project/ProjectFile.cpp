@@ -35,20 +35,23 @@ bool ReadViewSettings(platform::ByteReader& in, std::int32_t version, TextMap& v
 
 } // namespace
 
-bool EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items,
-                       const ByteSink& sink)
+namespace {
+
+bool Encode(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items,
+            const ByteSink& sink, UnstorableTextCollector* collector)
 {
-    platform::ByteWriter out;
+    RecordWriter out(collector);
     out.Reserve(PieceSize + 2 * FanSelItem::MinimumStoredBytes);
     out.WritePrefixedRaw(ProjectSignatureBytes);
     out.WriteInt32(ProjectFormatVersion);
-    WriteTextMap(out, viewSettings);
+    WriteTextMap(out, "视图设置", viewSettings);
     header.Write(out);
     out.WriteInt32(items.Count());
     bool ok = true;
     items.ForEach([&](const FanSelItem* item) {
         if (!ok)
             return;
+        out.BeginItem(item->number);
         item->Write(out);
         if (out.Size() >= PieceSize) {
             ok = sink(out.Bytes());
@@ -56,6 +59,14 @@ bool EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, con
         }
     });
     return ok && sink(out.Bytes());
+}
+
+} // namespace
+
+bool EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items,
+                       const ByteSink& sink)
+{
+    return Encode(header, viewSettings, items, sink, nullptr);
 }
 
 std::string EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items)
@@ -66,6 +77,14 @@ std::string EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettin
         return true;
     });
     return bytes;
+}
+
+UnstorableTexts TextsTheFileCannotHold(const CBaseInfo& header, const TextMap& viewSettings,
+                                       const CMyList<FanSelItem>& items)
+{
+    UnstorableTextCollector collector;
+    Encode(header, viewSettings, items, [](std::string_view) { return true; }, &collector);
+    return collector.Take();
 }
 
 ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileContent& content)

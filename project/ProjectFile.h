@@ -41,6 +41,10 @@ bool EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, con
                        const ByteSink& sink);
 // The bytes of a version-6 file of that project.
 std::string EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items);
+// Every text of that project's file that code page 936 cannot hold, named by item and field, in the
+// order written: the file is encoded once and its bytes dropped.
+UnstorableTexts TextsTheFileCannotHold(const CBaseInfo& header, const TextMap& viewSettings,
+                                       const CMyList<FanSelItem>& items);
 
 enum class ProjectFileStatus {
     Ok,

@@ -4,9 +4,16 @@
 
 namespace project {
 
-void WriteText(platform::ByteWriter& out, std::string_view utf8)
+void WriteText(RecordWriter& out, const char* field, std::string_view utf8, TextRole role)
 {
-    out.WritePrefixedRaw(platform::Utf8ToCp936(utf8));
+    const std::string bytes = platform::Utf8ToCp936(utf8);
+    if (UnstorableTextCollector* collector = out.Collector()) {
+        if (role == TextRole::Field)
+            collector->Note(field, utf8, bytes);
+        else
+            collector->NoteCopy(field, utf8, bytes);
+    }
+    out.WritePrefixedRaw(bytes);
 }
 
 bool ReadText(platform::ByteReader& in, std::string& utf8)
@@ -33,12 +40,12 @@ bool SkipText(platform::ByteReader& in)
     return length <= 0 || in.Skip(static_cast<std::size_t>(length));
 }
 
-void WriteTextMap(platform::ByteWriter& out, const TextMap& map)
+void WriteTextMap(RecordWriter& out, const char* field, const TextMap& map, TextRole role)
 {
     out.WriteInt32(map.Count());
     for (const auto& [key, value] : map.Items()) {
-        WriteText(out, key);
-        WriteText(out, value);
+        WriteText(out, field, key, role);
+        WriteText(out, field, value, role);
     }
 }
 

@@ -5,7 +5,11 @@
 // lossless, so a file read and written again keeps its bytes.
 //
 // The readers never read past the end: a length or count that the bytes left cannot hold fails.
+//
+// Every text is written with the caption of its field: a writer with a collector notes each text
+// the code page cannot hold, so the check before a save sees every text the file receives.
 #include "common/MyList.h"
+#include "common/UnstorableTexts.h"
 #include "platform/base/ByteStream.h"
 
 #include <string>
@@ -13,14 +17,36 @@
 
 namespace project {
 
-void WriteText(platform::ByteWriter& out, std::string_view utf8);
+// The bytes of project records; with a collector, also the texts among them the file cannot hold.
+class RecordWriter : public platform::ByteWriter {
+public:
+    explicit RecordWriter(UnstorableTextCollector* collector = nullptr) : collector_(collector) {}
+
+    // The texts written next belong to the item of that number.
+    void BeginItem(int number)
+    {
+        if (collector_)
+            collector_->BeginItem(number);
+    }
+    UnstorableTextCollector* Collector() const { return collector_; }
+
+private:
+    UnstorableTextCollector* collector_;
+};
+
+// Whether a text is a field of its own or repeats the item's other fields (as its display texts do):
+// a repeated text is named in the save question only where no field holds it.
+enum class TextRole { Field, CopyOfFields };
+
+// `field` is the caption the save question shows (untranslated).
+void WriteText(RecordWriter& out, const char* field, std::string_view utf8, TextRole role = TextRole::Field);
 bool ReadText(platform::ByteReader& in, std::string& utf8);
 // Reads a text and drops it.
 bool SkipText(platform::ByteReader& in);
 
 using TextMap = CMyMap<std::string, std::string>;
 
-void WriteTextMap(platform::ByteWriter& out, const TextMap& map);
+void WriteTextMap(RecordWriter& out, const char* field, const TextMap& map, TextRole role = TextRole::Field);
 // Adds every entry read to the map (a key read again overwrites the earlier value).
 bool ReadTextMapInto(platform::ByteReader& in, TextMap& map);
 // Reads a map and drops it.

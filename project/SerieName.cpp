@@ -2,11 +2,11 @@
 
 #include "project/RecordText.h"
 
-void SerieName::Write(platform::ByteWriter& out) const
+void SerieName::Write(project::RecordWriter& out) const
 {
-    project::WriteText(out, name);
+    project::WriteText(out, "选型系列", name);
     out.WriteInt32(modelNames.Count());
-    modelNames.ForEach([&](const std::string& model) { project::WriteText(out, model); });
+    modelNames.ForEach([&](const std::string& model) { project::WriteText(out, "选型型号", model); });
 }
 
 bool SerieName::Read(platform::ByteReader& in)

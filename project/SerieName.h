@@ -6,13 +6,17 @@
 
 #include <string>
 
+namespace project {
+class RecordWriter;
+}
+
 class SerieName {
 public:
     std::string name;
     CMyList_S<std::string> modelNames;
 
     // The series record: the name, the model count, the model names.
-    void Write(platform::ByteWriter& out) const;
+    void Write(project::RecordWriter& out) const;
     bool Read(platform::ByteReader& in);
 
     // The series as the selection driver reads it: "name;" without models, else "name[models]".

@@ -116,9 +116,10 @@ std::vector<std::string> ClassicReader::TextList()
     return texts;
 }
 
-void ClassicWriter::Text(std::string_view utf8)
+void ClassicWriter::Text(std::string_view utf8) { Cp936Text(platform::Utf8ToCp936(utf8)); }
+
+void ClassicWriter::Cp936Text(std::string_view bytes)
 {
-    const std::string bytes = platform::Utf8ToCp936(utf8);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw platform::Exception("a text too long for a catalogue file");
     out_.WritePrefixedRaw(bytes);

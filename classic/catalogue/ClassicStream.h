@@ -73,6 +73,10 @@ public:
     const std::string& Bytes() const { return out_.Bytes(); }
     std::string Take() { return out_.Take(); }
 
+protected:
+    // A text already in code page 936, length-prefixed.
+    void Cp936Text(std::string_view bytes);
+
 private:
     platform::ByteWriter out_;
 };

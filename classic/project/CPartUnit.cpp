@@ -2,11 +2,11 @@
 
 namespace classic {
 
-void CPartUnit::Write(ClassicWriter& out) const
+void CPartUnit::Write(ProjectWriter& out) const
 {
-    out.Text(Brand);
-    out.Text(Part);
-    out.Text(Spec);
+    out.Text("附件品牌", Brand);
+    out.Text("附件", Part);
+    out.Text("附件规格", Spec);
     out.Int(Quantity);
 }
 

@@ -3,6 +3,7 @@
 // variant and how many. The names are the accessory catalogue's keys, so the item can find
 // the variant again (FindPartSpec) for its weight and its motor text.
 #include "classic/catalogue/ClassicStream.h"
+#include "classic/project/ProjectWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ public:
     std::int32_t Quantity = 0;
 
     void Assign(const CPartUnit& other) { *this = other; }
-    void Write(ClassicWriter& out) const;
+    void Write(ProjectWriter& out) const;
     // False when the bytes end inside the accessory.
     bool Read(ClassicReader& in);
 

@@ -144,7 +144,7 @@ public:
     std::string GetMotorPartText(CPartMetaManager& accessories);
 
     // The item record of the project file.
-    void Write(ClassicWriter& out) const;
+    void Write(ProjectWriter& out) const;
     // Reads a record written by Write into this item (the file version changes nothing here).
     // Enumerations outside their range take their defaults, numbers that are no finite value
     // their defaults, and the key/values are rebuilt. False when the bytes end inside the record.

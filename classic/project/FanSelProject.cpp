@@ -105,20 +105,7 @@ bool FanSelProject::WriteFile(const std::string& path)
 
 std::string FanSelProject::FileBytes() const { return EncodeProjectFile(*this); }
 
-UnstorableTexts FanSelProject::TextsTheFileCannotHold() const
-{
-    UnstorableTexts texts;
-    const std::pair<const char*, const std::string*> header[] = {
-        {"工程名称", &Name}, {"创建者", &CreateUser}, {"客户名称", &Customer}, {"联系人", &LinkMan},
-        {"电话", &Tel},      {"传真", &Fax},          {"说明", &Remark}};
-    for (const auto& [caption, text] : header)
-        AddIfUnstorable(texts, caption, std::nullopt, *text);
-    Items.ForEach([&](const FanSelItem* item) {
-        AddIfUnstorable(texts, "设备编号", item->Index, item->EquipmentNo);
-        AddIfUnstorable(texts, "备注", item->Index, item->Remark);
-    });
-    return texts;
-}
+UnstorableTexts FanSelProject::TextsTheFileCannotHold() const { return classic::TextsTheFileCannotHold(*this); }
 
 bool FanSelProject::LoadFromFile(const std::string& path)
 {

@@ -74,8 +74,8 @@ public:
 
     // The bytes WriteFile writes.
     std::string FileBytes() const;
-    // The user's texts (the header's, the items' equipment numbers and remarks) that the file,
-    // written in code page 936, cannot hold, in field and item order.
+    // The texts that the file, written in code page 936, cannot hold, named by field and item, in
+    // the order the file holds them.
     UnstorableTexts TextsTheFileCannotHold() const;
 
 private:

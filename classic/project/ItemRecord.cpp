@@ -50,18 +50,18 @@ std::int32_t InRange(std::int32_t value, std::int32_t low, std::int32_t high, st
 
 } // namespace
 
-void FanSelItem::Write(ClassicWriter& out) const
+void FanSelItem::Write(ProjectWriter& out) const
 {
     out.Int(Index);
-    out.Text(EquipmentNo);
-    out.Text(Remark);
+    out.Text("设备编号", EquipmentNo);
+    out.Text("备注", Remark);
     out.Double(CreateTime);
-    out.Text(Category);
+    out.Text("类别", Category);
     out.Int(Kind);
-    out.Text({}); // reserved text, always empty
+    out.Text("", {}); // reserved text, always empty
     out.Int(Count);
-    out.Text(SeriesList);
-    out.Text(SubSeriesList);
+    out.Text("系列", SeriesList);
+    out.Text("子系列", SubSeriesList);
     out.Flag(AllSeries);
     out.Flag(AllSubSeries);
     out.Double(Flow);
@@ -70,12 +70,13 @@ void FanSelItem::Write(ClassicWriter& out) const
     out.Int(PressureUnit);
     out.Int(PressureType);
     out.Flag(FullBeltChart);
-    out.Text(RecommendedPower);
-    out.Text(RecommendedNoise);
-    out.Text(RecommendedType);
-    out.Text(MotorBrand);
-    out.Text(MotorSpec);
-    out.Text(FanUse);
+    // The captions are the duty list's column names, where these texts usually come from.
+    out.Text("推荐功率", RecommendedPower);
+    out.Text("推荐噪声", RecommendedNoise);
+    out.Text("推荐类型", RecommendedType);
+    out.Text("电机品牌", MotorBrand);
+    out.Text("电机规格", MotorSpec);
+    out.Text("使用类别", FanUse);
     out.Count(static_cast<std::size_t>(Parts.Count()));
     Parts.ForEach([&out](const CPartUnit* part) { part->Write(out); });
     out.Int(BeltDriveState);
@@ -102,11 +103,11 @@ void FanSelItem::Write(ClassicWriter& out) const
     out.Double(CentreDistance);
     out.Double(EdgeDistance);
     out.Double(BearingLifeL10);
-    out.Text(DrawingName);
+    out.Text("外形图", DrawingName);
     out.Count(static_cast<std::size_t>(KeyValues.Count()));
     for (const auto& [key, value] : KeyValues.Items()) {
-        out.Text(key);
-        out.Text(value);
+        out.Text("显示文字", key, TextRole::CopyOfFields);
+        out.Text("显示文字", value, TextRole::CopyOfFields);
     }
     out.Count(static_cast<std::size_t>(Results.GetCount()));
     for (int i = 0; i < Results.GetCount(); ++i)

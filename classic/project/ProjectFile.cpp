@@ -7,25 +7,33 @@
 
 namespace classic {
 
-std::string EncodeProjectFile(const FanSelProject& project)
+std::string EncodeProjectFile(const FanSelProject& project, UnstorableTextCollector* collector)
 {
-    ClassicWriter out;
-    out.Text(ProjectMagic);
+    ProjectWriter out(collector);
+    out.Text("", ProjectMagic);
     out.Int(ProjectFileVersion);
-    out.Text(project.Name);
+    out.Text("工程名称", project.Name);
     out.Double(project.CreateTime);
-    out.Text(project.CreateUser);
-    out.Text(project.Remark);
-    out.Text(project.Customer);
-    out.Text(project.LinkMan);
-    out.Text(project.Tel);
-    out.Text(project.Fax);
+    out.Text("创建者", project.CreateUser);
+    out.Text("说明", project.Remark);
+    out.Text("客户名称", project.Customer);
+    out.Text("联系人", project.LinkMan);
+    out.Text("电话", project.Tel);
+    out.Text("传真", project.Fax);
     out.Count(static_cast<std::size_t>(project.Items.Count()));
     project.Items.ForEach([&out](const FanSelItem* item) {
+        out.BeginItem(item->Index);
         out.Int(item->Kind);
         item->Write(out);
     });
     return out.Take();
+}
+
+UnstorableTexts TextsTheFileCannotHold(const FanSelProject& project)
+{
+    UnstorableTextCollector collector;
+    EncodeProjectFile(project, &collector);
+    return collector.Take();
 }
 
 namespace {

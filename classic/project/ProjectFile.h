@@ -9,6 +9,7 @@
 // Reading works on the whole file's bytes and fills a separate content object, so a damaged file
 // never touches the open project; only a complete read is taken over.
 #include "classic/project/FanSelItem.h"
+#include "common/UnstorableTexts.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,8 +60,12 @@ struct ProjectFileReadResult {
     std::string error; // Damaged: why and where
 };
 
-// The bytes of a version-109 file of the project.
-std::string EncodeProjectFile(const FanSelProject& project);
+// The bytes of a version-109 file of the project; the collector, when given, receives every text
+// the file cannot hold.
+std::string EncodeProjectFile(const FanSelProject& project, UnstorableTextCollector* collector = nullptr);
+// Every text of the project's file that code page 936 cannot hold, named by item and field, in the
+// order written: the file is encoded once and its bytes dropped.
+UnstorableTexts TextsTheFileCannotHold(const FanSelProject& project);
 ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileContent& content);
 
 } // namespace classic

@@ -331,6 +331,83 @@ TEST_F(MainWindowTest, TextsTheFileCannotHoldAreNamedBeforeTheSaveAndNoLetsTheUs
     EXPECT_NE(saved.find("5 ?m"), std::string::npos);
 }
 
+// Whatever text the file holds is checked, wherever it came from (a duty list, the catalogue, a
+// page): the question names its item and field, and No writes nothing. A display text that repeats
+// a field is not named a second time.
+TEST_F(MainWindowTest, EveryTextOfTheFileThatCannotBeHeldIsNamedByItemAndField)
+{
+    using Set = std::function<void(FanSelProject&, FanSelItem&)>;
+    struct Case {
+        const char* line;
+        Set set;
+    };
+    const Case cases[] = {
+        {"工程名称: ß", [](FanSelProject& p, FanSelItem&) { p.projectName = "ß"; }},
+        {"创建者: 😀", [](FanSelProject& p, FanSelItem&) { p.creator = "😀"; }},
+        {"客户名称: ß", [](FanSelProject& p, FanSelItem&) { p.customerName = "ß"; }},
+        {"联系人: ß", [](FanSelProject& p, FanSelItem&) { p.contact = "ß"; }},
+        {"电话: ß", [](FanSelProject& p, FanSelItem&) { p.telephone = "ß"; }},
+        {"传真: ß", [](FanSelProject& p, FanSelItem&) { p.fax = "ß"; }},
+        {"手机: ß", [](FanSelProject& p, FanSelItem&) { p.mobile = "ß"; }},
+        {"备注: ß", [](FanSelProject& p, FanSelItem&) { p.remark = "ß"; }},
+        {"部件品牌: ß", [](FanSelProject& p, FanSelItem&) { p.brandByPart.Add("dj", "ß"); }},
+        {"风机转速限制(极限转速)(%): ß", [](FanSelProject& p, FanSelItem&) { p.speedLimitPercent = "ß"; }},
+        {"风机风速(普通)(m/s): ß", [](FanSelProject& p, FanSelItem&) { p.velocityLimitNormal = "ß"; }},
+        {"风机风速(消防)(m/s): ß", [](FanSelProject& p, FanSelItem&) { p.velocityLimitFire = "ß"; }},
+        {"风机转速最小值(电机转速)(%): ß", [](FanSelProject& p, FanSelItem&) { p.motorSpeedMinPercent = "ß"; }},
+        {"风机转速最大值(电机转速)(%): ß", [](FanSelProject& p, FanSelItem&) { p.motorSpeedMaxPercent = "ß"; }},
+        {"视图设置: ß", [](FanSelProject& p, FanSelItem&) { p.viewSettings.Add("curvetype", "ß"); }},
+        {"第2项 设备编号: ß", [](FanSelProject&, FanSelItem& i) { i.tagNo = "ß"; }},
+        {"第2项 备注: 😀", [](FanSelProject&, FanSelItem& i) { i.remark = "😀"; }},
+        {"第2项 风机类型代码: ß", [](FanSelProject&, FanSelItem& i) { i.fanTypeCode = "ß"; }},
+        {"第2项 选型系列: ß", [](FanSelProject&, FanSelItem& i) {
+             auto* series = new SerieName;
+             series->name = "ß";
+             i.series.Add(series);
+         }},
+        {"第2项 选型型号: 😀", [](FanSelProject&, FanSelItem& i) {
+             auto* series = new SerieName;
+             series->modelNames.Add("No.5😀");
+             i.series.Add(series);
+         }},
+        {"第2项 电机功率: ß", [](FanSelProject&, FanSelItem& i) { i.designPower = "5.5ß"; }},
+        {"第2项 噪声: 😀", [](FanSelProject&, FanSelItem& i) { i.designNoise = "😀"; }},
+        {"第2项 风机类型: ß", [](FanSelProject&, FanSelItem& i) { i.designFanType = "ß"; }},
+        {"第2项 系列: ß", [](FanSelProject&, FanSelItem& i) { i.designSeries = "ß"; }},
+        {"第2项 双风机: 😀", [](FanSelProject&, FanSelItem& i) { i.designDoubleFan = "😀"; }},
+        {"第2项 用途: ß", [](FanSelProject&, FanSelItem& i) { i.useCode = "ß"; }},
+        {"第2项 用途名称: ß", [](FanSelProject&, FanSelItem& i) { i.useName = "ß"; }},
+        {"第2项 外形图: ß", [](FanSelProject&, FanSelItem& i) { i.drawingName = "ß"; }},
+        {"第2项 显示文字: ß", [](FanSelProject&, FanSelItem& i) { i.SetDisplayValue("Extra", "ß"); }},
+        {"第2项 电机类型: ß", [](FanSelProject&, FanSelItem& i) { i.motorType = "ß"; }},
+        {"第2项 电机品牌: ß", [](FanSelProject&, FanSelItem& i) { i.motorBrand = "ß"; }},
+        {"第2项 电机名称: ß", [](FanSelProject&, FanSelItem& i) { i.motorName = "ß"; }},
+        {"第2项 电机规格: ß", [](FanSelProject&, FanSelItem& i) { i.SetMotorSpecs("ß"); }},
+        {"第2项 附件: ß", [](FanSelProject&, FanSelItem& i) { i.accessories.Add("fj", "FJ-ß"); }},
+        {"第2项 出风口形式: ß", [](FanSelProject&, FanSelItem& i) { i.outletForm = "ß"; }},
+        {"第2项 传动方式: ß", [](FanSelProject&, FanSelItem& i) { i.arrangement = "ß"; }},
+        {"第2项 外形尺寸: ß", [](FanSelProject&, FanSelItem& i) { i.outlineSize = "ß"; }},
+    };
+    const std::string path = folder.Path() + "p.qnz";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Project().NewUntitled();
+        Project().fileName = path;
+        AddItem(1);
+        FanSelItem* item = AddItem(2);
+        c.set(Project(), *item);
+        if (!item->displayMap.Exists("Extra"))
+            item->RefreshDisplayMap(); // the list's copies of the fields
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        EXPECT_FALSE(window->btnSaveClick());
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        // The one line between the question's head and its end.
+        EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr(std::string("：\n") + c.line + "\n\n"));
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
 TEST_F(MainWindowTest, AFailedWriteIsOfferedAgainUntilItSucceedsOrTheUserStops)
 {
     AddItem(1);
@@ -965,6 +1042,36 @@ TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
                                       "Row 6: pressure");
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(Project().items.Get(1)->flow, 0);
+}
+
+// A duty list in UTF-8 brings characters the file cannot hold into fields the user never typed.
+TEST_F(MainWindowTest, TextsOfAnImportedDutyListThatTheFileCannotHoldAreNamedBeforeTheSave)
+{
+    window->InitMainWindow();
+    window->show();
+    const std::string list = folder.Write(
+        "list.csv", "\xEF\xBB\xBF" + std::string(DutyListHeader) + "1,PF-1,,,,6000,600,,5.5ß,65😀,YE3ß,1,,\r\n");
+    dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+    window->btnImportClick();
+    ASSERT_EQ(Project().GetItemCount(), 1);
+    const std::string path = folder.Path() + "p.qnz";
+    Project().fileName = path;
+
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    EXPECT_FALSE(window->btnSaveClick());
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_THAT(dialogs->shown[0].text,
+                ::testing::HasSubstr("：\n第1项 电机功率: ß\n第1项 噪声: 😀\n第1项 电机类型: ß\n\n"));
+    EXPECT_FALSE(fs::exists(path));
+
+    // Yes: saved as the user was told, with "?" in their place.
+    dialogs->answers = {platform::IDYES};
+    EXPECT_TRUE(window->btnSaveClick());
+    Project().NewUntitled();
+    ASSERT_TRUE(Project().LoadFromFile(path));
+    EXPECT_EQ(Project().items.Get(0)->designPower, "5.5?");
+    EXPECT_EQ(Project().items.Get(0)->designNoise, "65?");
 }
 
 // "整体输出" writes the project list as a workbook named ".xlsx" and opens it; an existing file is

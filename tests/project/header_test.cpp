@@ -14,7 +14,7 @@ namespace {
 
 std::string HeaderBytes(const CBaseInfo& header)
 {
-    platform::ByteWriter out;
+    project::RecordWriter out;
     header.Write(out);
     return out.Take();
 }

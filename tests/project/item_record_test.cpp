@@ -3,6 +3,7 @@
 #include "platform/base/ByteStream.h"
 #include "platform/base/Numbers.h"
 #include "project/FanSelItem.h"
+#include "project/RecordText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ namespace {
 
 std::string RecordBytes(const FanSelItem& item)
 {
-    platform::ByteWriter out;
+    project::RecordWriter out;
     item.Write(out);
     return out.Take();
 }

@@ -262,6 +262,98 @@ TEST_F(NorvoProjectCommands, TextsTheFileCannotHoldAreNamedAndNoLetsTheUserCorre
     EXPECT_EQ(reread.Name, "Strasse");
 }
 
+// Whatever text the file holds is checked, wherever it came from (a duty list, the catalogue, the
+// editing): the question names its item and field, and No writes nothing. A key value that repeats
+// a field is not named a second time.
+TEST_F(NorvoProjectCommands, EveryTextOfTheFileThatCannotBeHeldIsNamedByItemAndField)
+{
+    using Set = std::function<void(FanSelProject&, FanSelItem&)>;
+    struct Case {
+        const char* line;
+        Set set;
+    };
+    const Case cases[] = {
+        {"工程名称: ß", [](FanSelProject& p, FanSelItem&) { p.Name = "ß"; }},
+        {"创建者: 😀", [](FanSelProject& p, FanSelItem&) { p.CreateUser = "😀"; }},
+        {"说明: ß", [](FanSelProject& p, FanSelItem&) { p.Remark = "ß"; }},
+        {"客户名称: ß", [](FanSelProject& p, FanSelItem&) { p.Customer = "ß"; }},
+        {"联系人: ß", [](FanSelProject& p, FanSelItem&) { p.LinkMan = "ß"; }},
+        {"电话: ß", [](FanSelProject& p, FanSelItem&) { p.Tel = "ß"; }},
+        {"传真: ß", [](FanSelProject& p, FanSelItem&) { p.Fax = "ß"; }},
+        {"第2项 设备编号: ß", [](FanSelProject&, FanSelItem& i) { i.EquipmentNo = "ß"; }},
+        {"第2项 备注: 😀", [](FanSelProject&, FanSelItem& i) { i.Remark = "😀"; }},
+        {"第2项 类别: ß", [](FanSelProject&, FanSelItem& i) { i.Category = "ß"; }},
+        {"第2项 系列: ß", [](FanSelProject&, FanSelItem& i) { i.SeriesList = "ß"; }},
+        {"第2项 子系列: ß", [](FanSelProject&, FanSelItem& i) { i.SubSeriesList = "ß"; }},
+        {"第2项 推荐功率: ß", [](FanSelProject&, FanSelItem& i) { i.RecommendedPower = "5.5ß"; }},
+        {"第2项 推荐噪声: 😀", [](FanSelProject&, FanSelItem& i) { i.RecommendedNoise = "😀"; }},
+        {"第2项 推荐类型: ß", [](FanSelProject&, FanSelItem& i) { i.RecommendedType = "ß"; }},
+        {"第2项 电机品牌: ß", [](FanSelProject&, FanSelItem& i) { i.MotorBrand = "ß"; }},
+        {"第2项 电机规格: 😀", [](FanSelProject&, FanSelItem& i) { i.MotorSpec = "😀"; }},
+        {"第2项 使用类别: ß", [](FanSelProject&, FanSelItem& i) {
+             i.FanUse = "ß";
+             i.KeyValues.Add("USE", "ß"); // the key values' copy of it
+         }},
+        {"第2项 附件品牌: ß", [](FanSelProject&, FanSelItem& i) { i.Parts.Add(new classic::CPartUnit{"ß", "电机", "5.5", 1}); }},
+        {"第2项 附件: ß", [](FanSelProject&, FanSelItem& i) { i.Parts.Add(new classic::CPartUnit{"西门子", "ß", "5.5", 1}); }},
+        {"第2项 附件规格: 😀", [](FanSelProject&, FanSelItem& i) { i.Parts.Add(new classic::CPartUnit{"西门子", "电机", "😀", 1}); }},
+        {"第2项 外形图: ß", [](FanSelProject&, FanSelItem& i) { i.DrawingName = "ß"; }},
+        {"第2项 显示文字: ß", [](FanSelProject&, FanSelItem& i) { i.KeyValues.Add("OSTS", "ß"); }},
+    };
+    const std::string path = folder.File("p.qnz");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        form.reset();
+        project.Reset();
+        Fill(project, {"001", "002"});
+        c.set(project, *project.Items.Get(1));
+        Shown();
+        project.FilePath = path;
+        project.Modified = true;
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        form->act_SavePrj->trigger();
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        // The one line between the question's head and its end.
+        EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr(std::string("：\n") + c.line + "\n\n"));
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(project.Modified);
+    }
+}
+
+// A duty list in UTF-8 brings characters the file cannot hold into fields the user never typed.
+TEST_F(NorvoProjectCommands, TextsOfAnImportedDutyListThatTheFileCannotHoldAreNamedBeforeTheSave)
+{
+    const std::string list = folder.Write("duties.csv", "\xEF\xBB\xBF"
+                                                        "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,"
+                                                        "电机规格,数量,使用类别,备注\r\n"
+                                                        "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
+                                                        "7,PF-1,ß型,5000,600,,5.5ß,65😀,Weiß,Y2😀,1,,\r\n");
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    ASSERT_EQ(project.Items.Count(), 4);
+    const std::string path = folder.File("p.qnz");
+    project.FilePath = path;
+
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDNO};
+    form->act_SavePrj->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("：\n第7项 推荐功率: ß\n第7项 推荐噪声: 😀\n"
+                                                             "第7项 推荐类型: ß\n第7项 电机品牌: ß\n"
+                                                             "第7项 电机规格: 😀\n\n"));
+    EXPECT_FALSE(platform::FileExists(path));
+
+    // Yes: saved as the user was told, with "?" in their place.
+    dialogs->answers = {platform::IDYES};
+    form->act_SavePrj->trigger();
+    FanSelProject reread;
+    ASSERT_TRUE(reread.LoadFromFile(path));
+    EXPECT_EQ(reread.Items.Get(3)->RecommendedPower, "5.5?");
+    EXPECT_EQ(reread.Items.Get(3)->MotorSpec, "Y2?");
+}
+
 TEST_F(NorvoProjectCommands, OpenAsksToSaveThenListsTheFileOnceAtTheTop)
 {
     const std::string path = ProjectFile("other.qnz", {"A", "B"});

@@ -283,7 +283,7 @@ TEST(ClassicItem, TheTwoCopies)
 
 TEST(ClassicItem, RecordOfAnAccessory)
 {
-    ClassicWriter out;
+    ProjectWriter out;
     const CPartUnit part{"西门子", "电机", "5.5/4", 3};
     part.Write(out);
     EXPECT_EQ(out.Bytes().size(), CPartUnit::MinBytes + 6 + 4 + 5);

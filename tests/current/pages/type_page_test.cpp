@@ -8,6 +8,7 @@
 #include "platform/base/ByteStream.h"
 #include "platform/base/Dialogs.h"
 #include "project/FanSelItem.h"
+#include "project/RecordText.h"
 #include "project/ProjectSettings.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
@@ -324,7 +325,7 @@ TEST_F(TypePageTest, TheChoiceSurvivesTheItemsRecord)
     Tick("Vent/Centrifugal/S1/A");
     FanSelItem item;
     Page().StoreTypeChoice(item);
-    platform::ByteWriter out;
+    project::RecordWriter out;
     ASSERT_TRUE(item.Write(out));
     platform::ByteReader in(out.Bytes());
     FanSelItem back;
