@@ -230,8 +230,8 @@ Workbook Workbook::Open(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw WorkbookError(path, "it is a folder, not a file.");
-    // libzip and libfreexl open the file by its name and would wait on a named pipe for ever, or
-    // read an endless device: only a regular file of a workbook's size goes on to them.
+    // libzip opens the file by its name and would wait on a named pipe for ever, or read an endless
+    // device: only a regular file of a workbook's size goes on to the readers.
     std::string start;
     if (!ReadFileStart(path, 8, start))
         throw WorkbookError(path, "the file does not exist, is no regular file or cannot be opened.");

@@ -3,9 +3,9 @@
 //
 // The format is decided by the file's content, not by its extension, as the spreadsheet program
 // does. Opening reads the workbook's list of sheets and which sheet is active; a sheet's cells are
-// read when asked for. The file stays open while the Workbook lives and is closed by its destructor
-// or Close(), whatever path is taken. Every failure raises platform::Exception with a message that
-// names the file and the cause.
+// read when asked for. An .xlsx file stays open while the Workbook lives and is closed by its
+// destructor or Close(), whatever path is taken; an .xls file is read whole when it is opened. Every
+// failure raises platform::Exception with a message that names the file and the cause.
 #include "platform/base/Exception.h"
 
 #include <cstdint>

@@ -761,3 +761,35 @@ TEST_F(NorvoRoad, TheLanguageChangeAsksOnceAboutTextsTheFileCannotHoldAndNoKeeps
     ASSERT_EQ(saved.Items.Count(), 1);
     EXPECT_EQ(saved.Items.Get(0)->Remark.rfind("Stra?e", 0), 0u) << saved.Items.Get(0)->Remark;
 }
+
+// A damaged .xls duty list, of the kind the spreadsheet library once crashed the program on (a
+// cell record whose length runs past its sheet): the workbook's message, nothing imported, the
+// project and the list as they were.
+TEST_F(NorvoRoad, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
+{
+    TNorvoMainForm& form = Start();
+    norvo->Splash()->hide();
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/tests/classic/project/fixtures/duty_list.xls", list));
+    dialogs->fileAnswers = {platform::FileDialogResult{folder.Write("风机表.xls", list), 1}};
+    form.act_import->trigger();
+    ASSERT_EQ(classic::TheProject().Items.Count(), 2) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
+    const std::string project = classic::TheProject().FileBytes();
+    const bool modified = classic::TheProject().Modified;
+    const auto rows = AllCells();
+
+    ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/tests/fixtures/spreadsheet/duty_import.xls", list));
+    list[2515] = '\xFF';
+    const std::string damaged = folder.Write("损坏.xls", list);
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {platform::FileDialogResult{damaged, 1}};
+    form.act_import->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
+        << dialogs->shown[1].text;
+    EXPECT_EQ(classic::TheProject().Items.Count(), 2);
+    EXPECT_EQ(classic::TheProject().FileBytes(), project);
+    EXPECT_EQ(classic::TheProject().Modified, modified);
+    EXPECT_EQ(AllCells(), rows);
+    EXPECT_TRUE(form.isVisible());
+}

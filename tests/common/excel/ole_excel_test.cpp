@@ -177,8 +177,11 @@ TEST(COLEExcel, OpeningFailuresReachTheCaller)
         EXPECT_NE(MessageOf([&] { excel.OpenWorkbook(FixturePath("password.xls")); }).find("password"), std::string::npos);
         EXPECT_THROW(excel.SelectActiveSheet(), platform::Exception);
 
-        // The import ends at a read error without Quit; the wrapper's end still closes the file.
-        excel.OpenWorkbook(FixturePath("duty_list.xls"));
+        // The import ends at a read error without Quit; the wrapper's end still closes the file,
+        // which an .xlsx workbook keeps open while it is read (an .xls one is read whole at once).
+        const std::string xlsx = tmp.File("list.xlsx");
+        WriteDutyListXlsx(xlsx);
+        excel.OpenWorkbook(xlsx);
         excel.SelectActiveSheet();
         EXPECT_GT(OpenDescriptors(), before);
     }

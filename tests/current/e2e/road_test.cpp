@@ -30,6 +30,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -883,6 +884,40 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     Click(Button(&window, "ImageButton1"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(fs::exists(fs::u8path(folder.Path() + "金.qnz")));
+}
+
+// A damaged .xls duty list, of the kind the spreadsheet library once crashed the program on (a
+// cell record whose length runs past its sheet): the workbook's message, nothing imported, the
+// project and the window as they were.
+TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
+{
+    TMainUnit& window = Start("ImageButton1");
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/tests/fixtures/spreadsheet/duty_import.xls", list));
+    const std::string intact = folder.Path() + "风机清单.xls";
+    ASSERT_TRUE(platform::WriteFileAtomically(intact, list));
+    dialogs->fileAnswers = {platform::FileDialogResult{intact, 1}};
+    Click(Button(&window, "btnimport"));
+    const int items = TheFanSelProject().GetItemCount();
+    ASSERT_GT(items, 0) << Messages();
+    const std::string project = TheFanSelProject().FileBytes();
+    const Rows rows = ListRows();
+
+    list[2515] = '\xFF';
+    const std::string damaged = folder.Path() + "损坏.xls";
+    ASSERT_TRUE(platform::WriteFileAtomically(damaged, list));
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {platform::FileDialogResult{damaged, 1}};
+    // The program's application object runs every event inside the guard; the tests' plain one
+    // does not, so the click runs inside it here.
+    EXPECT_FALSE(platform::RunGuarded([&] { Click(Button(&window, "btnimport")); }));
+    ASSERT_EQ(dialogs->shown.size(), 2u) << Messages();
+    EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
+        << Messages();
+    EXPECT_EQ(TheFanSelProject().GetItemCount(), items);
+    EXPECT_EQ(TheFanSelProject().FileBytes(), project);
+    EXPECT_EQ(ListRows(), rows);
+    EXPECT_TRUE(window.isVisible());
 }
 
 } // namespace

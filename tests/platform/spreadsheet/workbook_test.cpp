@@ -498,3 +498,33 @@ with open(sys.argv[2], "w") as out:
     }
     EXPECT_EQ(checked, static_cast<int>(std::size(kFormatCases)));
 }
+
+// Texts as other writers and older versions store them: an Excel 95 workbook's in the workbook's
+// code page, and a shared-text table that goes on in CONTINUE records, a text changing from 8 to
+// 16 bits wide where it goes on and formatting runs and phonetic data partly in the next record.
+TEST(XlsWorkbook, ReadsCodePageTextsAndSharedTextsThatGoOnInLaterRecords)
+{
+    struct Expected { std::uint32_t row, column; CellKind kind; const char* text; };
+    struct Case { const char* fixture; const char* sheet; std::vector<Expected> cells; };
+    const Case cases[] = {
+        {"duty_list_biff5.xls", "风机表",
+         {{1, 1, CellKind::Text, "序号"}, {1, 3, CellKind::Text, "风量"}, {2, 1, CellKind::Number, "1"},
+          {2, 2, CellKind::Text, "排风机-1"}, {2, 3, CellKind::Number, "6000"}, {3, 2, CellKind::Text, "EF-2"},
+          {3, 3, CellKind::Number, "1250.5"}, {4, 1, CellKind::Empty, ""}}},
+        {"shared_texts.xls", "共享",
+         {{1, 1, CellKind::Text, "离心风机"}, {2, 1, CellKind::Text, "AF-送风机"}, {3, 1, CellKind::Text, "Rich"},
+          {4, 1, CellKind::Text, "東京"}, {5, 1, CellKind::Text, "end"}, {6, 1, CellKind::Empty, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Workbook wb = Workbook::Open(FixturePath(c.fixture));
+        ASSERT_EQ(wb.SheetCount(), 1u);
+        EXPECT_EQ(wb.SheetName(0), c.sheet);
+        const Sheet sheet = wb.ReadSheet(0);
+        for (const Expected& e : c.cells) {
+            SCOPED_TRACE(std::to_string(e.row) + "/" + std::to_string(e.column));
+            EXPECT_EQ(sheet.At(e.row, e.column).kind, e.kind);
+            EXPECT_EQ(CellText(sheet.At(e.row, e.column)), e.text);
+        }
+    }
+}

@@ -1,0 +1,91 @@
+#include "platform/spreadsheet/BiffGlobals.h"
+
+#include <map>
+
+namespace platform::spreadsheet::biff {
+namespace {
+
+constexpr std::uint16_t kBiff5 = 0x0500;
+constexpr std::uint16_t kBiff8 = 0x0600;
+// Excel 5 and 95 workbooks without a CODEPAGE record were written on Western systems.
+constexpr std::uint16_t kDefaultCodePage = 1252;
+
+// What the globals hold before the sheets' number formats are resolved.
+struct GlobalsReader {
+    Globals g;
+    bool biff8 = true;
+    std::uint16_t codePage = kDefaultCodePage;
+    bool windowSeen = false;
+    bool sstSeen = false;
+    std::map<std::uint16_t, NumberShown> formats;
+    std::vector<std::uint16_t> xfFormats;
+
+    void Take(const Record& r, RecordWalker& walker)
+    {
+        if (r.type == kFilePass) throw Exception("the file is protected by a password.");
+        if (r.type == kCodePage && !biff8) {
+            codePage = U16(r.data, 0);
+            g.texts = TextReader(codePage);
+        } else if (r.type == kWindow1 && !windowSeen) {
+            g.activeTab = U16(r.data, 10);
+            windowSeen = true;
+        } else if (r.type == kBoundSheet) {
+            if (r.data.size() < 6) Damaged("a sheet record is too short");
+            RecordReader name(r.data.substr(6));
+            g.sheets.push_back({g.texts.Text8(name), U32(r.data, 0)});
+        } else if (r.type == kSst && !sstSeen) {
+            RecordReader sst(walker.WithContinues(r));
+            g.sharedStrings = ReadSharedStrings(sst);
+            sstSeen = true;
+        } else if (r.type == kFormat) {
+            if (r.data.size() < 2) Damaged("a number format record is too short");
+            RecordReader code(r.data.substr(2));
+            formats[U16(r.data, 0)] = ShownByFormatCode(biff8 ? g.texts.Text16(code) : g.texts.Text8(code));
+        } else if (r.type == kXf) {
+            xfFormats.push_back(U16(r.data, 2));
+        } else if (r.type == kDateMode) {
+            g.date1904 = U16(r.data, 0) == 1;
+        }
+    }
+
+    // A workbook's own format may take the number of a built-in one.
+    void ResolveStyles()
+    {
+        for (std::uint16_t id : xfFormats) {
+            const auto it = formats.find(id);
+            g.xfShown.push_back(it != formats.end() ? it->second : ShownByBuiltInFormat(id));
+        }
+    }
+};
+
+} // namespace
+
+Cell Globals::NumberCell(double value, std::uint16_t xf) const
+{
+    Cell cell;
+    cell.kind = CellKind::Number;
+    cell.number = value;
+    cell.shown = xf < xfShown.size() ? xfShown[xf] : NumberShown::Number;
+    if (date1904 && cell.shown != NumberShown::Number)
+        cell.number += kDate1904Offset;
+    return cell;
+}
+
+Globals ReadGlobals(std::string_view stream)
+{
+    RecordWalker walker(stream, 0);
+    Record r;
+    if (!walker.Next(r) || r.type != kBof) Damaged("the workbook stream does not start with BOF");
+    const std::uint16_t version = U16(r.data, 0);
+    if (version != kBiff8 && version != kBiff5)
+        Damaged("the workbook stream is of no version that can be read");
+    GlobalsReader reader;
+    reader.biff8 = version == kBiff8;
+    if (!reader.biff8) reader.g.texts = TextReader(kDefaultCodePage);
+    while (walker.Next(r) && r.type != kEof)
+        reader.Take(r, walker);
+    reader.ResolveStyles();
+    return std::move(reader.g);
+}
+
+} // namespace platform::spreadsheet::biff

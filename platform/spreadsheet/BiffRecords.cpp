@@ -1,0 +1,140 @@
+#include "platform/spreadsheet/BiffRecords.h"
+
+#include "platform/spreadsheet/Utf16.h"
+
+#include <algorithm>
+
+namespace platform::spreadsheet::biff {
+
+void Damaged(const std::string& what)
+{
+    throw Exception("the file is damaged (" + what + ").");
+}
+
+std::uint16_t U16(std::string_view bytes, std::size_t at)
+{
+    if (at > bytes.size() || bytes.size() - at < 2) Damaged("a record is too short");
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at])
+                                      | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t U32(std::string_view bytes, std::size_t at)
+{
+    return U16(bytes, at) | (static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16);
+}
+
+RecordWalker::RecordWalker(std::string_view stream, std::size_t offset) : stream_(stream), pos_(offset)
+{
+    if (offset > stream.size()) Damaged("a sheet lies beyond the workbook stream");
+}
+
+bool RecordWalker::Next(Record& record)
+{
+    if (stream_.size() - pos_ < 4) return false;
+    record.type = U16(stream_, pos_);
+    const std::uint16_t length = U16(stream_, pos_ + 2);
+    if (stream_.size() - pos_ - 4 < length) Damaged("a record runs past the end of the workbook stream");
+    record.data = stream_.substr(pos_ + 4, length);
+    pos_ += 4u + length;
+    return true;
+}
+
+std::vector<std::string_view> RecordWalker::WithContinues(const Record& record)
+{
+    std::vector<std::string_view> pieces{record.data};
+    for (;;) {
+        const std::size_t before = pos_;
+        Record more;
+        if (!Next(more) || more.type != kContinue) {
+            pos_ = before;
+            return pieces;
+        }
+        pieces.push_back(more.data);
+    }
+}
+
+RecordReader::RecordReader(std::vector<std::string_view> pieces) : pieces_(std::move(pieces))
+{
+    if (pieces_.empty()) pieces_.emplace_back();
+}
+
+RecordReader::RecordReader(std::string_view data) : pieces_{data} {}
+
+bool RecordReader::NextPiece()
+{
+    if (piece_ + 1 >= pieces_.size()) return false;
+    ++piece_;
+    at_ = 0;
+    return true;
+}
+
+std::uint8_t RecordReader::Byte()
+{
+    while (Left() == 0)
+        if (!NextPiece()) Damaged("a record is too short");
+    return static_cast<std::uint8_t>(pieces_[piece_][at_++]);
+}
+
+std::uint16_t RecordReader::U16()
+{
+    const std::uint16_t low = Byte();
+    return static_cast<std::uint16_t>(low | (Byte() << 8));
+}
+
+std::uint32_t RecordReader::U32()
+{
+    const std::uint32_t low = U16();
+    return low | (static_cast<std::uint32_t>(U16()) << 16);
+}
+
+std::string RecordReader::Bytes(std::size_t count)
+{
+    std::string out;
+    while (out.size() < count) {
+        if (Left() == 0 && !NextPiece()) Damaged("a record is too short");
+        const std::size_t take = std::min(Left(), count - out.size());
+        out.append(pieces_[piece_].substr(at_, take));
+        at_ += take;
+    }
+    return out;
+}
+
+void RecordReader::Skip(std::uint64_t count)
+{
+    while (count > 0) {
+        if (Left() == 0 && !NextPiece()) Damaged("a record is too short");
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(Left(), count));
+        at_ += take;
+        count -= take;
+    }
+}
+
+bool RecordReader::AtEnd()
+{
+    while (Left() == 0)
+        if (!NextPiece()) return true;
+    return false;
+}
+
+std::string RecordReader::Characters(std::size_t count, std::uint8_t flags)
+{
+    std::string out;
+    Utf16Decoder decoder(out);
+    while (count > 0) {
+        const std::size_t width = (flags & 0x01) ? 2 : 1;
+        if (Left() < width) {
+            // A character never straddles two records: what is left of this one is padding.
+            if (!NextPiece() || Left() == 0) Damaged("a text is cut short");
+            flags = Byte();
+            continue;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(pieces_[piece_].data() + at_);
+        decoder.Put(width == 2 ? static_cast<char16_t>(p[0] | (p[1] << 8)) : static_cast<char16_t>(p[0]));
+        at_ += width;
+        --count;
+    }
+    decoder.Finish();
+    return out;
+}
+
+} // namespace platform::spreadsheet::biff
