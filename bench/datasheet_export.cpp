@@ -281,22 +281,12 @@ Measured RunNorvo(int count)
     const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     {
-        // The batch command: the ticked items with a chosen candidate, the first sheet holding the
-        // others, in one preview.
+        // The batch command over every item, all ticked.
+        std::vector<classic::FanSelItem*> ticked;
+        for (int i = 0; i < project.Items.Count(); ++i)
+            ticked.push_back(project.Items.Get(i));
         classic::COutputReport output;
-        std::unique_ptr<CMVQReport> container;
-        for (int i = 0; i < project.Items.Count(); ++i) {
-            classic::FanSelItem* item = project.Items.Get(i);
-            if (!item->HasSelectedResult())
-                continue;
-            std::unique_ptr<CMVQReport> sheet = output.CreateDataSheet(*item);
-            if (!container)
-                container = std::move(sheet);
-            else
-                container->AddSubReport(sheet.release());
-        }
-        if (container)
-            container->Preview();
+        output.PreviewSheets(ticked);
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.cpuSeconds = CpuSeconds() - cpuStart;

@@ -37,24 +37,15 @@ void COutputCommands::act_ReportExecute()
 
 void COutputCommands::act_ReportBatchExecute()
 {
-    COutputReport output;
-    std::unique_ptr<CMVQReport> container;
+    std::vector<FanSelItem*> ticked;
     QTreeWidget& list = *form_.lv1;
     for (int i = 0; i < list.topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = list.topLevelItem(i);
-        if (row->checkState(0) != Qt::Checked)
-            continue;
-        FanSelItem* item = form_.ItemOfRow(row);
-        if (!item || !item->HasSelectedResult())
-            continue;
-        std::unique_ptr<CMVQReport> sheet = output.CreateDataSheet(*item);
-        if (!container)
-            container = std::move(sheet);
-        else
-            container->AddSubReport(sheet.release());
+        if (row->checkState(0) == Qt::Checked)
+            ticked.push_back(form_.ItemOfRow(row));
     }
-    if (container)
-        container->Preview();
+    COutputReport output;
+    output.PreviewSheets(ticked);
 }
 
 void COutputCommands::act_outputAllExecute()

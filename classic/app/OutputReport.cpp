@@ -68,4 +68,20 @@ void COutputReport::PreviewItemSheet(FanSelItem& item)
         sheet->Preview();
 }
 
+void COutputReport::PreviewSheets(const std::vector<FanSelItem*>& items)
+{
+    std::unique_ptr<CMVQReport> container;
+    for (FanSelItem* item : items) {
+        if (!item || !item->HasSelectedResult())
+            continue;
+        std::unique_ptr<CMVQReport> sheet = CreateDataSheet(*item);
+        if (!container)
+            container = std::move(sheet);
+        else if (sheet)
+            container->AddSubReport(sheet.release());
+    }
+    if (container)
+        container->Preview();
+}
+
 } // namespace classic

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace classic {
 
@@ -23,6 +24,9 @@ public:
     std::unique_ptr<CMVQReport> CreateDataSheet(FanSelItem& item);
     // The item's sheet in the modal preview, from which the user prints or exports it.
     void PreviewItemSheet(FanSelItem& item);
+    // The sheets of the items that have a chosen candidate in one modal preview: the first sheet
+    // holds the others. Nothing is shown when none has.
+    void PreviewSheets(const std::vector<FanSelItem*>& items);
 
     // Fills this object with the equipment list of the open project (and, when the settings show
     // accessories, the fittings list) and writes it as a workbook to the target with its extension
