@@ -99,7 +99,14 @@ void ChartCanvas::MoveTo(QPointF point)
 
 void ChartCanvas::LineTo(QPointF point)
 {
-    LineFromPen(CurvePlace(point));
+    const QPointF to = CurvePlace(point);
+    // Curves sampled far finer than a pixel would fill a printed file with lines nobody can see. A
+    // recording draws on once the curve has moved about a pixel, as the charts that step a pixel a
+    // point do at every point; the printer still gets each point drawn where it lies.
+    constexpr double finest = 0.9;
+    if (Recording() && std::abs(to.x() - penPos_.x()) < finest && std::abs(to.y() - penPos_.y()) < finest)
+        return;
+    LineFromPen(to);
 }
 
 void ChartCanvas::FillRect(int left, int top, int right, int bottom)
