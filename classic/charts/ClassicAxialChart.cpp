@@ -82,18 +82,17 @@ void PaintCurves(CAxialDrawBuf& s, ChartCanvas& canvas)
         if (std::find(s.drawList.begin(), s.drawList.end(), a) == s.drawList.end())
             return;
         double flow = a->MinFlow;
-        int x = s.X(flow * k), y = s.Y(KindPressure(*a, s.pressureKind, flow) * k * k);
+        const double pressure = KindPressure(*a, s.pressureKind, flow) * k * k;
+        const int x = s.X(flow * k), y = s.Y(pressure);
         // The angle as the catalogue and the candidate texts name it: 22.5 stays 22.5.
         const std::string label = AngleText(a->BladeAngle) + "°";
         canvas.TextOut(x - canvas.TextWidth(label) / 2, y - canvas.TextHeight(label), label);
-        canvas.MoveTo(x, y);
+        canvas.MoveTo(s.Place(flow * k, pressure));
         for (int i = 0; i < kMaxCurveSteps; ++i) {
             flow += s.flowPerPixel;
             if (!(flow < a->MaxFlow))
                 break;
-            x = s.X(flow * k);
-            y = s.Y(KindPressure(*a, s.pressureKind, flow) * k * k);
-            canvas.LineTo(x, y);
+            canvas.LineTo(s.Place(flow * k, KindPressure(*a, s.pressureKind, flow) * k * k));
         }
     });
 }

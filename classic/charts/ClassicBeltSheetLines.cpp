@@ -101,10 +101,10 @@ void CBeltDriveDraw::DrawPowerLines(ChartCanvas& canvas)
                 else
                     canvas.TextOut(Px(x - extent.width() - canvas.TextWidth("--")), Px(y - extent.height() / 2.0),
                                    label);
-                canvas.MoveTo(Px(x), Px(y));
+                canvas.MoveTo(QPointF(x, y));
                 started = true;
             } else {
-                canvas.LineTo(Px(x), Px(y));
+                canvas.LineTo(QPointF(x, y));
             }
             if (shaded) {
                 const QPoint end = AffinityTop(x, y);
@@ -112,7 +112,7 @@ void CBeltDriveDraw::DrawPowerLines(ChartCanvas& canvas)
                     canvas.pen.color = kShadeColour;
                     canvas.LineTo(end.x(), end.y());
                     canvas.pen.color = kPowerColour;
-                    canvas.MoveTo(Px(x), Px(y));
+                    canvas.MoveTo(QPointF(x, y));
                 }
             }
         }
@@ -170,9 +170,9 @@ void CBeltDriveDraw::DrawNoiseLines(ChartCanvas& canvas)
             if (!Finite(x, y))
                 continue;
             if (started)
-                canvas.LineTo(Px(x), Px(y));
+                canvas.LineTo(QPointF(x, y));
             else
-                canvas.MoveTo(Px(x), Px(y));
+                canvas.MoveTo(QPointF(x, y));
             started = true;
             lastX = x;
             lastY = y;
@@ -233,13 +233,13 @@ void CBeltDriveDraw::DrawSpeedCurves(ChartCanvas& canvas)
             if (!(px > 0 && py > 0))
                 continue;
             if (started)
-                canvas.LineTo(px, py);
+                canvas.LineTo(QPointF(x, y));
             else
-                canvas.MoveTo(px, py);
+                canvas.MoveTo(QPointF(x, y));
             started = true;
             if (i + 1 == reference.size()) {
                 canvas.pen.width = 1;
-                canvas.LineTo(right + 5, py);
+                canvas.LineTo(QPointF(right + 5, y));
                 const std::string label = platform::FormatFloat("0", n);
                 canvas.TextOut(right + 5, py - canvas.TextHeight(label) / 2, label);
                 DrawTipSpeedTicks(canvas, py, n);

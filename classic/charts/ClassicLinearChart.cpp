@@ -130,9 +130,9 @@ void PaintSystemCurve(ChartCanvas& canvas, const LinearChartLayout& s, double op
             continue;
         }
         if (drawing)
-            canvas.LineTo(x, y);
+            canvas.LineTo(s.Place(flow, pressure));
         else
-            canvas.MoveTo(x, y);
+            canvas.MoveTo(s.Place(flow, pressure));
         drawing = true;
     }
 }

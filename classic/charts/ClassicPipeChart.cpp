@@ -34,18 +34,17 @@ void Recompute(CPipeDrawBuf& s, ChartCanvas& canvas, int width, int height, doub
 void PaintCurve(const CPipeDrawBuf& s, ChartCanvas& canvas, const CVoltage_Pipe& v)
 {
     double flow = v.MinFlow;
-    int x = s.X(flow), y = s.Y(VariantPressure(v, flow));
+    const double pressure = VariantPressure(v, flow);
+    const int x = s.X(flow), y = s.Y(pressure);
     const int labelWidth = canvas.TextWidth(v.Voltage);
     const int labelX = x - labelWidth < s.plotLeft ? s.plotLeft + 2 : x - labelWidth;
     canvas.TextOut(labelX, y - 2 - canvas.TextHeight(v.Voltage), v.Voltage);
-    canvas.MoveTo(x, y);
+    canvas.MoveTo(s.Place(flow, pressure));
     for (int i = 0; i < kMaxCurveSteps; ++i) {
         flow += s.flowPerPixel;
         if (!(flow < v.MaxFlow))
             break;
-        x = s.X(flow);
-        y = s.Y(VariantPressure(v, flow));
-        canvas.LineTo(x, y);
+        canvas.LineTo(s.Place(flow, VariantPressure(v, flow)));
     }
 }
 

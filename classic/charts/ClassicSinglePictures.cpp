@@ -339,13 +339,14 @@ void DrawBandCurve(ChartCanvas& canvas, const SinglePictureState& st, const std:
     if (count <= 0)
         return;
     canvas.pen = {SingleCurveColour(colour), 1, PenStyle::Solid};
-    auto px = [&](int i) { return Trunc(st.PlotLeft + (xs[i] - xMin) * st.FlowScale); };
-    auto py = [&](int i) { return Trunc(band.bottom - (ys[i] - yMin) * yScale); };
-    canvas.MoveTo(px(0), py(0));
+    auto place = [&](int i) {
+        return QPointF(st.PlotLeft + (xs[i] - xMin) * st.FlowScale, band.bottom - (ys[i] - yMin) * yScale);
+    };
+    canvas.MoveTo(place(0));
     for (int i = 1; i < count; ++i)
-        canvas.LineTo(px(i), py(i));
+        canvas.LineTo(place(i));
     if (!noDutyMark && st.DutyIndex >= 0 && st.DutyIndex < count) {
-        const int y = py(st.DutyIndex);
+        const int y = Trunc(place(st.DutyIndex).y());
         canvas.Ellipse(st.DutyX - 3, y - 3, st.DutyX + 3, y + 3);
     }
 }
@@ -447,14 +448,15 @@ bool RenderBeltSingleCurves(ChartCanvas& canvas, const std::string& seriesCode, 
         canvas.pen = {kSystemColour, 1, PenStyle::Solid};
         bool started = false;
         for (int i = 0; i < s.Count() && pScale > 0 && pHi > pLo; ++i) {
-            const int x = Trunc(st.PlotLeft + (s.flow[i] - minFlow) * st.FlowScale);
-            const int y = Trunc(band.bottom - (system[static_cast<std::size_t>(i)] - pLo) * pScale);
+            const QPointF place(st.PlotLeft + (s.flow[i] - minFlow) * st.FlowScale,
+                                band.bottom - (system[static_cast<std::size_t>(i)] - pLo) * pScale);
+            const int x = Trunc(place.x()), y = Trunc(place.y());
             if (!(x > band.left && x < band.right && y > band.top && y < band.bottom))
                 continue;
             if (started)
-                canvas.LineTo(x, y);
+                canvas.LineTo(place);
             else
-                canvas.MoveTo(x, y);
+                canvas.MoveTo(place);
             started = true;
         }
     }

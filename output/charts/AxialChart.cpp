@@ -155,7 +155,7 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
         const std::string label = c.angleText + "°";
         const QSize size = canvas.TextExtent(label);
         canvas.TextOut(x - size.width() / 2, y - size.height(), label);
-        canvas.MoveTo(x, y);
+        canvas.MoveTo(s.Place(q * f, p));
         bool penDown = std::isfinite(p);
         for (int i = 0; q < c.maxFlow && i < bound; ++i) {
             q += s.flowPerPixel;
@@ -165,9 +165,9 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
                 continue;
             }
             if (penDown)
-                canvas.LineTo(s.X(q * f), s.Y(p));
+                canvas.LineTo(s.Place(q * f, p));
             else
-                canvas.MoveTo(s.X(q * f), s.Y(p));
+                canvas.MoveTo(s.Place(q * f, p));
             penDown = true;
         }
     }
@@ -203,9 +203,9 @@ void DrawAxialChart(ChartCanvas& canvas, const AxialMarks& marks)
                 const double p = ratio * ratio * referencePressure;
                 const int x = s.X(q), y = s.Y(p);
                 if (s.plotLeft <= x && x <= s.plotRight && s.plotTop <= y && y <= s.plotBottom)
-                    canvas.LineTo(x, y);
+                    canvas.LineTo(s.Place(q, p));
                 else
-                    canvas.MoveTo(x, y);
+                    canvas.MoveTo(s.Place(q, p));
                 q += s.flowPerPixel;
             }
             canvas.pen.width = 1;

@@ -1,9 +1,13 @@
 #include "output/charts/Canvas.h"
 
+#include "output/charts/ChartNumbers.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/GuiDialogs.h"
 
 #include <QFontMetrics>
+
+#include <cmath>
+#include <optional>
 
 ChartCanvas::ChartCanvas(QPainter& painter, QImage* image) : painter_(painter), image_(image)
 {
@@ -45,17 +49,64 @@ void ChartCanvas::ApplyPen()
     painter_.setPen(p);
 }
 
+namespace {
+
+std::optional<QPoint> WholePoint(QPointF p)
+{
+    const auto whole = [](double v) { return v == std::trunc(v) && std::abs(v) <= 2147483647.0; };
+    if (!whole(p.x()) || !whole(p.y()))
+        return std::nullopt;
+    return QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
+}
+
+} // namespace
+
+QPointF ChartCanvas::CurvePlace(QPointF point) const
+{
+    if (Recording())
+        return {charts::ClampPx(point.x()), charts::ClampPx(point.y())};
+    const double ratio = painter_.device() ? painter_.device()->devicePixelRatio() : 1.0;
+    return {charts::TruncPx(point.x() * ratio) / ratio, charts::TruncPx(point.y() * ratio) / ratio};
+}
+
+void ChartCanvas::LineFromPen(QPointF to)
+{
+    ApplyPen();
+    painter_.setBrush(Qt::NoBrush);
+    // Whole points keep the painter's integer line, which the pictures' pixels have always come from.
+    const std::optional<QPoint> wholeFrom = WholePoint(penPos_), wholeTo = WholePoint(to);
+    if (wholeFrom && wholeTo)
+        painter_.drawLine(*wholeFrom, *wholeTo);
+    else
+        painter_.drawLine(QLineF(penPos_, to));
+    penPos_ = to;
+}
+
 void ChartCanvas::MoveTo(int x, int y)
 {
-    penPos_ = {x, y};
+    penPos_ = QPointF(x, y);
 }
 
 void ChartCanvas::LineTo(int x, int y)
 {
-    ApplyPen();
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawLine(penPos_, QPoint(x, y));
-    penPos_ = {x, y};
+    LineFromPen(QPointF(x, y));
+}
+
+void ChartCanvas::MoveTo(QPointF point)
+{
+    penPos_ = CurvePlace(point);
+}
+
+void ChartCanvas::LineTo(QPointF point)
+{
+    const QPointF to = CurvePlace(point);
+    // Curves sampled far finer than a pixel would fill a printed file with lines nobody can see. A
+    // recording draws on once the curve has moved about a pixel, as the charts that step a pixel a
+    // point do at every point; the printer still gets each point drawn where it lies.
+    constexpr double finest = 0.9;
+    if (Recording() && std::abs(to.x() - penPos_.x()) < finest && std::abs(to.y() - penPos_.y()) < finest)
+        return;
+    LineFromPen(to);
 }
 
 void ChartCanvas::FillRect(int left, int top, int right, int bottom)

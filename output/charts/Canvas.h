@@ -56,7 +56,12 @@ public:
 
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
-    QPoint PenPos() const { return penPos_; }
+    // A curve's points as computed, fractions and all. A recording keeps them, so the device that
+    // plays it draws the curve at its own resolution; on pixels they are cut toward zero to the
+    // picture's pixels, which on the screen's picture are the whole pixels every curve has had.
+    void MoveTo(QPointF point);
+    void LineTo(QPointF point);
+    QPointF PenPos() const { return penPos_; }
     void FillRect(int left, int top, int right, int bottom);    // in the brush colour, no outline
     void Ellipse(int left, int top, int right, int bottom);     // outlined with the pen, filled by the brush
     // Writes the text with its top-left corner at (x, y); an opaque brush paints the text's box first.
@@ -74,7 +79,9 @@ public:
 
 private:
     void ApplyPen();
+    QPointF CurvePlace(QPointF point) const;
+    void LineFromPen(QPointF to);
     QPainter& painter_;
     QImage* image_;
-    QPoint penPos_{0, 0};
+    QPointF penPos_{0, 0};
 };

@@ -18,17 +18,24 @@ inline int TruncInt(double v)
     return static_cast<int>(v);
 }
 
-// A pixel coordinate cut toward zero; far-off points are pulled in to a distance the painter handles.
-inline int TruncPx(double v)
+// A pixel coordinate with its fraction; NaN gives 0, far-off points are pulled in to a distance the
+// painter handles.
+inline double ClampPx(double v)
 {
     constexpr double limit = 1000000.0;
     if (std::isnan(v))
         return 0;
     if (v > limit)
-        return static_cast<int>(limit);
+        return limit;
     if (v < -limit)
-        return -static_cast<int>(limit);
-    return static_cast<int>(v);
+        return -limit;
+    return v;
+}
+
+// A pixel coordinate cut toward zero, within the range of ClampPx.
+inline int TruncPx(double v)
+{
+    return static_cast<int>(ClampPx(v));
 }
 
 // The nearest whole pixel (ties to even, as the original's rounding of a float did).

@@ -10,14 +10,20 @@ const QColor kGridColour(191, 191, 191);
 
 } // namespace
 
+QPointF LinearChartLayout::Place(double flow, double pressure) const
+{
+    return {(flow - flowAxisMin) * pixelsPerFlow + plotLeft,
+            plotBottom - (pressure - pressureAxisMin) * pixelsPerPressure};
+}
+
 int LinearChartLayout::X(double flow) const
 {
-    return charts::TruncPx((flow - flowAxisMin) * pixelsPerFlow + plotLeft);
+    return charts::TruncPx(Place(flow, pressureAxisMin).x());
 }
 
 int LinearChartLayout::Y(double pressure) const
 {
-    return charts::TruncPx(plotBottom - (pressure - pressureAxisMin) * pixelsPerPressure);
+    return charts::TruncPx(Place(flowAxisMin, pressure).y());
 }
 
 void LinearChartLayout::MeasurePlot(ChartCanvas& canvas, int width, int height)

@@ -25,6 +25,8 @@ struct LinearChartLayout {
 
     int X(double flow) const;
     int Y(double pressure) const;
+    // Where a flow and pressure fall before X and Y cut them to whole pixels, for the curves.
+    QPointF Place(double flow, double pressure) const;
     bool PlotIsEmpty() const { return plotWidth <= 0 || plotHeight <= 0; }
 
     // Text metrics and the plot rectangle: 40 pixels left and below, 2 text heights above, 2

@@ -15,7 +15,6 @@
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -73,8 +72,7 @@ double CMyAgg::LinePlace(double v) const
     // the range a pixel position may take).
     if (impl_)
         return charts::TruncPx(v * scale_);
-    constexpr double limit = 1000000.0;
-    return std::isnan(v) ? 0.0 : std::clamp(v, -limit, limit);
+    return charts::ClampPx(v);
 }
 
 void CMyAgg::MoveTo(double x, double y)

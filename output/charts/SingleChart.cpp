@@ -168,7 +168,7 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
             canvas.TextOut(lx, y - size.height() - 2, s.curveLabel);
         }
         bool penDown = std::isfinite(p);
-        canvas.MoveTo(x, y);
+        canvas.MoveTo(s.Place(q, p));
         const int bound = 4 * s.plotWidth + 16;
         for (int i = 0; s.curveMaxFlow > q && i < bound; ++i) {
             q += s.flowPerPixel;
@@ -178,9 +178,9 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
                 continue;
             }
             if (penDown)
-                canvas.LineTo(s.X(q), s.Y(p));
+                canvas.LineTo(s.Place(q, p));
             else
-                canvas.MoveTo(s.X(q), s.Y(p));
+                canvas.MoveTo(s.Place(q, p));
             penDown = true;
         }
     }
@@ -218,9 +218,9 @@ void DrawSingleChart(ChartCanvas& canvas, const ChartMarks& marks)
                     break;
                 const int x = s.X(q), y = s.Y(p);
                 if (s.plotLeft < x && x < s.plotRight && s.plotTop < y && y < s.plotBottom)
-                    canvas.LineTo(x, y);
+                    canvas.LineTo(s.Place(q, p));
                 else
-                    canvas.MoveTo(x, y);
+                    canvas.MoveTo(s.Place(q, p));
             }
         }
         canvas.pen.width = 1;

@@ -2,10 +2,12 @@
 // A chart canvas with fixed text metrics, so layouts can be checked to the pixel: every character is
 // `charWidth` pixels wide, every text `height` pixels high, whatever the font.
 #include "output/charts/Canvas.h"
+#include "output/charts/PictureResolution.h"
 #include "platform/base/Encoding.h"
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,3 +84,15 @@ struct Picture {
 };
 
 inline QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
+
+// What `draw` puts on a canvas with fixed metrics, recorded for print and played at `ratio` device
+// pixels per laid-out pixel, as a printer plays it.
+inline QImage PrintedChart(int width, int height, double ratio, const std::function<void(ChartCanvas&)>& draw)
+{
+    const output::PrintPictureScope forPrint;
+    const auto drawing = output::RecordForPrint(width, height, [&](QPainter& painter) {
+        FixedCanvas canvas(painter, nullptr);
+        draw(canvas);
+    });
+    return drawing ? drawing->Pixels(ratio) : QImage();
+}

@@ -3,17 +3,20 @@
 // whole-pixel steps of the screen.
 #include "output/charts/MyAgg.h"
 #include "output/charts/PictureResolution.h"
+#include "tests/support/CurveRows.h"
 
 #include <QPainter>
 #include <QPicture>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+using testsupport::CentreRows;
+using testsupport::LargestStep;
 
 // A shallow curve (y = 20 + 0.3 x) through points a tenth of a laid-out pixel apart, the way the
 // sheets pass their mapped points.
@@ -23,31 +26,6 @@ void DrawShallowLine(CMyAgg& agg)
     for (double x = 5.1; x <= 45.0; x += 0.1)
         agg.LineTo(x, 20 + 0.3 * x);
     agg.DrawPath(CMyAgg::Colour(0, 0, 0), 1);
-}
-
-// The ink-weighted row of each column of the picture between the given columns.
-std::vector<double> CentreRows(const QImage& picture, int from, int to)
-{
-    std::vector<double> rows;
-    for (int x = from; x < to; ++x) {
-        double ink = 0, moment = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            const double d = 255 - qGray(picture.pixel(x, y));
-            ink += d;
-            moment += d * y;
-        }
-        rows.push_back(ink > 0 ? moment / ink : 0);
-    }
-    return rows;
-}
-
-// The largest change of the line's row from one column to the next.
-double LargestStep(const std::vector<double>& rows)
-{
-    double largest = 0;
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        largest = std::max(largest, std::abs(rows[i] - rows[i - 1]));
-    return largest;
 }
 
 TEST(MyAggPlaces, ACurveFollowsThePixelsOfItsPicture)
