@@ -15,6 +15,7 @@
 #include "platform/base/SafeFile.h"
 #include "platform/gui/GuiDialogs.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/classic/app/NumberedItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 using classic::FanSelItem;
 using classic::FanSelProject;
 using classic::TNorvoMainForm;
+using norvo_test::FileNumbers;
 using norvo_test::NorvoFolder;
 using platform::FileDialogResult;
 using ::testing::ElementsAre;
@@ -45,26 +47,14 @@ protected:
     void SetUp() override
     {
         folder.Settings();
-        Fill(project, {"001", "002", "003"});
-    }
-
-    static void Fill(FanSelProject& p, std::initializer_list<const char*> numbers)
-    {
-        for (const char* number : numbers) {
-            auto* item = new FanSelItem;
-            item->Index = p.Items.Count() + 1;
-            item->EquipmentNo = number;
-            p.Items.Add(item);
-        }
+        norvo_test::AddNumberedItems(project, {"001", "002", "003"});
     }
 
     // A project file of its own with the numbers.
     std::string ProjectFile(const std::string& name, std::initializer_list<const char*> numbers)
     {
-        FanSelProject other;
-        Fill(other, numbers);
         const std::string path = folder.File(name);
-        EXPECT_TRUE(other.WriteFile(path));
+        EXPECT_TRUE(norvo_test::WriteNumberedProject(path, numbers));
         return path;
     }
 
@@ -80,15 +70,6 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < form->lv1->topLevelItemCount(); ++i)
             out.push_back(form->lv1->topLevelItem(i)->text(1).toStdString());
-        return out;
-    }
-    static std::vector<std::string> FileNumbers(const std::string& path)
-    {
-        FanSelProject reread;
-        EXPECT_TRUE(reread.LoadFromFile(path)) << path;
-        std::vector<std::string> out;
-        for (int i = 0; i < reread.Items.Count(); ++i)
-            out.push_back(reread.Items.Get(i)->EquipmentNo);
         return out;
     }
     std::string RecentFile() const { return folder.Read("lib/lastopen.cfg"); }
@@ -305,7 +286,7 @@ TEST_F(NorvoProjectCommands, EveryTextOfTheFileThatCannotBeHeldIsNamedByItemAndF
         SCOPED_TRACE(c.line);
         form.reset();
         project.Reset();
-        Fill(project, {"001", "002"});
+        norvo_test::AddNumberedItems(project, {"001", "002"});
         c.set(project, *project.Items.Get(1));
         Shown();
         project.FilePath = path;

@@ -13,6 +13,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/classic/app/NumberedItems.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 using classic::FanSelItem;
 using classic::FanSelProject;
 using classic::TNorvoMainForm;
+using norvo_test::FileNumbers;
 using norvo_test::NorvoFolder;
 using platform::FileDialogResult;
 using ::testing::ElementsAre;
@@ -61,16 +63,6 @@ const char* Name(Outcome outcome)
     return "";
 }
 
-std::vector<std::string> FileNumbers(const std::string& path)
-{
-    FanSelProject reread;
-    EXPECT_TRUE(reread.LoadFromFile(path)) << path;
-    std::vector<std::string> out;
-    for (int i = 0; i < reread.Items.Count(); ++i)
-        out.push_back(reread.Items.Get(i)->EquipmentNo);
-    return out;
-}
-
 std::vector<std::string> Numbers(const FanSelProject& project)
 {
     std::vector<std::string> out;
@@ -95,20 +87,9 @@ protected:
 
     std::string ProjectFile(const std::string& name, std::initializer_list<const char*> numbers)
     {
-        FanSelProject project;
-        Fill(project, numbers);
         const std::string path = folder.File(name);
-        EXPECT_TRUE(project.WriteFile(path));
+        EXPECT_TRUE(norvo_test::WriteNumberedProject(path, numbers));
         return path;
-    }
-    static void Fill(FanSelProject& project, std::initializer_list<const char*> numbers)
-    {
-        for (const char* number : numbers) {
-            auto* item = new FanSelItem;
-            item->Index = project.Items.Count() + 1;
-            item->EquipmentNo = number;
-            project.Items.Add(item);
-        }
     }
 
     // The program started as its entry point does, on a changed project of two items: untitled,
@@ -118,7 +99,7 @@ protected:
         norvo.reset();
         FanSelProject& project = classic::TheProject();
         project.Reset();
-        Fill(project, {"001", "002"});
+        norvo_test::AddNumberedItems(project, {"001", "002"});
         project.Items.Get(1)->Remark = remark;
         project.FilePath = path;
         // The other project is offered in the recent-file menu.

@@ -180,6 +180,30 @@ protected:
         EXPECT_TRUE(dialogs->shown.empty()) << (dialogs->shown.empty() ? "" : dialogs->shown.back().text);
     }
 
+    // A project of one selected belt-driven item, saved under that name in the test folder.
+    std::string SavedOneItemProject(const std::string& name)
+    {
+        NewItemOf("空调离心风机");
+        Select("8000", "700");
+        const std::string path = folder.Path() + name;
+        dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
+        Form().act_SavePrj->trigger();
+        return path;
+    }
+
+    // Runs the event loop from `command` until the program ends, as the started program does;
+    // the exit code, 1 when it did not end within the bound.
+    static int RunUntilTheProgramEnds(const std::function<void()>& command)
+    {
+        QApplication::setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, command);
+        // A program that does not end within this bound has failed; the loop never runs longer.
+        QTimer::singleShot(10000, [] { QApplication::exit(1); });
+        const int exitCode = QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(false);
+        return exitCode;
+    }
+
     QTreeWidgetItem* Row(int position) { return Form().lv1->topLevelItem(position); }
     std::string Cell(int position, int column)
     {
@@ -653,23 +677,14 @@ TEST_F(NorvoRoad, TheLanguageChangeRestartsOnTheSavedProjectAndEndsWithoutAsking
 {
     TNorvoMainForm& form = Start();
     norvo->Splash()->hide();
-    NewItemOf("空调离心风机");
-    Select("8000", "700");
-    const std::string path = folder.Path() + "language.qnz";
-    dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
-    form.act_SavePrj->trigger();
+    const std::string path = SavedOneItemProject("language.qnz");
     Type(form.edtRemark, QStringLiteral("屋顶"));
     ASSERT_TRUE(classic::TheProject().Modified);
     dialogs->shown.clear();
     processes->started.clear();
 
     dialogs->answers = {platform::IDYES, platform::IDYES}; // restart, then save
-    QApplication::setQuitOnLastWindowClosed(true);
-    QTimer::singleShot(0, [&] { form.EnMenu->trigger(); });
-    // A program that does not end within this bound has failed; the loop never runs longer.
-    QTimer::singleShot(10000, [] { QApplication::exit(1); });
-    const int exitCode = QApplication::exec();
-    QApplication::setQuitOnLastWindowClosed(false);
+    const int exitCode = RunUntilTheProgramEnds([&] { form.EnMenu->trigger(); });
 
     EXPECT_EQ(exitCode, 0);
     std::vector<std::string> texts;
@@ -697,11 +712,7 @@ TEST_F(NorvoRoad, TheLanguageChangeAsksOnceAboutTextsTheFileCannotHoldAndNoKeeps
 {
     TNorvoMainForm& form = Start();
     norvo->Splash()->hide();
-    NewItemOf("空调离心风机");
-    Select("8000", "700");
-    const std::string path = folder.Path() + "language.qnz";
-    dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
-    form.act_SavePrj->trigger();
+    const std::string path = SavedOneItemProject("language.qnz");
     std::string savedBytes;
     ASSERT_TRUE(platform::ReadWholeFile(path, savedBytes));
     Type(form.edtRemark, QStringLiteral("Straße😀"));
@@ -743,12 +754,7 @@ TEST_F(NorvoRoad, TheLanguageChangeAsksOnceAboutTextsTheFileCannotHoldAndNoKeeps
     EXPECT_EQ(bytesNow, savedBytes);
 
     dialogs->answers = {platform::IDYES, platform::IDYES, platform::IDYES};
-    QApplication::setQuitOnLastWindowClosed(true);
-    QTimer::singleShot(0, chooseEnglish);
-    // A program that does not end within this bound has failed; the loop never runs longer.
-    QTimer::singleShot(10000, [] { QApplication::exit(1); });
-    const int exitCode = QApplication::exec();
-    QApplication::setQuitOnLastWindowClosed(false);
+    const int exitCode = RunUntilTheProgramEnds(chooseEnglish);
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(texts(), (std::vector<std::string>{restart, save, unstorable}));
