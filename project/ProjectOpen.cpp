@@ -79,7 +79,9 @@ bool FanSelProject::ReadFromFile(const std::string& path, project::ProjectFileSt
         return false;
     }
     auto content = ContentOver(*this);
-    const project::ProjectFileStatus status = project::DecodeProjectFile(file.Bytes(), *content).status;
+    project::ProjectFileStatus status = project::DecodeProjectFile(file.Bytes(), *content).status;
+    if (!file.Intact())
+        status = project::ProjectFileStatus::Damaged; // changed by another program while read
     switch (status) {
     case project::ProjectFileStatus::Ok: break;
     case project::ProjectFileStatus::Damaged: ShowDamaged(path); return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace project {
@@ -66,7 +67,7 @@ bool HoldsBytes(const std::string& path, std::string_view bytes)
     if (ec || size != bytes.size())
         return false;
     platform::FileBytes held;
-    return held.Open(path, platform::read_limit::Project) && held.Bytes() == bytes;
+    return held.Open(path, platform::read_limit::Project) && held.Bytes() == bytes && held.Intact();
 }
 
 // Drops the earlier runs' copies that a later save of the project file has made stale: those
@@ -83,7 +84,12 @@ void DropStaleCopies(std::vector<Copy>& copies, const std::string& projectFile)
     platform::FileBytes file;
     if (!file.Open(projectFile, platform::read_limit::Project))
         return;
-    std::erase_if(copies, [&](const Copy& c) { return !c.ours && HoldsBytes(c.path, file.Bytes()); });
+    std::vector<Copy> kept;
+    std::copy_if(copies.begin(), copies.end(), std::back_inserter(kept),
+                 [&](const Copy& c) { return c.ours || !HoldsBytes(c.path, file.Bytes()); });
+    // A file changed while compared says nothing about the copies: all are offered.
+    if (file.Intact())
+        copies = std::move(kept);
 }
 
 } // namespace

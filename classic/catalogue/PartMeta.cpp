@@ -182,8 +182,12 @@ bool CPartMetaManager::ReadFile(const std::string& path)
     if (!platform::FileExists(path) || !file.Open(path))
         return true;
     std::string error;
-    if (ReadBytes(file.Bytes(), &error))
-        return true;
+    if (ReadBytes(file.Bytes(), &error)) {
+        if (file.Intact())
+            return true;
+        Clear();
+        error = "the file changed while it was read";
+    }
     ReportDamagedFile(path, error);
     return false;
 }

@@ -115,7 +115,9 @@ bool FanSelProject::LoadFromFile(const std::string& path)
         return false;
     }
     ProjectFileContent content;
-    const ProjectFileReadResult read = DecodeProjectFile(file.Bytes(), content);
+    ProjectFileReadResult read = DecodeProjectFile(file.Bytes(), content);
+    if (!file.Intact())
+        read = {ProjectFileStatus::Damaged, "the file changed while it was read"};
     file.Close();
     if (read.status != ProjectFileStatus::Ok) {
         loadError_ = LoadFailureText(read.status) + "\n" + path;

@@ -49,6 +49,8 @@ void DataMgr::LoadFile(int file, const std::string& dir)
                         if (!index.name.empty())
                             table.AddIndex(std::string(index.name), index.keyList);
                 }
+                if (!bytes.Intact())
+                    throw platform::Exception("catalogue file changed while it was read: " + path);
             } catch (...) {
                 // A damaged file leaves none of its tables half-filled.
                 for (int slot : layout.slotIds)

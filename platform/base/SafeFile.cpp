@@ -1,17 +1,21 @@
 #include "platform/base/SafeFile.h"
 
+#include "platform/base/MappedFile.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// What a test does to a file between its measuring and its reading; none outside tests.
+const ScopedChangeWhileReading::Action* changeWhileReading = nullptr;
 
 // The file a path names at the end of its symbolic links (the path itself when it is none, or when
 // nothing is there yet), so a save replaces the link's target and the link stays.
@@ -59,6 +63,9 @@ public:
             Close();
         } else {
             size_ = static_cast<std::uint64_t>(st.st_size);
+            modified_ = st.st_mtim;
+            if (changeWhileReading)
+                (*changeWhileReading)(path);
         }
     }
     ~ReadableFile() { Close(); }
@@ -68,6 +75,14 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     std::uint64_t Size() const { return size_; }
+    const timespec& Modified() const { return modified_; }
+    // The descriptor, which the caller closes from now on.
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Why the file was not opened.
     const std::string& Problem() const { return problem_; }
 
@@ -113,6 +128,7 @@ public:
 private:
     int fd_;
     std::uint64_t size_ = 0;
+    timespec modified_{};
     std::string problem_;
 };
 
@@ -280,32 +296,57 @@ bool IsReadableFile(const std::string& path, std::uint64_t maxBytes)
     return ReadableFile(path, maxBytes).IsOpen();
 }
 
+FileBytes::FileBytes() = default;
+
+FileBytes::~FileBytes() { Close(); }
+
 bool FileBytes::Open(const std::string& path, std::uint64_t maxBytes)
 {
     Close();
-    const ReadableFile file(path, maxBytes);
+    ReadableFile file(path, maxBytes);
     if (!file.IsOpen())
         return false;
     if (file.Size() > 0) {
-        const auto size = static_cast<std::size_t>(file.Size());
-        // Populated at once: one call instead of a page fault per few pages while parsing.
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.Descriptor(), 0);
-        if (map != MAP_FAILED) {
-            map_ = map;
-            size_ = size;
-            return true;
-        }
+        auto mapped = std::make_unique<MappedFile>(file.Descriptor(), static_cast<std::size_t>(file.Size()));
+        if (!mapped->Bytes().empty())
+            mapped_ = std::move(mapped);
     }
-    return ReadAll(file, copy_, maxBytes);
+    if (!mapped_ && !ReadAll(file, copy_, maxBytes))
+        return false;
+    size_ = file.Size();
+    modified_ = file.Modified();
+    descriptor_ = file.Release();
+    return true;
 }
 
 void FileBytes::Close()
 {
-    if (map_)
-        ::munmap(map_, size_);
-    map_ = nullptr;
-    size_ = 0;
+    mapped_.reset();
     copy_ = std::string();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
 }
+
+std::string_view FileBytes::Bytes() const { return mapped_ ? mapped_->Bytes() : std::string_view(copy_); }
+
+bool FileBytes::Intact() const
+{
+    if (mapped_ && mapped_->LostPages())
+        return false;
+    if (descriptor_ < 0)
+        return true;
+    struct stat st {};
+    return ::fstat(descriptor_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == size_ &&
+           st.st_mtim.tv_sec == modified_.tv_sec && st.st_mtim.tv_nsec == modified_.tv_nsec;
+}
+
+ScopedChangeWhileReading::ScopedChangeWhileReading(Action action)
+    : action_(std::move(action)), previous_(changeWhileReading)
+{
+    changeWhileReading = &action_;
+}
+
+ScopedChangeWhileReading::~ScopedChangeWhileReading() { changeWhileReading = previous_; }
 
 } // namespace platform

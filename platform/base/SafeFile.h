@@ -5,10 +5,15 @@
 // the link's target (the link stays), and a file that is replaced keeps its mode.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+class MappedFile;
 
 class SafeFileWriter {
 public:
@@ -68,26 +73,49 @@ bool ReadFileStart(const std::string& path, std::size_t count, std::string& byte
 // a reader that opens the file by name through a library of its own.
 bool IsReadableFile(const std::string& path, std::uint64_t maxBytes = DefaultReadLimit);
 
-// A whole file's bytes for reading once, without copying them where the system can map the file
-// (a regular, non-empty file); read into memory otherwise. The bytes stay valid while the object
-// lives. Meant for parsing a file straight after opening it: another program cutting the file while
-// it is mapped would fault the reader.
+// A whole file's bytes for a parser that takes them straight after the open: mapped where the
+// system can map the file (a large project is parsed where it lies, not copied first), read into
+// memory otherwise. The bytes stay readable while the object lives, whatever another program does
+// to the file meanwhile (a sync client, a copy over it): a part it cut off reads as zeros instead of
+// faulting the program. What a parser made of the bytes counts only while they are Intact().
 class FileBytes {
 public:
-    FileBytes() = default;
-    ~FileBytes() { Close(); }
+    FileBytes();
+    ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
     // False when the file cannot be opened or read, is no regular file or holds more than maxBytes.
     bool Open(const std::string& path, std::uint64_t maxBytes = DefaultReadLimit);
     void Close();
-    std::string_view Bytes() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : copy_; }
+    std::string_view Bytes() const;
+    // True when the bytes are the file's as it was when opened: no part of them was cut off, and
+    // the file still has the size and modification time it had then. Bytes that are not intact are
+    // those of a damaged file, whatever a parser made of them.
+    bool Intact() const;
 
 private:
-    void* map_ = nullptr;
-    std::size_t size_ = 0;
+    std::unique_ptr<MappedFile> mapped_;
     std::string copy_;
+    int descriptor_ = -1;
+    std::uint64_t size_ = 0;
+    timespec modified_{};
+};
+
+// Tests stand in here for another program that changes a file while this one reads it: while an
+// object lives, its action runs with the path of every file a reader has opened and measured,
+// before the reader takes a byte of it. One at a time; the previous one comes back when it goes.
+class ScopedChangeWhileReading {
+public:
+    using Action = std::function<void(const std::string& path)>;
+    explicit ScopedChangeWhileReading(Action action);
+    ~ScopedChangeWhileReading();
+    ScopedChangeWhileReading(const ScopedChangeWhileReading&) = delete;
+    ScopedChangeWhileReading& operator=(const ScopedChangeWhileReading&) = delete;
+
+private:
+    Action action_;
+    const Action* previous_;
 };
 
 } // namespace platform

@@ -18,6 +18,7 @@
 #include "project/ProjectSettings.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
+#include "tests/support/CutShortWhileRead.h"
 
 #include <QApplication>
 
@@ -239,15 +240,22 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(whole, bytes));
     const std::string damaged = folder.Write("damaged.qnz", bytes.substr(0, bytes.size() / 2));
+    // Cut short by another program while the open reads it (a sync client, a copy over the file).
+    const std::string large = WriteProjectFile("large.qnz", 60);
+    std::string largeBytes;
+    ASSERT_TRUE(platform::ReadWholeFile(large, largeBytes));
+    ASSERT_GT(largeBytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
     struct Choice {
         const char* name;
         std::optional<platform::FileDialogResult> chosen;
+        bool cutWhileRead = false;
     };
     const Choice choices[] = {
         {"dialog cancelled", std::nullopt},
         {"a named pipe", Chosen(fifo)},
         {"a Norvo project", Chosen(norvo)},
         {"a damaged file", Chosen(damaged)},
+        {"a file cut short while it is read", Chosen(large), true},
     };
     for (const int answer : {platform::IDNO, platform::IDYES})
         for (const Choice& choice : choices) {
@@ -261,7 +269,17 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
 
             dialogs->answers = {answer};
             dialogs->fileAnswers = {choice.chosen};
-            Click("btnopen");
+            if (choice.cutWhileRead) {
+                folder.Write("large.qnz", largeBytes);
+                dialogs->shown.clear();
+                testsupport::CutShortWhileRead cut(large);
+                Click("btnopen");
+                EXPECT_TRUE(cut.Cut());
+                EXPECT_NE(Messages().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)
+                    << Messages();
+            } else {
+                Click("btnopen");
+            }
             std::string kept;
             ASSERT_TRUE(platform::ReadWholeFile(six, kept));
             EXPECT_TRUE(Project().IsUntitled());

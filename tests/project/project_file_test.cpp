@@ -2,6 +2,7 @@
 
 #include "platform/base/SafeFile.h"
 #include "project/ProjectFile.h"
+#include "tests/support/CutShortWhileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,24 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
         EXPECT_EQ(dialogs->shown.back().caption, "错误");
         EXPECT_NE(dialogs->shown.back().text.find(path), std::string::npos);
     }
+}
+
+// Another program cuts the file short while the open reads it (a sync client, a copy over the
+// file): the damaged-file message, and the open project stays.
+TEST_F(ProjectFileTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
+{
+    FillProject();
+    const std::string bytes = Project().FileBytes();
+    ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    const std::string path = folder.Write("cut.qnz", bytes);
+    const std::string kept = MakeKeptProject();
+    testsupport::CutShortWhileRead cut(path);
+    EXPECT_FALSE(Project().LoadFromFile(path));
+    EXPECT_TRUE(cut.Cut());
+    ExpectUntouched(kept, "cut while read");
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
+    EXPECT_EQ(dialogs->shown[0].caption, "错误");
 }
 
 TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)

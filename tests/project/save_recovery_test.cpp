@@ -2,6 +2,7 @@
 
 #include "platform/base/SafeFile.h"
 #include "project/RecoveryCopies.h"
+#include "tests/support/CutShortWhileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,60 @@ TEST_F(SaveRecoveryTest, AnEarlierRunsCopyIsOfferedOnlyWhenNoSaveCameAfterIt)
         EXPECT_EQ(Tag(), "saved") << name;
         EXPECT_EQ(FileOf(path), saved) << name;
         EXPECT_TRUE(platform::FileExists(copy)) << name;
+        platform::DeleteFile(copy);
+    }
+}
+
+// Another program cuts the file or an earlier run's copy short while the open compares them: the
+// copy, no longer shown to hold the file's bytes, is offered; declined, a whole file opens and a
+// cut one is reported damaged, the open project staying.
+TEST_F(SaveRecoveryTest, AFileOrCopyCutShortWhileTheyAreComparedIsNoCrash)
+{
+    AddItems(4, "saved");
+    const std::string path = folder.File("p.qnz");
+    ASSERT_TRUE(Project().SaveToFile(path));
+    const std::string saved = FileOf(path);
+    ASSERT_GT(saved.size(), 4096u + 1000u) << "the files reach past the page they are cut to";
+    const std::string copyName = "p.qnz.77.~tmp";
+    struct Case {
+        const char* name;
+        std::string cut;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the copy cut", folder.File(copyName), true},
+        {"the file cut", path, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("p.qnz", saved);
+        // Written after the file and holding its bytes: read to be compared.
+        const std::string copy = folder.Write(copyName, saved);
+        fs::last_write_time(copy, fs::last_write_time(path) + std::chrono::seconds(10));
+        Project().NewUntitled();
+        AddItems(1, "open");
+        dialogs->shown.clear();
+        dialogs->answers = {platform::IDNO};
+        {
+            testsupport::CutShortWhileRead cut(c.cut);
+            EXPECT_EQ(Project().LoadFromFile(path), c.opens);
+            EXPECT_TRUE(cut.Cut());
+        }
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown[0].text, "工程未正常保存关闭，是否恢复？");
+        if (c.opens) {
+            EXPECT_EQ(dialogs->shown.size(), 1u);
+            EXPECT_EQ(Project().fileName, path);
+            EXPECT_EQ(Project().GetItemCount(), 4);
+            EXPECT_EQ(Tag(), "saved");
+        } else {
+            ASSERT_EQ(dialogs->shown.size(), 2u);
+            EXPECT_EQ(dialogs->shown[1].text, "工程文件已损坏或不完整，无法打开：\n" + path);
+            EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
+            EXPECT_EQ(Project().GetItemCount(), 1);
+            EXPECT_EQ(Tag(), "open");
+        }
+        EXPECT_TRUE(platform::FileExists(copy));
         platform::DeleteFile(copy);
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/gui/GuiDialogs.h"
 #include "tests/classic/app/NorvoFolder.h"
 #include "tests/classic/app/NumberedItems.h"
+#include "tests/support/CutShortWhileRead.h"
 
 #include <QAction>
 #include <QApplication>
@@ -381,6 +382,51 @@ TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
     EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(project.FilePath, mine);
     EXPECT_THAT(Numbers(), ElementsAre("M"));
+}
+
+// Another program cuts the file short while an open reads it (a sync client, a copy over the
+// file): the damaged-file message, and the window goes on with the project it had, whether the file
+// came from the open dialog or the recent-file list.
+TEST_F(NorvoProjectCommands, AFileCutShortWhileItIsReadLeavesTheOpenProject)
+{
+    const std::string mine = ProjectFile("mine.qnz", {"M"});
+    ASSERT_TRUE(project.LoadFromFile(mine));
+    FanSelProject large;
+    for (int i = 1; i <= 60; ++i)
+        norvo_test::AddNumberedItems(large, {"L"});
+    const std::string bytes = large.FileBytes();
+    ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    const std::string path = folder.File("large.qnz");
+    Shown();
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"open dialog",
+         [&] {
+             dialogs->fileAnswers = {FileDialogResult{path, 1}};
+             form->act_OpenPrj->trigger();
+         }},
+        {"recent-file list", [&] { form->findChild<classic::CProjectCommands*>()->RecentFileClick(path); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        folder.Write("large.qnz", bytes);
+        dialogs->shown.clear();
+        {
+            testsupport::CutShortWhileRead cut(path);
+            way.open();
+            EXPECT_TRUE(cut.Cut());
+        }
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(dialogs->shown.back().text.rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u)
+            << dialogs->shown.back().text;
+        EXPECT_EQ(dialogs->shown.back().caption, "错误");
+        EXPECT_EQ(project.FilePath, mine);
+        EXPECT_THAT(Numbers(), ElementsAre("M"));
+        EXPECT_NE(form->windowTitle().toStdString().find(mine), std::string::npos);
+    }
 }
 
 TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOnes)

@@ -10,6 +10,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/support/CutShortWhileRead.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/QtChinese.h"
 
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 using classic::FanSelItem;
@@ -174,29 +176,48 @@ TEST_F(NorvoStartUp, TheProjectOnTheCommandLineIsOpenBeforeTheListIsShown)
     EXPECT_NE(norvo.MainForm()->windowTitle().toStdString().find(path), std::string::npos);
 }
 
-// A name without a file starts a new project under that name; a file that is no project is
-// reported, naming the file, and the program goes on with a new untitled project.
+// A name without a file starts a new project under that name; a file that is no project, or one
+// another program cuts short while it is read, is reported, naming the file, and the program goes
+// on with a new untitled project.
 TEST_F(NorvoStartUp, ACommandLineProjectThatCannotBeOpened)
 {
     folder.Settings();
+    FanSelProject large;
+    for (int i = 1; i <= 60; ++i) {
+        auto* item = new FanSelItem;
+        item->Index = i;
+        large.Items.Add(item);
+    }
+    const std::string largeBytes = large.FileBytes();
+    ASSERT_GT(largeBytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
     struct Case {
         const char* name;
-        const char* bytes; // null: no file
+        std::optional<std::string> bytes; // none: no file
         bool reported;
         bool takesThePath;
+        bool cutWhileRead = false; // by another program, a sync client or a copy over the file
     };
     const Case cases[] = {
-        {"新工程.qnz", nullptr, false, true},
+        {"新工程.qnz", std::nullopt, false, true},
         {"junk.qnz", "not a project file", true, false},
         {"empty.qnz", "", true, false},
+        {"cut.qnz", largeBytes, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TheProject().Reset();
         dialogs->shown.clear();
-        const std::string path = c.bytes ? folder.Write(c.name, c.bytes) : folder.File(c.name);
+        const std::string path = c.bytes ? folder.Write(c.name, *c.bytes) : folder.File(c.name);
+        std::optional<testsupport::CutShortWhileRead> cut;
+        if (c.cutWhileRead)
+            cut.emplace(path);
         NorvoApplication norvo;
         ASSERT_TRUE(norvo.Start({path}));
+        if (cut) {
+            EXPECT_TRUE(cut->Cut());
+            ASSERT_FALSE(dialogs->shown.empty());
+            EXPECT_EQ(dialogs->shown[0].text.rfind("工程文件已损坏或不完整，无法打开：", 0), 0u) << dialogs->shown[0].text;
+        }
         ASSERT_NE(norvo.MainForm(), nullptr);
         EXPECT_EQ(TheProject().Items.Count(), 0);
         EXPECT_EQ(TheProject().FilePath, c.takesThePath ? path : std::string());

@@ -4,6 +4,7 @@
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
+#include "tests/support/CutShortWhileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,23 @@ TEST(ClassicAccessories, TheFileIsReadOnceEvenWhenMissingOrDamaged)
     folder.Write("lib/data/part.dat", Layout().I32(1).Text("").I32(2147483647).Str());
     CPartMetaManager huge;
     EXPECT_FALSE(huge.ReadFile(folder.File("lib/data/part.dat")));
+
+    // Cut short by another program while it is read (an update copying over it).
+    CPartMetaManager large;
+    for (int i = 0; i < 200; ++i)
+        large.AddGroup("G" + std::to_string(i))->Add(Unit("dj", "电机", {Provider("p", {Spec("s", {{"A"}})})}));
+    const std::string largeBytes = large.FileBytes();
+    ASSERT_GT(largeBytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    const std::string path = folder.Write("lib/data/part.dat", largeBytes);
+    CPartMetaManager cutShort;
+    dialogs->shown.clear();
+    {
+        testsupport::CutShortWhileRead cut(path);
+        EXPECT_FALSE(cutShort.ReadFile(path));
+        EXPECT_TRUE(cut.Cut());
+    }
+    EXPECT_EQ(cutShort.Groups().Count(), 0);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
     platform::SetProgramFolder({});
 }
 

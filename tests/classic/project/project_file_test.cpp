@@ -4,6 +4,7 @@
 #include "platform/base/Encoding.h"
 #include "project/ProjectFile.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/CutShortWhileRead.h"
 #include "tools/projectfile/ProjectFileGenerator.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,24 @@ TEST(ClassicProjectFile, EveryCutIsRefusedWithoutTouchingTheProject)
         EXPECT_FALSE(project.LoadFromFile(folder.Write("cut.qnz", bytes.substr(0, n))));
         ExpectSameState(StateOf(project), before);
     }
+}
+
+// Another program cuts the file short while the open reads it (a sync client, a copy over the
+// file): refused as damaged, the open project staying.
+TEST(ClassicProjectFile, AFileCutShortWhileItIsReadIsRefusedAsDamaged)
+{
+    const std::string bytes = Generate(FullProject);
+    ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    TempFolder folder;
+    const std::string path = folder.Write("cut.qnz", bytes);
+    FanSelProject project;
+    MakeOpenProject(project);
+    const ProjectState before = StateOf(project);
+    testsupport::CutShortWhileRead cut(path);
+    EXPECT_FALSE(project.LoadFromFile(path));
+    EXPECT_TRUE(cut.Cut());
+    ExpectSameState(StateOf(project), before);
+    EXPECT_EQ(project.LoadError().rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u) << project.LoadError();
 }
 
 TEST(ClassicProjectFile, CountsAndLengthsBeyondTheFileAreDamage)

@@ -1,6 +1,7 @@
 // The catalogue data manager: file loading, the staged sample catalogue and the services.
 #include "common/catalogue/DataMgr.h"
 #include "tests/common/catalogue/CatalogueFixture.h"
+#include "tests/support/CutShortWhileRead.h"
 #include "tests/support/TempFolder.h"
 
 #include "platform/base/Dialogs.h"
@@ -108,6 +109,26 @@ TEST(DataMgr, DamagedFileFailsTheLoadLeavingItsSlotsEmptyAndLaterFilesUnread)
     EXPECT_FALSE(mgr.IsLoaded(FileParam));
     EXPECT_EQ(mgr.Table(SlotPoles).RecordCount(), 0);
     EXPECT_EQ(mgr.Table(SlotSeriesEntries).RecordCount(), 1);
+}
+
+// Another program cuts a catalogue file short while it is read (an update copying over it): the
+// load fails as for a damaged file, the file's slots left empty, never a fault.
+TEST(DataMgr, AFileCutShortWhileItIsReadFailsTheLoad)
+{
+    TempFolder dir;
+    std::vector<ValueSpec> powers;
+    for (int i = 0; i < 2000; ++i)
+        powers.push_back(N(0.5 + i));
+    const std::string param = TableBytes(TableSpec{}) + TableBytes(OneColumn("StdPower", CT_DOUBLE, powers));
+    ASSERT_GT(param.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    dir.Write("Kestrane.param.para", param);
+
+    DataMgr mgr;
+    testsupport::CutShortWhileRead cut(dir.Dir() + "Kestrane.param.para");
+    EXPECT_FALSE(mgr.Load(dir.Dir()));
+    EXPECT_TRUE(cut.Cut());
+    EXPECT_FALSE(mgr.IsLoaded(FileParam));
+    EXPECT_EQ(mgr.NextStandardPower(1), 0);
 }
 
 TEST(DataMgr, StandardPowersAndPolesBySpeed)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -108,6 +111,72 @@ TEST_F(SafeFileReading, TheStartOfAFileAndCopiesTakeRegularFilesOnly)
     }
     ASSERT_TRUE(platform::CopyFileSafely(regular, target));
     EXPECT_EQ(folder.Read("copy.dxf"), "  0\nSECTION\n");
+}
+
+// Another program changes the file after the reader measured it (a sync client, a copy over the
+// file). A whole read takes what the file holds when it reads. The bytes for a parse are never a
+// fault, however much of the file is cut off, before or during the parse; they say they are not
+// the file's any more.
+TEST_F(SafeFileReading, AFileChangedWhileItIsReadIsNeverAFault)
+{
+    std::string whole;
+    for (int i = 0; whole.size() < 5 * 4096 + 123; ++i)
+        whole += std::to_string(i) + ",";
+    const auto writeAt = [](const std::string& path, off_t at, const std::string& bytes) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    };
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        std::string read; // what a whole read then finds
+    };
+    const Change changes[] = {
+        {"cut at a page's end", [](const std::string& path) { ::truncate(path.c_str(), 4096); }, whole.substr(0, 4096)},
+        {"cut inside a page", [](const std::string& path) { ::truncate(path.c_str(), 5000); }, whole.substr(0, 5000)},
+        {"emptied", [](const std::string& path) { ::truncate(path.c_str(), 0); }, ""},
+        {"grown", [&](const std::string& path) { writeAt(path, static_cast<off_t>(whole.size()), "more"); },
+         whole + "more"},
+        {"written over", [&](const std::string& path) { writeAt(path, 10, "XXXX"); },
+         whole.substr(0, 10) + "XXXX" + whole.substr(14)},
+    };
+    // A file written long ago: any write now gives it another modification time.
+    const auto writeWhole = [&] {
+        const std::string path = folder.Write("changing.qnz", whole);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return path;
+    };
+    const auto touchAll = [](std::string_view bytes) { return std::count(bytes.begin(), bytes.end(), ','); };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        std::string path = writeWhole();
+        {
+            platform::ScopedChangeWhileReading changing(c.change);
+            std::string bytes;
+            ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
+            EXPECT_EQ(bytes, c.read);
+        }
+        path = writeWhole();
+        platform::FileBytes file;
+        {
+            platform::ScopedChangeWhileReading changing(c.change);
+            ASSERT_TRUE(file.Open(path));
+        }
+        EXPECT_LE(touchAll(file.Bytes()), touchAll(whole));
+        EXPECT_FALSE(file.Intact());
+    }
+
+    // Cut while the bytes are parsed.
+    const std::string path = writeWhole();
+    platform::FileBytes file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.Bytes(), whole);
+    EXPECT_TRUE(file.Intact());
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    EXPECT_EQ(file.Bytes().substr(0, 4096), whole.substr(0, 4096));
+    EXPECT_EQ(touchAll(file.Bytes().substr(4096)), 0) << "what was cut off reads as zeros";
+    EXPECT_FALSE(file.Intact());
 }
 
 } // namespace
