@@ -12,25 +12,17 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/cad/DxfTemplate.h"
 
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
 #include <vector>
 
 namespace classic {
 
 namespace {
-
-// A value as the drawing shows it: one line of text, so that it can never end the text's group in
-// the DXF file and start groups of its own.
-std::string PlainText(std::string value)
-{
-    for (char& c : value)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return value;
-}
 
 // The template's lines joined again with CR LF after each, as a list of lines saves them (a line
 // ends at CR, LF or CR LF).
@@ -220,7 +212,9 @@ std::string FillPlaceholders(const std::string& templateBytes, const CMyMap<std:
         const bool closed = close != std::string::npos && text[close] == '*' && close > open + 1;
         const std::string key = closed ? platform::Cp936ToUtf8(text.substr(open + 1, close - open - 1)) : std::string();
         if (closed && values.Exists(key)) {
-            out += platform::Utf8ToCp936(PlainText(values.Get(key)));
+            // One line, so that a value can never end the text's group and start groups of its
+            // own; as long as it is, as the template's own texts.
+            out += cadimage::DxfTextValue(values.Get(key), std::numeric_limits<std::size_t>::max());
             pos = close + 1;
         } else {
             out += '*';

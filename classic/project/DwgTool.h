@@ -46,8 +46,9 @@ std::string DrawingFolder();
 // Whether a drawing name is a plain file name (no folder separators, not "." or "..", no NUL).
 bool IsPlainDrawingName(const std::string& name);
 // The template text (CP936 bytes) with every "*key*" whose key is in the map replaced by the
-// key's value (UTF-8, written in CP936 with line breaks and other control characters as blanks).
-// Lines end in CR LF.
+// key's value (UTF-8, written in CP936 with line breaks and other control characters as blanks and
+// the characters CP936 lacks as "\U+XXXX", which readers of drawing texts turn back). Lines end in
+// CR LF.
 std::string FillPlaceholders(const std::string& templateBytes, const CMyMap<std::string, std::string>& values);
 
 // The process-wide tool.

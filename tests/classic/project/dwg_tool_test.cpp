@@ -10,6 +10,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
+#include "platform/cad/DxfDrawing.h"
 #include "platform/report/ReportPicture.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
 #include "tests/support/PictureCompare.h"
@@ -206,6 +207,29 @@ TEST_F(DwgToolTest, PlaceholdersReplacedExactlyAndValuesWrittenAsPlainText)
     EXPECT_EQ(DxfTexts(bytes), (std::vector<std::string>{"KT4-72-No4A / KT4-72-No4A", "*MODEL*",
                                                         "A-1    0  LINE *model*", "*unknown*", "**", "*", "31450",
                                                         "风量 6000 m3/h"}));
+}
+
+// Characters code page 936 lacks are written as the escapes that readers of drawing texts turn
+// back, in the drawing shown as in the export: never as "?".
+TEST_F(DwgToolTest, CharactersTheCodePageLacksAreWrittenAsEscapesTheDrawingReadersTurnBack)
+{
+    auto item = BeltItem("own.dxf");
+    item->EquipmentNo = "Straße ☃ 😀 风机";
+    WriteTemplate("own.dxf", {"*no*"});
+    const std::vector<std::string> escaped{"Stra\\U+00DFe \\U+2603 \\U+D83D\\U+DE00 风机"};
+
+    const std::string filled = tool_.FillTemplate(*item);
+    ASSERT_FALSE(filled.empty());
+    EXPECT_EQ(DxfTexts(folder_.Read("lib/dwg/own_mk.dxf")), escaped);
+    std::string error;
+    const auto drawing = cadimage::Drawing::Load(filled, {}, error);
+    ASSERT_TRUE(drawing) << error;
+    EXPECT_EQ(drawing->Texts(), std::vector<std::string>{"Straße ☃ 😀 风机"});
+
+    fs::create_directories(folder_.File("out"));
+    dialogs_->fileAnswers.push_back(platform::FileDialogResult{folder_.File("out/drawing.dxf"), 1});
+    ASSERT_EQ(tool_.ExportDxf(*item, true, 0), folder_.File("out/drawing.dxf"));
+    EXPECT_EQ(DxfTexts(folder_.Read("out/drawing.dxf")), escaped);
 }
 
 TEST_F(DwgToolTest, ItemWithoutDrawingGivesNothingFromEveryOperationAndSaysNothing)
