@@ -70,6 +70,19 @@ std::string FindFileInTree(const std::string& folder, const std::string& name)
     return TreeSearch(name).In(folder, 0);
 }
 
+std::string FindFileInFolders(const std::vector<std::string>& folders, const std::string& name)
+{
+    for (const std::string& folder : folders)
+        if (std::string found = FindFileInTree(folder, name); !found.empty())
+            return found;
+    return {};
+}
+
+bool DrawingFolderListCanHold(const std::string& folder)
+{
+    return folder.find_first_of("\r\n") == std::string::npos && platform::FitsCp936(folder);
+}
+
 std::vector<std::string> ReadDrawingFolderList(const std::string& listPath)
 {
     std::vector<std::string> folders;

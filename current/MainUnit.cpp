@@ -622,20 +622,25 @@ bool TMainUnit::CopyDrawingFromLibrary(const std::string& name, const std::strin
     std::vector<std::string> folders;
     if (source.empty()) {
         folders = ReadDrawingFolderList(listPath);
-        for (const std::string& folder : folders) {
-            source = FindFileInTree(folder, name);
-            if (!source.empty())
-                break;
-        }
+        source = FindFileInFolders(folders, name);
     }
+    if (source.empty())
+        source = FindFileInFolders(unlistedDrawingFolders_, name);
     while (source.empty()) {
         const auto chosen = platform::SelectFolderDialog(Translated("选择图纸库所在目录"));
         if (!chosen)
             return false;
         source = FindFileInTree(*chosen, name);
-        if (!source.empty()) {
+        if (source.empty())
+            continue;
+        if (DrawingFolderListCanHold(*chosen)) {
             folders.push_back(*chosen);
             WriteDrawingFolderList(listPath, folders);
+        } else {
+            // Listed, it would come back as another folder: it serves this run only.
+            unlistedDrawingFolders_.push_back(*chosen);
+            platform::MessageBox(Translated("此图纸库目录的路径含有目录列表不能保存的字符，下次启动后需重新选择：") + "\n" + *chosen,
+                                 Translated("警告"), platform::MB_OK | platform::MB_ICONWARNING);
         }
     }
     std::string error;

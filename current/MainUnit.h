@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class TImageButton;
@@ -37,7 +38,9 @@ public:
     // failed (what was copied stays), 0 nothing ticked or nothing to copy, 1 drawings copied.
     int ExportCheckedDrawings();
     // Finds the drawing in the library, the listed folders or a folder the user points to, and
-    // copies it; false when the user gives up pointing or the copy failed (reported).
+    // copies it; false when the user gives up pointing or the copy failed (reported). A folder
+    // pointed to joins the list, or, when the list cannot hold its path, is searched for the rest
+    // of the run only (the user is told).
     bool CopyDrawingFromLibrary(const std::string& name, const std::string& destination);
 
     // The commands of the button bar. btnSaveClick tells whether the project was written.
@@ -116,6 +119,8 @@ private:
     QRect normalBounds_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    // Folders the user pointed to that the drawing-folder list cannot hold.
+    std::vector<std::string> unlistedDrawingFolders_;
 };
 
 // The main window of the run.

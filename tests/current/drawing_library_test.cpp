@@ -54,6 +54,25 @@ TEST(DrawingLibrary, FolderListReadsAndWritesCp936LinesWithCrLf)
     EXPECT_EQ(ReadDrawingFolderList(list), (std::vector<std::string>{"/a", "/b"}));
 }
 
+// The list holds a folder only when it reads back as the same folder.
+TEST(DrawingLibrary, TheFolderListHoldsOnlyPathsThatReadBackTheSame)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"/srv/图纸库", true},         {"/home/user/dwg", true},      {"/srv/Straße", false},
+        {"/srv/ก", false},             {"/srv/图纸😀", false},        {"/srv/two\nlines", false},
+        {"/srv/carriage\rreturn", false},
+    };
+    TempFolder folder;
+    const std::string list = folder.File("dwg.lst");
+    for (const auto& [path, held] : cases) {
+        EXPECT_EQ(DrawingFolderListCanHold(path), held) << path;
+        if (!held)
+            continue;
+        ASSERT_TRUE(WriteDrawingFolderList(list, {path}));
+        EXPECT_EQ(ReadDrawingFolderList(list), std::vector<std::string>{path}) << path;
+    }
+}
+
 TEST(DrawingLibrary, ProjectNamesBecomeOneSafeFolderName)
 {
     const std::pair<const char*, const char*> cases[] = {

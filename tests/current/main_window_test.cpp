@@ -845,6 +845,33 @@ TEST_F(DrawingExportTest, ADrawingOutsideTheLibraryIsLookedForWhereTheUserPoints
     EXPECT_EQ(dialogs->shown.size(), 1u);
 }
 
+// A folder whose path the list cannot hold would come back from it as another folder and be lost:
+// it is not listed, the user is told, and it serves the rest of the run without asking again.
+TEST_F(DrawingExportTest, AFolderWhosePathTheListCannotHoldIsNotListedButServesTheRun)
+{
+    Tick({6});
+    folder.Write("lib/dwg.lst", "/no/such/folder\r\n");
+    const std::string library = folder.Path() + "Straße 图纸";
+    folder.Write("Straße 图纸/deep/C3.dwg", "drawing C3 of the other library");
+    dialogs->folderAnswers = {target, library};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(folder.Read("out/(5)C3.dwg"), "drawing C3 of the other library");
+    EXPECT_EQ(folder.Read("lib/dwg.lst"), "/no/such/folder\r\n");
+    ASSERT_EQ(dialogs->shown.size(), 3u);
+    EXPECT_EQ(dialogs->shown[2].kind, ShownMessage::Kind::MessageBox);
+    EXPECT_EQ(dialogs->shown[2].text, "此图纸库目录的路径含有目录列表不能保存的字符，下次启动后需重新选择：\n" + library);
+    EXPECT_EQ(dialogs->shown[2].caption, "警告");
+    EXPECT_EQ(dialogs->shown[2].flags, static_cast<unsigned>(platform::MB_OK | platform::MB_ICONWARNING));
+
+    // Later drawings of this run are found there without asking.
+    fs::remove(folder.File("out/(5)C3.dwg"));
+    dialogs->shown.clear();
+    dialogs->folderAnswers = {target};
+    EXPECT_EQ(window->ExportCheckedDrawings(), 1);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(folder.Read("out/(5)C3.dwg"), "drawing C3 of the other library");
+}
+
 // The folder named after the project is made for the export: when the user gives up, or nothing
 // is copied, it goes again; one that was there before stays.
 TEST_F(DrawingExportTest, NoEmptyFolderIsLeftWhenNothingWasCopied)
