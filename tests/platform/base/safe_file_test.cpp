@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +179,27 @@ TEST_F(SafeFileReading, AFileChangedWhileItIsReadIsNeverAFault)
     EXPECT_EQ(file.Bytes().substr(0, 4096), whole.substr(0, 4096));
     EXPECT_EQ(touchAll(file.Bytes().substr(4096)), 0) << "what was cut off reads as zeros";
     EXPECT_FALSE(file.Intact());
+}
+
+// A bus error in any other mapping still ends the program as it always did (or goes to the
+// sanitizer's report where one runs): only the bytes of a file being parsed read as zeros.
+TEST_F(SafeFileReading, ABusErrorElsewhereStillEndsTheProgram)
+{
+    const std::string path = folder.Write("other.bin", std::string(3 * 4096, 'x'));
+    platform::FileBytes parsed;
+    ASSERT_TRUE(parsed.Open(path));
+    const auto diedOfIt = [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 42; };
+    EXPECT_EXIT(
+        {
+            const int fd = ::open(path.c_str(), O_RDWR);
+            const auto* map = static_cast<const volatile char*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+            if (fd < 0 || map == MAP_FAILED || ::ftruncate(fd, 0) != 0)
+                std::_Exit(1);
+            const char lost = map[2 * 4096];
+            static_cast<void>(lost);
+            std::_Exit(42); // read without a fault
+        },
+        diedOfIt, "");
 }
 
 } // namespace
