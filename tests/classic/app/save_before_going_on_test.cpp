@@ -2,7 +2,8 @@
 // close request, a new project, opening another one by the dialog or from the recent-file list, and
 // the language change with its restart. Each goes on only when the save happened. A cancelled save
 // dialog, "No" to saving texts the file cannot hold, or a write that fails keeps the program
-// running, the project as it was, its file untouched and the language unchanged.
+// running, the project as it was, its file untouched and the language unchanged. An unchanged
+// project whose file is there needs no save: the language change goes on when its rewrite fails.
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectCommands.h"
