@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -102,10 +101,9 @@ std::vector<std::string> HandbookSeries(const std::string& handbook)
 // A text that shows the number 0, with at most a unit behind it ("0", "0.00 m/s").
 bool IsZero(const std::string& text)
 {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    return end != start && value == 0 && (*end == 0 || *end == ' ');
+    std::size_t used = 0;
+    const double value = platform::CStrtod(text, &used);
+    return used > 0 && value == 0 && (used == text.size() || text[used] == ' ');
 }
 
 // What a box of the sheet shows for a parameter.
