@@ -616,6 +616,41 @@ TEST_F(DataSheetTest, DirectAndPipeSheetsShareTheirListAndThePipeAddsItsOwn)
     }
 }
 
+// A current or a velocity of 0 was not known (a catalogue without a current curve, a candidate
+// stored before the pipe selection gave them): the field stays empty rather than printing 0.
+TEST_F(DataSheetTest, CurrentsAndOutletVelocityNotKnownLeaveTheirFieldsEmpty)
+{
+    const struct {
+        int kind;
+        double rated, running, velocity;
+        const char *zv9, *zv10, *d15, *listVelocity;
+    } cases[] = {
+        {3, 0.46, 0.313, 4.567, "0.46", "0.31", "4.57 m/s", "4.6"},
+        {3, 0, 0, 0, "", "", "", ""},
+        {3, 1.4, 0, 6.2, "1.4", "", "6.20 m/s", "6.2"},
+        {1, 3.2, 2.85, 0, "3.2", "2.85", nullptr, nullptr},
+        {1, 0, 0, 0, "", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.rated) + " " + std::to_string(c.velocity));
+        auto item = c.kind == 3 ? ItemWithCandidate(3, {"KP-100", "200", "200mm 180W", "380V"})
+                                : ItemWithCandidate(1, {"KD-11", "315", "YE3D-6 0.75kW 380V 50Hz"});
+        Candidate(*item).values[1] = c.rated;
+        Candidate(*item).values[4] = c.running;
+        Candidate(*item).values[15] = c.velocity;
+        CMVQReport report;
+        GetSelectCal(item.get())->FillReport(report);
+        EXPECT_EQ(Param(report, "ZV9"), c.zv9);
+        EXPECT_EQ(Param(report, "ZV10"), c.zv10);
+        if (c.d15) {
+            EXPECT_EQ(Param(report, "D15"), c.d15);
+            EquipmentRow row;
+            GetSelectCal(item.get())->FillEquipmentRow(row);
+            EXPECT_EQ(row[23], c.listVelocity);
+        }
+    }
+}
+
 TEST_F(DataSheetTest, AxialSheetWritesEveryTextAndValueWithItsDecimals)
 {
     auto item = ItemWithCandidate(2, {"KA-35", "500", "4", "4", "24"});
