@@ -850,6 +850,42 @@ TEST_F(CurvePictureTest, TwoPicturesInARowLeaveTheSecondAndAPictureOfNoSizeIsNot
     EXPECT_FALSE(platform::FileExists(path));
 }
 
+// One picture file serves every sheet in turn: a sheet whose fan cannot be drawn (its model is no
+// longer in the catalogue) shows an empty box, never the curve of the sheet before it.
+TEST_F(CurvePictureTest, ASheetWhosePictureCannotBeDrawnShowsNoCurveOfTheSheetBefore)
+{
+    const struct {
+        int kind;
+        const char* word;
+        const char* category;
+        double flow, pressure;
+        std::initializer_list<std::string> unknown; // candidate texts naming no fan of the catalogue
+    } cases[] = {
+        {0, "belt", "空调离心风机", 6000, 800, {"KT4-72", "A", "99"}},
+        {1, "direct", "直联风机", 3000, 300, {"KD-11", "999", "YE3D-6 0.75kW 380V 50Hz"}},
+        {2, "axial", "轴流风机", 10000, 200, {"KA-35", "999", "4", "4", "24"}},
+        {3, "pipe", "管道风机", 700, 200, {"KP-100", "999", "380V", "380V"}},
+    };
+    const auto curveOnSheet = [](FanSelItem& item, const char* word) {
+        CMVQReport report;
+        report.LoadFromFile(std::string(NORVO_CLASSIC_DIR) + "/lib/Report/" + word + "_cn.grf");
+        GetSelectCal(&item)->FillReport(report);
+        auto box = report.GridReport->ControlByName("PIC1");
+        report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
+        const auto& picture = parameter ? parameter->Picture() : box->Picture();
+        return picture ? InkOf(picture->Pixels(1)) : 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        auto drawn = SelectedSampleItem(c.kind, c.category, c.flow, c.pressure);
+        ASSERT_GT(curveOnSheet(*drawn, c.word), 1000);
+        auto gone = ItemWithCandidate(c.kind, c.unknown);
+        gone->Flow = gone->FlowM3h = c.flow;
+        gone->Pressure = gone->PressurePa = c.pressure;
+        EXPECT_EQ(curveOnSheet(*gone, c.word), 0);
+    }
+}
+
 TEST_F(CurvePictureTest, DataSheetsCarryTheCurvePictureOfTheirBox)
 {
     for (const char* word : {"belt", "pipe"}) {
