@@ -118,8 +118,8 @@ void BM_EncodeProject(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeProject)->Unit(benchmark::kMillisecond);
 
-// The check before every save: one more encoding pass that notes what code page 936 cannot hold.
-// Goal: within twice the encoding alone.
+// The check before every save: the writer goes through the project noting the texts code page 936
+// cannot hold, without building the file. Goal: under a tenth of the save.
 void BM_TextsTheFileCannotHold(benchmark::State& state)
 {
     Large();
@@ -145,6 +145,91 @@ void BM_WriteRecoveryCopy(benchmark::State& state)
         benchmark::DoNotOptimize(TheFanSelProject().WriteRecoveryCopy());
 }
 BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMillisecond);
+
+// Texts full of characters code page 936 lacks, each the text of one field: per character the
+// check costs one step whatever the text holds. Kinds: 500 items with three 2,000-character Hangul
+// fields; one item with 1 MB of emoji (64 kinds over and over); one item with 1 MB of distinct
+// supplementary characters. Goal: the check and the save of the 500 items together under 1 s.
+enum class Unstorable { Hangul500, Emoji1MB, Supplementary1MB };
+
+std::string Utf8Of(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    }
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+}
+
+std::string Run(char32_t first, int count, int kinds)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += Utf8Of(first + static_cast<char32_t>(i % kinds));
+    return text;
+}
+
+// The project of that kind, made the open project; where it is saved.
+std::string MakeUnstorableProject(Unstorable kind)
+{
+    struct Folder {
+        std::string path;
+        Folder()
+        {
+            TheDataMgr().Load(NORVO4_DIR "/");
+            char pattern[] = "/tmp/norvo-bench-XXXXXX";
+            path = std::string(::mkdtemp(pattern)) + "/";
+            platform::SetProgramFolder(path);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    FanSelProject& p = TheFanSelProject();
+    p.NewUntitled();
+    if (kind == Unstorable::Hangul500) {
+        for (int i = 0; i < 500; ++i) {
+            FanSelItem* item = LargeProject::NewItem(i + 1);
+            item->tagNo = Run(0xAC00, 2000, 2000);
+            item->remark = Run(0xAC00 + 2000, 2000, 2000);
+            item->designPower = Run(0xAC00 + 4000, 2000, 2000);
+            item->RefreshDisplayMap();
+            p.items.Add(item);
+        }
+    } else {
+        FanSelItem* item = LargeProject::NewItem(1);
+        item->remark = kind == Unstorable::Emoji1MB ? Run(0x1F600, 1 << 18, 64) : Run(0x20000, 1 << 18, 1 << 18);
+        item->RefreshDisplayMap();
+        p.items.Add(item);
+    }
+    return folder.path + "unstorable.qnz";
+}
+
+void BM_CheckUnstorableTexts(benchmark::State& state)
+{
+    MakeUnstorableProject(static_cast<Unstorable>(state.range(0)));
+    std::size_t fields = 0;
+    for (auto _ : state)
+        fields = TheFanSelProject().TextsTheFileCannotHold().size();
+    state.counters["fields"] = static_cast<double>(fields);
+}
+BENCHMARK(BM_CheckUnstorableTexts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_SaveUnstorableTexts(benchmark::State& state)
+{
+    const std::string path = MakeUnstorableProject(static_cast<Unstorable>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TheFanSelProject().SaveToFile(path));
+}
+BENCHMARK(BM_SaveUnstorableTexts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The whole open: the recovery check, reading the file, decoding it, taking it over and rebuilding
 // the display texts. Arguments: the item count, and 1 when a stale copy of an earlier run lies

@@ -8,8 +8,10 @@
 
 namespace {
 
-// A long list of fields (every item of a large project) is cut after this many lines.
+// A long list of fields (every item of a large project) is cut after this many lines, and a
+// field's line after this many characters.
 constexpr std::size_t MaxListedFields = 20;
+constexpr std::size_t MaxListedCharacters = 20;
 
 std::string Tr(const char* text) { return LgText("UnstorableTexts *", text); }
 
@@ -26,21 +28,18 @@ std::string Line(const UnstorableText& text)
     std::string line;
     if (text.itemNumber)
         line = ReplaceFirst(Tr("第%d项"), "%d", std::to_string(*text.itemNumber)) + " ";
-    return line + Tr(text.field.c_str()) + ": " + text.characters;
+    line += Tr(text.field.c_str()) + ": " + text.characters;
+    if (text.moreCharacters > 0)
+        line += " " + ReplaceFirst(Tr("……另有%d个字符"), "%d", std::to_string(text.moreCharacters));
+    return line;
 }
 
 // Adds the field when its text holds characters code page 936 lacks.
 void AddIfUnstorable(UnstorableTexts& texts, const char* field, std::optional<int> itemNumber, std::string_view text)
 {
-    std::string missing = platform::Cp936MissingCharacters(text);
-    if (!missing.empty())
-        texts.push_back({field, itemNumber, std::move(missing)});
-}
-
-// Whether the bytes a text was converted to give the text back.
-bool Fits(std::string_view utf8, std::string_view cp936)
-{
-    return utf8 == cp936 || platform::Cp936ToUtf8(cp936) == utf8;
+    platform::MissingCharacters missing = platform::Cp936MissingCharacters(text, MaxListedCharacters);
+    if (!missing.listed.empty())
+        texts.push_back({field, itemNumber, std::move(missing.listed), missing.more});
 }
 
 } // namespace
@@ -51,9 +50,9 @@ void UnstorableTextCollector::BeginItem(std::optional<int> itemNumber)
     item_ = itemNumber;
 }
 
-void UnstorableTextCollector::Note(const char* field, std::string_view utf8, std::string_view cp936)
+void UnstorableTextCollector::Note(const char* field, std::string_view utf8)
 {
-    if (Fits(utf8, cp936))
+    if (platform::FitsCp936(utf8))
         return;
     const std::size_t before = texts_.size();
     AddIfUnstorable(texts_, field, item_, utf8);
@@ -61,9 +60,9 @@ void UnstorableTextCollector::Note(const char* field, std::string_view utf8, std
         itemTexts_.emplace_back(utf8);
 }
 
-void UnstorableTextCollector::NoteCopy(const char* field, std::string_view utf8, std::string_view cp936)
+void UnstorableTextCollector::NoteCopy(const char* field, std::string_view utf8)
 {
-    if (!Fits(utf8, cp936))
+    if (!platform::FitsCp936(utf8))
         copies_.push_back({field, std::string(utf8)});
 }
 

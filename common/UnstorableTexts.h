@@ -3,6 +3,7 @@
 // page 936; a character it lacks would come back as "?", so before a save the user is told which
 // field holds which such characters and chooses between saving anyway and going back to correct
 // them. The texts of the question are in the translation group "UnstorableTexts *".
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,23 +12,25 @@
 struct UnstorableText {
     std::string field;             // the field's caption, untranslated
     std::optional<int> itemNumber; // the number of the item the field belongs to; none for the project's
-    std::string characters;        // the characters code page 936 lacks, each once
+    std::string characters;        // the first few characters that would not read back, each once
+    std::size_t moreCharacters = 0; // how many others the text holds
 };
 
 using UnstorableTexts = std::vector<UnstorableText>;
 
-// Gathers the unstorable texts while a project writer converts them, so the check covers exactly
-// what the file receives: the writer tells which item it is writing and names the field of every
-// text it converts.
+// Gathers the unstorable texts while a project writer goes through the project as it does for the
+// file, so the check covers exactly what the file receives: the writer tells which item it is
+// writing and names the field of every text it would convert (it converts and keeps nothing while
+// it collects).
 class UnstorableTextCollector {
 public:
     // The texts noted next belong to this item; none: to the project itself.
     void BeginItem(std::optional<int> itemNumber);
-    // A converted text: its UTF-8 form and the code-page-936 bytes it became.
-    void Note(const char* field, std::string_view utf8, std::string_view cp936);
-    // A converted text that repeats the item's own fields (display texts built from them). Named
-    // only when none of the item's fields holds the same text, so a character is not named twice.
-    void NoteCopy(const char* field, std::string_view utf8, std::string_view cp936);
+    // A text the file receives.
+    void Note(const char* field, std::string_view utf8);
+    // A text that repeats the item's own fields (display texts built from them). Named only when
+    // none of the item's fields holds the same text, so a character is not named twice.
+    void NoteCopy(const char* field, std::string_view utf8);
     // Everything noted, in the order written (copies after their item's fields).
     UnstorableTexts Take();
 
@@ -45,5 +48,7 @@ private:
 };
 
 // Before a save: with texts to report, asks (warning, Yes and No, No the default) whether to save
-// anyway. True to go on with the save, also when there is nothing to report.
+// anyway. Each field's line names its first few characters and how many more there are; a long
+// list of fields ends with how many more there are. True to go on with the save, also when there
+// is nothing to report.
 bool ConfirmSaveWithUnstorableTexts(const UnstorableTexts& texts);

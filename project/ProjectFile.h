@@ -42,7 +42,7 @@ bool EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, con
 // The bytes of a version-6 file of that project.
 std::string EncodeProjectFile(const CBaseInfo& header, const TextMap& viewSettings, const CMyList<FanSelItem>& items);
 // Every text of that project's file that code page 936 cannot hold, named by item and field, in the
-// order written: the file is encoded once and its bytes dropped.
+// order written: the writer goes through the project as for the file, without building it.
 UnstorableTexts TextsTheFileCannotHold(const CBaseInfo& header, const TextMap& viewSettings,
                                        const CMyList<FanSelItem>& items);
 

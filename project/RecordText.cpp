@@ -6,14 +6,13 @@ namespace project {
 
 void WriteText(RecordWriter& out, const char* field, std::string_view utf8, TextRole role)
 {
-    const std::string bytes = platform::Utf8ToCp936(utf8);
-    if (UnstorableTextCollector* collector = out.Collector()) {
-        if (role == TextRole::Field)
-            collector->Note(field, utf8, bytes);
-        else
-            collector->NoteCopy(field, utf8, bytes);
-    }
-    out.WritePrefixedRaw(bytes);
+    UnstorableTextCollector* collector = out.Collector();
+    if (!collector)
+        out.WritePrefixedRaw(platform::Utf8ToCp936(utf8));
+    else if (role == TextRole::Field)
+        collector->Note(field, utf8);
+    else
+        collector->NoteCopy(field, utf8);
 }
 
 bool ReadText(platform::ByteReader& in, std::string& utf8)

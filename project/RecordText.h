@@ -6,8 +6,9 @@
 //
 // The readers never read past the end: a length or count that the bytes left cannot hold fails.
 //
-// Every text is written with the caption of its field: a writer with a collector notes each text
-// the code page cannot hold, so the check before a save sees every text the file receives.
+// Every text is written with the caption of its field: a writer with a collector checks instead of
+// writing texts, noting each text the code page cannot hold, so the check before a save sees every
+// text the file receives.
 #include "common/MyList.h"
 #include "common/UnstorableTexts.h"
 #include "platform/base/ByteStream.h"
@@ -17,10 +18,14 @@
 
 namespace project {
 
-// The bytes of project records; with a collector, also the texts among them the file cannot hold.
+// The bytes of project records; with a collector, only the texts among them the file cannot hold
+// (it keeps no bytes).
 class RecordWriter : public platform::ByteWriter {
 public:
-    explicit RecordWriter(UnstorableTextCollector* collector = nullptr) : collector_(collector) {}
+    explicit RecordWriter(UnstorableTextCollector* collector = nullptr)
+        : platform::ByteWriter(collector ? Keep::Nothing : Keep::Bytes), collector_(collector)
+    {
+    }
 
     // The texts written next belong to the item of that number.
     void BeginItem(int number)

@@ -57,6 +57,8 @@ private:
 
 class ClassicWriter {
 public:
+    explicit ClassicWriter(platform::ByteWriter::Keep keep = platform::ByteWriter::Keep::Bytes) : out_(keep) {}
+
     void Int(std::int32_t v) { out_.WriteInt32(v); }
     void Double(double v) { out_.WriteDouble(v); }
     void Flag(bool v) { out_.WriteUInt8(v ? 1 : 0); }
@@ -70,6 +72,10 @@ public:
     void DoubleList(std::span<const double> values);
     void TextList(std::span<const std::string> texts);
 
+    void Reserve(std::size_t n) { out_.Reserve(n); }
+    std::size_t Size() const { return out_.Size(); }
+    // Empties the bytes, keeping the memory for the next ones.
+    void Clear() { out_.Clear(); }
     const std::string& Bytes() const { return out_.Bytes(); }
     std::string Take() { return out_.Take(); }
 

@@ -97,7 +97,8 @@ bool FanSelProject::SaveToFile(const std::string& path)
 
 bool FanSelProject::WriteFile(const std::string& path)
 {
-    if (!platform::WriteFileAtomically(path, FileBytes()))
+    platform::SafeFileWriter writer(path);
+    if (!EncodeProjectFile(*this, [&](std::string_view piece) { return writer.Write(piece); }) || !writer.Commit())
         return false;
     Modified = false;
     return true;

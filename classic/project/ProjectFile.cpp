@@ -7,9 +7,14 @@
 
 namespace classic {
 
-std::string EncodeProjectFile(const FanSelProject& project, UnstorableTextCollector* collector)
+namespace {
+
+// Bytes gathered before they go to the sink: large enough for few writes, small enough to stay in
+// the processor's caches.
+constexpr std::size_t PieceSize = 256 * 1024;
+
+bool Write(ProjectWriter& out, const FanSelProject& project, const ByteSink& sink)
 {
-    ProjectWriter out(collector);
     out.Text("", ProjectMagic);
     out.Int(ProjectFileVersion);
     out.Text("工程名称", project.Name);
@@ -21,18 +26,45 @@ std::string EncodeProjectFile(const FanSelProject& project, UnstorableTextCollec
     out.Text("电话", project.Tel);
     out.Text("传真", project.Fax);
     out.Count(static_cast<std::size_t>(project.Items.Count()));
-    project.Items.ForEach([&out](const FanSelItem* item) {
+    bool ok = true;
+    project.Items.ForEach([&](const FanSelItem* item) {
+        if (!ok)
+            return;
         out.BeginItem(item->Index);
         out.Int(item->Kind);
         item->Write(out);
+        if (out.Size() >= PieceSize) {
+            ok = sink(out.Bytes());
+            out.Clear();
+        }
     });
-    return out.Take();
+    return ok && sink(out.Bytes());
+}
+
+} // namespace
+
+bool EncodeProjectFile(const FanSelProject& project, const ByteSink& sink)
+{
+    ProjectWriter out;
+    out.Reserve(PieceSize + FanSelItem::MinRecordBytes);
+    return Write(out, project, sink);
+}
+
+std::string EncodeProjectFile(const FanSelProject& project)
+{
+    std::string bytes;
+    EncodeProjectFile(project, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
 }
 
 UnstorableTexts TextsTheFileCannotHold(const FanSelProject& project)
 {
     UnstorableTextCollector collector;
-    EncodeProjectFile(project, &collector);
+    ProjectWriter out(&collector);
+    Write(out, project, [](std::string_view) { return true; });
     return collector.Take();
 }
 

@@ -12,6 +12,7 @@
 #include "common/UnstorableTexts.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,11 +61,16 @@ struct ProjectFileReadResult {
     std::string error; // Damaged: why and where
 };
 
-// The bytes of a version-109 file of the project; the collector, when given, receives every text
-// the file cannot hold.
-std::string EncodeProjectFile(const FanSelProject& project, UnstorableTextCollector* collector = nullptr);
+// Receives the bytes of a file piece by piece, in order; false stops the writing.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+
+// Writes a version-109 file of the project to the sink, in pieces of a few hundred kilobytes, so a
+// large project goes to its file without being held in memory whole. False when the sink failed.
+bool EncodeProjectFile(const FanSelProject& project, const ByteSink& sink);
+// The bytes of a version-109 file of the project.
+std::string EncodeProjectFile(const FanSelProject& project);
 // Every text of the project's file that code page 936 cannot hold, named by item and field, in the
-// order written: the file is encoded once and its bytes dropped.
+// order written: the writer goes through the project as for the file, without building it.
 UnstorableTexts TextsTheFileCannotHold(const FanSelProject& project);
 ProjectFileReadResult DecodeProjectFile(std::string_view bytes, ProjectFileContent& content);
 

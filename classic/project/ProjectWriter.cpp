@@ -12,14 +12,13 @@ void ProjectWriter::BeginItem(int number)
 
 void ProjectWriter::Text(const char* field, std::string_view utf8, TextRole role)
 {
-    const std::string bytes = platform::Utf8ToCp936(utf8);
-    if (collector_) {
-        if (role == TextRole::Field)
-            collector_->Note(field, utf8, bytes);
-        else
-            collector_->NoteCopy(field, utf8, bytes);
+    if (!collector_) {
+        Cp936Text(platform::Utf8ToCp936(utf8));
+    } else if (role == TextRole::Field) {
+        collector_->Note(field, utf8);
+    } else {
+        collector_->NoteCopy(field, utf8);
     }
-    Cp936Text(bytes);
 }
 
 } // namespace classic

@@ -1,7 +1,7 @@
 #pragma once
-// The writer of Norvo's project file. Every text is written with the caption of its field; with a
-// collector the writer also notes each text code page 936 cannot hold, so the check before a save
-// sees every text the file receives.
+// The writer of Norvo's project file. Every text is written with the caption of its field. With a
+// collector the writer checks instead of writing: it notes each text code page 936 cannot hold, so
+// the check before a save sees every text the file receives, and keeps no bytes.
 #include "classic/catalogue/ClassicStream.h"
 #include "common/UnstorableTexts.h"
 
@@ -15,7 +15,11 @@ enum class TextRole { Field, CopyOfFields };
 
 class ProjectWriter : public ClassicWriter {
 public:
-    explicit ProjectWriter(UnstorableTextCollector* collector = nullptr) : collector_(collector) {}
+    explicit ProjectWriter(UnstorableTextCollector* collector = nullptr)
+        : ClassicWriter(collector ? platform::ByteWriter::Keep::Nothing : platform::ByteWriter::Keep::Bytes),
+          collector_(collector)
+    {
+    }
 
     // The texts written next belong to the item of that number.
     void BeginItem(int number);

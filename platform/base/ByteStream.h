@@ -91,27 +91,36 @@ private:
 
 class ByteWriter {
 public:
+    // Nothing: a writer that goes through records for what they hold rather than for their bytes.
+    enum class Keep { Bytes, Nothing };
+    explicit ByteWriter(Keep keep = Keep::Bytes) : keep_(keep == Keep::Bytes) {}
+
     void Reserve(std::size_t n) { bytes_.reserve(n); }
     // Empties the bytes, keeping the memory for the next ones.
     void Clear() { bytes_.clear(); }
     std::size_t Size() const { return bytes_.size(); }
-    void WriteBytes(const void* p, std::size_t n) { bytes_.append(static_cast<const char*>(p), n); }
+    void WriteBytes(const void* p, std::size_t n)
+    {
+        if (keep_)
+            bytes_.append(static_cast<const char*>(p), n);
+    }
     void WriteInt32(std::int32_t v) { WriteBytes(&v, 4); }
     void WriteDouble(double v) { WriteBytes(&v, 8); }
     void WriteFloat(float v) { WriteBytes(&v, 4); }
     void WriteUInt8(std::uint8_t v) { WriteBytes(&v, 1); }
     void WriteBool(bool v) { WriteUInt8(v ? 1 : 0); }
-    void WriteRaw(std::string_view s) { bytes_.append(s); }
+    void WriteRaw(std::string_view s) { WriteBytes(s.data(), s.size()); }
     void WritePrefixedRaw(std::string_view s)
     {
         WriteInt32(static_cast<std::int32_t>(s.size()));
-        bytes_.append(s);
+        WriteBytes(s.data(), s.size());
     }
     const std::string& Bytes() const { return bytes_; }
     std::string Take() { return std::move(bytes_); }
 
 private:
     std::string bytes_;
+    bool keep_;
 };
 
 } // namespace platform

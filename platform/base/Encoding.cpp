@@ -1,53 +1,36 @@
 #include "platform/base/Encoding.h"
 
+#include "platform/base/Cp936Table.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
-#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from))
-    {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return;
     }
-    ~IconvHandle() { iconv_close(handle_); }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    iconv_t get() const
-    {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr); // reset shift state
-        return handle_;
+    if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
-
-private:
-    iconv_t handle_;
-};
-
-IconvHandle& FromCp936()
-{
-    thread_local IconvHandle h("UTF-8", "CP936");
-    return h;
-}
-
-IconvHandle& ToCp936()
-{
-    thread_local IconvHandle h("CP936", "UTF-8");
-    return h;
-}
-
-void AppendEscapedByte(std::string& out, unsigned char byte)
-{
-    const unsigned cp = 0xDC00u + byte;
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
 }
+
+constexpr char32_t EscapeBase = 0xDC00;
 
 // True when utf8[i..] starts with an escaped byte; sets the byte.
 bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
@@ -60,9 +43,9 @@ bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
     if (b0 != 0xED || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
         return false;
     const unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-    if (cp < 0xDC80 || cp > 0xDCFF)
+    if (cp < EscapeBase + 0x80 || cp > EscapeBase + 0xFF)
         return false;
-    byte = static_cast<unsigned char>(cp - 0xDC00);
+    byte = static_cast<unsigned char>(cp - EscapeBase);
     return true;
 }
 
@@ -75,6 +58,42 @@ std::size_t Utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+// The length of the well-formed UTF-8 character at s[i] (shortest form, no surrogate, at most
+// U+10FFFF), and the character; 0 when the bytes there are no such character.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3Fu);
+    }
+    const char32_t shortest = len == 2 ? 0x80 : (len == 3 ? 0x800 : 0x10000);
+    if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
 bool IsAscii(std::string_view s)
 {
     for (char c : s)
@@ -83,28 +102,87 @@ bool IsAscii(std::string_view s)
     return true;
 }
 
-// Runs iconv over one chunk; on a byte it cannot take, calls onBad(position) which returns how many
-// input bytes it consumed (after appending its own output).
-template <typename OnBad>
-void Convert(iconv_t cd, std::string_view in, std::string& out, OnBad onBad)
+// Whether a byte kept as an escape reads back as that escape when `next` follows it in the file
+// (none at the end of the text): not when the two make a character, or the byte alone makes one.
+bool EscapeReadsBack(unsigned char byte, const unsigned char* next)
 {
-    char buffer[1024];
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (rc != static_cast<std::size_t>(-1))
+    if (next && Cp936Table::Pair(byte, *next) != 0)
+        return false;
+    return Cp936Table::Single(byte) == 0;
+}
+
+// Bytes at utf8[i] that are no UTF-8. A lead byte whose whole sequence the text holds before the
+// next escaped byte becomes "?" in place of that sequence; any other byte is kept as it is.
+// Returns how many bytes were taken.
+std::size_t AppendNonUtf8(std::string_view utf8, std::size_t i, std::string& out)
+{
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t len = Utf8SequenceLength(lead);
+    bool whole = len > 1 && i + len <= utf8.size();
+    unsigned char byte;
+    for (std::size_t k = i + 1; whole && k < i + len; ++k)
+        whole = !IsEscapedByte(utf8, k, byte);
+    if (!whole) {
+        out += static_cast<char>(lead);
+        return 1;
+    }
+    out += '?';
+    return len;
+}
+
+// Appends the CP936 form of the UTF-8 text, in one pass. Every character that will not read back
+// as itself is reported as onMisfit(position in the text, character): one the code page lacks
+// (written as "?", as iconv has it), an escaped byte that would make a character with the byte
+// after it or alone (written as "?" too, so it does not take the byte after it along), and bytes
+// that are no UTF-8 (reported as U+FFFD). Reports come in the order of the text except for escaped
+// bytes, which are reported last, from the end.
+template <typename OnMisfit>
+void EncodeCp936(std::string_view utf8, std::string& out, OnMisfit&& onMisfit)
+{
+    struct Escape {
+        std::size_t at;   // in the output
+        std::size_t from; // in the text
+    };
+    std::vector<Escape> escapes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
             continue;
-        if (errno == E2BIG)
+        }
+        unsigned char byte;
+        if (IsEscapedByte(utf8, i, byte)) {
+            escapes.push_back({out.size(), i});
+            out += static_cast<char>(byte);
+            i += 3;
             continue;
-        // EILSEQ or EINVAL: the input at src cannot be converted.
-        const std::size_t consumed = onBad(std::string_view(src, srcLeft));
-        src += consumed;
-        srcLeft -= consumed;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        char32_t cp;
+        const std::size_t len = DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            onMisfit(i, char32_t{0xFFFD});
+            i += AppendNonUtf8(utf8, i, out);
+            continue;
+        }
+        const Cp936Table::Encoded encoded = Cp936Table::Encode(cp);
+        if (encoded.mapped)
+            out.append(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.size);
+        else
+            out += '?';
+        if (!encoded.roundTrips)
+            onMisfit(i, cp);
+        i += len;
+    }
+    // From the end, so the byte after each escaped byte is final when it is looked at.
+    for (auto e = escapes.rbegin(); e != escapes.rend(); ++e) {
+        const auto byte = static_cast<unsigned char>(out[e->at]);
+        const bool last = e->at + 1 == out.size();
+        const auto* next = last ? nullptr : reinterpret_cast<const unsigned char*>(&out[e->at + 1]);
+        if (!EscapeReadsBack(byte, next)) {
+            out[e->at] = '?';
+            onMisfit(e->from, EscapeBase + byte);
+        }
     }
 }
 
@@ -116,10 +194,23 @@ std::string Cp936ToUtf8(std::string_view cp936)
         return std::string(cp936);
     std::string out;
     out.reserve(cp936.size() * 3 / 2);
-    Convert(FromCp936().get(), cp936, out, [&](std::string_view rest) {
-        AppendEscapedByte(out, static_cast<unsigned char>(rest[0]));
-        return std::size_t{1};
-    });
+    for (std::size_t i = 0; i < cp936.size();) {
+        const auto byte = static_cast<unsigned char>(cp936[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < cp936.size() ? static_cast<unsigned char>(cp936[i + 1]) : 0;
+        if (const char16_t pair = i + 1 < cp936.size() ? Cp936Table::Pair(byte, next) : 0) {
+            AppendUtf8(out, pair);
+            i += 2;
+        } else {
+            const char16_t single = Cp936Table::Single(byte);
+            AppendUtf8(out, single ? char32_t{single} : EscapeBase + byte);
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -129,70 +220,16 @@ std::string Utf8ToCp936(std::string_view utf8)
         return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
-    std::size_t runStart = 0;
-    auto flushRun = [&](std::size_t end) {
-        if (end <= runStart)
-            return;
-        Convert(ToCp936().get(), utf8.substr(runStart, end - runStart), out, [&](std::string_view rest) {
-            // A character CP936 cannot hold, or bytes that are not UTF-8.
-            const auto lead = static_cast<unsigned char>(rest[0]);
-            std::size_t len = Utf8SequenceLength(lead);
-            if (len > rest.size() || (lead >= 0x80 && len == 1)) {
-                out += static_cast<char>(lead); // not UTF-8: keep the byte as it was
-                return std::size_t{1};
-            }
-            out += '?';
-            return len;
-        });
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char byte;
-        if (IsEscapedByte(utf8, i, byte)) {
-            flushRun(i);
-            out += static_cast<char>(byte);
-            i += 3;
-            runStart = i;
-        } else {
-            ++i;
-        }
-    }
-    flushRun(utf8.size());
+    EncodeCp936(utf8, out, [](std::size_t, char32_t) {});
     return out;
 }
 
 bool IsValidUtf8(std::string_view s)
 {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3Fu);
-        }
-        const char32_t shortest = len == 2 ? 0x80 : (len == 3 ? 0x800 : 0x10000);
-        if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    char32_t cp;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = DecodeUtf8(s, i, cp);
+        if (len == 0)
             return false;
         i += len;
     }
@@ -209,29 +246,51 @@ bool IsValidCp936(std::string_view bytes)
 
 bool FitsCp936(std::string_view utf8)
 {
-    if (IsAscii(utf8))
-        return true;
-    return Cp936ToUtf8(Utf8ToCp936(utf8)) == utf8;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = DecodeUtf8(utf8, i, cp);
+        if (len == 0) { // an escaped byte, or bytes that are no UTF-8: only the whole conversion tells
+            bool fits = true;
+            std::string bytes;
+            EncodeCp936(utf8, bytes, [&](std::size_t, char32_t) { fits = false; });
+            return fits;
+        }
+        if (!Cp936Table::Encode(cp).roundTrips)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed)
+{
+    MissingCharacters missing;
+    if (FitsCp936(utf8))
+        return missing;
+    std::vector<std::pair<std::size_t, char32_t>> found; // where in the text, and what
+    std::string bytes;
+    EncodeCp936(utf8, bytes, [&](std::size_t at, char32_t cp) { found.emplace_back(at, cp); });
+    if (!std::is_sorted(found.begin(), found.end()))
+        std::sort(found.begin(), found.end());
+    std::unordered_set<char32_t> seen;
+    for (const auto& [at, cp] : found) {
+        if (!seen.insert(cp).second)
+            continue;
+        if (seen.size() <= maxListed)
+            AppendUtf8(missing.listed, cp);
+        else
+            ++missing.more;
+    }
+    return missing;
 }
 
 std::string Cp936MissingCharacters(std::string_view utf8)
 {
-    std::string missing;
-    if (FitsCp936(utf8))
-        return missing;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char byte;
-        if (IsEscapedByte(utf8, i, byte)) { // an undecodable byte goes back as it came
-            i += 3;
-            continue;
-        }
-        const std::size_t len = std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::string_view character = utf8.substr(i, len);
-        if (len > 1 && !FitsCp936(character) && missing.find(character) == std::string::npos)
-            missing += character;
-        i += len;
-    }
-    return missing;
+    return Cp936MissingCharacters(utf8, static_cast<std::size_t>(-1)).listed;
 }
 
 int Cp936Compare(std::string_view a, std::string_view b)

@@ -4,6 +4,11 @@
 // Conversions are lossless for bytes that are not valid CP936: each such byte becomes the code
 // point U+DC00 + byte (a lone low surrogate written in UTF-8's three-byte form) and goes back to the
 // same byte, so two distinct stored keys never merge and a file read and written keeps its bytes.
+// An escaped byte that would read back as part of a character, with the byte after it (a lead byte
+// before "A" would read back as "丄", taking the "A" along) or alone, is written as "?" instead, as
+// a character the code page lacks is; a text read from a file never holds one.
+//
+// Conversions take one step per character, whatever the text holds.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,11 +24,20 @@ bool IsValidUtf8(std::string_view bytes);
 // True when every byte is a character of code page 936 (single bytes, or a lead byte with its trail).
 bool IsValidCp936(std::string_view bytes);
 // True when the UTF-8 text comes back unchanged from its CP936 form: no character that CP936 lacks
-// (which the conversion turns into "?"), no bytes that are not UTF-8.
+// (which the conversion turns into "?"), no escaped byte that would not read back, no bytes that
+// are not UTF-8.
 bool FitsCp936(std::string_view utf8);
 
-// The characters of the UTF-8 text that CP936 lacks, each once, in the order they first occur: what
-// a conversion would turn into "?". Empty when the text fits.
+// The characters of the UTF-8 text that do not come back from its CP936 form, each once, in the
+// order they first occur: the characters CP936 lacks and the escaped bytes that would not read back
+// (all of which a conversion turns into "?"), and U+FFFD for bytes that are not UTF-8. Empty when
+// the text fits.
+struct MissingCharacters {
+    std::string listed; // the first ones, up to the number asked for
+    std::size_t more = 0; // how many others there are
+};
+MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed);
+// All of them.
 std::string Cp936MissingCharacters(std::string_view utf8);
 
 // Orders UTF-8 texts by their CP936 bytes (unsigned, a proper prefix first), as the original's

@@ -1,7 +1,9 @@
 #include "tests/project/ProjectTestSupport.h"
 
+#include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
 #include "project/ProjectFile.h"
+#include "tests/support/CharacterRun.h"
 #include "tests/support/CutShortWhileRead.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,39 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesTheSameBytes)
     const std::string second = folder.File("b.qnz");
     ASSERT_TRUE(Project().SaveToFile(second));
     EXPECT_EQ(FileOf(second), bytes);
+}
+
+// The check before a save names what would not read back: the characters the code page lacks, at
+// most twenty a field with the count of the others, and an undecodable byte kept from a file that
+// would make a character with the letter typed after it ("丄" of 0x81 and "A"). Saved anyway, each
+// becomes "?" and the rest of its text reads back as it was.
+TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks)
+{
+    FillProject();
+    const std::string hangul = testsupport::CharacterRun(0xAC00, 2000);
+    const std::string first20 = testsupport::CharacterRun(0xAC00, 20);
+    const std::string escaped = platform::Cp936ToUtf8("\x81");
+    FanSelItem* item = Project().items.Get(0);
+    item->tagNo = escaped + "A";
+    item->designPower = hangul;
+    item->RefreshDisplayMap();
+
+    const UnstorableTexts texts = Project().TextsTheFileCannotHold();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].field, "设备编号");
+    EXPECT_EQ(texts[0].itemNumber, 1);
+    EXPECT_EQ(texts[0].characters, escaped);
+    EXPECT_EQ(texts[0].moreCharacters, 0u);
+    EXPECT_EQ(texts[1].field, "电机功率");
+    EXPECT_EQ(texts[1].characters, first20);
+    EXPECT_EQ(texts[1].moreCharacters, 1980u);
+
+    const std::string path = folder.File("a.qnz");
+    ASSERT_TRUE(Project().SaveToFile(path));
+    Project().NewUntitled();
+    ASSERT_TRUE(Project().LoadFromFile(path));
+    EXPECT_EQ(Project().items.Get(0)->tagNo, "?A");
+    EXPECT_EQ(Project().items.Get(0)->designPower, std::string(2000, '?'));
 }
 
 TEST_F(ProjectFileTest, ANewProjectIsTheLaidOutFile)

@@ -2,10 +2,13 @@
 #include "classic/project/FanSelProject.h"
 #include "classic/project/ProjectFile.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/CharacterRun.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -202,6 +205,33 @@ TEST(ClassicProjectSave, ModifiedFollowsTheProjectCommands)
     project.Modified = true;
     project.Reset();
     EXPECT_FALSE(project.Modified);
+}
+
+// The question before the save names what would not read back: the characters the code page
+// lacks, at most twenty a field with the count of the others, and an undecodable byte kept from a
+// file that would make a character with the letter typed after it ("丄" of 0x81 and "A"). Yes saves
+// "?" in their place and the rest of each text reads back as it was.
+TEST(ClassicProjectSave, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks)
+{
+    const std::string hangul = testsupport::CharacterRun(0xAC00, 2000);
+    const std::string first20 = testsupport::CharacterRun(0xAC00, 20);
+    const std::string escaped = platform::Cp936ToUtf8("\x81");
+    TempFolder folder;
+    ScopedScriptedDialogs dialogs;
+    FanSelProject project;
+    AddItems(project, 1);
+    project.Items.Get(0)->EquipmentNo = escaped + "A";
+    project.Items.Get(0)->Remark = hangul;
+
+    dialogs->answers = {platform::IDYES};
+    ASSERT_TRUE(project.SaveToFile(folder.File("p.qnz")));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("\n第1项 设备编号: " + escaped + "\n第1项 备注: " + first20 +
+                                                             " ……另有1980个字符\n"));
+    FanSelProject reread;
+    ASSERT_TRUE(reread.LoadFromFile(folder.File("p.qnz")));
+    EXPECT_EQ(reread.Items.Get(0)->EquipmentNo, "?A");
+    EXPECT_EQ(reread.Items.Get(0)->Remark, std::string(2000, '?'));
 }
 
 TEST(ClassicProjectSave, EnglishTextsComeFromNorvosLanguageFile)

@@ -1,4 +1,6 @@
 #include "platform/base/Encoding.h"
+#include "tests/platform/base/Cp936Reference.h"
+#include "tests/support/CharacterRun.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,153 @@ TEST(Encoding, NamesTheCharactersCodePage936Lacks)
         EXPECT_EQ(FitsCp936(c.text), std::string(c.missing).empty()) << c.text;
     }
     EXPECT_EQ(platform::Cp936MissingCharacters(Cp936ToUtf8("A\xFF\x81" "B")), "") << "escaped bytes go back as they came";
+}
+
+namespace {
+
+std::string Utf8Of(char32_t cp) { return testsupport::CharacterRun(cp, 1); }
+
+// The escape of an undecodable byte, as reading a file gives it.
+std::string Escaped(unsigned char byte) { return Utf8Of(0xDC00 + byte); }
+
+// Where the one-pass conversion may differ from the reference: the reference wrote an escaped
+// byte that does not read back, and the conversion wrote "?" in its place.
+bool SameOrEscapeReplaced(const std::string& converted, const std::string& reference)
+{
+    if (converted.size() != reference.size())
+        return false;
+    for (std::size_t i = 0; i < converted.size(); ++i)
+        if (converted[i] != reference[i] && (converted[i] != '?' || Cp936ToUtf8(reference) == Cp936ToUtf8(converted)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The conversions take one step per character; they give what iconv gives, character by character
+// and over whole texts of every kind.
+TEST(Encoding, ConvertsAsIconvDoes)
+{
+    const std::string texts[] = {
+        "",
+        "plain ASCII\r\n\t\x01",
+        "风机 SPZ-1250 全压 café €",
+        "Straße 😀 ² µ ™",
+        "한국어 텍스트",
+        "🏴\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2 flag with tag characters",
+        "\xF0\xA0\x80\x80\xF0\xAF\xA8\x9D supplementary ideographs",
+        Escaped(0xFF) + "A" + Escaped(0x81) + Escaped(0xFE),
+        "A" + Escaped(0xA1) + "A" + Escaped(0xB7),
+        "\x80 lone continuation \xBF\xC3",
+        "\xC3" "A cut two-byte",
+        "\xE4\xB8" "A cut three-byte",
+        "end cut \xE4\xB8",
+        "\xC0\xAF overlong, \xE0\x80\x80 overlong, \xED\xA0\x80 surrogate, \xF4\x90\x80\x80 too high",
+        "\xF8\x88\x80\x80\x80 five bytes, \xFF\xFE",
+        "\xE4" + Escaped(0xFF) + "\xF0\x9F" + Escaped(0x81),
+        "\xED\xB0\x80 below the escapes, \xED" + Escaped(0x90),
+    };
+    for (const std::string& text : texts) {
+        const std::string reference = cp936reference::Utf8ToCp936(text);
+        EXPECT_TRUE(SameOrEscapeReplaced(Utf8ToCp936(text), reference)) << text;
+        EXPECT_EQ(Cp936ToUtf8(text), cp936reference::Cp936ToUtf8(text)) << text;
+        EXPECT_EQ(FitsCp936(text), cp936reference::Cp936ToUtf8(reference) == text) << text;
+    }
+
+    // Every character alone and between letters (no escapes here, so the bytes are the same).
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const std::string text = "a" + Utf8Of(cp) + "b";
+        ASSERT_EQ(Utf8ToCp936(text), cp936reference::Utf8ToCp936(text)) << std::hex << static_cast<unsigned>(cp);
+    }
+    for (char32_t cp : {0x10000u, 0x1F600u, 0x20000u, 0x2A6D6u, 0xE0001u, 0xE0041u, 0xE007Fu, 0xF0000u, 0x10FFFFu}) {
+        const std::string text = "a" + Utf8Of(cp) + "b";
+        EXPECT_EQ(Utf8ToCp936(text), cp936reference::Utf8ToCp936(text)) << std::hex << static_cast<unsigned>(cp);
+    }
+    // Every byte alone and every two bytes, with a letter after them.
+    for (unsigned first = 0x80; first <= 0xFF; ++first)
+        for (unsigned second = 0; second <= 0x100; ++second) {
+            std::string bytes(1, static_cast<char>(first));
+            if (second <= 0xFF)
+                bytes += static_cast<char>(second);
+            bytes += 'A';
+            ASSERT_EQ(Cp936ToUtf8(bytes), cp936reference::Cp936ToUtf8(bytes)) << std::hex << first << " " << second;
+        }
+
+    // Random mixtures of the bytes that matter.
+    std::mt19937 rng(11);
+    const std::string pieces[] = {"A", "@", "?", "\x80", "\x81", "\xA1", "\xBF", "\xC3", "\xE4", "\xB8", "\xAD",
+                                  "\xED", "\xF0", "\x9F", "\xFF", "风", "ß", "😀", Escaped(0x81), Escaped(0xA1),
+                                  Escaped(0xFF)};
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (std::size_t k = rng() % 8; k > 0; --k)
+            text += pieces[rng() % std::size(pieces)];
+        ASSERT_TRUE(SameOrEscapeReplaced(Utf8ToCp936(text), cp936reference::Utf8ToCp936(text))) << text;
+        ASSERT_EQ(Cp936ToUtf8(text), cp936reference::Cp936ToUtf8(text)) << text;
+    }
+}
+
+// An escaped byte followed by a byte it would make a character with (a lead byte before "A", which
+// would read back as "丄"), or one that makes a character alone, cannot be written so that it reads
+// back: it is written as "?" and named, like a character the code page lacks.
+TEST(Encoding, AnEscapedByteThatWouldNotReadBackIsWrittenAsQuestionMarkAndNamed)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string bytes;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"a lead byte before a letter", Escaped(0x81) + "A", "?A", Escaped(0x81)},
+        {"a lead byte before a Chinese character", Escaped(0x81) + "中", "?\xD6\xD0", Escaped(0x81)},
+        {"a lead byte before an escaped byte it makes a character with", Escaped(0x81) + Escaped(0xFE), "?\xFE", Escaped(0x81)},
+        {"a lead byte before the euro sign's byte, which becomes \"?\"", Escaped(0x81) + Escaped(0x80), "\x81?", Escaped(0x80)},
+        {"the euro sign's byte", "x" + Escaped(0x80), "x?", Escaped(0x80)},
+        {"only the second of two lead bytes", Escaped(0xA1) + Escaped(0x81) + "A", "\xA1?A", Escaped(0x81)},
+        {"a lead byte at the end", "A" + Escaped(0x81), "A\x81", ""},
+        {"a lead byte before a letter it makes no character with", Escaped(0xA1) + "A", "\xA1" "A", ""},
+        {"a byte that starts no character", Escaped(0xFF) + "A", "\xFF" "A", ""},
+        {"escapes as a file gives them", Cp936ToUtf8("\xC8\xAB\xD1 \xFF\xFF\x81"), "\xC8\xAB\xD1 \xFF\xFF\x81", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToCp936(c.text), c.bytes);
+        EXPECT_EQ(Cp936MissingCharacters(c.text), c.missing);
+        EXPECT_EQ(FitsCp936(c.text), c.missing.empty());
+        if (c.missing.empty()) {
+            EXPECT_EQ(Cp936ToUtf8(c.bytes), c.text);
+        }
+    }
+}
+
+TEST(Encoding, NamesTheFirstMissingCharactersAndCountsTheOthers)
+{
+    std::string hangul, first20;
+    for (char32_t cp = 0xAC00; cp < 0xAC00 + 2000; ++cp)
+        hangul += Utf8Of(cp) + "a";
+    for (char32_t cp = 0xAC00; cp < 0xAC00 + 20; ++cp)
+        first20 += Utf8Of(cp);
+    const platform::MissingCharacters missing = platform::Cp936MissingCharacters(hangul + hangul, 20);
+    EXPECT_EQ(missing.listed, first20);
+    EXPECT_EQ(missing.more, 1980u) << "each counted once";
+
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string listed;
+        std::size_t more;
+    } cases[] = {
+        {"ß😀ß™²", 2, "ß😀", 2},
+        {"ß😀", 2, "ß😀", 0},
+        {"风机", 2, "", 0},
+        {"ß" + Escaped(0x81) + "A", 1, "ß", 1},
+    };
+    for (const auto& c : cases) {
+        const platform::MissingCharacters m = platform::Cp936MissingCharacters(c.text, c.max);
+        EXPECT_EQ(m.listed, c.listed) << c.text;
+        EXPECT_EQ(m.more, c.more) << c.text;
+    }
 }
