@@ -15,6 +15,8 @@ ChartCanvas::ChartCanvas(QPainter& painter, QImage* image) : painter_(painter), 
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
+ChartCanvas::~ChartCanvas() { EndCurve(); }
+
 QFont ChartCanvas::CurrentQFont() const
 {
     return platform::DesignFont(font.name, font.size, font.bold);
@@ -36,16 +38,21 @@ bool ChartCanvas::Recording() const
     return painter_.device() && painter_.device()->devType() == QInternal::Picture;
 }
 
-void ChartCanvas::ApplyPen()
+bool ChartCanvas::ScreenPixels() const
 {
-    QPen p(pen.color);
+    return !Recording() && painter_.device() && painter_.device()->devicePixelRatio() == 1;
+}
+
+void ChartCanvas::ApplyPen(const CanvasPen& with, Qt::PenJoinStyle join)
+{
+    QPen p(with.color);
     // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several device
     // pixels) on a picture stored finer or played by a printer, so the printed chart has the weight
     // the screen shows.
-    const bool stored1to1 = !Recording() && painter_.device() && painter_.device()->devicePixelRatio() == 1;
-    p.setWidth(pen.width <= 1 ? (stored1to1 ? 0 : 1) : pen.width);
-    p.setStyle(pen.style == PenStyle::Dot ? Qt::DotLine : pen.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
+    p.setWidth(with.width <= 1 ? (ScreenPixels() ? 0 : 1) : with.width);
+    p.setStyle(with.style == PenStyle::Dot ? Qt::DotLine : with.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
     p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(join);
     painter_.setPen(p);
 }
 
@@ -71,7 +78,7 @@ QPointF ChartCanvas::CurvePlace(QPointF point) const
 
 void ChartCanvas::LineFromPen(QPointF to)
 {
-    ApplyPen();
+    ApplyPen(pen);
     painter_.setBrush(Qt::NoBrush);
     // Whole points keep the painter's integer line, which the pictures' pixels have always come from.
     const std::optional<QPoint> wholeFrom = WholePoint(penPos_), wholeTo = WholePoint(to);
@@ -82,18 +89,32 @@ void ChartCanvas::LineFromPen(QPointF to)
     penPos_ = to;
 }
 
+void ChartCanvas::EndCurve()
+{
+    if (curve_.size() >= 2) {
+        // Round corners keep a thick curve's edge as smooth as the curve.
+        ApplyPen(curvePen_, Qt::RoundJoin);
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawPolyline(curve_);
+    }
+    curve_.clear();
+}
+
 void ChartCanvas::MoveTo(int x, int y)
 {
+    EndCurve();
     penPos_ = QPointF(x, y);
 }
 
 void ChartCanvas::LineTo(int x, int y)
 {
+    EndCurve();
     LineFromPen(QPointF(x, y));
 }
 
 void ChartCanvas::MoveTo(QPointF point)
 {
+    EndCurve();
     penPos_ = CurvePlace(point);
 }
 
@@ -106,18 +127,33 @@ void ChartCanvas::LineTo(QPointF point)
     constexpr double finest = 0.9;
     if (Recording() && std::abs(to.x() - penPos_.x()) < finest && std::abs(to.y() - penPos_.y()) < finest)
         return;
-    LineFromPen(to);
+    if (ScreenPixels()) {
+        LineFromPen(to);
+        return;
+    }
+    // Stroked one step at a time, a thick curve printed with a PDF viewer's smoothing shows a seam
+    // at every joint and notches on its bends; stroked at once it has neither.
+    if (!curve_.isEmpty() && !(curvePen_ == pen))
+        EndCurve();
+    if (curve_.isEmpty()) {
+        curve_.append(penPos_);
+        curvePen_ = pen;
+    }
+    curve_.append(to);
+    penPos_ = to;
 }
 
 void ChartCanvas::FillRect(int left, int top, int right, int bottom)
 {
+    EndCurve();
     if (right > left && bottom > top)
         painter_.fillRect(QRect(left, top, right - left, bottom - top), brush.color);
 }
 
 void ChartCanvas::Ellipse(int left, int top, int right, int bottom)
 {
-    ApplyPen();
+    EndCurve();
+    ApplyPen(pen);
     if (brush.style == BrushStyle::Solid)
         painter_.setBrush(brush.color);
     else if (brush.style == BrushStyle::DiagonalCross)
@@ -130,6 +166,7 @@ void ChartCanvas::Ellipse(int left, int top, int right, int bottom)
 
 void ChartCanvas::TextOut(int x, int y, const std::string& text)
 {
+    EndCurve();
     if (text.empty())
         return;
     QSize extent = TextExtent(text);
@@ -144,6 +181,7 @@ void ChartCanvas::TextOut(int x, int y, const std::string& text)
 
 void ChartCanvas::TextOutRotated(int x, int y, const std::string& text, int tenths)
 {
+    EndCurve();
     if (text.empty())
         return;
     QFont f = CurrentQFont();
@@ -161,6 +199,7 @@ void ChartCanvas::TextOutRotated(int x, int y, const std::string& text, int tent
 
 void ChartCanvas::Draw(int x, int y, const QImage& picture)
 {
+    EndCurve();
     if (!picture.isNull())
         painter_.drawImage(QPoint(x, y), picture);
 }
