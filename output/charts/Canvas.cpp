@@ -9,7 +9,10 @@
 #include <cmath>
 #include <optional>
 
-ChartCanvas::ChartCanvas(QPainter& painter, QImage* image) : painter_(painter), image_(image)
+ChartCanvas::ChartCanvas(QPainter& painter, QImage* image)
+    : painter_(painter), image_(image),
+      recording_(painter.device() && painter.device()->devType() == QInternal::Picture),
+      screenPixels_(!recording_ && painter.device() && painter.device()->devicePixelRatio() == 1)
 {
     // GDI draws without smoothing; the smooth lines of the charts come from AGG.
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -33,27 +36,28 @@ std::unique_ptr<ChartCanvas> ChartCanvas::CanvasFor(QPainter& painter, QImage* i
     return std::make_unique<ChartCanvas>(painter, image);
 }
 
-bool ChartCanvas::Recording() const
-{
-    return painter_.device() && painter_.device()->devType() == QInternal::Picture;
-}
-
-bool ChartCanvas::ScreenPixels() const
-{
-    return !Recording() && painter_.device() && painter_.device()->devicePixelRatio() == 1;
-}
-
 void ChartCanvas::ApplyPen(const CanvasPen& with, Qt::PenJoinStyle join)
 {
-    QPen p(with.color);
-    // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several device
-    // pixels) on a picture stored finer or played by a printer, so the printed chart has the weight
-    // the screen shows.
-    p.setWidth(with.width <= 1 ? (ScreenPixels() ? 0 : 1) : with.width);
-    p.setStyle(with.style == PenStyle::Dot ? Qt::DotLine : with.style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine);
-    p.setCapStyle(Qt::FlatCap);
-    p.setJoinStyle(join);
-    painter_.setPen(p);
+    // Curves set the same pen a step at a time: it is made once, and set only when the painter has
+    // another (the texts set theirs).
+    if (!(madePen_ && with == madeFrom_ && join == madeJoin_)) {
+        QPen p(with.color);
+        // GDI's thinnest line is one pixel: a hairline on the screen, one laid-out pixel (several
+        // device pixels) on a picture stored finer or played by a printer, so the printed chart has
+        // the weight the screen shows.
+        p.setWidth(with.width <= 1 ? (screenPixels_ ? 0 : 1) : with.width);
+        p.setStyle(with.style == PenStyle::Dot    ? Qt::DotLine
+                   : with.style == PenStyle::Dash ? Qt::DashLine
+                                                  : Qt::SolidLine);
+        p.setCapStyle(Qt::FlatCap);
+        p.setJoinStyle(join);
+        qPen_ = p;
+        madeFrom_ = with;
+        madeJoin_ = join;
+        madePen_ = true;
+    }
+    if (!(painter_.pen() == qPen_))
+        painter_.setPen(qPen_);
 }
 
 namespace {
@@ -70,7 +74,7 @@ std::optional<QPoint> WholePoint(QPointF p)
 
 QPointF ChartCanvas::CurvePlace(QPointF point) const
 {
-    if (Recording())
+    if (recording_)
         return {charts::ClampPx(point.x()), charts::ClampPx(point.y())};
     const double ratio = painter_.device() ? painter_.device()->devicePixelRatio() : 1.0;
     return {charts::TruncPx(point.x() * ratio) / ratio, charts::TruncPx(point.y() * ratio) / ratio};
@@ -125,9 +129,9 @@ void ChartCanvas::LineTo(QPointF point)
     // recording draws on once the curve has moved about a pixel, as the charts that step a pixel a
     // point do at every point; the printer still gets each point drawn where it lies.
     constexpr double finest = 0.9;
-    if (Recording() && std::abs(to.x() - penPos_.x()) < finest && std::abs(to.y() - penPos_.y()) < finest)
+    if (recording_ && std::abs(to.x() - penPos_.x()) < finest && std::abs(to.y() - penPos_.y()) < finest)
         return;
-    if (ScreenPixels()) {
+    if (screenPixels_) {
         LineFromPen(to);
         return;
     }

@@ -88,19 +88,25 @@ public:
     }
     // Drawing onto a recording (a chart made for print) rather than pixels: lines keep their
     // fractional places and the device that plays it draws them at its own resolution.
-    bool Recording() const;
+    bool Recording() const { return recording_; }
     QFont CurrentQFont() const;
 
 private:
     void ApplyPen(const CanvasPen& with, Qt::PenJoinStyle join = Qt::BevelJoin);
     QPointF CurvePlace(QPointF point) const;
-    // The screen's picture: stored pixel for laid-out pixel, drawn as GDI drew.
-    bool ScreenPixels() const;
     void LineFromPen(QPointF to);
     void EndCurve();
     QPainter& painter_;
     QImage* image_;
+    const bool recording_;
+    // The screen's picture: stored pixel for laid-out pixel, drawn as GDI drew.
+    const bool screenPixels_;
     QPointF penPos_{0, 0};
+    // The painter's pen last made from a canvas pen, and from which.
+    QPen qPen_;
+    CanvasPen madeFrom_;
+    Qt::PenJoinStyle madeJoin_ = Qt::BevelJoin;
+    bool madePen_ = false;
     // The curve being drawn (from its first point) and its pen; stroked by EndCurve.
     QPolygonF curve_;
     CanvasPen curvePen_;
