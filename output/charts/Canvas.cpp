@@ -70,6 +70,24 @@ std::optional<QPoint> WholePoint(QPointF p)
     return QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
 }
 
+// How far (laid-out pixels) a point of a curve may lie from the straight line that stands for it:
+// a fraction of a dot even at 1200 dpi.
+constexpr double kStraightTolerance = 0.05;
+// The most points one straight line stands for, so each step of a curve costs a bounded time.
+constexpr std::size_t kLongestStraight = 64;
+
+// Whether p lies on the segment from a to b, within the tolerance.
+bool OnSegment(QPointF a, QPointF b, QPointF p)
+{
+    const QPointF ab = b - a, ap = p - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double along = QPointF::dotProduct(ab, ap);
+    if (!(length2 > 0) || along < 0 || along > length2)
+        return false;
+    const double cross = ab.x() * ap.y() - ab.y() * ap.x();
+    return cross * cross <= kStraightTolerance * kStraightTolerance * length2;
+}
+
 } // namespace
 
 QPointF ChartCanvas::CurvePlace(QPointF point) const
@@ -102,6 +120,26 @@ void ChartCanvas::EndCurve()
         painter_.drawPolyline(curve_);
     }
     curve_.clear();
+    straight_.clear();
+}
+
+void ChartCanvas::ExtendCurve(QPointF to)
+{
+    // Points that lie on one straight line are one line to a printer: the curve's end moves on
+    // instead of gaining a point, so a gentle curve keeps a point every few pixels, not at each.
+    if (curve_.size() >= 2 && straight_.size() < kLongestStraight) {
+        const QPointF corner = curve_[curve_.size() - 2], end = curve_.back();
+        bool straight = OnSegment(corner, to, end);
+        for (std::size_t i = 0; straight && i < straight_.size(); ++i)
+            straight = OnSegment(corner, to, straight_[i]);
+        if (straight) {
+            straight_.push_back(end);
+            curve_.back() = to;
+            return;
+        }
+    }
+    straight_.clear();
+    curve_.append(to);
 }
 
 void ChartCanvas::MoveTo(int x, int y)
@@ -143,7 +181,7 @@ void ChartCanvas::LineTo(QPointF point)
         curve_.append(penPos_);
         curvePen_ = pen;
     }
-    curve_.append(to);
+    ExtendCurve(to);
     penPos_ = to;
 }
 

@@ -11,6 +11,7 @@
 #include <QPolygonF>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct CanvasFont {
     std::string name = "Arial"; // the design's name; mapped to an installed family when drawn
@@ -95,6 +96,7 @@ private:
     void ApplyPen(const CanvasPen& with, Qt::PenJoinStyle join = Qt::BevelJoin);
     QPointF CurvePlace(QPointF point) const;
     void LineFromPen(QPointF to);
+    void ExtendCurve(QPointF to);
     void EndCurve();
     QPainter& painter_;
     QImage* image_;
@@ -110,4 +112,6 @@ private:
     // The curve being drawn (from its first point) and its pen; stroked by EndCurve.
     QPolygonF curve_;
     CanvasPen curvePen_;
+    // The points the curve's last line stands for, between its last two points.
+    std::vector<QPointF> straight_;
 };

@@ -91,6 +91,61 @@ TEST(CurvePlaces, ASingleChartsCurvePrintsWithoutScreenPixelSteps)
     EXPECT_LE(LargestDeparture(rows, from, curve), kDevicePixels);
 }
 
+// A printed curve keeps fewer points than it was given where they lie on one line; what its points
+// show stays: a gentle bend, a sharp peak, a line that runs back over itself, a zigzag of a pixel.
+// Played for print, it covers what a line through every one of its points covers.
+TEST(CurvePlaces, APrintedCurveKeepsItsCornersBendsAndTurns)
+{
+    const struct {
+        const char* shape;
+        std::function<QPointF(int)> point; // the i-th point, a pixel or more from the one before
+        int points;
+    } cases[] = {
+        {"gentle bend", [](int i) { return QPointF(5 + i, 70 - 0.006 * i * i); }, 100},
+        {"sharp peak", [](int i) { return QPointF(5 + i, 20 + 1.5 * std::abs(i - 40)); }, 81},
+        {"run back over itself",
+         [](int i) {
+             const double x = i <= 50 ? 10 + i : 110 - i;
+             return QPointF(x, 80 - 0.4 * x);
+         },
+         80},
+        {"zigzag", [](int i) { return QPointF(5 + i, i % 4 < 2 ? 40 : 41); }, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto draw = [&c](ChartCanvas& canvas) {
+            canvas.pen = {Qt::black, 1, PenStyle::Solid};
+            canvas.MoveTo(c.point(0));
+            for (int i = 1; i < c.points; ++i)
+                canvas.LineTo(c.point(i));
+        };
+        const QImage played = PrintedChart(120, 100, kRatio, draw);
+        QImage every(static_cast<int>(120 * kRatio), static_cast<int>(100 * kRatio), QImage::Format_RGB32);
+        every.fill(Qt::white);
+        {
+            QPolygonF line;
+            for (int i = 0; i < c.points; ++i)
+                line.append(c.point(i));
+            QPainter painter(&every);
+            painter.scale(kRatio, kRatio);
+            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+            painter.drawPolyline(line);
+        }
+        const QRect got = testsupport::InkBox(played), want = testsupport::InkBox(every);
+        EXPECT_NEAR(got.left(), want.left(), kDevicePixels);
+        EXPECT_NEAR(got.top(), want.top(), kDevicePixels);
+        EXPECT_NEAR(got.right(), want.right(), kDevicePixels);
+        EXPECT_NEAR(got.bottom(), want.bottom(), kDevicePixels);
+        const std::vector<double> gotRows = CentreRows(played, want.left(), want.right());
+        const std::vector<double> wantRows = CentreRows(every, want.left(), want.right());
+        double largest = 0;
+        for (std::size_t i = 0; i < wantRows.size(); ++i)
+            if (!std::isnan(gotRows[i]) && !std::isnan(wantRows[i]))
+                largest = std::max(largest, std::abs(gotRows[i] - wantRows[i]));
+        EXPECT_LE(largest, kDevicePixels);
+    }
+}
+
 // A thick bend (two pixels, as the speed lines of Norvo's characteristic sheet) through points a
 // fifth of a pixel apart.
 double Bend(double x) { return 40 + 0.004 * (x - 10) * (x - 10); }
