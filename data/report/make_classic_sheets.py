@@ -24,9 +24,10 @@ T.update({
     "blade": ("叶片材料", "Blade material"),
 })
 
-# Rows a little lower than Norvo4's sheets: the curve box below the tables gets the height the belt
-# sheet's chart needs for its side captions and scales.
-ROW = 5.4
+def sheet(lang):
+    """Tables a little lower than Norvo4's: the curve box below them gets the height the belt-driven
+    chart needs for its scales and side captions."""
+    return Sheet(lang, row=5.0, gap=2.2, head=6.2)
 
 COMMON = [("Index", "integer", None)] + [(n, "text", None) for n in ("XPRJ", "XNO", "XDATE", "XREMARK")]
 
@@ -40,7 +41,7 @@ def numbers(names, fmt="0.##"):
 
 
 def belt(lang):
-    s = Sheet(lang, row=ROW)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "ZV4")
@@ -68,7 +69,7 @@ def belt(lang):
 
 
 def direct_or_pipe(lang, pipe):
-    s = Sheet(lang, row=ROW)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "ZV4")
@@ -96,7 +97,7 @@ def direct_or_pipe(lang, pipe):
 
 
 def axial(lang):
-    s = Sheet(lang, row=ROW)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "MODELNAME")

@@ -98,9 +98,11 @@ def num(v):
 class Sheet:
     """Collects the boxes of a band, with the parameters they name."""
 
-    def __init__(self, lang, row=ROW):
+    def __init__(self, lang, row=ROW, gap=GAP, head=HEAD):
         self.lang = lang
-        self.row = row  # height of a table row
+        self.row = row    # height of a table row
+        self.gap = gap    # space above a section heading
+        self.head = head  # height of a section heading
         self.boxes = []
         self.y = 0.0
 
@@ -134,10 +136,10 @@ class Sheet:
         self.boxes.append('<picture name="%s" x="%s" y="%s" w="%s" h="%s"/>' % (name, num(x), num(y), num(w), num(h)))
 
     def heading(self, key):
-        self.y += GAP
-        self.text(0, self.y, WIDTH, HEAD - 1, tr(key, self.lang), size=10.5, bold=True, color=BLUE)
-        self.line(0, self.y + HEAD - 0.8, WIDTH, self.y + HEAD - 0.8, color=BLUE, width=0.4)
-        self.y += HEAD
+        self.y += self.gap
+        self.text(0, self.y, WIDTH, self.head - 1, tr(key, self.lang), size=10.5, bold=True, color=BLUE)
+        self.line(0, self.y + self.head - 0.8, WIDTH, self.y + self.head - 0.8, color=BLUE, width=0.4)
+        self.y += self.head
 
     def cell(self, x, w, content, label, align=None):
         self.rect(x, self.y, w, self.row)
@@ -206,7 +208,7 @@ def pictures(s, bottom, outline=True):
     """The curve picture and the outline drawing side by side down to `bottom` of the band; without
     the outline, the curve alone across the width."""
     L = s.lang
-    s.y += GAP
+    s.y += s.gap
     boxes = [("curve", "PIC1"), ("outline", "PIC2")] if outline else [("curve", "PIC1")]
     w = (WIDTH - 4 * (len(boxes) - 1)) / len(boxes)
     for i, (key, name) in enumerate(boxes):
