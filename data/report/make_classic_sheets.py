@@ -4,7 +4,8 @@
 
 Every parameter Norvo's presenters fill into a sheet is declared here and placed on the page, with
 the type the presenter sets it as (text, number or integer), and the performance-curve box "PIC1"
-and the outline box "PIC2". The pipe sheet receives its curve picture as a path in the parameter
+across the width: the outline drawing goes on a sheet of its own ("CadMap.grf", its box "PIC2"), so
+a data sheet has no box for it. The pipe sheet receives its curve picture as a path in the parameter
 "PIC1", so there "PIC1" is a picture parameter shown by the box of the same name. The layout pieces
 are those of Norvo4's sheets (make_datasheets.py); edit here and run again.
 """
@@ -23,6 +24,11 @@ T.update({
     "blade": ("叶片材料", "Blade material"),
 })
 
+def sheet(lang):
+    """Tables a little lower than Norvo4's: the curve box below them gets the height the belt-driven
+    chart needs for its scales and side captions."""
+    return Sheet(lang, row=5.0, gap=2.2, head=6.2)
+
 COMMON = [("Index", "integer", None)] + [(n, "text", None) for n in ("XPRJ", "XNO", "XDATE", "XREMARK")]
 
 
@@ -35,7 +41,7 @@ def numbers(names, fmt="0.##"):
 
 
 def belt(lang):
-    s = Sheet(lang)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "ZV4")
@@ -55,7 +61,7 @@ def belt(lang):
              [(tr("beltlen", L), "${ZV21}"), (tr("life", L), "${ZV22}")]])
     s.heading("noise")
     s.noise_table(list(zip(["lw_row", "lwa_row", "lpa_row"], m.band_rows())))
-    m.pictures(s, m.BODY - 1)
+    m.pictures(s, m.BODY - 1, outline=False)
     params = COMMON + texts(["FLOWUNIT", "PRESUNIT", "ZT1", "ZT2", "ZV2Title"]) + numbers(["ZV1", "ZV2"])
     params += texts(["ZV%d" % n for n in range(4, 15)] + ["ZV14_Title"] + ["ZV%d" % n for n in range(16, 27)])
     params += [(n, "integer", None) for row in m.band_rows() for n in row] + [("XCTRL", "integer", None)]
@@ -63,7 +69,7 @@ def belt(lang):
 
 
 def direct_or_pipe(lang, pipe):
-    s = Sheet(lang)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "ZV4")
@@ -79,7 +85,7 @@ def direct_or_pipe(lang, pipe):
     s.pairs([[(tr("motorname", L), "${ZV7}"), (tr("current", L), "${ZV9} / ${ZV10}")],
              [(tr("voltage_v", L), "${ZV13}"), (tr("freq_hz", L), "${ZV14}")],
              [(tr("ratedspeed", L), "${ZV15}"), ("", "")]])
-    m.pictures(s, m.BODY - 1)
+    m.pictures(s, m.BODY - 1, outline=False)
     if pipe:
         # The curve picture arrives as a path in the parameter; the box shows that parameter.
         s.boxes = [b.replace('<picture name="PIC1"', '<picture name="PIC1" parameter="PIC1"') for b in s.boxes]
@@ -91,7 +97,7 @@ def direct_or_pipe(lang, pipe):
 
 
 def axial(lang):
-    s = Sheet(lang)
+    s = sheet(lang)
     L = lang
     m.head_block(s)
     m.model_line(s, "MODELNAME")
@@ -113,7 +119,7 @@ def axial(lang):
     s.noise_table([("lw_row", ["D%d" % n for n in range(30, 39)]),
                    ("lwa_row", ["D%d" % n for n in range(39, 48)]),
                    ("lpa_row", ["D%d" % n for n in range(48, 57)])])
-    m.pictures(s, m.BODY - 1)
+    m.pictures(s, m.BODY - 1, outline=False)
     params = COMMON + texts(["IFLOW", "IPRES", "FLOWUNIT", "PRESUNIT", "PRESTYPE", "MODELNAME", "VOL", "HZ", "yepian"])
     params += texts(["S%d" % n for n in range(10)] + ["D%d" % n for n in range(100)])
     return params, s.boxes, (m.axial_record(lang),)

@@ -98,8 +98,11 @@ def num(v):
 class Sheet:
     """Collects the boxes of a band, with the parameters they name."""
 
-    def __init__(self, lang):
+    def __init__(self, lang, row=ROW, gap=GAP, head=HEAD):
         self.lang = lang
+        self.row = row    # height of a table row
+        self.gap = gap    # space above a section heading
+        self.head = head  # height of a section heading
         self.boxes = []
         self.y = 0.0
 
@@ -133,14 +136,14 @@ class Sheet:
         self.boxes.append('<picture name="%s" x="%s" y="%s" w="%s" h="%s"/>' % (name, num(x), num(y), num(w), num(h)))
 
     def heading(self, key):
-        self.y += GAP
-        self.text(0, self.y, WIDTH, HEAD - 1, tr(key, self.lang), size=10.5, bold=True, color=BLUE)
-        self.line(0, self.y + HEAD - 0.8, WIDTH, self.y + HEAD - 0.8, color=BLUE, width=0.4)
-        self.y += HEAD
+        self.y += self.gap
+        self.text(0, self.y, WIDTH, self.head - 1, tr(key, self.lang), size=10.5, bold=True, color=BLUE)
+        self.line(0, self.y + self.head - 0.8, WIDTH, self.y + self.head - 0.8, color=BLUE, width=0.4)
+        self.y += self.head
 
     def cell(self, x, w, content, label, align=None):
-        self.rect(x, self.y, w, ROW)
-        self.text(x + 1.5, self.y, w - 3, ROW, content, color=LABEL if label else None, bold=not label, align=align)
+        self.rect(x, self.y, w, self.row)
+        self.text(x + 1.5, self.y, w - 3, self.row, content, color=LABEL if label else None, bold=not label, align=align)
 
     def pairs(self, rows, widths=(44, 46, 44, 46)):
         """Rows of (label, value) pairs; a value is a text with references."""
@@ -151,22 +154,22 @@ class Sheet:
                 self.cell(x, lw, label, True)
                 self.cell(x + lw, vw, value, False)
                 x += lw + vw
-            self.y += ROW
+            self.y += self.row
 
     def noise_table(self, rows):
         """Octave bands 1 to 8 and the total (9) of the rows "X8_<band>_<row>" or given slot names."""
         first, band = 42, (WIDTH - 42) / 9
         self.cell(0, first, tr("band", self.lang), True)
         for i, title in enumerate(BANDS + [tr("total", self.lang)]):
-            self.rect(first + i * band, self.y, band, ROW)
-            self.text(first + i * band, self.y, band, ROW, title, color=LABEL, align="center")
-        self.y += ROW
+            self.rect(first + i * band, self.y, band, self.row)
+            self.text(first + i * band, self.y, band, self.row, title, color=LABEL, align="center")
+        self.y += self.row
         for caption, names in rows:
             self.cell(0, first, tr(caption, self.lang), True)
             for i, name in enumerate(names):
-                self.rect(first + i * band, self.y, band, ROW)
-                self.text(first + i * band, self.y, band, ROW, "${%s}" % name, bold=True, align="center")
-            self.y += ROW
+                self.rect(first + i * band, self.y, band, self.row)
+                self.text(first + i * band, self.y, band, self.row, "${%s}" % name, bold=True, align="center")
+            self.y += self.row
 
 
 def band_rows(rows=3):
@@ -180,7 +183,7 @@ def head_block(s):
              [(tr("tag", L), "${XNO}"), (tr("index", L), "${Index}")]], widths=(26, 74, 26, 54))
     s.cell(0, 26, tr("remark", L), True)
     s.cell(26, WIDTH - 26, "${XREMARK}", False)
-    s.y += ROW
+    s.y += s.row
 
 
 def model_line(s, parameter):
@@ -201,12 +204,14 @@ def duty_block(s, flow="${ZV1}", pressure="${ZV2}", flow_label=None, pressure_la
         s.pairs([row])
 
 
-def pictures(s, bottom):
-    """The two pictures side by side down to `bottom` of the band."""
+def pictures(s, bottom, outline=True):
+    """The curve picture and the outline drawing side by side down to `bottom` of the band; without
+    the outline, the curve alone across the width."""
     L = s.lang
-    s.y += GAP
-    w = (WIDTH - 4) / 2
-    for i, (key, name) in enumerate([("curve", "PIC1"), ("outline", "PIC2")]):
+    s.y += s.gap
+    boxes = [("curve", "PIC1"), ("outline", "PIC2")] if outline else [("curve", "PIC1")]
+    w = (WIDTH - 4 * (len(boxes) - 1)) / len(boxes)
+    for i, (key, name) in enumerate(boxes):
         x = i * (w + 4)
         s.text(x, s.y, w, 6, tr(key, L), size=10.5, bold=True, color=BLUE)
         s.line(x, s.y + 6.2, x + w, s.y + 6.2, color=BLUE, width=0.4)
@@ -388,7 +393,7 @@ def axial_record(lang):
             s.cell(x, 12, "S%d" % n, True)
             s.cell(x + 12, 78, "${S%d}" % n, False)
             x += 90
-        s.y += ROW
+        s.y += s.row
     s.y += 3
     s.text(0, s.y, WIDTH, 6, tr("values", lang), bold=True, color=BLUE)
     s.y += 6.5
@@ -400,7 +405,7 @@ def axial_record(lang):
             s.cell(x, lw, "D%d" % n, True)
             s.cell(x + lw, vw, "${D%d}" % n, False, align="right")
             x += lw + vw
-        s.y += ROW
+        s.y += s.row
     return s.boxes
 
 

@@ -8,8 +8,10 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct CanvasFont {
     std::string name = "Arial"; // the design's name; mapped to an installed family when drawn
@@ -25,6 +27,7 @@ struct CanvasPen {
     QColor color = Qt::black;
     int width = 1;
     PenStyle style = PenStyle::Solid;
+    bool operator==(const CanvasPen&) const = default;
 };
 
 struct CanvasBrush {
@@ -37,7 +40,7 @@ public:
     // The painter must be active for the canvas' lifetime. `image` is the picture the painter paints
     // on when there is one (needed only by callers that draw into the pixel memory as well).
     explicit ChartCanvas(QPainter& painter, QImage* image = nullptr);
-    virtual ~ChartCanvas() = default;
+    virtual ~ChartCanvas();
     ChartCanvas(const ChartCanvas&) = delete;
     ChartCanvas& operator=(const ChartCanvas&) = delete;
 
@@ -59,6 +62,9 @@ public:
     // A curve's points as computed, fractions and all. A recording keeps them, so the device that
     // plays it draws the curve at its own resolution; on pixels they are cut toward zero to the
     // picture's pixels, which on the screen's picture are the whole pixels every curve has had.
+    // On the screen's picture each step is a line of its own, as it always was; recorded or on a
+    // finer picture the steps of a curve are stroked at once as one line with joined corners, when
+    // the curve ends (a move, another pen, anything else drawn, the canvas' end).
     void MoveTo(QPointF point);
     void LineTo(QPointF point);
     QPointF PenPos() const { return penPos_; }
@@ -70,18 +76,42 @@ public:
     virtual void TextOutRotated(int x, int y, const std::string& text, int tenths);
     void Draw(int x, int y, const QImage& picture);
 
-    QPainter& Painter() { return painter_; }
-    QImage* Image() { return image_; }
+    // Whoever paints directly paints over what the canvas has drawn so far.
+    QPainter& Painter()
+    {
+        EndCurve();
+        return painter_;
+    }
+    QImage* Image()
+    {
+        EndCurve();
+        return image_;
+    }
     // Drawing onto a recording (a chart made for print) rather than pixels: lines keep their
     // fractional places and the device that plays it draws them at its own resolution.
-    bool Recording() const;
+    bool Recording() const { return recording_; }
     QFont CurrentQFont() const;
 
 private:
-    void ApplyPen();
+    void ApplyPen(const CanvasPen& with, Qt::PenJoinStyle join = Qt::BevelJoin);
     QPointF CurvePlace(QPointF point) const;
     void LineFromPen(QPointF to);
+    void ExtendCurve(QPointF to);
+    void EndCurve();
     QPainter& painter_;
     QImage* image_;
+    const bool recording_;
+    // The screen's picture: stored pixel for laid-out pixel, drawn as GDI drew.
+    const bool screenPixels_;
     QPointF penPos_{0, 0};
+    // The painter's pen last made from a canvas pen, and from which.
+    QPen qPen_;
+    CanvasPen madeFrom_;
+    Qt::PenJoinStyle madeJoin_ = Qt::BevelJoin;
+    bool madePen_ = false;
+    // The curve being drawn (from its first point) and its pen; stroked by EndCurve.
+    QPolygonF curve_;
+    CanvasPen curvePen_;
+    // The points the curve's last line stands for, between its last two points.
+    std::vector<QPointF> straight_;
 };

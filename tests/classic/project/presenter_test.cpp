@@ -753,7 +753,8 @@ TEST_F(DataSheetTest, EachKindsSheetFilledOverTheSampleExportsWithItsValuesOnThe
             report.LoadFromFile(templatePath);
             int width = 0, height = 0;
             ASSERT_TRUE(report.GetControlSize("PIC1", width, height));
-            ASSERT_TRUE(report.GetControlSize("PIC2", width, height));
+            // The outline drawing is printed on a sheet of its own.
+            EXPECT_FALSE(report.GetControlSize("PIC2", width, height));
             SelectCal* presenter = GetSelectCal(item.get());
             presenter->FillReport(report);
             const std::string pdf = folder_.File(std::string(c.word) + "_" + language + ".pdf");

@@ -101,6 +101,40 @@ TEST_F(SheetsOfItems, PicturesPrintSharpInTheirBoxes)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The outline drawing has a sheet of its own, so no box of a data sheet waits for it: every picture
+// box of every kind's sheet shows a picture, and the curve has the width between the margins.
+TEST_F(SheetsOfItems, EveryPictureBoxIsFilledAndTheCurveTakesTheWidth)
+{
+    for (const char* language : {"cn", "en"}) {
+        UseLanguage(language);
+        for (const SampleDuty& duty : Duties) {
+            SCOPED_TRACE(std::string(duty.word) + "_" + language);
+            Project().Items.Clear();
+            FanSelItem& item = AddSelectedItem(duty, "EF-07");
+            std::unique_ptr<CMVQReport> sheet = COutputReport().CreateDataSheet(item);
+            ASSERT_TRUE(sheet);
+            ASSERT_EQ(sheet->SubReports.Count(), 1);
+
+            // As the preview shows it: the data sheet and then the drawing sheet.
+            const report::Document doc = sheet->GridReport->Generate(report::OutputKind::Screen);
+            int boxes = 0, empty = 0;
+            for (const report::Page& page : doc.pages)
+                for (const report::PageItem& box : page.items)
+                    if (box.kind == report::BoxKind::Picture) {
+                        ++boxes;
+                        empty += box.picture ? 0 : 1;
+                    }
+            EXPECT_EQ(empty, 0);
+            EXPECT_EQ(boxes, 2); // the curve, and the drawing on its sheet
+
+            const report::PageSetup& page = sheet->GridReport->GetTemplate().page;
+            int width = 0, height = 0;
+            ASSERT_TRUE(sheet->GetControlSize("PIC1", width, height));
+            EXPECT_GE(width, report::Report::UnitToPixels(page.width - page.left - page.right - 2));
+        }
+    }
+}
+
 TEST_F(SheetsOfItems, WithoutADrawingTheSheetStandsAlone)
 {
     FanSelItem& item = AddSelectedItem(Duties[0], "EF-01");

@@ -1,10 +1,16 @@
 // Where the chart canvas puts a curve: on the screen's picture on the whole pixels it always had;
 // recorded for print with its fractional points, so a printer draws it at its own resolution
-// instead of in the screen's pixel steps.
+// instead of in the screen's pixel steps, and as one line, so a thick one prints without seams.
 #include "output/charts/SingleChart.h"
 #include "tests/output/charts/DirectModel.h"
 #include "tests/output/charts/FixedCanvas.h"
+#include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/CurveRows.h"
+#include "tests/support/PictureCompare.h"
+#include "tests/support/TempFolder.h"
+
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +89,123 @@ TEST(CurvePlaces, ASingleChartsCurvePrintsWithoutScreenPixelSteps)
         return s.Place(flow, s.DrawnPressure(flow)).y();
     };
     EXPECT_LE(LargestDeparture(rows, from, curve), kDevicePixels);
+}
+
+// A printed curve keeps fewer points than it was given where they lie on one line; what its points
+// show stays: a gentle bend, a sharp peak, a line that runs back over itself, a zigzag of a pixel.
+// Played for print, it covers what a line through every one of its points covers.
+TEST(CurvePlaces, APrintedCurveKeepsItsCornersBendsAndTurns)
+{
+    const struct {
+        const char* shape;
+        std::function<QPointF(int)> point; // the i-th point, a pixel or more from the one before
+        int points;
+    } cases[] = {
+        {"gentle bend", [](int i) { return QPointF(5 + i, 70 - 0.006 * i * i); }, 100},
+        {"sharp peak", [](int i) { return QPointF(5 + i, 20 + 1.5 * std::abs(i - 40)); }, 81},
+        {"run back over itself",
+         [](int i) {
+             const double x = i <= 50 ? 10 + i : 110 - i;
+             return QPointF(x, 80 - 0.4 * x);
+         },
+         80},
+        {"zigzag", [](int i) { return QPointF(5 + i, i % 4 < 2 ? 40 : 41); }, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto draw = [&c](ChartCanvas& canvas) {
+            canvas.pen = {Qt::black, 1, PenStyle::Solid};
+            canvas.MoveTo(c.point(0));
+            for (int i = 1; i < c.points; ++i)
+                canvas.LineTo(c.point(i));
+        };
+        const QImage played = PrintedChart(120, 100, kRatio, draw);
+        QImage every(static_cast<int>(120 * kRatio), static_cast<int>(100 * kRatio), QImage::Format_RGB32);
+        every.fill(Qt::white);
+        {
+            QPolygonF line;
+            for (int i = 0; i < c.points; ++i)
+                line.append(c.point(i));
+            QPainter painter(&every);
+            painter.scale(kRatio, kRatio);
+            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+            painter.drawPolyline(line);
+        }
+        const QRect got = testsupport::InkBox(played), want = testsupport::InkBox(every);
+        EXPECT_NEAR(got.left(), want.left(), kDevicePixels);
+        EXPECT_NEAR(got.top(), want.top(), kDevicePixels);
+        EXPECT_NEAR(got.right(), want.right(), kDevicePixels);
+        EXPECT_NEAR(got.bottom(), want.bottom(), kDevicePixels);
+        const std::vector<double> gotRows = CentreRows(played, want.left(), want.right());
+        const std::vector<double> wantRows = CentreRows(every, want.left(), want.right());
+        double largest = 0;
+        for (std::size_t i = 0; i < wantRows.size(); ++i)
+            if (!std::isnan(gotRows[i]) && !std::isnan(wantRows[i]))
+                largest = std::max(largest, std::abs(gotRows[i] - wantRows[i]));
+        EXPECT_LE(largest, kDevicePixels);
+    }
+}
+
+// A thick bend (two pixels, as the speed lines of Norvo's characteristic sheet) through points a
+// fifth of a pixel apart.
+double Bend(double x) { return 40 + 0.004 * (x - 10) * (x - 10); }
+
+void DrawThickBend(ChartCanvas& canvas)
+{
+    canvas.pen = {Qt::black, 2, PenStyle::Solid};
+    canvas.MoveTo(QPointF(10, Bend(10)));
+    for (double x = 10.2; x <= 110; x += 0.2)
+        canvas.LineTo(QPointF(x, Bend(x)));
+}
+
+// Pixels lighter than ink though the line runs on three device pixels above and below them: the
+// notches and seams of a line stroked a step at a time.
+int LightInsideTheLine(const QImage& page)
+{
+    int light = 0;
+    for (int x = 0; x < page.width(); ++x)
+        for (int y = 3; y + 3 < page.height(); ++y)
+            if (qGray(page.pixel(x, y)) >= 32 && qGray(page.pixel(x, y - 3)) < 64 && qGray(page.pixel(x, y + 3)) < 64)
+                ++light;
+    return light;
+}
+
+// `drawing` alone on a PDF page of its size, as a sheet exports it, and that page as a viewer shows
+// it at `dpi`: smoothed.
+QImage AsPdfPage(const report::Picture& drawing, const std::string& pdf, int dpi)
+{
+    const QSize size = drawing.Size();
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(96);
+        writer.setPageSize(
+            QPageSize(QSizeF(size.width() / 96.0 * 25.4, size.height() / 96.0 * 25.4), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        drawing.Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return reporttest::PdfPageImage(pdf, 1, dpi);
+}
+
+TEST(CurvePlaces, AThickCurvePrintsWithoutSeamsOrNotches)
+{
+    constexpr int kDpi = 600;
+    const output::PrintPictureScope forPrint;
+    const auto drawing = output::RecordForPrint(120, 100, [](QPainter& painter) {
+        FixedCanvas canvas(painter, nullptr);
+        DrawThickBend(canvas);
+    });
+    ASSERT_TRUE(drawing);
+
+    const QImage printed = drawing->Pixels(kDpi / 96.0);
+    ASSERT_GT(testsupport::Ink(printed), 0);
+    EXPECT_EQ(LightInsideTheLine(printed), 0);
+
+    testsupport::TempFolder folder;
+    const QImage viewed = AsPdfPage(*drawing, folder.File("bend.pdf"), kDpi);
+    ASSERT_FALSE(viewed.isNull());
+    ASSERT_GT(testsupport::Ink(viewed), 0);
+    EXPECT_EQ(LightInsideTheLine(viewed), 0);
 }
 
 } // namespace
