@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform::spreadsheet {
 
@@ -162,6 +163,17 @@ NumberShown ShownByBuiltInFormat(unsigned id)
     return NumberShown::Number;
 }
 
+Cell NumberCell(double value, NumberShown shown, bool date1904)
+{
+    Cell cell;
+    cell.kind = CellKind::Number;
+    cell.number = value;
+    cell.shown = shown;
+    if (date1904 && shown != NumberShown::Number && shown != NumberShown::Elapsed)
+        cell.number += kDate1904Offset;
+    return cell;
+}
+
 Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns)
     : name_(std::move(name)), isWorksheet_(isWorksheet), maxRows_(maxRows), maxColumns_(maxColumns)
 {
@@ -174,12 +186,37 @@ const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
     return it == cells_.end() ? empty : it->second;
 }
 
+namespace {
+
+// What a cell of the sheet costs: its entry in the map and its text.
+std::size_t HeldBy(const Cell& cell)
+{
+    constexpr std::size_t entry = sizeof(std::pair<const std::uint64_t, Cell>) + 4 * sizeof(void*) + 16;
+    return entry + cell.text.size();
+}
+
+} // namespace
+
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
-    if (cell.kind == CellKind::Empty)
-        cells_.erase(Key(row, column));
+    const std::uint64_t key = Key(row, column);
+    const auto it = cells_.lower_bound(key);
+    const bool present = it != cells_.end() && it->first == key;
+    const std::size_t before = present ? HeldBy(it->second) : 0;
+    if (cell.kind == CellKind::Empty) {
+        if (present) cells_.erase(it);
+        heldBytes_ -= before;
+        return;
+    }
+    const std::size_t after = HeldBy(cell);
+    if (heldBytes_ - before + after > kMaxSheetBytes)
+        throw Exception("the sheet \"" + name_ + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
+                        + " MB of cells and texts, more than a duty list can.");
+    heldBytes_ = heldBytes_ - before + after;
+    if (present)
+        it->second = std::move(cell);
     else
-        cells_[Key(row, column)] = std::move(cell);
+        cells_.emplace_hint(it, key, std::move(cell));
 }
 
 platform::Exception WorkbookError(const std::string& path, const std::string& cause)
