@@ -416,13 +416,15 @@ void TMainUnit::ShowOpenRefusal(project::ProjectFileStatus refusal, const std::s
     platform::MessageBox(reason + "\n" + path, Translated("错误"), platform::MB_OK | platform::MB_ICONERROR);
 }
 
-bool TMainUnit::btnSaveClick()
+bool TMainUnit::btnSaveClick() { return SaveProject() == SaveOutcome::Saved; }
+
+TMainUnit::SaveOutcome TMainUnit::SaveProject()
 {
     FanSelProject& project = TheFanSelProject();
     if (project.GetItemCount() == 0 &&
         platform::MessageBox("The current number of items for the project is zero, whether or not to continue to save?",
                              "Warning", platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
-        return false;
+        return SaveOutcome::Stopped;
     std::string target = project.fileName;
     if (project.IsUntitled()) {
         dlgSave1.filter = "Kestrane File(*.qnz)|*.qnz";
@@ -430,27 +432,27 @@ bool TMainUnit::btnSaveClick()
         const auto chosen = platform::SaveFileDialog(dlgSave1);
         if (!chosen) {
             platform::DeleteFile(FanSelProject::UntitledFileName()); // the placeholder, never an opened file
-            return false;
+            return SaveOutcome::Stopped;
         }
         dlgSave1.initialDir = platform::ExtractFilePath(chosen->path);
         target = EnsureFileExtension(chosen->path, ".qnz");
         if (platform::FileExists(target) &&
             platform::MessageBox(Translated("文件已经存在，是否替换?"), Translated("警告"),
                                  platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) != platform::IDYES)
-            return false;
+            return SaveOutcome::Stopped;
     }
     if (PrjUnit && PrjUnit->isVisible())
         PrjUnit->SaveToProject();
     if (!ConfirmSaveWithUnstorableTexts(project.TextsTheFileCannotHold()))
-        return false;
+        return SaveOutcome::Stopped;
     // The user decides how often a failed write is tried again.
     while (!project.SaveToFile(target)) {
         const std::string question =
             platform::Sprintf("Save the file[%s] fails, whether or not to continue to save? ", target.c_str());
         if (platform::MessageBox(question, "Error", platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
-            return false;
+            return SaveOutcome::WriteFailed;
     }
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool TMainUnit::FormCloseQuery()
@@ -462,14 +464,30 @@ bool TMainUnit::FormCloseQuery()
         if (answer == platform::IDCANCEL)
             return false;
         if (answer == platform::IDYES)
-            return btnSaveClick(); // a cancelled or failed save keeps the program and the project
+            return SaveBeforeClosing();
         platform::DeleteFile(project.RecoveryFileName());
         return true;
     }
-    // Saved unasked, as the close has always done; a save that does not happen keeps the program.
+    // Saved unasked, as the close has always done.
     if (project.GetItemCount() > 0)
-        return btnSaveClick();
+        return SaveBeforeClosing();
     return true;
+}
+
+// A save the user stopped keeps the program and the project. A write that keeps failing (a
+// folder that cannot be written, a medium that is gone, a full disk) would otherwise keep the
+// program open for good, so the user may end it without saving; the recovery copy, if one was
+// written, stays for the next run.
+bool TMainUnit::SaveBeforeClosing()
+{
+    switch (SaveProject()) {
+    case SaveOutcome::Saved: return true;
+    case SaveOutcome::Stopped: return false;
+    case SaveOutcome::WriteFailed: break;
+    }
+    return platform::MessageBox(Translated("工程未能保存，是否不保存直接关闭？"), Translated("警告"),
+                                platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) ==
+           platform::IDYES;
 }
 
 void TMainUnit::btnImportClick()

@@ -96,10 +96,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // How a save ended: written, stopped by the user (a dialog cancelled, No to a question before
+    // the write), or a write that failed and that the user did not want tried again.
+    enum class SaveOutcome { Saved, Stopped, WriteFailed };
+
     void BuildControls();
     TImageButton* MakeBarButton(const char* name, const char* caption, int index, std::function<void()> handler);
     void LayoutControls();
     bool InTitleBand(const QPoint& pos) const;
+    SaveOutcome SaveProject();
+    // The save a close runs; true when the program may end.
+    bool SaveBeforeClosing();
     // Asks whether to save before the project is replaced; false when the command must stop.
     bool SaveQuestionBeforeClearing(unsigned icon);
     bool ClearProject();

@@ -4,6 +4,7 @@
 #include "classic/app/PartSelectMng.h"
 #include "classic/project/DutyListImport.h"
 #include "classic/project/FanSelProject.h"
+#include "common/UnstorableTexts.h"
 #include "common/lang/MultiLanguage.h"
 #include "controls/WaitProgres.h"
 #include "platform/base/Dialogs.h"
@@ -258,9 +259,7 @@ void CProjectCommands::ChineseMenuClick(QAction* entry)
     const bool hadChanges = project_.Modified;
     if (!AskToSave())
         return;
-    // The next run opens the project from its file, so an unchanged one is written too; the
-    // language stays and nothing restarts unless that write happened.
-    if (!hadChanges && project_.Items.Count() > 0 && !act_SavePrjExecute())
+    if (!hadChanges && project_.Items.Count() > 0 && !RewriteBeforeRestart())
         return;
     entry->setChecked(true);
     checkedLanguage_ = entry;
@@ -275,6 +274,21 @@ void CProjectCommands::ChineseMenuClick(QAction* entry)
     // The project's path is one argument of its own (empty for an untitled project).
     platform::StartProgram(platform::ProgramExecutable(), {project_.FilePath}, platform::ProgramFolder());
     form_.close();
+}
+
+// The next run opens the project from its file, so an unchanged one is written too. Without a file
+// to open (untitled, or its file gone) the language stays and nothing restarts unless that save
+// happened. A file that is there already holds the unchanged project, and a failed write leaves
+// it as it was: the change goes on when only the rewrite failed (a read-only folder), though not
+// when the user stops it to correct texts the file cannot hold.
+bool CProjectCommands::RewriteBeforeRestart()
+{
+    if (project_.FilePath.empty() || !platform::FileExists(project_.FilePath))
+        return act_SavePrjExecute();
+    if (!ConfirmSaveWithUnstorableTexts(project_.TextsTheFileCannotHold()))
+        return false;
+    project_.WriteFile(project_.FilePath);
+    return true;
 }
 
 CProjectCommands* AttachProjectCommands(TNorvoMainForm& form) { return new CProjectCommands(form); }

@@ -44,6 +44,8 @@ private:
     void OpenFile(const std::string& path);
     // The list shows the project's items anew.
     void Relist();
+    // Writes an unchanged project with items before the restart; false when the language must stay.
+    bool RewriteBeforeRestart();
     std::string Translated(const std::string& chinese) const;
 
     TNorvoMainForm& form_;

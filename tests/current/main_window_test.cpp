@@ -514,7 +514,8 @@ TEST_F(MainWindowTest, TheCloseRequestRunsTheCloseQuery)
 
 // Yes to the save question means the user wants the work kept: when that save does not happen
 // (the dialog cancelled, or a failed write not tried again) new, open and close all stop and the
-// project stays as it was, recovery copy included.
+// project stays as it was, recovery copy included. After the failed write a close asks whether to
+// end without saving, answered No here.
 TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheProgram)
 {
     struct Command {
@@ -533,7 +534,7 @@ TEST_F(MainWindowTest, YesFollowedByASaveThatDoesNotHappenKeepsTheProjectAndTheP
     };
     const SaveFailure failures[] = {
         {"save dialog cancelled", false, {platform::IDYES}},
-        {"write failed, not tried again", true, {platform::IDYES, platform::IDOK, platform::IDNO}},
+        {"write failed, not tried again", true, {platform::IDYES, platform::IDOK, platform::IDNO, platform::IDNO}},
     };
     window->InitMainWindow();
     for (const Command& command : commands)

@@ -18,6 +18,7 @@
 #include "project/ProjectSettings.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ProgramFolder.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 
@@ -130,6 +131,13 @@ protected:
             out += m.text + "|" + m.caption + "\n";
         return out;
     }
+    int Count(const std::string& text)
+    {
+        int count = 0;
+        for (const ShownMessage& m : dialogs->shown)
+            count += m.text == text;
+        return count;
+    }
     bool Shown(ShownMessage::Kind kind)
     {
         for (const ShownMessage& m : dialogs->shown)
@@ -145,34 +153,56 @@ protected:
 };
 
 // A save that does not happen stops the command: the program runs on with the project and its file
-// as they were. A save that happens lets the command go on.
+// as they were. A save that happens lets the command go on. A close whose write failed, and that
+// the user did not want tried again, asks whether to end the program without saving: Yes ends it
+// with the file as it was and the recovery copy kept, No keeps it running.
 TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
 {
     struct Command {
         const char* name;
-        bool asksFirst; // the save question comes before the save
+        bool closes; // asks first only when a recovery copy exists
         std::function<void()> run;
     };
     const Command commands[] = {
-        {"close button", false, [this] { Click("ImageButton1"); }},
-        {"close request", false, [this] { RequestClose(); }},
-        {"new", true, [this] { Click("newprj"); }},
-        {"open", true, [this] { Click("btnopen"); }},
+        {"close button", true, [this] { Click("ImageButton1"); }},
+        {"close request", true, [this] { RequestClose(); }},
+        {"new", false, [this] { Click("newprj"); }},
+        {"open", false, [this] { Click("btnopen"); }},
     };
+    enum class Failure { None, MediumRemoved, DiskFull };
     struct Outcome {
         const char* name;
         const char* file; // a name without ".qnz" goes through the save dialog
-        QString clientName;
-        std::vector<int> answers;
-        bool mediumRemoved; // the file's folder is gone while the command runs
+        QString clientName; // empty: the project stays as it was opened
+        bool recoveryCopy; // moved on to the workbench, which wrote the recovery copy
+        std::vector<int> answers; // after the save question, when there is one
+        Failure failure;
         bool saves;
+        bool closesUnsaved; // a close ends the program all the same
     };
+    // A failed write shows why, then asks whether to try again (No); a close then asks whether
+    // to end without saving.
     const Outcome outcomes[] = {
-        {"save dialog cancelled", "gold", "新客户", {}, false, false},
-        {"No to saving a text the file cannot hold", "p.qnz", "Straße GmbH", {platform::IDNO}, false, false},
-        {"failed write, not tried again", "medium/p.qnz", "新客户", {platform::IDOK, platform::IDNO}, true, false},
-        {"saved", "p.qnz", "新客户", {}, false, true},
+        {"save dialog cancelled", "gold", "新客户", false, {}, Failure::None, false, false},
+        {"No to saving a text the file cannot hold", "p.qnz", "Straße GmbH", false, {platform::IDNO}, Failure::None,
+         false, false},
+        {"changed, medium removed, No to closing unsaved", "medium/p.qnz", "新客户", false,
+         {platform::IDOK, platform::IDNO, platform::IDNO}, Failure::MediumRemoved, false, false},
+        {"changed, medium removed, Yes to closing unsaved", "medium/p.qnz", "新客户", false,
+         {platform::IDOK, platform::IDNO, platform::IDYES}, Failure::MediumRemoved, false, true},
+        {"unchanged, medium removed, No to closing unsaved", "medium/p.qnz", "", false,
+         {platform::IDOK, platform::IDNO, platform::IDNO}, Failure::MediumRemoved, false, false},
+        {"unchanged, medium removed, Yes to closing unsaved", "medium/p.qnz", "", false,
+         {platform::IDOK, platform::IDNO, platform::IDYES}, Failure::MediumRemoved, false, true},
+        {"unchanged, disk full, Yes to closing unsaved", "p.qnz", "", false,
+         {platform::IDOK, platform::IDNO, platform::IDYES}, Failure::DiskFull, false, true},
+        {"recovery copy, disk full, No to closing unsaved", "p.qnz", "新客户", true,
+         {platform::IDOK, platform::IDNO, platform::IDNO}, Failure::DiskFull, false, false},
+        {"recovery copy, disk full, Yes to closing unsaved", "p.qnz", "新客户", true,
+         {platform::IDOK, platform::IDNO, platform::IDYES}, Failure::DiskFull, false, true},
+        {"saved", "p.qnz", "新客户", false, {}, Failure::None, true, false},
     };
+    const std::string closeUnsavedQuestion = "工程未能保存，是否不保存直接关闭？";
     for (const Command& command : commands)
         for (const Outcome& outcome : outcomes) {
             SCOPED_TRACE(std::string(command.name) + ", " + outcome.name);
@@ -182,10 +212,17 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
             std::string before;
             ASSERT_TRUE(platform::ReadWholeFile(path, before));
             Open(path);
-            TypeClientName(outcome.clientName);
+            if (!outcome.clientName.isEmpty())
+                TypeClientName(outcome.clientName);
+            const QString clientName = outcome.clientName.isEmpty() ? QString("老客户") : outcome.clientName;
+            const std::string copy = Project().RecoveryFileName();
+            if (outcome.recoveryCopy) {
+                Click(PrjUnit, "ImageButton5"); // on to the workbench
+                ASSERT_TRUE(fs::exists(copy));
+            }
 
             dialogs->answers = {outcome.answers.begin(), outcome.answers.end()};
-            if (command.asksFirst)
+            if (!command.closes || outcome.recoveryCopy)
                 dialogs->answers.push_front(platform::IDYES);
             // The save dialog, if shown, is cancelled; an open dialog that should not come would
             // open the other file.
@@ -193,37 +230,60 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
             if (!path.ends_with(".qnz"))
                 dialogs->fileAnswers.push_front(std::nullopt);
             const std::string medium = platform::ExtractFilePath(path);
-            if (outcome.mediumRemoved)
+            if (outcome.failure == Failure::MediumRemoved)
                 fs::rename(medium, folder.Path() + "away");
-            command.run();
-            if (outcome.mediumRemoved)
+            {
+                // The project file is larger than this: as on a full disk, nothing of it can be written.
+                std::optional<testsupport::FileSizeLimit> fullDisk;
+                if (outcome.failure == Failure::DiskFull)
+                    fullDisk.emplace(16);
+                command.run();
+            }
+            if (outcome.failure == Failure::MediumRemoved)
                 fs::rename(folder.Path() + "away", medium);
 
             std::string after;
             EXPECT_TRUE(platform::ReadWholeFile(path, after)) << "the file is still there";
-            if (!outcome.saves) {
+            const bool writeFailed = outcome.failure != Failure::None;
+            EXPECT_EQ(Count(closeUnsavedQuestion), command.closes && writeFailed ? 1 : 0) << Messages();
+            if (command.closes && writeFailed) {
+                const ShownMessage& question = dialogs->shown.back();
+                EXPECT_EQ(question.text, closeUnsavedQuestion);
+                EXPECT_EQ(question.caption, "警告");
+                EXPECT_EQ(question.flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+            }
+            if (command.closes && outcome.closesUnsaved) {
+                EXPECT_FALSE(window->isVisible()) << "the program ends";
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(fs::exists(copy), outcome.recoveryCopy) << "the recovery copy stays";
+            } else if (!outcome.saves) {
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_EQ(after, before);
                 EXPECT_EQ(Project().fileName, path);
                 EXPECT_EQ(Project().GetItemCount(), 6);
                 EXPECT_EQ(Project().projectName, "六台");
-                EXPECT_TRUE(PrjUnit->isVisible());
-                EXPECT_EQ(PrjUnit->edtClientName->Text(), outcome.clientName.toStdString());
+                EXPECT_EQ(fs::exists(copy), outcome.recoveryCopy);
+                if (outcome.recoveryCopy)
+                    EXPECT_TRUE(DgvUnit()->isVisible());
+                else
+                    EXPECT_TRUE(PrjUnit->isVisible());
+                EXPECT_EQ(PrjUnit->edtClientName->Text(), clientName.toStdString());
                 EXPECT_FALSE(Shown(ShownMessage::Kind::OpenFile)) << Messages();
-                continue;
-            }
-            EXPECT_NE(after.find(platform::Utf8ToCp936("新客户")), std::string::npos);
-            const std::string name = command.name;
-            if (name == "new") {
-                EXPECT_TRUE(window->isVisible());
-                EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
-                EXPECT_EQ(Project().GetItemCount(), 0);
-            } else if (name == "open") {
-                EXPECT_EQ(Project().fileName, other);
-                EXPECT_EQ(Project().projectName, "另一个");
             } else {
-                EXPECT_FALSE(window->isVisible()) << "the program ends";
+                EXPECT_NE(after.find(platform::Utf8ToCp936("新客户")), std::string::npos);
+                const std::string name = command.name;
+                if (name == "new") {
+                    EXPECT_TRUE(window->isVisible());
+                    EXPECT_EQ(Project().fileName, FanSelProject::UntitledFileName());
+                    EXPECT_EQ(Project().GetItemCount(), 0);
+                } else if (name == "open") {
+                    EXPECT_EQ(Project().fileName, other);
+                    EXPECT_EQ(Project().projectName, "另一个");
+                } else {
+                    EXPECT_FALSE(window->isVisible()) << "the program ends";
+                }
             }
+            fs::remove(copy); // else the next open of the file would offer it
         }
 }
 

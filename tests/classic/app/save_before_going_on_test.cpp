@@ -2,7 +2,8 @@
 // close request, a new project, opening another one by the dialog or from the recent-file list, and
 // the language change with its restart. Each goes on only when the save happened. A cancelled save
 // dialog, "No" to saving texts the file cannot hold, or a write that fails keeps the program
-// running, the project as it was, its file untouched and the language unchanged.
+// running, the project as it was, its file untouched and the language unchanged. An unchanged
+// project whose file is there needs no save: the language change goes on when its rewrite fails.
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectCommands.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,7 @@ using norvo_test::FileNumbers;
 using norvo_test::NorvoFolder;
 using platform::FileDialogResult;
 using ::testing::ElementsAre;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -262,32 +265,72 @@ TEST_F(NorvoSaveBeforeGoingOn, EachCommandGoesOnOnlyWhenTheSaveHappened)
         }
 }
 
-// An unchanged project is written again before the restart, so that the new run finds it; when that
-// write fails, the language stays and the program keeps running.
-TEST_F(NorvoSaveBeforeGoingOn, TheLanguageStaysWhenAnUnchangedProjectCannotBeWritten)
+// An unchanged project is written again before the restart, so that the new run finds it. When that
+// write fails, a file that is still there holds the project already and the change goes on; without
+// such a file (untitled, or its folder gone) the language stays and the program keeps running, as
+// it does when the user stops the save. A changed project is in the table above.
+TEST_F(NorvoSaveBeforeGoingOn, AnUnchangedProjectGoesOnWithTheLanguageWhenItsFileHoldsIt)
 {
-    TNorvoMainForm& form = StartOnChangedProject(sitePath, "roof");
-    classic::TheProject().Modified = false;
-    dialogs->answers = {platform::IDYES};
-    {
-        testsupport::FileSizeLimit fullDisk(16);
-        form.EnMenu->trigger();
+    struct Case {
+        const char* name;
+        std::string path; // empty: untitled, saved through the dialog
+        const char* remark;
+        std::vector<int> answers; // after the restart question
+        bool diskFull;
+        bool goesOn;
+        bool written;
+    };
+    const std::string untitledTarget = folder.File("chosen.qnz");
+    const Case cases[] = {
+        {"titled, written again", sitePath, "roof", {}, false, true, true},
+        {"titled, the write fails", sitePath, "roof", {}, true, true, false},
+        {"titled, No to saving texts the file cannot hold", sitePath, UnstorableRemark, {platform::IDNO}, false, false,
+         false},
+        {"titled, its folder gone", platform::ExtractFilePath(sitePath) + "gone/site.qnz", "roof", {}, false, false, false},
+        {"untitled, the write fails", "", "roof", {}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TNorvoMainForm& form = StartOnChangedProject(c.path, c.remark);
+        classic::TheProject().Modified = false;
+        dialogs->answers = {platform::IDYES};
+        dialogs->answers.insert(dialogs->answers.end(), c.answers.begin(), c.answers.end());
+        if (c.path.empty())
+            dialogs->fileAnswers = {FileDialogResult{untitledTarget, 1}};
+        {
+            // Larger than the language settings and the recent-file list, smaller than the project
+            // file: only the project cannot be written, as on a share of its own that is full.
+            std::optional<testsupport::FileSizeLimit> fullDisk;
+            if (c.diskFull)
+                fullDisk.emplace(1024);
+            form.EnMenu->trigger();
+        }
+        EXPECT_EQ(SaveQuestions(), 0);
+        if (c.written)
+            EXPECT_THAT(FileNumbers(sitePath), ElementsAre("001", "002"));
+        else
+            EXPECT_EQ(folder.Read("site.qnz"), siteBytes);
+        EXPECT_FALSE(fs::exists(untitledTarget));
+        if (c.goesOn) {
+            ASSERT_EQ(processes->started.size(), 1u);
+            EXPECT_THAT(processes->started[0].arguments, ElementsAre(c.path));
+            EXPECT_THAT(LanguageConfig(), ::testing::HasSubstr("default=en"));
+            EXPECT_TRUE(form.EnMenu->isChecked());
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(Shown([](const std::string& text) { return text == "Save Project File Error"; }), 0);
+        } else {
+            EXPECT_TRUE(processes->started.empty());
+            EXPECT_THAT(LanguageConfig(), ::testing::HasSubstr("default=cn"));
+            EXPECT_TRUE(form.CnMenu->isChecked());
+            EXPECT_FALSE(form.EnMenu->isChecked());
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_FALSE(classic::TheProject().Modified);
+            EXPECT_EQ(classic::TheProject().FilePath, c.path);
+        }
+        norvo.reset();
+        folder.Write("site.qnz", siteBytes);
+        folder.WriteLanguageConfig("cn");
     }
-    EXPECT_EQ(dialogs->shown.back().text, "Save Project File Error");
-    EXPECT_EQ(SaveQuestions(), 0);
-    EXPECT_TRUE(processes->started.empty());
-    EXPECT_THAT(LanguageConfig(), ::testing::HasSubstr("default=cn"));
-    EXPECT_TRUE(form.CnMenu->isChecked());
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(folder.Read("site.qnz"), siteBytes);
-    EXPECT_FALSE(classic::TheProject().Modified);
-
-    // Once it can be written, the change goes on, with the project just written.
-    form.EnMenu->trigger();
-    EXPECT_THAT(FileNumbers(sitePath), ElementsAre("001", "002"));
-    ASSERT_EQ(processes->started.size(), 1u);
-    EXPECT_THAT(LanguageConfig(), ::testing::HasSubstr("default=en"));
-    EXPECT_FALSE(form.isVisible());
 }
 
 } // namespace
