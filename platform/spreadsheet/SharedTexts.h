@@ -14,13 +14,16 @@ class SharedTexts {
 public:
     // Raises platform::Exception (with the cause only) when the texts together would pass 4 GB.
     void Add(std::string_view text);
-    std::size_t Count() const { return ends_.size(); }
+    std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }  // none once moved from
     // index below Count().
-    std::string_view At(std::size_t index) const;
+    std::string_view At(std::size_t index) const
+    {
+        return std::string_view(characters_.data() + starts_[index], starts_[index + 1] - starts_[index]);
+    }
 
 private:
     std::string characters_;
-    std::vector<std::uint32_t> ends_;  // of each text in characters_
+    std::vector<std::uint32_t> starts_{0};  // of each text in characters_, then the end of the last
 };
 
 } // namespace platform::spreadsheet

@@ -163,17 +163,6 @@ NumberShown ShownByBuiltInFormat(unsigned id)
     return NumberShown::Number;
 }
 
-Cell NumberCell(double value, NumberShown shown, bool date1904)
-{
-    Cell cell;
-    cell.kind = CellKind::Number;
-    cell.number = value;
-    cell.shown = shown;
-    if (date1904 && shown != NumberShown::Number && shown != NumberShown::Elapsed)
-        cell.number += kDate1904Offset;
-    return cell;
-}
-
 Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns)
     : name_(std::move(name)), isWorksheet_(isWorksheet), maxRows_(maxRows), maxColumns_(maxColumns)
 {
@@ -195,6 +184,12 @@ std::size_t HeldBy(const Cell& cell)
     return entry + cell.text.size();
 }
 
+[[noreturn]] void SheetTooLarge(const std::string& name)
+{
+    throw Exception("the sheet \"" + name + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
+                    + " MB of cells and texts, more than a duty list can.");
+}
+
 } // namespace
 
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
@@ -202,17 +197,17 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
     const std::uint64_t key = Key(row, column);
     const auto it = cells_.lower_bound(key);
     const bool present = it != cells_.end() && it->first == key;
-    const std::size_t before = present ? HeldBy(it->second) : 0;
     if (cell.kind == CellKind::Empty) {
-        if (present) cells_.erase(it);
-        heldBytes_ -= before;
+        if (present) {
+            heldBytes_ -= HeldBy(it->second);
+            cells_.erase(it);
+        }
         return;
     }
-    const std::size_t after = HeldBy(cell);
-    if (heldBytes_ - before + after > kMaxSheetBytes)
-        throw Exception("the sheet \"" + name_ + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
-                        + " MB of cells and texts, more than a duty list can.");
-    heldBytes_ = heldBytes_ - before + after;
+    std::size_t held = heldBytes_ + HeldBy(cell);
+    if (present) held -= HeldBy(it->second);
+    if (held > kMaxSheetBytes) SheetTooLarge(name_);
+    heldBytes_ = held;
     if (present)
         it->second = std::move(cell);
     else

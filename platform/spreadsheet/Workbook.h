@@ -50,7 +50,16 @@ constexpr double kDate1904Offset = 1462;
 
 // A number cell as a workbook of the given date system stores it: a date or time of a 1904 workbook
 // moves to the 1900 system; a length of time is the same in both.
-Cell NumberCell(double value, NumberShown shown, bool date1904);
+inline Cell NumberCell(double value, NumberShown shown, bool date1904)
+{
+    Cell cell;
+    cell.kind = CellKind::Number;
+    cell.number = value;
+    cell.shown = shown;
+    if (date1904 && shown != NumberShown::Number && shown != NumberShown::Elapsed)
+        cell.number += kDate1904Offset;
+    return cell;
+}
 
 // The most a sheet's cells may hold, their texts counted in each cell that shows them (as a caller
 // that takes every cell's text holds them): as much as a duty list kept as text may be. A sheet
