@@ -10,7 +10,10 @@
 // of 65,535 characters named by many cells (the .xls fixture, 1,300 cells in under 100 KB; an .xlsx
 // of 20,000 such cells written here, 6 KB, which a reader copying the text into every cell holds as
 // 1.3 GB) and a shared-text table of 30,000 empty texts. peak_rss_MB is the process's largest
-// resident size so far: run one case alone (--benchmark_filter) for its own.
+// resident size so far: run one case alone (--benchmark_filter) for its own. Median of 3, each case
+// alone, reader copying every text / reader now: empty_texts.xls 9.5 ms, 12 MB / 1.9 ms, 10 MB;
+// shared_text_copies.xls read whole, 4.1 ms, 92 MB / refused, 3.0 ms, 75 MB; the .xlsx read whole,
+// 79 ms (3.5 s the first time), 1,272 MB / refused, 5.6 ms, 84 MB.
 #include "platform/base/Exception.h"
 #include "platform/spreadsheet/Workbook.h"
 
