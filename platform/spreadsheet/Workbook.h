@@ -7,6 +7,7 @@
 // destructor or Close(), whatever path is taken; an .xls file is read whole when it is opened. Every
 // failure raises platform::Exception with a message that names the file and the cause.
 #include "platform/base/Exception.h"
+#include "platform/base/SafeFile.h"
 
 #include <cstdint>
 #include <map>
@@ -64,7 +65,7 @@ inline Cell NumberCell(double value, NumberShown shown, bool date1904)
 // The most a sheet's cells may hold, their texts counted in each cell that shows them (as a caller
 // that takes every cell's text holds them): as much as a duty list kept as text may be. A sheet
 // beyond it is no duty list, and reading it whole would be the fault.
-constexpr std::size_t kMaxSheetBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 
 class Sheet {
 public:
