@@ -44,6 +44,9 @@ std::string Pressure(double pa)
     return std::isfinite(pa) ? FormatPressure(Project().pressureUnit, pa) : std::string();
 }
 
+// A current of 0 is none the catalogue gave: the field stays empty rather than claim 0 A.
+std::string Current(double amperes) { return amperes == 0 ? std::string() : Pattern(amperes, "0.00"); }
+
 std::string Whole(double value) { return std::isfinite(value) ? FormatValueTemplate(value, {}, 0) : std::string(); }
 
 // "%.f", "%.1f": the value with that many decimals, rounded as the platform's own formatting does.
@@ -234,8 +237,8 @@ void COutputReport::FillPipe(FanSelItem& item, CMVQReport& r)
     r.SetParameter("ZV6", Pressure(v[3]));
     r.SetParameter("ZV7", c.Text(2));
     r.SetParameter("ZV8", Pattern(v[0], "0.00"));
-    r.SetParameter("ZV9", Pattern(v[1], "0.00"));
-    r.SetParameter("ZV10", Pattern(v[4], "0.00"));
+    r.SetParameter("ZV9", Current(v[1]));
+    r.SetParameter("ZV10", Current(v[4]));
     r.SetParameter("ZV11", Pattern(v[5], "0"));
     r.SetParameter("lpa", Pattern(v[5] - 7, "0"));
     r.SetParameter("DIANYA", Supply(v[8], v[9]));

@@ -109,7 +109,8 @@ void OfferAxialRow(const CMyRecord& row, double q0, const AxialGroupRows& group,
     v[3] = ps;
     v[7] = sped * k;
     v[8] = row.GetInt("Volt");
-    v[9] = row.GetInt("Frequency");
+    // The rows hold the fan at 50 Hz; scaled to a 60 Hz supply, the fan runs at that supply.
+    v[9] = supply.flag != 0 ? SupplyFrequency(supply.flag) : row.GetInt("Frequency");
     v[10] = sped * k;
     v[11] = q0;
     v[15] = q0;

@@ -55,6 +55,14 @@ double RowOperatingFlow(const CMyRecord& row, const PipeRowFields& f, const Fixe
     return q0 > 0 && lo <= q0 && q0 <= hi ? q0 : -1;
 }
 
+// The rated current of the row's motor, 0 (unknown, the sheet shows nothing) for a catalogue whose
+// pipe table names none.
+double RatedCurrent(const CMyRecord& row)
+{
+    const CMyTable* table = row.Table();
+    return table && table->HasField("Current") ? row.GetFloat("Current") : 0;
+}
+
 void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
 {
     double pd;
@@ -81,8 +89,11 @@ void OfferPipeRow(const CMyRecord& row, double q0, const FixedFanDuty& duty)
     double* v = ResultValues;
     const double densityShare = duty.density / 1.2;
     v[0] = row.GetFloat("Weight");
+    v[1] = RatedCurrent(row);
     v[2] = curves.total.At(q) * densityShare;
     v[3] = curves.staticP.At(q) * densityShare;
+    // The running current at the operating point, as a recalculation gives it at any other flow.
+    v[4] = curves.current.At(q);
     v[5] = curves.noise.At(q) - duty.disvoice;
     v[6] = row.GetDouble("Power");
     v[7] = speed;

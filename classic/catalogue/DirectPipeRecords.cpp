@@ -115,7 +115,7 @@ bool CVoltage_Pipe::ReadFrom(ClassicReader& in)
     MotorName = in.Text();
     FurtherText = in.Text();
     Weight = in.Double();
-    Reserved = in.Double();
+    RatedCurrent = in.Double();
     Volt = in.Double();
     Frequency = in.Double();
     RatingSped = in.Double();
@@ -139,7 +139,7 @@ void CVoltage_Pipe::WriteTo(ClassicWriter& out) const
     out.Text(MotorName);
     out.Text(FurtherText);
     out.Double(Weight);
-    out.Double(Reserved);
+    out.Double(RatedCurrent);
     out.Double(Volt);
     out.Double(Frequency);
     out.Double(RatingSped);

@@ -94,7 +94,8 @@ struct CVoltage_Pipe {
     std::string MotorName;
     std::string FurtherText;
     double Weight = 0;
-    double Reserved = 0;
+    // A (0: not given). The place matches the rated current of a direct-driven motor variant.
+    double RatedCurrent = 0;
     double Volt = 0;
     double Frequency = 0;
     double RatingSped = 0;

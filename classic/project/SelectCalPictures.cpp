@@ -1,5 +1,7 @@
 // The performance-curve pictures of the chosen candidate: one picture file in the program folder,
-// rewritten by every picture (data sheets, curve view) and read by its caller at once.
+// rewritten by every picture (data sheets, curve view) and read by its caller at once. Every
+// picture deletes the file first, so that a picture that cannot be drawn leaves no file and its
+// caller shows nothing rather than the picture of the item before.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/SelectCal.h"
 #include "classic/selection/ClassicKernel.h"
@@ -79,6 +81,7 @@ std::string CBeltSelection::DrawCurvePicture(bool& fullChart, int& width, int& h
 std::string CDirectSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool caption)
 {
     const std::string path = CurvePicturePath();
+    platform::DeleteFile(path);
     FanSelItem* item = Current();
     const ::CResultRecord* r = Chosen();
     if (!r)
@@ -91,6 +94,7 @@ std::string CDirectSelection::DrawCurvePicture(int& width, int& height, unsigned
 std::string CAxialSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool /*caption*/)
 {
     const std::string path = CurvePicturePath();
+    platform::DeleteFile(path);
     FanSelItem* item = Current();
     const ::CResultRecord* r = Chosen();
     if (!r)
@@ -108,6 +112,7 @@ std::string CAxialSelection::DrawCurvePicture(int& width, int& height, unsigned 
 std::string CPipeSelection::DrawCurvePicture(int& width, int& height, unsigned /*colour*/, bool /*caption*/)
 {
     const std::string path = CurvePicturePath();
+    platform::DeleteFile(path);
     const ::CResultRecord* r = Chosen();
     if (!r)
         return path;

@@ -130,7 +130,7 @@ void CPipeSelection::FillEquipmentRow(EquipmentRow& row)
     row[9] = SupplyText(v[22] == 0, item->Frequency);
     row[10] = Fvu(v[7], "0.00");
     row[14] = Fvu(v[5], "0");
-    row[23] = Fvu(v[15], "0.0");
+    row[23] = FormatKnownValueUnit("0.0", v[15], {});
     row[24] = Fvu(v[0], "0");
 }
 

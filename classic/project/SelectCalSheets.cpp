@@ -110,8 +110,8 @@ void SelectCal::FillDirectOrPipeReport(CMVQReport& report, const std::string& la
     report.SetParameter("ZV6", FormatPressure(item->PressureUnit, v[3]));
     report.SetParameter("ZV7", r->Text(2));
     report.SetParameter("ZV8", Fvu(v[0], "0.00"));
-    report.SetParameter("ZV9", Fvu(v[1], "0.00"));
-    report.SetParameter("ZV10", Fvu(v[4], "0.00"));
+    report.SetParameter("ZV9", FormatKnownValueUnit("0.00", v[1], {}));
+    report.SetParameter("ZV10", FormatKnownValueUnit("0.00", v[4], {}));
     report.SetParameter("ZV11", Fvu(v[5], "0"));
     report.SetParameter("ZV12", (item->Rotation == 0 ? "L" : "R") + platform::IntToStr(item->OutletAngle * 90LL));
     report.SetParameterFloat("ZV13", v[8]);
@@ -119,7 +119,7 @@ void SelectCal::FillDirectOrPipeReport(CMVQReport& report, const std::string& la
     report.SetParameterFloat("ZV15", v[10]);
     report.SetParameter("ZV16", Fvu(v[7], "0"));
     if (pipe)
-        report.SetParameter("D15", Fvu(v[15], "0.00 m/s"));
+        report.SetParameter("D15", FormatKnownValueUnit("0.00 m/s", v[15], {}));
     FillCurvePicture(report, pipe);
     if (pipe)
         report.SetParameter("DIANYA", v[22] == 0 ? "380" : "220");

@@ -164,6 +164,11 @@ std::string FormatValueUnit(std::string_view format, double x, std::string_view 
     return text + std::string(unit);
 }
 
+std::string FormatKnownValueUnit(std::string_view format, double x, std::string_view unit)
+{
+    return x > 0 ? FormatValueUnit(format, x, unit) : std::string();
+}
+
 std::string FormatFlow(int flowUnit, double flowM3h)
 {
     const int u = hc::SafeUnitIndex(flowUnit);

@@ -38,6 +38,9 @@ int RoundByFirstDecimal(double x);
 // "0": RoundByFirstDecimal in decimal; any other pattern: the platform's pattern formatting with
 // trailing zeros and then a bare point dropped. The unit text follows.
 std::string FormatValueUnit(std::string_view format, double x, std::string_view unit);
+// FormatValueUnit of a quantity that is above 0 whenever it is known (a current, a velocity): a
+// value that is not above 0 was not known and gives an empty text.
+std::string FormatKnownValueUnit(std::string_view format, double x, std::string_view unit);
 std::string FormatFlow(int flowUnit, double flowM3h);
 std::string FormatPressure(int pressureUnit, double pressurePa);
 

@@ -4,6 +4,7 @@
 #include "classic/catalogue/ClassicConstants.h"
 #include "classic/selection/ClassicKernel.h"
 #include "classic/selection/Selections.h"
+#include "selection/FanKindCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,18 @@ bool TargetPressure(const CVoltage_Pipe& variant, double flow, double pressure, 
         return false;
     target = pressure - pd;
     return true;
+}
+
+// The variant's current at the flow, or 0 (not known) when the catalogue gives the variant no
+// current curve.
+double CurrentAt(const CVoltage_Pipe& variant, double flow)
+{
+    const double* c = variant.Curves.Curve(CVariantCurves::Current);
+    if (std::all_of(c, c + std::clamp(variant.CoefficientCount, 0, CurveCoefficients), [](double k) { return k == 0; }))
+        return 0;
+    double value = 0;
+    EvalCurve(flow, value, variant.A_Averge, c, variant.CoefficientCount);
+    return value;
 }
 
 // The variant chosen for a model, with the flow it was found at; null when none qualifies.
@@ -80,6 +93,10 @@ bool Evaluate(const CFanSeries_Pipe& series, const CFanModel_Pipe& model, const 
     double* v = r.values;
     double value = 0;
     v[0] = variant.Weight;
+    // The currents and the outlet velocity belong on the data sheet; a current the catalogue does
+    // not give stays 0, which the sheet shows as an empty field.
+    v[1] = variant.RatedCurrent;
+    v[4] = CurrentAt(variant, operating);
     v[11] = operating;
     EvalCurve(operating, value, x0, curves.Curve(CVariantCurves::StaticPressure), n);
     v[3] = value * density / 1.2;
@@ -95,7 +112,7 @@ bool Evaluate(const CFanSeries_Pipe& series, const CFanModel_Pipe& model, const 
     v[12] = v[11];
     v[13] = v[2];
     v[14] = v[3];
-    v[15] = 0;
+    v[15] = OutletVelocity(operating, variant.OutletArea);
     v[16] = flow;
     v[17] = pt;
     v[18] = ps;

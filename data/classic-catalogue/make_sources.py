@@ -309,9 +309,20 @@ def belt_model(family, size, name, double, speed, attribute):
     max_power = high * pressure(high) / (efficiency(high) * 3600) / 1000 * ratio ** 3
     if double:
         max_power *= 2.15
-    lines = [r(speed * f) for f in (0.6, 0.8, 1.0, 1.2, 1.4) if speed * f <= max_speed]
+    # The last speed line is the maximum speed, which the data sheet names as the highest speed:
+    # the selection may run the fan up to it. A line close below it would crowd its label.
+    lines = [r(speed * f) for f in (0.6, 0.8, 1.0, 1.2, 1.4) if speed * f < max_speed - 0.1 * speed]
+    lines.append(max_speed)
     peak = family["eta"] * 100
-    levels = [v for v in range(50, int(peak) - 1, 5)] + [math.floor(peak - 1.5)]
+    # The levels go round the efficiency peak: rising to it from the efficiency at the smallest flow
+    # and falling again beyond it to the efficiency at the largest, in steps of 5, so that every duty
+    # of the model lies inside the outermost lines and every line has its place on the curve.
+    def step_below(q):
+        return 5 * math.floor(efficiency(q) * 20)
+
+    rising = [v for v in range(step_below(low), int(peak) - 1, 5)]
+    falling = [v for v in reversed(rising) if v >= step_below(high)]
+    levels = rising + [math.floor(peak - 1.5)] + falling
     weight = r(30 + 420 * d ** 2.5 * (1.6 if double else 1), 1)
     first, last = 0.9 * low, 1.05 * high
     octaves = []
@@ -456,9 +467,22 @@ def direct_series():
 
 # ---- pipe fans ---------------------------------------------------------------------------------
 
-def pipe_variant(duct, voltage, freq, volt, grade):
+# Pipe fans are 380 V three-phase fans of 50 Hz with three speeds (motor taps) of each duct size:
+# the selection takes any variant of a model whose curve meets the duty, whatever the project's
+# supply, so a series holds the variants of one supply only, and its attribute (0: 380 V) says
+# which.
+PIPE_SUPPLY = {"volt": 380, "frequency": 50, "attribute": 0}
+PIPE_SPEEDS = [("380V", 1.0), ("380V 中速", 0.9), ("380V 低速", 0.8)]
+
+
+def supply_current(watts, volt):
+    """Current drawn for an electric power, single-phase at 220 V, three-phase otherwise."""
+    return watts / (volt * 0.85) if volt == 220 else watts / (math.sqrt(3) * volt * 0.85)
+
+
+def pipe_variant(duct, voltage, freq, volt, grade, speed_share=1.0):
     d = duct / 1000
-    speed = (2780 if volt == 220 else 2850) * (1.2 if freq == 60 else 1.0)
+    speed = (2780 if volt == 220 else 2850) * (1.2 if freq == 60 else 1.0) * speed_share
     u = math.pi * (d * 0.85) * speed / 60
     q_max = 0.55 * math.pi / 4 * (d * 0.85) ** 2 * u * 3600 * grade  # free delivery, m3/h
     p_max = 0.38 * RHO * u * u * grade ** 2  # static pressure at no flow, Pa
@@ -483,16 +507,20 @@ def pipe_variant(duct, voltage, freq, volt, grade):
     def lwa(q):
         return sound_power(36 + 8 * (q / q_max - 0.55) ** 2, static(q) + dynamic(q), max(q, 1)) - 8
 
+    def current(q):  # A, with a small motor's efficiency of 0.7
+        return supply_current(shaft(q) * 1000 / 0.7, volt)
+
     return {
         "voltage": voltage, "motorName": "%dmm %gW" % (duct, power * 1000), "furtherText": "%dHz" % freq,
         "power": power,
         "curves": {"totalPressure": curve(lambda q: static(q) + dynamic(q), low, high, x0),
                    "staticPressure": curve(static, low, high, x0),
-                   "current": curve(lambda q: shaft(q) * 1000 / 0.7 / (volt * 0.9), low, high, x0),
+                   "current": curve(current, low, high, x0),
                    "soundLevel": curve(lwa, low, high, x0),
                    "speed": curve(lambda q: speed * (1 - 0.03 * shaft(q) / power), low, high, x0)},
         "offset": x0, "coefficients": DEGREE + 1, "minFlow": r(low), "maxFlow": r(high),
-        "weight": r(3 + 40 * d, 1), "volt": volt, "frequency": freq, "ratedSpeed": r(speed, 0),
+        "weight": r(3 + 40 * d, 1), "ratedCurrent": r(supply_current(power * 1000 / 0.7, volt), 2),
+        "volt": volt, "frequency": freq, "ratedSpeed": r(speed, 0),
         "outletArea": r(area, 0),
         "testPoints": [[r(q), r(static(q)), r(static(q) + dynamic(q)), r(lwa(q), 1), r(speed, 0), 0.0]
                        for q in (low, (low + high) / 2, high)],
@@ -501,9 +529,9 @@ def pipe_variant(duct, voltage, freq, volt, grade):
 
 def pipe_series():
     models = []
-    for duct in (100, 125, 150, 200, 250, 315):
-        variants = [pipe_variant(duct, "220V", 50, 220, 1.0), pipe_variant(duct, "380V", 50, 380, 1.08),
-                    pipe_variant(duct, "220V 60Hz", 60, 220, 1.0), pipe_variant(duct, "380V 60Hz", 60, 380, 1.08)]
+    for duct in (100, 125, 150, 160, 180, 200, 224, 250, 280, 315):
+        variants = [pipe_variant(duct, name, PIPE_SUPPLY["frequency"], PIPE_SUPPLY["volt"], 1.08, share)
+                    for name, share in PIPE_SPEEDS]
         flow_end = max(v["maxFlow"] for v in variants)
         pressure_end = max(evaluate(v["curves"]["totalPressure"], v["minFlow"], v["offset"]) for v in variants)
         models.append({"name": "%d" % duct, "voltages": variants, "reserved": [],
@@ -515,7 +543,7 @@ def pipe_series():
         "category": "管道风机", "code": "KP-100", "reserved": 0,
         "properties": [[use, "[PS0]-[PS1]"] for use in USES],
         "poleBands": pole_bands(([2200, 1300, 920, -1], [-1, 2200, 1300, 920])),
-        "attribute": 1,
+        "attribute": PIPE_SUPPLY["attribute"],
         "models": models,
     }
 

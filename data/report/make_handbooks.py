@@ -81,7 +81,7 @@ TYPES = {
             ("Supply", "220 V or 380 V, 50 Hz or 60 Hz"), ("Protection", "IP54")]),
     },
     "0103": {
-        "cn": ("轴流风机", "KA-35、KA-40", [
+        "cn": ("轴流风机", "KA-40", [
             ("产品概述", "KA-40 系列轴流风机叶片角度可调，同一机号可覆盖较宽的风量与压力范围，"
                          "适用于隧道、车库、厂房的通风换气及排烟。"),
             ("结构特点", "机翼型铝合金叶片，轮毂可按 3 至 12 片叶片组装，叶片安装角分档可调；"
@@ -91,7 +91,7 @@ TYPES = {
         ], [("驱动方式", "电机直联，2、4、6、8 极"), ("叶片", "机翼型，安装角可调"),
             ("输送介质", "空气，允许短时高温排烟"), ("介质温度", "-20 ～ 60 °C（排烟型 280 °C，0.5 h）"),
             ("电源", "380 V，50 Hz 或 60 Hz"), ("噪声数据", "八倍频程声功率级")]),
-        "en": ("Axial fan", "KA-35 and KA-40", [
+        "en": ("Axial fan", "KA-40", [
             ("Overview", "The KA-40 series are axial fans with adjustable blade angles, so that one size covers "
                          "a wide range of flows and pressures: ventilation and smoke exhaust of tunnels, car "
                          "parks and plants."),

@@ -188,6 +188,7 @@ TEST_F(SampleSelectionTest, SmartRunKeepsOneCandidate)
     const Case cases[] = {
         {"ptfj", "0101", 6000, 600, 0},
         {"ptfj", "", 8000, 700, 0}, // the series found by the smart range table
+        {"ptfj", "0103", 12000, 200, 2}, // the series of the smart table by fan type
         {"ptfj", "0104", 1500, 300, 3},
     };
     for (const Case& c : cases) {

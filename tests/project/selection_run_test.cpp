@@ -95,7 +95,7 @@ TEST_F(SelectionRunTest, TheDutyReachesTheDriverInItsOrder)
     const DriverCall& smart = driver.calls[1];
     EXPECT_EQ(smart.typeCode, "0103");
     EXPECT_EQ(smart.useCode, "gwfj");
-    EXPECT_EQ(smart.seriesList, "KA-35"); // the smart series of 0103 in the sample
+    EXPECT_EQ(smart.seriesList, "KA-40"); // the smart series of 0103 in the sample
     EXPECT_EQ(smart.inletChoice, 2);
     EXPECT_TRUE(smart.smart);
     EXPECT_EQ(item.series.Count(), 0);

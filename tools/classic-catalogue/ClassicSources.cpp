@@ -454,6 +454,7 @@ void ReadPipeSeries(Source& s, CFanSeries_Pipe& series)
             variant->MotorName = v.Text("motorName", true);
             variant->FurtherText = v.Text("furtherText");
             variant->Weight = v.Double("weight");
+            variant->RatedCurrent = v.Double("ratedCurrent");
             variant->Volt = v.Double("volt");
             variant->Frequency = v.Double("frequency", true);
             variant->RatingSped = v.Double("ratedSpeed");

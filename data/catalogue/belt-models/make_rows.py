@@ -132,7 +132,10 @@ def model(series, family, size, subtype, name, double, speed):
         row["F%d" % i] = [round(q, 1), round(p, 1), round(efficiency(q), 4), round(total, 2), 0.3,
                           d ** 4 * p / (q / 3600) ** 2]
         row["F%dD" % i] = [round(offset + s, 2) for s in SPECTRUM]
-    line = [speed * f for f in (0.6, 0.8, 1.0, 1.2, 1.4) if speed * f <= max_speed]
+    # The last speed line is the maximum speed: the sheet prints it as the fan's highest speed. Lines
+    # above the rated speed that would crowd it are left out.
+    line = [round(speed * f) for f in (0.6, 0.8, 1.0) if speed * f < max_speed]
+    line += [round(speed * f) for f in (1.2, 1.4) if speed * f < 0.95 * max_speed] + [max_speed]
     for i, n in enumerate(line, 1):
         row["SameSpedLineData%d" % i] = n
 

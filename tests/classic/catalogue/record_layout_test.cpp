@@ -252,7 +252,7 @@ TEST(ClassicRecordLayout, PipeSeriesWithVoltageVariant)
     variant->MotorName = "M";
     variant->FurtherText = "F";
     variant->Weight = 6;
-    variant->Reserved = 7;
+    variant->RatedCurrent = 7;
     variant->Volt = 220;
     variant->Frequency = 50;
     variant->RatingSped = 2780;

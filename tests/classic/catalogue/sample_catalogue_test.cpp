@@ -4,6 +4,7 @@
 
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace classic;
 using namespace classic::test;
@@ -45,6 +49,63 @@ void ForEachFlow(double low, double high, Each each)
     for (int i = 0; i <= 20; ++i)
         each(low + (high - low) * i / 20);
 }
+
+template <typename Curves>
+bool HasCurves(const Curves& c)
+{
+    return c.CoefficientCount > 0 && c.MaxFlow > c.MinFlow;
+}
+
+// Some model of the series (of any kind, in the category unless that is empty) carries curves
+// over a flow range: a selection can find it.
+bool HasPerformanceData(CParaData& d, const std::string& category, const std::string& code)
+{
+    const auto inScope = [&](const auto& series) {
+        return series.Code == code && (category.empty() || series.Name == category);
+    };
+    for (int s = 0; s < d.GetFanSeries().Count(); ++s) {
+        CFanSeries& series = *d.GetFanSeries().Get(s);
+        if (inScope(series))
+            for (int t = 0; t < series.SubTypes.Count(); ++t)
+                for (int m = 0; m < series.SubTypes.Get(t)->Models.Count(); ++m) {
+                    const CFanModel& model = *series.SubTypes.Get(t)->Models.Get(m);
+                    if (model.CoefficientCount > 0 && model.MaxFlow() > model.MinFlow())
+                        return true;
+                }
+    }
+    for (int s = 0; s < d.GetDirectSeries().Count(); ++s) {
+        CFanSeries_Direct& series = *d.GetDirectSeries().Get(s);
+        if (inScope(series))
+            for (int m = 0; m < series.Models.Count(); ++m)
+                for (int v = 0; v < series.Models.Get(m)->Motors.Count(); ++v)
+                    if (HasCurves(*series.Models.Get(m)->Motors.Get(v)))
+                        return true;
+    }
+    for (int s = 0; s < d.GetPipeSeries().Count(); ++s) {
+        CFanSeries_Pipe& series = *d.GetPipeSeries().Get(s);
+        if (inScope(series))
+            for (int m = 0; m < series.Models.Count(); ++m)
+                for (int v = 0; v < series.Models.Get(m)->Voltages.Count(); ++v)
+                    if (HasCurves(*series.Models.Get(m)->Voltages.Get(v)))
+                        return true;
+    }
+    for (int s = 0; s < d.GetAxialSeries().Count(); ++s) {
+        CFanSeries_Axial& series = *d.GetAxialSeries().Get(s);
+        if (inScope(series))
+            for (int i = 0; i < series.Impellers.Count(); ++i)
+                for (int b = 0; b < series.Impellers.Get(i)->Blades.Count(); ++b)
+                    for (int p = 0; p < series.Impellers.Get(i)->Blades.Get(b)->Poles.Count(); ++p) {
+                        CFanPole_Axial& pole = *series.Impellers.Get(i)->Blades.Get(b)->Poles.Get(p);
+                        for (int a = 0; a < pole.Angles.Count(); ++a)
+                            if (HasCurves(*pole.Angles.Get(a)))
+                                return true;
+                    }
+    }
+    return false;
+}
+
+// A series name with the category it is named under (empty: any).
+using NamedSeries = std::vector<std::pair<std::string, std::string>>;
 
 } // namespace
 
@@ -171,7 +232,7 @@ TEST(ClassicSampleCatalogue, BeltFansAgreeWithTheFanLaws)
     EXPECT_GE(models, 20);
 }
 
-TEST(ClassicSampleCatalogue, DirectAndPipeVariantsAtFiftyAndSixtyHertz)
+TEST(ClassicSampleCatalogue, DirectVariantsAtFiftyAndSixtyHertzPipeVariantsAtFifty)
 {
     CParaData& d = Sample();
     std::set<double> directFrequencies, pipeFrequencies, volts;
@@ -221,7 +282,7 @@ TEST(ClassicSampleCatalogue, DirectAndPipeVariantsAtFiftyAndSixtyHertz)
             }
         }
     EXPECT_EQ(directFrequencies, (std::set<double>{50, 60}));
-    EXPECT_EQ(pipeFrequencies, (std::set<double>{50, 60}));
+    EXPECT_EQ(pipeFrequencies, (std::set<double>{50}));
     EXPECT_EQ(volts, (std::set<double>{220, 380}));
 }
 
@@ -370,4 +431,149 @@ TEST(ClassicSampleCatalogue, AccessoryGroupsAndProvidersAreNamedInBothLanguages)
         }
     }
     platform::SetProgramFolder({});
+}
+
+// A series that a category, a quick-entry list, a quick-selection row or the settings name but
+// that holds no curves makes the program offer a choice that never finds a fan.
+TEST(ClassicSampleCatalogue, EverySeriesTheSampleNamesHasPerformanceData)
+{
+    CParaData& d = Sample();
+    const struct {
+        const char* where;
+        std::function<NamedSeries()> names;
+    } sources[] = {
+        {"category series lists",
+         [&] {
+             NamedSeries names;
+             for (int c = 0; c < d.Categories.Count(); ++c)
+                 for (auto& codes : d.Categories.Get(c)->SeriesCodes)
+                     for (int i = 0; i < codes.Count(); ++i)
+                         names.emplace_back(d.Categories.Get(c)->Name, codes.Get(i));
+             return names;
+         }},
+        {"quick-entry lists of the fan uses",
+         [&] {
+             NamedSeries names;
+             for (int c = 0; c < d.Categories.Count(); ++c)
+                 for (int k = 0; k < d.Categories.Get(c)->KeyedLists.Count(); ++k) {
+                     auto& list = *d.Categories.Get(c)->KeyedLists.Get(k);
+                     for (int i = 0; i < list.Count(); ++i)
+                         names.emplace_back(d.Categories.Get(c)->Name, list.Get(i));
+                 }
+             return names;
+         }},
+        {"quick-selection rows",
+         [&] {
+             NamedSeries names;
+             for (int k = 0; k < d.FirstSelKeys().Count(); ++k) {
+                 CFanFirstSel_Key& key = *d.FirstSelKeys().Get(k);
+                 const std::string category = key.Key.substr(0, key.Key.find("__"));
+                 for (int r = 0; r < key.Count(); ++r)
+                     if (key.Get(r)->Patterns[0] != "?")
+                         names.emplace_back(category, key.Get(r)->Patterns[0]);
+             }
+             return names;
+         }},
+        {"default sub-types of the settings",
+         [&] {
+             NamedSeries names;
+             const platform::IniFile settings(std::string(NORVO_CLASSIC_DIR) + "/lib/resource/config.ini");
+             for (const auto& [series, subType] : settings.ReadSectionValues("default-model"))
+                 names.emplace_back("", series);
+             return names;
+         }},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.where);
+        const NamedSeries names = source.names();
+        EXPECT_FALSE(names.empty());
+        for (const auto& [category, code] : names)
+            EXPECT_TRUE(HasPerformanceData(d, category, code)) << category << " " << code;
+    }
+}
+
+// The pipe selection takes, for each model, the variant whose curve meets the duty closest above
+// its flow, whatever the supply of the item; the sheet prints the supply voltage of the series
+// attribute (0: 380 V) beside the variant's own voltage and frequency. So all variants of a pipe
+// series are of one supply, the one a new item has (50 Hz), and the attribute names its voltage.
+TEST(ClassicSampleCatalogue, PipeVariantsAreOfTheOneSupplyTheirSeriesNames)
+{
+    CParaData& d = Sample();
+    ASSERT_GT(d.GetPipeSeries().Count(), 0);
+    for (int s = 0; s < d.GetPipeSeries().Count(); ++s) {
+        CFanSeries_Pipe& series = *d.GetPipeSeries().Get(s);
+        const double volt = series.Attribute == 0 ? 380 : 220;
+        for (int m = 0; m < series.Models.Count(); ++m)
+            for (int v = 0; v < series.Models.Get(m)->Voltages.Count(); ++v) {
+                const CVoltage_Pipe& variant = *series.Models.Get(m)->Voltages.Get(v);
+                SCOPED_TRACE(series.Code + " " + series.Models.Get(m)->ModelName + " " + variant.Voltage);
+                EXPECT_EQ(variant.Volt, volt);
+                EXPECT_EQ(variant.Frequency, 50);
+            }
+    }
+}
+
+// The belt selection runs a fan up to its maximum speed, and the data sheet gives the last speed
+// line as the highest speed: a last line below the maximum speed reads as a fan running faster
+// than it may.
+TEST(ClassicSampleCatalogue, SpeedLinesRiseToTheMaximumSpeed)
+{
+    CParaData& d = Sample();
+    for (int s = 0; s < d.GetFanSeries().Count(); ++s) {
+        CFanSeries& series = *d.GetFanSeries().Get(s);
+        for (int t = 0; t < series.SubTypes.Count(); ++t)
+            for (int m = 0; m < series.SubTypes.Get(t)->Models.Count(); ++m) {
+                const CFanModel& model = *series.SubTypes.Get(t)->Models.Get(m);
+                SCOPED_TRACE(series.Code + " " + model.ModelName);
+                const std::vector<double>& lines = model.SameSpeedLines;
+                ASSERT_GE(lines.size(), 2u);
+                EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), std::less_equal<>()));
+                EXPECT_LE(lines.front(), model.RatedSpeed());
+                EXPECT_EQ(lines.back(), model.MaxSpeed());
+            }
+    }
+}
+
+// The characteristic sheet draws the efficiency levels as a ring: rising to the apex on the
+// small-flow side of the peak, falling again beyond it. Levels that only rise stop the lines at the
+// peak, and a duty at a larger flow stands beyond every drawn line. The outermost levels of both
+// sides lie at or below the efficiency at the ends of the model's flow range, so the lines
+// enclose every duty the model can take, but within one step of 5 of it: a level far below finds
+// no place on the curve and is drawn where a coarser search puts it, on top of its neighbour.
+TEST(ClassicSampleCatalogue, EfficiencyLevelsGoRoundThePeakAndEncloseTheFlowRange)
+{
+    CParaData& d = Sample();
+    int models = 0;
+    for (int s = 0; s < d.GetFanSeries().Count(); ++s) {
+        CFanSeries& series = *d.GetFanSeries().Get(s);
+        for (int t = 0; t < series.SubTypes.Count(); ++t)
+            for (int m = 0; m < series.SubTypes.Get(t)->Models.Count(); ++m, ++models) {
+                const CFanModel& model = *series.SubTypes.Get(t)->Models.Get(m);
+                SCOPED_TRACE(series.Code + " " + model.ModelName);
+                const std::vector<double>& levels = model.EfficiencyLevels;
+                ASSERT_GE(levels.size(), 3u);
+                const auto apex = std::max_element(levels.begin(), levels.end()) - levels.begin();
+                for (std::size_t i = 1; i < levels.size(); ++i) {
+                    if (static_cast<std::ptrdiff_t>(i) <= apex) {
+                        EXPECT_GT(levels[i], levels[i - 1]) << i;
+                    } else {
+                        EXPECT_LT(levels[i], levels[i - 1]) << i;
+                    }
+                }
+                EXPECT_GT(apex, 0);
+                EXPECT_LT(apex, static_cast<std::ptrdiff_t>(levels.size()) - 1) << "no level beyond the peak";
+                const auto efficiency = [&](double q) {
+                    return 100 * Eval(model.Curve(CFanModel::TotalEfficiency), model.CoefficientCount,
+                                      model.CurveOffset, q);
+                };
+                double peak = 0;
+                ForEachFlow(model.MinFlow(), model.MaxFlow(), [&](double q) { peak = std::max(peak, efficiency(q)); });
+                EXPECT_LE(levels[static_cast<std::size_t>(apex)], peak);
+                EXPECT_LE(levels.front(), efficiency(model.MinFlow()));
+                EXPECT_GT(levels.front(), efficiency(model.MinFlow()) - 5);
+                EXPECT_LE(levels.back(), efficiency(model.MaxFlow()));
+                EXPECT_GT(levels.back(), efficiency(model.MaxFlow()) - 5);
+            }
+    }
+    EXPECT_GT(models, 0);
 }

@@ -47,7 +47,7 @@ TEST(ClassicBeltSheet, LayoutLevelPointsReferenceAndAxes)
     EXPECT_EQ(s.reference.back().flow, s.levelPoints.back().flow);
     for (std::size_t i = 1; i + 1 < s.reference.size(); ++i)
         ASSERT_DOUBLE_EQ(s.reference[i].flow - s.reference[i - 1].flow, 5);
-    EXPECT_DOUBLE_EQ(s.qmax, 2030.0 / 1450 * s.reference.back().flow + 1000);
+    EXPECT_DOUBLE_EQ(s.qmax, 2100.0 / 1450 * s.reference.back().flow + 1000); // the maximum speed
     EXPECT_DOUBLE_EQ(s.qmin, std::max(1.0, 870.0 / 1450 * s.reference.front().flow - 100));
     EXPECT_EQ(s.powerLevels, (std::vector<double>{0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.5, 2, 3, 3.25}));
     EXPECT_EQ(s.noiseLevels, (std::vector<double>{75, 80, 85}));

@@ -196,7 +196,7 @@ TEST(ClassicAxialChart, DrawToFileWritesABitmapOnlyForAFoundFan)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 
-// KP-100 / 100: chart flows 0 to 200, pressures 0 to 140; variants 220V, 380V, 220V 60Hz, 380V 60Hz.
+// KP-100 / 100: chart flows 0 to 170, pressures 0 to 90; variants 380V, 380V 中速, 380V 低速 (three speeds).
 bool DrawPipe(Picture& p, double p1Flow, double p1Pressure, double opFlow, bool onlySelected = false,
               const std::optional<std::string>& caption = std::nullopt)
 {
@@ -207,29 +207,29 @@ bool DrawPipe(Picture& p, double p1Flow, double p1Pressure, double opFlow, bool 
 TEST(ClassicPipeChart, AxesLabelsAndMarks)
 {
     Picture p(W, H);
-    ASSERT_TRUE(DrawPipe(p, 100, 100, 100));
+    ASSERT_TRUE(DrawPipe(p, 100, 60, 100));
     const CPipeDrawBuf& s = PipeDrawBuf();
     EXPECT_EQ(s.flowAxisMin, 0);
-    EXPECT_EQ(s.flowAxisMax, 200);
+    EXPECT_EQ(s.flowAxisMax, 170);
     EXPECT_EQ(s.flowStep, 20);
     EXPECT_EQ(s.pressureAxisMin, 0);
-    EXPECT_EQ(s.pressureAxisMax, 140);
+    EXPECT_EQ(s.pressureAxisMax, 90);
     EXPECT_EQ(s.pressureStep, 20);
     const TextLog& texts = TextsOf(p);
     EXPECT_NE(FindText(texts, "KP-100-100"), nullptr);
     const TextCall* pres = FindText(texts, "Pres");
     ASSERT_NE(pres, nullptr);
     EXPECT_EQ(pres->y, s.plotTop);
-    for (const char* v : {"220V", "380V", "220V 60Hz", "380V 60Hz"})
+    for (const char* v : {"380V", "380V 中速", "380V 低速"})
         EXPECT_EQ(CountTexts(texts, v), 1) << v;
     // A label that would start left of the plot starts 2 pixels inside it.
-    const TextCall* first = FindText(texts, "220V");
+    const TextCall* first = FindText(texts, "380V");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x, s.plotLeft + 2);
-    const int x = s.X(100), y = s.Y(100);
+    const int x = s.X(100), y = s.Y(60);
     QImage& image = p.Done();
     EXPECT_TRUE(HasColourNear(image, x, y, kBlue, 3));
-    EXPECT_TRUE(HasColourNear(image, s.X(80), s.Y(80), DesktopBackgroundColour.rgb(), 3)); // point 2
+    EXPECT_TRUE(HasColourNear(image, s.X(80), s.Y(48), DesktopBackgroundColour.rgb(), 3)); // point 2
 }
 
 TEST(ClassicPipeChart, NoFirstPointNoMarksAtAll)
@@ -249,7 +249,7 @@ TEST(ClassicPipeChart, OnlySelectedCaptionAndUnknownFan)
     const TextLog& texts = TextsOf(p);
     EXPECT_NE(FindText(texts, "Caption"), nullptr);
     EXPECT_EQ(CountTexts(texts, "380V"), 1);
-    EXPECT_EQ(FindText(texts, "220V"), nullptr);
+    EXPECT_EQ(FindText(texts, "380V 低速"), nullptr);
     Picture none(W, H);
     EXPECT_FALSE(DrawPipeFanChart("KP-100", "KP-999", "380V", std::nullopt, *none.canvas, W, H, 100, 100, -1, -1, -1,
                                   -1, true, false, SampleCatalogue()));
@@ -258,8 +258,9 @@ TEST(ClassicPipeChart, OnlySelectedCaptionAndUnknownFan)
 TEST(ClassicPipeChart, SystemCurveStopsAtThePressureMaximum)
 {
     Picture p(W, H);
-    // Steep: reaches 140 Pa at about 59 m3/h. No second point, whose circles share the colour.
-    ASSERT_TRUE(DrawPipeFanChart("KP-100", "100", "380V", std::nullopt, *p.canvas, W, H, 100, 100, -1, -1, 50, 100,
+    // Steep: reaches the top of the axis (90 Pa) at about 67 m3/h. No second point, whose circles share
+    // the colour.
+    ASSERT_TRUE(DrawPipeFanChart("KP-100", "100", "380V", std::nullopt, *p.canvas, W, H, 100, 60, -1, -1, 50, 50,
                                  true, false, SampleCatalogue()));
     const CPipeDrawBuf& s = PipeDrawBuf();
     QImage& image = p.Done();
@@ -270,7 +271,8 @@ TEST(ClassicPipeChart, SystemCurveStopsAtThePressureMaximum)
             if (image.pixel(x, y) == system && y < s.plotBottom - 5)
                 rightmost = std::max(rightmost, x);
     EXPECT_GT(rightmost, s.X(50));
-    EXPECT_LE(rightmost, s.X(50 * std::sqrt(1.4)) + 1);
+    EXPECT_EQ(s.pressureAxisMax, 90);
+    EXPECT_LE(rightmost, s.X(50 * std::sqrt(1.8)) + 1);
 }
 
 TEST(ClassicLinearCharts, TinyPicturesReturnAsAFrame)

@@ -616,6 +616,41 @@ TEST_F(DataSheetTest, DirectAndPipeSheetsShareTheirListAndThePipeAddsItsOwn)
     }
 }
 
+// A current or a velocity of 0 was not known (a catalogue without a current curve, a candidate
+// stored before the pipe selection gave them): the field stays empty rather than printing 0.
+TEST_F(DataSheetTest, CurrentsAndOutletVelocityNotKnownLeaveTheirFieldsEmpty)
+{
+    const struct {
+        int kind;
+        double rated, running, velocity;
+        const char *zv9, *zv10, *d15, *listVelocity;
+    } cases[] = {
+        {3, 0.46, 0.313, 4.567, "0.46", "0.31", "4.57 m/s", "4.6"},
+        {3, 0, 0, 0, "", "", "", ""},
+        {3, 1.4, 0, 6.2, "1.4", "", "6.20 m/s", "6.2"},
+        {1, 3.2, 2.85, 0, "3.2", "2.85", nullptr, nullptr},
+        {1, 0, 0, 0, "", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.rated) + " " + std::to_string(c.velocity));
+        auto item = c.kind == 3 ? ItemWithCandidate(3, {"KP-100", "200", "200mm 180W", "380V"})
+                                : ItemWithCandidate(1, {"KD-11", "315", "YE3D-6 0.75kW 380V 50Hz"});
+        Candidate(*item).values[1] = c.rated;
+        Candidate(*item).values[4] = c.running;
+        Candidate(*item).values[15] = c.velocity;
+        CMVQReport report;
+        GetSelectCal(item.get())->FillReport(report);
+        EXPECT_EQ(Param(report, "ZV9"), c.zv9);
+        EXPECT_EQ(Param(report, "ZV10"), c.zv10);
+        if (c.d15) {
+            EXPECT_EQ(Param(report, "D15"), c.d15);
+            EquipmentRow row;
+            GetSelectCal(item.get())->FillEquipmentRow(row);
+            EXPECT_EQ(row[23], c.listVelocity);
+        }
+    }
+}
+
 TEST_F(DataSheetTest, AxialSheetWritesEveryTextAndValueWithItsDecimals)
 {
     auto item = ItemWithCandidate(2, {"KA-35", "500", "4", "4", "24"});
@@ -813,6 +848,42 @@ TEST_F(CurvePictureTest, TwoPicturesInARowLeaveTheSecondAndAPictureOfNoSizeIsNot
     EXPECT_FALSE(platform::FileExists(path));
     Draw(*pipe, 320, 0);
     EXPECT_FALSE(platform::FileExists(path));
+}
+
+// One picture file serves every sheet in turn: a sheet whose fan cannot be drawn (its model is no
+// longer in the catalogue) shows an empty box, never the curve of the sheet before it.
+TEST_F(CurvePictureTest, ASheetWhosePictureCannotBeDrawnShowsNoCurveOfTheSheetBefore)
+{
+    const struct {
+        int kind;
+        const char* word;
+        const char* category;
+        double flow, pressure;
+        std::initializer_list<std::string> unknown; // candidate texts naming no fan of the catalogue
+    } cases[] = {
+        {0, "belt", "空调离心风机", 6000, 800, {"KT4-72", "A", "99"}},
+        {1, "direct", "直联风机", 3000, 300, {"KD-11", "999", "YE3D-6 0.75kW 380V 50Hz"}},
+        {2, "axial", "轴流风机", 10000, 200, {"KA-35", "999", "4", "4", "24"}},
+        {3, "pipe", "管道风机", 700, 200, {"KP-100", "999", "380V", "380V"}},
+    };
+    const auto curveOnSheet = [](FanSelItem& item, const char* word) {
+        CMVQReport report;
+        report.LoadFromFile(std::string(NORVO_CLASSIC_DIR) + "/lib/Report/" + word + "_cn.grf");
+        GetSelectCal(&item)->FillReport(report);
+        auto box = report.GridReport->ControlByName("PIC1");
+        report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");
+        const auto& picture = parameter ? parameter->Picture() : box->Picture();
+        return picture ? InkOf(picture->Pixels(1)) : 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        auto drawn = SelectedSampleItem(c.kind, c.category, c.flow, c.pressure);
+        ASSERT_GT(curveOnSheet(*drawn, c.word), 1000);
+        auto gone = ItemWithCandidate(c.kind, c.unknown);
+        gone->Flow = gone->FlowM3h = c.flow;
+        gone->Pressure = gone->PressurePa = c.pressure;
+        EXPECT_EQ(curveOnSheet(*gone, c.word), 0);
+    }
 }
 
 TEST_F(CurvePictureTest, DataSheetsCarryTheCurvePictureOfTheirBox)

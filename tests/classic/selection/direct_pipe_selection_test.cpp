@@ -258,6 +258,45 @@ TEST(ClassicPipeSelection, TheVariantFoundClosestAboveTheDutyFlow)
     }
 }
 
+// The data sheet shows the currents and the outlet velocity of the operating point; a current the
+// catalogue does not give stays 0 (an empty field on the sheet), the velocity is always known.
+TEST(ClassicPipeSelection, CurrentsAndOutletVelocityOfTheOperatingPoint)
+{
+    const struct {
+        const char* name;
+        double rated, currentAtZero, currentSlope;
+    } cases[] = {
+        {"with a current curve and a rated current", 2.2, 0.5, 0.001},
+        {"with neither", 0, 0, 0},
+        {"with a rated current only", 1.4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CParaData data;
+        CFanSeries_Pipe& series = PipeSeries(data);
+        FlatVoltage(series, "380V", 1040);
+        CVoltage_Pipe& variant = *series.Models.Get(0)->Voltages.Get(0);
+        variant.CoefficientCount = 2;
+        variant.RatedCurrent = c.rated;
+        variant.Curves.Curve(CVariantCurves::Current)[0] = c.currentAtZero;
+        variant.Curves.Curve(CVariantCurves::Current)[1] = c.currentSlope;
+        PipeSelectionRequest request;
+        request.fanUse = "通风";
+        request.flow = 1000;
+        request.pressure = 400;
+        request.pressureKind = 1;
+        request.lowerTolerance = 20;
+        request.upperTolerance = 40;
+        const auto candidates = SelectBothWays([&] { return SelectPipeFans(data, request); });
+        ASSERT_EQ(candidates.size(), 1u);
+        const double* v = candidates[0].values;
+        ASSERT_NEAR(v[11], 1040, 1.5);
+        EXPECT_EQ(v[1], c.rated);
+        EXPECT_DOUBLE_EQ(v[4], c.currentAtZero + c.currentSlope * v[11]);
+        EXPECT_DOUBLE_EQ(v[15], v[11] / (31416 * 3600e-6));
+    }
+}
+
 TEST(ClassicPipeSelection, SampleCandidatesAtBothPressureKinds)
 {
     for (int kind : {0, 1}) {

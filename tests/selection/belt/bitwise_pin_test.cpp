@@ -53,7 +53,7 @@ TEST(BitwisePinTest, CandidatesOfManyRunsKeepEveryBit)
                 }
             }
     EXPECT_EQ(total, 706);
-    EXPECT_EQ(fold.hash, 5553826248422652998u);
+    EXPECT_EQ(fold.hash, 7140609231270195495u);
 }
 
 // The octave rows read through the fields found once equal those read by name.

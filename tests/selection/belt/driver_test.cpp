@@ -76,15 +76,15 @@ TEST_F(SelectionDriverTest, SeriesEntryIsReadOrMissing)
               -1);
     EXPECT_EQ(realName, "keep");
     EXPECT_EQ(minVelocity, -7);
-    EXPECT_EQ(ReadSeriesEntry("0103", "KA-35", realName, nameTemplate, minVelocity, maxVelocity, down, up,
+    EXPECT_EQ(ReadSeriesEntry("0103", "KA-40", realName, nameTemplate, minVelocity, maxVelocity, down, up,
                               allowance),
               CalcAxial);
-    EXPECT_EQ(realName, "KA-35");
-    EXPECT_EQ(nameTemplate, "[S0]-No[D1]");
+    EXPECT_EQ(realName, "KA-40");
+    EXPECT_EQ(nameTemplate, "[S0]-No[S1]-[S2]/[S3]-[S4]deg-[S5]");
     EXPECT_EQ(minVelocity, 3);
     EXPECT_EQ(maxVelocity, -1);
-    EXPECT_EQ(down, 5);
-    EXPECT_EQ(up, 15);
+    EXPECT_EQ(down, 30);
+    EXPECT_EQ(up, 40);
     EXPECT_EQ(allowance, 0);
 }
 
@@ -204,8 +204,9 @@ TEST_F(SelectionDriverTest, TolerancesAreAFifthOfTheDutyPressureWhateverTheEntry
         const char* typeCode;
         const char* series;
         int calcType;
-    } kinds[] = {{"0102", "KD-11", CalcDirect}, {"0103", "KA-35", CalcAxial}, {"0104", "KP-100", CalcPipe},
-                 {"0105", "KR-30", CalcRoof}};
+        double presDown, presUp; // the entry's own
+    } kinds[] = {{"0102", "KD-11", CalcDirect, 5, 15}, {"0103", "KA-40", CalcAxial, 30, 40},
+                 {"0104", "KP-100", CalcPipe, 5, 15}, {"0105", "KR-30", CalcRoof, 5, 15}};
     for (const auto& kind : kinds) {
         RecordingEngine engine(kind.calcType);
         Duty duty;
@@ -223,8 +224,8 @@ TEST_F(SelectionDriverTest, TolerancesAreAFifthOfTheDutyPressureWhateverTheEntry
         EXPECT_EQ(run.categoryCode, kind.typeCode);
         EXPECT_NEAR(run.toleranceDown, 50 * 9.8067 * 0.2, 1e-9);
         EXPECT_NEAR(run.toleranceUp, 50 * 9.8067 * 0.2, 1e-9);
-        EXPECT_EQ(run.presDownPercent, 5);  // the entry's own, for the axial engine
-        EXPECT_EQ(run.presUpPercent, 15);
+        EXPECT_EQ(run.presDownPercent, kind.presDown);  // the entry's own, for the axial engine
+        EXPECT_EQ(run.presUpPercent, kind.presUp);
         EXPECT_EQ(run.pressure, 50);
         EXPECT_EQ(run.pressureUnit, 1);
         EXPECT_TRUE(run.safetySwitch);

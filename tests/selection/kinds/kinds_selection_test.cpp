@@ -110,10 +110,13 @@ TEST_F(KindsSelectionTest, DirectAndPipeOperatingPointsAndRecalculation)
             EXPECT_GE(q, d.flow * std::sqrt(0.8) - 1);
             EXPECT_LE(q, d.flow * std::sqrt(1.2) + 1);
             EXPECT_EQ(c->values[16], d.flow);
+            // The motor's rated current, and the running current at the operating point below it.
+            EXPECT_GT(c->values[4], 0);
+            EXPECT_GT(c->values[1], c->values[4]);
             const int done = direct ? RecalcDirectResult(c->texts, c->values, q, density)
                                     : RecalcPipeResult(c->texts, c->values, q, density);
             ASSERT_EQ(done, 1);
-            for (int slot : {2, 3, 5, 7, 11})
+            for (int slot : {2, 3, 4, 5, 7, 11})
                 EXPECT_DOUBLE_EQ(ResultValues[slot], c->values[slot]) << slot;
             // Beyond the range: the values at the range's end.
             ASSERT_EQ(direct ? RecalcDirectResult(c->texts, c->values, 1e6, density)
@@ -236,8 +239,10 @@ TEST_F(KindsSelectionTest, AxialSixtyHertzFollowsTheFanLaws)
     // A selection on a 60 Hz supply runs the same rows 1.2 times faster.
     std::map<std::string, double> fiftySpeeds;
     ASSERT_GE(RunDuty(DutyOf("KA-40")), 1);
-    for (CResultRecord* r : Candidates())
+    for (CResultRecord* r : Candidates()) {
         fiftySpeeds[r->Text(9)] = r->values[7];
+        EXPECT_EQ(r->values[9], 50);
+    }
     KindDuty sixty = DutyOf("KA-40");
     sixty.flow *= 1.2;
     sixty.pressure *= 1.44;
@@ -246,6 +251,7 @@ TEST_F(KindsSelectionTest, AxialSixtyHertzFollowsTheFanLaws)
     for (CResultRecord* r : Candidates()) {
         EXPECT_GE(r->values[11], sixty.flow * 0.9);
         EXPECT_LE(r->values[11], sixty.flow * 1.2);
+        EXPECT_EQ(r->values[9], 60); // the supply it is scaled to, not the rows' own 50 Hz
         if (fiftySpeeds.count(r->Text(9))) {
             ++same;
             EXPECT_DOUBLE_EQ(r->values[7], fiftySpeeds[r->Text(9)] * 1.2);
