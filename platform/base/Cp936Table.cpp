@@ -1,7 +1,7 @@
 #include "platform/base/Cp936Table.h"
 
-#include <iconv.h>
-#include <stdexcept>
+#include "platform/base/Iconv.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,36 +12,6 @@ std::array<std::atomic<std::uint32_t>, 128 * 256> Cp936Table::pairs_{};
 std::array<std::atomic<std::uint32_t>, 128> Cp936Table::singles_{};
 
 namespace {
-
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from))
-    {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~IconvHandle() { iconv_close(handle_); }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    // The whole input converted in one call, or false.
-    bool Convert(std::string_view in, std::string& out) const
-    {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr); // reset shift state
-        char buffer[16];
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        if (iconv(handle_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0)
-            return false;
-        out.assign(buffer, static_cast<std::size_t>(dst - buffer));
-        return true;
-    }
-
-private:
-    iconv_t handle_;
-};
 
 const IconvHandle& ToCp936()
 {

@@ -58,4 +58,10 @@ std::string Cp936Truncate(std::string_view utf8, std::size_t maxBytes);
 // The length of the longest prefix of raw CP936 bytes within maxBytes that ends on a character boundary.
 std::size_t Cp936BoundaryWithin(std::string_view cp936, std::size_t maxBytes);
 
+// Bytes of another Windows code page (by its number: 950, 1250, 1251, 10000 for Mac Roman, ...) as
+// UTF-8, for the texts of files written on other systems; they are never written back. A byte the
+// code page leaves undefined reads as the character of its own number, as Windows reads it.
+// False when the code page is unknown here.
+bool CodePageToUtf8(std::string_view bytes, unsigned codePage, std::string& utf8);
+
 } // namespace platform

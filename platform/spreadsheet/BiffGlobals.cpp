@@ -9,6 +9,9 @@ constexpr std::uint16_t kBiff5 = 0x0500;
 constexpr std::uint16_t kBiff8 = 0x0600;
 // Excel 5 and 95 workbooks without a CODEPAGE record were written on Western systems.
 constexpr std::uint16_t kDefaultCodePage = 1252;
+// The sheet types of BOUNDSHEET that keep cells.
+constexpr std::uint8_t kWorksheetType = 0x00;
+constexpr std::uint8_t kMacroSheetType = 0x01;
 
 // What the globals hold before the sheets' number formats are resolved.
 struct GlobalsReader {
@@ -32,7 +35,10 @@ struct GlobalsReader {
         } else if (r.type == kBoundSheet) {
             if (r.data.size() < 6) Damaged("a sheet record is too short");
             RecordReader name(r.data.substr(6));
-            g.sheets.push_back({g.texts.Text8(name), U32(r.data, 0)});
+            // Worksheets (dialog sheets among them) and Excel 4 macro sheets keep cells.
+            const auto type = static_cast<std::uint8_t>(r.data[5]);
+            const bool cells = type == kWorksheetType || type == kMacroSheetType;
+            g.sheets.push_back({g.texts.Text8(name), U32(r.data, 0), cells});
         } else if (r.type == kSst && !sstSeen) {
             RecordReader sst(walker.WithContinues(r));
             g.sharedStrings = ReadSharedStrings(sst);
@@ -62,13 +68,7 @@ struct GlobalsReader {
 
 Cell Globals::NumberCell(double value, std::uint16_t xf) const
 {
-    Cell cell;
-    cell.kind = CellKind::Number;
-    cell.number = value;
-    cell.shown = xf < xfShown.size() ? xfShown[xf] : NumberShown::Number;
-    if (date1904 && cell.shown != NumberShown::Number)
-        cell.number += kDate1904Offset;
-    return cell;
+    return platform::spreadsheet::NumberCell(value, xf < xfShown.size() ? xfShown[xf] : NumberShown::Number, date1904);
 }
 
 Globals ReadGlobals(std::string_view stream)

@@ -14,13 +14,14 @@ namespace platform::spreadsheet::biff {
 struct BoundSheet {
     std::string name;
     std::uint32_t offset = 0;  // of its BOF record in the workbook stream
+    bool isWorksheet = true;   // false for a chart sheet or a macro module, which have no cells
 };
 
 struct Globals {
     TextReader texts;
     std::vector<BoundSheet> sheets;
     std::size_t activeTab = 0;
-    std::vector<std::string> sharedStrings;
+    SharedTexts sharedStrings;
     std::vector<NumberShown> xfShown;
     bool date1904 = false;
 

@@ -1,7 +1,6 @@
 #include "platform/spreadsheet/BiffText.h"
 
 #include "platform/base/Encoding.h"
-#include "platform/spreadsheet/Utf16.h"
 
 namespace platform::spreadsheet::biff {
 namespace {
@@ -9,33 +8,27 @@ namespace {
 constexpr std::uint16_t kAscii = 367;
 constexpr std::uint16_t kChinese = 936;
 constexpr std::uint16_t kWestern = 1252;
+constexpr std::uint16_t kMacRoman = 10000;
+// The numbers older files give the Western code pages of Windows and the Mac.
 constexpr std::uint16_t kWesternOld = 0x8001;
-
-// 0x80..0x9F of code page 1252; the five bytes it leaves undefined keep their own number.
-constexpr char16_t kWestern80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::string WesternToUtf8(const std::string& bytes)
-{
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kWestern80[b - 0x80] : b);
-    }
-    return out;
-}
+constexpr std::uint16_t kMacRomanOld = 0x8000;
 
 } // namespace
 
 std::string CodePageToUtf8(const std::string& bytes, std::uint16_t codePage)
 {
+    // Code page 936 is the suite's own: its undecodable bytes are kept as they are everywhere.
     if (codePage == kChinese)
         return Cp936ToUtf8(bytes);
-    if (codePage == kWestern || codePage == kWesternOld || codePage == kAscii)
-        return WesternToUtf8(bytes);
+    unsigned windowsCodePage = codePage;
+    if (codePage == kWesternOld || codePage == kAscii)
+        windowsCodePage = kWestern;
+    else if (codePage == kMacRomanOld)
+        windowsCodePage = kMacRoman;
+    std::string text;
+    if (platform::CodePageToUtf8(bytes, windowsCodePage, text))
+        return text;
+    // ASCII reads alike in every code page the files name.
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
             throw Exception("its texts are in code page " + std::to_string(codePage) + ", which cannot be read.");
@@ -64,15 +57,15 @@ std::string TextReader::Text8(RecordReader& reader) const
     return Characters(reader, reader.Byte());
 }
 
-std::vector<std::string> ReadSharedStrings(RecordReader& sst)
+SharedTexts ReadSharedStrings(RecordReader& sst)
 {
     sst.U32();  // how often the texts are used
     const std::uint32_t unique = sst.U32();
-    std::vector<std::string> strings;
+    SharedTexts texts;
     const TextReader unicode;
-    while (strings.size() < unique && !sst.AtEnd())
-        strings.push_back(unicode.Text16(sst));
-    return strings;
+    while (texts.Count() < unique && !sst.AtEnd())
+        texts.Add(unicode.Text16(sst));
+    return texts;
 }
 
 } // namespace platform::spreadsheet::biff

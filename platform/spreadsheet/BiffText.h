@@ -3,6 +3,7 @@
 // each record either 16 bits wide or with the high byte left out; Excel 5 and 95 (BIFF5) store the
 // bytes of the workbook's code page.
 #include "platform/spreadsheet/BiffRecords.h"
+#include "platform/spreadsheet/SharedTexts.h"
 
 #include <cstdint>
 #include <string>
@@ -31,11 +32,11 @@ private:
 };
 
 // The shared texts of an SST record and its CONTINUE records, in their order.
-std::vector<std::string> ReadSharedStrings(RecordReader& sst);
+SharedTexts ReadSharedStrings(RecordReader& sst);
 
-// Bytes of a Windows code page as UTF-8: code page 936 and the Western one (1252, also as the
-// US-ASCII number the files use for it). Raises platform::Exception for a byte beyond ASCII in any
-// other code page.
+// Bytes of the workbook's code page as UTF-8: a Windows code page by its number (the Western one
+// also as the US-ASCII number and the old number the files use for it, Mac Roman as its old number
+// too). Raises platform::Exception for a byte beyond ASCII in a code page that cannot be read.
 std::string CodePageToUtf8(const std::string& bytes, std::uint16_t codePage);
 
 } // namespace platform::spreadsheet::biff

@@ -1,9 +1,9 @@
 // .xls: the records of an Excel 97 (BIFF8) or Excel 5/95 (BIFF5) workbook stream in a compound
 // file, read here with every length, count and index checked against the bytes the file holds, so
 // that a damaged workbook is a message and never a read beyond them. A sheet's cells come from the
-// records that hold values: texts (LABELSST, LABEL), numbers (NUMBER, RK, MULRK) with what their
-// format shows, booleans and error constants (BOOLERR) and the results that formula cells keep
-// (FORMULA, STRING).
+// records that hold values: texts (LABELSST, LABEL, RSTRING), numbers (NUMBER, RK, MULRK) with what
+// their format shows, booleans and error constants (BOOLERR) and the results that formula cells
+// keep (FORMULA, STRING).
 #include "platform/spreadsheet/Workbook.h"
 
 #include "platform/base/SafeFile.h"
@@ -81,7 +81,8 @@ public:
         case kFormula: return TakeFormula(r.data);
         case kString: return TakeString(r, walker);
         case kLabelSst: return TakeLabelSst(r.data);
-        case kLabel: return TakeLabel(r.data);
+        case kLabel:
+        case kRString: return TakeLabel(r.data);  // the formatting runs after the text are left out
         default: return;
         }
     }
@@ -112,8 +113,11 @@ private:
         if (data.size() < 6 || (data.size() - 6) % 6 != 0) Damaged("a number record is too short");
         const std::uint32_t row = Row(data);
         const std::uint32_t first = Column(data);
-        for (std::size_t k = 0, at = 4; at + 6 <= data.size() - 2; ++k, at += 6)
-            Put(row, first + static_cast<std::uint32_t>(k), globals_.NumberCell(RkValue(U32(data, at + 2)), U16(data, at)));
+        for (std::size_t k = 0, at = 4; at + 6 <= data.size() - 2; ++k, at += 6) {
+            const double value = RkValue(U32(data, at + 2));
+            if (std::isfinite(value))
+                Put(row, first + static_cast<std::uint32_t>(k), globals_.NumberCell(value, U16(data, at)));
+        }
     }
 
     void TakeBoolErr(std::string_view data)
@@ -180,8 +184,8 @@ private:
     void TakeLabelSst(std::string_view data)
     {
         const std::uint32_t index = U32(data, 6);
-        if (index >= globals_.sharedStrings.size()) Damaged("a cell names a shared text that does not exist");
-        Put(Row(data), Column(data), TextCell(globals_.sharedStrings[index]));
+        if (index >= globals_.sharedStrings.Count()) Damaged("a cell names a shared text that does not exist");
+        Put(Row(data), Column(data), TextCell(std::string(globals_.sharedStrings.At(index))));
     }
 
     void TakeLabel(std::string_view data)
@@ -201,7 +205,8 @@ private:
 Sheet ReadSheetCells(std::string_view stream, const Globals& globals, std::size_t index)
 {
     const BoundSheet& bound = globals.sheets.at(index);
-    Sheet sheet(bound.name, true, kMaxRows, kMaxColumns);
+    Sheet sheet(bound.name, bound.isWorksheet, kMaxRows, kMaxColumns);
+    if (!bound.isWorksheet) return sheet;
     SheetReader reader(globals, sheet);
     RecordWalker walker(stream, bound.offset);
     Record r;
@@ -261,10 +266,13 @@ Workbook OpenBiffWorkbook(const std::string& path)
     std::string stream;
     Globals globals;
     try {
-        std::string file;
-        if (!ReadWholeFile(path, file, kMaxWorkbookBytes))
-            throw Exception("the file cannot be read.");
-        stream = WorkbookStream(file);
+        {
+            // The file's bytes go once the workbook stream is taken from them.
+            std::string file;
+            if (!ReadWholeFile(path, file, kMaxWorkbookBytes))
+                throw Exception("the file cannot be read.");
+            stream = WorkbookStream(file);
+        }
         globals = ReadGlobals(stream);
     } catch (const Exception& e) {
         throw WorkbookError(path, e.Message());

@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kMaxRegular = 0xFFFFFFFA;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+constexpr std::size_t kEntryBytes = 128;
+constexpr std::uint8_t kStreamEntry = 2;
 
 [[noreturn]] void Damaged(const std::string& what)
 {
@@ -72,30 +75,53 @@ public:
 
     bool Find(std::string_view name, std::string& stream)
     {
-        for (std::size_t off = 0; off + 128 <= directory_.size(); off += 128) {
-            const std::uint8_t type = static_cast<std::uint8_t>(directory_[off + 66]);
-            const std::uint16_t nameBytes = U16(directory_, off + 64);
-            if (type != 2 || nameBytes != (name.size() + 1) * 2) continue;
-            bool same = true;
-            for (std::size_t i = 0; i < name.size() && same; ++i) {
-                const std::uint16_t ch = U16(directory_, off + 2 * i);
-                same = ch < 128 && std::tolower(ch) == std::tolower(static_cast<unsigned char>(name[i]));
+        // The entries a storage holds form a tree through their left and right siblings, whose
+        // top is the storage's child; the root storage is the first entry.
+        const std::size_t entries = directory_.size() / kEntryBytes;
+        if (entries == 0) Damaged("no root entry");
+        std::vector<bool> seen(entries, false);
+        seen[0] = true;
+        std::vector<std::uint32_t> pending{U32(directory_, 76)};
+        while (!pending.empty()) {
+            const std::uint32_t id = pending.back();
+            pending.pop_back();
+            if (id == kNoEntry) continue;
+            if (id >= entries || seen[id]) Damaged("bad directory tree");
+            seen[id] = true;
+            const std::size_t off = id * kEntryBytes;
+            pending.push_back(U32(directory_, off + 68));
+            pending.push_back(U32(directory_, off + 72));
+            if (static_cast<std::uint8_t>(directory_[off + 66]) == kStreamEntry && NameIs(off, name)) {
+                stream = EntryStream(off);
+                return true;
             }
-            if (!same) continue;
-            const std::uint32_t start = U32(directory_, off + 116);
-            const std::uint64_t size = U32(directory_, off + 120)
-                                       | (sectorSize_ == 512 ? 0 : static_cast<std::uint64_t>(U32(directory_, off + 124)) << 32);
-            if (size > file_.size()) Damaged("a stream is larger than the file");
-            if (size < miniCutoff_)
-                stream = MiniStream(start, static_cast<std::size_t>(size));
-            else
-                stream = Chain(fat_, start, static_cast<std::size_t>(size), false);
-            return true;
         }
         return false;
     }
 
 private:
+    // The name of the directory entry at `off` is `name` (ASCII), compared without case.
+    bool NameIs(std::size_t off, std::string_view name) const
+    {
+        if (U16(directory_, off + 64) != (name.size() + 1) * 2) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const std::uint16_t ch = U16(directory_, off + 2 * i);
+            if (ch >= 128 || std::tolower(ch) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+        }
+        return true;
+    }
+
+    std::string EntryStream(std::size_t off)
+    {
+        const std::uint32_t start = U32(directory_, off + 116);
+        const std::uint64_t size = U32(directory_, off + 120)
+                                   | (sectorSize_ == 512 ? 0 : static_cast<std::uint64_t>(U32(directory_, off + 124)) << 32);
+        if (size > file_.size()) Damaged("a stream is larger than the file");
+        if (size < miniCutoff_)
+            return MiniStream(start, static_cast<std::size_t>(size));
+        return Chain(fat_, start, static_cast<std::size_t>(size), false);
+    }
+
     std::size_t SectorOffset(std::uint32_t sector) const
     {
         if (sector >= sectorCount_) Damaged("a sector number lies beyond the file");

@@ -7,8 +7,9 @@
 
 namespace platform::spreadsheet {
 
-// The stream of the given name (ASCII, compared without case) anywhere in the directory.
-// False when there is no such stream; platform::Exception (with the cause only) when the
+// The stream of the given name (ASCII, compared without case) that the root storage holds itself;
+// streams of the same name inside storages (embedded objects) are not it. False when there is no
+// such stream; platform::Exception (with the cause only) when the
 // container is damaged.
 bool ReadCompoundStream(std::string_view file, std::string_view name, std::string& stream);
 

@@ -2,6 +2,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/spreadsheet/SharedTexts.h"
 #include "platform/spreadsheet/Utf16.h"
 
 #include <pugixml.hpp>
@@ -366,7 +367,7 @@ public:
                 } else if (++column > kMaxColumns) {
                     throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
                 }
-                sheet.Set(row, column, ReadCell(c));
+                SetCell(sheet, row, column, ReadCell(c));
             }
         }
         return sheet;
@@ -378,6 +379,15 @@ private:
         bool isWorksheet = true;
     };
 
+    void SetCell(Sheet& sheet, std::uint32_t row, std::uint32_t column, Cell cell)
+    {
+        try {
+            sheet.Set(row, column, std::move(cell));
+        } catch (const Exception& e) {
+            throw WorkbookError(path_, e.Message());
+        }
+    }
+
     void LoadSharedStrings()
     {
         if (sharedLoaded_) return;
@@ -388,7 +398,7 @@ private:
                 ParsePart(sharedStringsPart_, data, doc);
                 for (pugi::xml_node si : Child(doc, "sst").children())
                     if (Is(si, "si"))
-                        sharedStrings_.push_back(StringItemText(si));
+                        sharedStrings_.Add(StringItemText(si));
             }
         }
         sharedLoaded_ = true;
@@ -439,18 +449,16 @@ private:
         const char* value = v.text().get();
         if (!v || *value == '\0') return cell;
         if (type == "n") {
-            if (!TryParseDouble(value, cell.number) || !std::isfinite(cell.number))
+            double number = 0;
+            if (!TryParseDouble(value, number) || !std::isfinite(number))
                 return ErrorCell("#VALUE!");
-            cell.kind = CellKind::Number;
-            cell.shown = ShownOf(c);
-            if (date1904_ && cell.shown != NumberShown::Number)
-                cell.number += kDate1904Offset;
+            return NumberCell(number, ShownOf(c), date1904_);
         } else if (type == "s") {
             long long i = -1;
-            if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.size())
+            if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.Count())
                 return ErrorCell("#REF!");
             cell.kind = CellKind::Text;
-            cell.text = sharedStrings_[static_cast<std::size_t>(i)];
+            cell.text = sharedStrings_.At(static_cast<std::size_t>(i));
         } else if (type == "str" || type == "d") {
             cell.kind = CellKind::Text;
             cell.text = DecodeEscapes(value);
@@ -471,7 +479,7 @@ private:
     std::vector<SheetPart> sheets_;
     std::size_t active_ = 0;
     std::string sharedStringsPart_;
-    std::vector<std::string> sharedStrings_;
+    SharedTexts sharedStrings_;
     bool sharedLoaded_ = false;
     std::string stylesPart_;
     std::vector<NumberShown> styleShown_;

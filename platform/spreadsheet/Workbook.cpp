@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform::spreadsheet {
 
@@ -174,12 +175,43 @@ const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
     return it == cells_.end() ? empty : it->second;
 }
 
+namespace {
+
+// What a cell of the sheet costs: its entry in the map and its text.
+std::size_t HeldBy(const Cell& cell)
+{
+    constexpr std::size_t entry = sizeof(std::pair<const std::uint64_t, Cell>) + 4 * sizeof(void*) + 16;
+    return entry + cell.text.size();
+}
+
+[[noreturn]] void SheetTooLarge(const std::string& name)
+{
+    throw Exception("the sheet \"" + name + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
+                    + " MB of cells and texts, more than a duty list can.");
+}
+
+} // namespace
+
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
-    if (cell.kind == CellKind::Empty)
-        cells_.erase(Key(row, column));
+    const std::uint64_t key = Key(row, column);
+    const auto it = cells_.lower_bound(key);
+    const bool present = it != cells_.end() && it->first == key;
+    if (cell.kind == CellKind::Empty) {
+        if (present) {
+            heldBytes_ -= HeldBy(it->second);
+            cells_.erase(it);
+        }
+        return;
+    }
+    std::size_t held = heldBytes_ + HeldBy(cell);
+    if (present) held -= HeldBy(it->second);
+    if (held > kMaxSheetBytes) SheetTooLarge(name_);
+    heldBytes_ = held;
+    if (present)
+        it->second = std::move(cell);
     else
-        cells_[Key(row, column)] = std::move(cell);
+        cells_.emplace_hint(it, key, std::move(cell));
 }
 
 platform::Exception WorkbookError(const std::string& path, const std::string& cause)

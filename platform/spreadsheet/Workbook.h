@@ -7,6 +7,7 @@
 // destructor or Close(), whatever path is taken; an .xls file is read whole when it is opened. Every
 // failure raises platform::Exception with a message that names the file and the cause.
 #include "platform/base/Exception.h"
+#include "platform/base/SafeFile.h"
 
 #include <cstdint>
 #include <map>
@@ -48,6 +49,24 @@ NumberShown ShownByBuiltInFormat(unsigned id);
 // serial of the same day in the 1900 system.
 constexpr double kDate1904Offset = 1462;
 
+// A number cell as a workbook of the given date system stores it: a date or time of a 1904 workbook
+// moves to the 1900 system; a length of time is the same in both.
+inline Cell NumberCell(double value, NumberShown shown, bool date1904)
+{
+    Cell cell;
+    cell.kind = CellKind::Number;
+    cell.number = value;
+    cell.shown = shown;
+    if (date1904 && shown != NumberShown::Number && shown != NumberShown::Elapsed)
+        cell.number += kDate1904Offset;
+    return cell;
+}
+
+// The most a sheet's cells may hold, their texts counted in each cell that shows them (as a caller
+// that takes every cell's text holds them): as much as a duty list kept as text may be. A sheet
+// beyond it is no duty list, and reading it whole would be the fault.
+constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
+
 class Sheet {
 public:
     Sheet() = default;
@@ -62,6 +81,8 @@ public:
 
     // row and column counted from 1; a cell never written is Empty.
     const Cell& At(std::uint32_t row, std::uint32_t column) const;
+    // Raises platform::Exception (with the cause only) when the cells would hold more than
+    // kMaxSheetBytes.
     void Set(std::uint32_t row, std::uint32_t column, Cell cell);
     std::size_t CellCount() const { return cells_.size(); }
 
@@ -76,6 +97,7 @@ private:
     std::uint32_t maxRows_ = 0;
     std::uint32_t maxColumns_ = 0;
     std::map<std::uint64_t, Cell> cells_;
+    std::size_t heldBytes_ = 0;  // by the cells and their texts
 };
 
 // One open workbook file; implemented per format.

@@ -150,10 +150,12 @@ TEST(COLEExcel, FailedReadsGiveTheReadErrorMessage)
         excel.Quit();
         EXPECT_EQ(MessageOf([&] { excel.GetCellValue(2, 3); }), ReadError(2, 3));
     }
-    {
+    // An active chart sheet has no cells to read, in either format.
+    for (const std::string& path : {chart, FixturePath("chart_active.xls")}) {
+        SCOPED_TRACE(path);
         COLEExcel excel;
         ASSERT_TRUE(excel.Open(0));
-        excel.OpenWorkbook(chart);
+        excel.OpenWorkbook(path);
         excel.SelectActiveSheet();
         EXPECT_EQ(MessageOf([&] { excel.GetCellValue(1, 1); }), ReadError(1, 1));
     }

@@ -273,3 +273,32 @@ TEST(Encoding, NamesTheFirstMissingCharactersAndCountsTheOthers)
         EXPECT_EQ(m.more, c.more) << c.text;
     }
 }
+
+TEST(Encoding, ReadsTheTextsOfOtherCodePages)
+{
+    struct Case {
+        unsigned codePage;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {950, "\xAD\xB7\xBE\xF7 AF-1", "風機 AF-1"},
+        {932, "\x83t\x83@\x83\x93", "ファン"},
+        {1250, "Wyci\xB9g \xAF\xA3", "Wyciąg ŻŁ"},
+        {1251, "\xC2\xE5\xED\xF2", "Вент"},
+        {1252, "\x80 \x81\x9D\xFF", "€ \u0081\u009Dÿ"},  // the bytes 1252 leaves undefined keep their number
+        {10000, "\x8A", "ä"},
+        {1258, "Vi\xEA\xF2t", "Việt"},  // a mark combined with the letter before it
+        {1258, "Vi\xEA", "Viê"},        // the last letter, held back for a mark that does not come
+        {950, "AF\xAD", "AF\u00AD"},    // a character cut short
+        {1251, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string utf8 = "stale";
+        EXPECT_TRUE(CodePageToUtf8(c.bytes, c.codePage, utf8)) << c.codePage;
+        EXPECT_EQ(utf8, c.utf8) << c.codePage;
+    }
+    std::string utf8;
+    for (const unsigned unknown : {0u, 1200u, 65001u, 12345u})
+        EXPECT_FALSE(CodePageToUtf8("abc", unknown, utf8)) << unknown;
+}

@@ -42,11 +42,16 @@ inline void WriteZip(const std::string& path, const std::vector<std::pair<std::s
 }
 
 // A workbook of one sheet "Sheet1" with the given styles part and sheet data (the inside of
-// <sheetData>); `date1904` sets the workbook's date system.
+// <sheetData>); `date1904` sets the workbook's date system; `sharedStrings`, the inside of <sst>,
+// adds a shared-strings part.
 inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXfs, const std::string& numFmts,
-                              const std::string& sheetData, bool date1904 = false)
+                              const std::string& sheetData, bool date1904 = false,
+                              const std::string& sharedStrings = "")
 {
     const std::string ns = "http://schemas.openxmlformats.org/";
+    const std::string sharedStringsRelationship =
+        sharedStrings.empty() ? "" : "<Relationship Id=\"rId3\" Type=\"" + ns + "officeDocument/2006/relationships/"
+                                     "sharedStrings\" Target=\"sharedStrings.xml\"/>";
     WriteZip(path,
              {{"_rels/.rels",
                "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
@@ -61,7 +66,9 @@ inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXf
                "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/worksheet\" "
                "Target=\"worksheets/sheet1.xml\"/>"
                "<Relationship Id=\"rId2\" Type=\"" + ns + "officeDocument/2006/relationships/styles\" "
-               "Target=\"styles.xml\"/></Relationships>"},
+               "Target=\"styles.xml\"/>" + sharedStringsRelationship + "</Relationships>"},
+              {"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "spreadsheetml/2006/main\">" +
+                                           sharedStrings + "</sst>"},
               {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + ns + "spreadsheetml/2006/main\">" +
                                     (numFmts.empty() ? "" : "<numFmts>" + numFmts + "</numFmts>") + "<cellXfs>" + cellXfs +
                                     "</cellXfs></styleSheet>"},

@@ -384,11 +384,14 @@ TEST(Workbook, TheWorkbooksDateSystemIsFollowed)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("1904.xlsx");
-    WriteOneSheetXlsx(xlsx, R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="20"/>)", "",
+    WriteOneSheetXlsx(xlsx,
+                      R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="20"/><xf numFmtId="164"/>)",
+                      R"(<numFmt numFmtId="164" formatCode="[h]:mm:ss"/>)",
                       R"(<row r="2"><c r="A2" s="1"><v>43904</v></c></row>)"
                       R"(<row r="3"><c r="A3" s="2"><v>43904.520833333336</v></c></row>)"
                       R"(<row r="4"><c r="A4" s="3"><v>0.520833333333333</v></c></row>)"
-                      R"(<row r="5"><c r="A5"><v>43904</v></c></row>)",
+                      R"(<row r="5"><c r="A5" s="4"><v>1.5</v></c></row>)"
+                      R"(<row r="6"><c r="A6"><v>43904</v></c></row>)",
                       true);
     for (const std::string& path : {FixturePath("formats_1904.xls"), xlsx}) {
         SCOPED_TRACE(path);
@@ -396,8 +399,9 @@ TEST(Workbook, TheWorkbooksDateSystemIsFollowed)
         EXPECT_EQ(CellText(sheet.At(2, 1)), "2024-03-15");
         EXPECT_EQ(CellText(sheet.At(3, 1)), "2024-03-15 12:30:00");
         EXPECT_EQ(CellText(sheet.At(4, 1)), "12:30:00");
+        EXPECT_EQ(CellText(sheet.At(5, 1)), "36:00:00"); // a length of time is the same in both systems
     }
-    EXPECT_EQ(CellText(Workbook::Open(xlsx).ReadSheet(0).At(5, 1)), "43904"); // not a date: the number as it is
+    EXPECT_EQ(CellText(Workbook::Open(xlsx).ReadSheet(0).At(6, 1)), "43904"); // not a date: the number as it is
 }
 
 TEST(CellText, FormatCodesDecideWhatANumberShows)
@@ -500,8 +504,9 @@ with open(sys.argv[2], "w") as out:
 }
 
 // Texts as other writers and older versions store them: an Excel 95 workbook's in the workbook's
-// code page, and a shared-text table that goes on in CONTINUE records, a text changing from 8 to
-// 16 bits wide where it goes on and formatting runs and phonetic data partly in the next record.
+// code page (with formatted characters in RSTRING records, one of them a row's first cell), and a
+// shared-text table that goes on in CONTINUE records, a text changing from 8 to 16 bits wide where
+// it goes on and formatting runs and phonetic data partly in the next record.
 TEST(XlsWorkbook, ReadsCodePageTextsAndSharedTextsThatGoOnInLaterRecords)
 {
     struct Expected { std::uint32_t row, column; CellKind kind; const char* text; };
@@ -509,8 +514,17 @@ TEST(XlsWorkbook, ReadsCodePageTextsAndSharedTextsThatGoOnInLaterRecords)
     const Case cases[] = {
         {"duty_list_biff5.xls", "风机表",
          {{1, 1, CellKind::Text, "序号"}, {1, 3, CellKind::Text, "风量"}, {2, 1, CellKind::Number, "1"},
-          {2, 2, CellKind::Text, "排风机-1"}, {2, 3, CellKind::Number, "6000"}, {3, 2, CellKind::Text, "EF-2"},
-          {3, 3, CellKind::Number, "1250.5"}, {4, 1, CellKind::Empty, ""}}},
+          {2, 2, CellKind::Text, "排风机-1"}, {2, 3, CellKind::Number, "6000"}, {3, 1, CellKind::Text, "2"},
+          {3, 2, CellKind::Text, "EF-2"}, {3, 3, CellKind::Number, "1250.5"}, {4, 1, CellKind::Empty, ""}}},
+        {"duty_list_biff5_cp950.xls", "風機表",
+         {{1, 1, CellKind::Text, "序號"}, {2, 2, CellKind::Text, "排風機-1"}, {2, 3, CellKind::Number, "6000"},
+          {3, 1, CellKind::Text, "2"}, {3, 2, CellKind::Text, "送風機-2"}, {3, 3, CellKind::Number, "1250.5"}}},
+        {"duty_list_biff5_cp1250.xls", "Wentylatory",
+         {{1, 3, CellKind::Text, "Przepływ"}, {2, 2, CellKind::Text, "Wyciąg-1"}, {3, 1, CellKind::Text, "2"},
+          {3, 2, CellKind::Text, "Nawiew-ŻŁ"}}},
+        {"duty_list_biff5_cp1251.xls", "Вентиляторы",
+         {{1, 1, CellKind::Text, "№"}, {2, 2, CellKind::Text, "Вытяжной-1"}, {3, 1, CellKind::Text, "2"},
+          {3, 2, CellKind::Text, "Приточный-2"}, {3, 3, CellKind::Number, "1250.5"}}},
         {"shared_texts.xls", "共享",
          {{1, 1, CellKind::Text, "离心风机"}, {2, 1, CellKind::Text, "AF-送风机"}, {3, 1, CellKind::Text, "Rich"},
           {4, 1, CellKind::Text, "東京"}, {5, 1, CellKind::Text, "end"}, {6, 1, CellKind::Empty, ""}}},
@@ -527,4 +541,41 @@ TEST(XlsWorkbook, ReadsCodePageTextsAndSharedTextsThatGoOnInLaterRecords)
             EXPECT_EQ(CellText(sheet.At(e.row, e.column)), e.text);
         }
     }
+}
+
+TEST(XlsWorkbook, ReadsTheStreamOfTheFileNotOneOfAnEmbeddedObject)
+{
+    // The embedded object's storage holds a workbook stream of the same name, listed first.
+    Workbook wb = Workbook::Open(FixturePath("embedded_workbook.xls"));
+    ASSERT_EQ(wb.SheetCount(), 1u);
+    EXPECT_EQ(wb.SheetName(0), "清单");
+    EXPECT_EQ(CellText(wb.ReadSheet(0).At(1, 1)), "the file's own list");
+}
+
+TEST(XlsWorkbook, AChartSheetHasNoCells)
+{
+    Workbook wb = Workbook::Open(FixturePath("chart_active.xls"));
+    ASSERT_EQ(wb.SheetCount(), 2u);
+    EXPECT_EQ(wb.SheetName(1), "图表");
+    ASSERT_EQ(wb.ActiveSheetIndex(), 1u);
+    const Sheet chart = wb.ReadSheet(1);
+    EXPECT_FALSE(chart.IsWorksheet());
+    EXPECT_EQ(chart.CellCount(), 0u);
+    const Sheet data = wb.ReadSheet(0);
+    EXPECT_TRUE(data.IsWorksheet());
+    EXPECT_EQ(CellText(data.At(2, 1)), "6000");
+}
+
+TEST(XlsWorkbook, NumbersNoSheetShowsAreLeftOutOfEveryNumberRecord)
+{
+    // Row 1: one record of several numbers (1, infinity, NaN, minus infinity, 4); row 2: an
+    // infinity and a NaN in records of one number each, then 5.
+    const Sheet sheet = Workbook::Open(FixturePath("nonfinite.xls")).ReadSheet(0);
+    const std::pair<std::uint32_t, std::uint32_t> empty[] = {{1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}};
+    for (const auto& [row, column] : empty)
+        EXPECT_EQ(sheet.At(row, column).kind, CellKind::Empty) << row << "/" << column;
+    EXPECT_EQ(CellText(sheet.At(1, 1)), "1");
+    EXPECT_EQ(CellText(sheet.At(1, 5)), "4");
+    EXPECT_EQ(CellText(sheet.At(2, 3)), "5");
+    EXPECT_EQ(sheet.CellCount(), 3u);
 }

@@ -1,0 +1,104 @@
+// What reading a workbook holds: a file of a few kilobytes must not make the reader hold gigabytes.
+// The bytes held are counted by the test program's own allocation functions (HeapTally).
+#include "platform/base/SafeFile.h"
+#include "platform/spreadsheet/Workbook.h"
+#include "tests/platform/spreadsheet/HeapTally.h"
+#include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform::spreadsheet;
+using namespace spreadsheet_test;
+using testsupport::TempFolder;
+
+namespace {
+
+std::string ColumnName(int column)
+{
+    return std::string(1, static_cast<char>('A' + column - 1));
+}
+
+// A duty list in an .xlsx package whose rows 3 on name one shared text of `length` characters in
+// columns 2 to 14: `rows` rows, 13 cells each.
+void WriteSharedTextList(const std::string& path, std::size_t length, int rows)
+{
+    std::string text;
+    while (text.size() < length) text += "Remark shared by every cell of the list. ";
+    text.resize(length);
+    std::string sheetData;
+    for (int row = 3; row < 3 + rows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(row - 2) + "</v></c>";
+        for (int column = 2; column <= 14; ++column)
+            sheetData += "<c r=\"" + ColumnName(column) + r + "\" t=\"s\"><v>0</v></c>";
+        sheetData += "</row>";
+    }
+    WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", sheetData, false, "<si><t>" + text + "</t></si>");
+}
+
+std::size_t FileSize(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes));
+    return bytes.size();
+}
+
+} // namespace
+
+TEST(Workbook, ASheetWhoseCellsCopyOneLongTextPastTheBoundIsRefused)
+{
+    // Every cell that shows a shared text takes its own copy, as the import takes each cell's
+    // text: 1,300 copies of 65,535 characters are 85 MB from a file of under 100 KB.
+    TempFolder tmp;
+    struct Case {
+        std::string path;
+        bool refused;
+    };
+    const std::string longList = tmp.File("copies.xlsx");
+    WriteSharedTextList(longList, 65535, 100);
+    const std::string shortList = tmp.File("few.xlsx");
+    WriteSharedTextList(shortList, 65535, 2);
+    const Case cases[] = {
+        {FixturePath("shared_text_copies.xls"), true},
+        {longList, true},
+        {shortList, false},  // a long text in a few cells is read whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        try {
+            Workbook wb = Workbook::Open(c.path);
+            const Sheet sheet = wb.ReadSheet(wb.ActiveSheetIndex());
+            EXPECT_FALSE(c.refused) << "read whole";
+            EXPECT_EQ(CellText(sheet.At(4, 14)).size(), 65535u);
+        } catch (const platform::Exception& e) {
+            EXPECT_TRUE(c.refused) << e.Message();
+            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + c.path + "\": the sheet ", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find("64 MB"), std::string::npos) << e.Message();
+        }
+        EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(c.path));
+    }
+}
+
+TEST(XlsWorkbook, ATableOfManyEmptySharedTextsTakesAFewBytesEach)
+{
+    // 30,000 empty texts of three bytes each; one string object each would be 32 bytes a text.
+    const std::string path = FixturePath("empty_texts.xls");
+    const std::size_t fileBytes = FileSize(path);
+    const std::size_t before = heap_tally::Held();
+    heap_tally::ResetPeak();
+    {
+        Workbook wb = Workbook::Open(path);
+        const Sheet sheet = wb.ReadSheet(0);
+        EXPECT_EQ(sheet.At(1, 1).kind, CellKind::Text);
+        EXPECT_EQ(CellText(sheet.At(1, 1)), "");
+        EXPECT_EQ(CellText(sheet.At(2, 1)), "1");
+    }
+    // The workbook stream, read in sectors, and four bytes a text.
+    EXPECT_LT(heap_tally::Peak() - before, 5 * fileBytes);
+}
