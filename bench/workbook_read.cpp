@@ -19,11 +19,13 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -47,22 +49,13 @@ void BM_ReadXlsDutyList(benchmark::State& state, const std::string& name)
 BENCHMARK_CAPTURE(BM_ReadXlsDutyList, short_list, std::string("duty_import.xls"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReadXlsDutyList, rows_400, std::string("duty_import_400.xls"))->Unit(benchmark::kMicrosecond);
 
-// An .xlsx duty list whose rows 3 on name one shared text of 65,535 characters in columns 2 to 14.
-std::string WriteSharedTextXlsx(int cells)
+const std::string Namespace = "http://schemas.openxmlformats.org/";
+
+// An .xlsx package of one sheet (the inside of <sheetData>) and a shared-text table (the inside of
+// <sst>), written to the temporary folder; the empty text when it cannot be written.
+std::string WriteXlsx(const std::string& name, const std::string& sheetData, const std::string& sharedTexts)
 {
-    const std::string ns = "http://schemas.openxmlformats.org/";
-    std::string text;
-    while (text.size() < 65535) text += "Remark shared by every cell of the list. ";
-    text.resize(65535);
-    std::string sheet = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\"><sheetData>";
-    for (int row = 3, done = 0; done < cells; ++row) {
-        const std::string r = std::to_string(row);
-        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(row - 2) + "</v></c>";
-        for (char column = 'B'; column <= 'N' && done < cells; ++column, ++done)
-            sheet += std::string("<c r=\"") + column + r + "\" t=\"s\"><v>0</v></c>";
-        sheet += "</row>";
-    }
-    sheet += "</sheetData></worksheet>";
+    const std::string& ns = Namespace;
     const std::vector<std::pair<std::string, std::string>> parts = {
         {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
                         "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/officeDocument\" "
@@ -75,18 +68,99 @@ std::string WriteSharedTextXlsx(int cells)
          "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/worksheet\" Target=\"sheet1.xml\"/>"
          "<Relationship Id=\"rId2\" Type=\"" + ns + "officeDocument/2006/relationships/sharedStrings\" "
          "Target=\"strings.xml\"/></Relationships>"},
-        {"xl/strings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "spreadsheetml/2006/main\"><si><t>" + text
-                               + "</t></si></sst>"},
-        {"xl/sheet1.xml", sheet},
+        {"xl/strings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "spreadsheetml/2006/main\">" + sharedTexts + "</sst>"},
+        {"xl/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\"><sheetData>"
+                              + sheetData + "</sheetData></worksheet>"},
     };
-    const std::string path = (std::filesystem::temp_directory_path() / "bench_workbook_read_shared_text.xlsx").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("bench_workbook_read_" + std::to_string(getpid()) + "_" + name + ".xlsx")).string();
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) return {};
-    for (const auto& [name, content] : parts)
-        zip_file_add(z, name.c_str(), zip_source_buffer(z, content.data(), content.size(), 0), ZIP_FL_ENC_UTF_8);
+    for (const auto& [part, content] : parts)
+        zip_file_add(z, part.c_str(), zip_source_buffer(z, content.data(), content.size(), 0), ZIP_FL_ENC_UTF_8);
     return zip_close(z) == 0 ? path : std::string();
 }
+
+// An .xlsx duty list whose rows 3 on name one shared text of 65,535 characters in columns 2 to 14.
+std::string WriteSharedTextXlsx(int cells)
+{
+    std::string text;
+    while (text.size() < 65535) text += "Remark shared by every cell of the list. ";
+    text.resize(65535);
+    std::string sheet;
+    for (int row = 3, done = 0; done < cells; ++row) {
+        const std::string r = std::to_string(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(row - 2) + "</v></c>";
+        for (char column = 'B'; column <= 'N' && done < cells; ++column, ++done)
+            sheet += std::string("<c r=\"") + column + r + "\" t=\"s\"><v>0</v></c>";
+        sheet += "</row>";
+    }
+    return WriteXlsx("shared_text", sheet, "<si><t>" + text + "</t></si>");
+}
+
+// A duty list as a spreadsheet program saves it: two header rows of shared texts, then `rows` rows
+// of a number, a model name and twelve duty figures.
+std::string WriteDutyListXlsx(int rows)
+{
+    std::string shared = "<si><t>风机清单</t></si><si><t>序号</t></si><si><t>型号</t></si>";
+    for (int k = 0; k < 12; ++k) shared += "<si><t>参数" + std::to_string(k + 1) + "</t></si>";
+    for (int k = 0; k < rows; ++k) shared += "<si><t>BKF-EX" + std::to_string(k % 50) + "</t></si>";
+    std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\">";
+    for (int column = 0; column < 14; ++column)
+        sheet += std::string("<c r=\"") + static_cast<char>('A' + column) + "2\" t=\"s\"><v>" + std::to_string(column + 1)
+                 + "</v></c>";
+    sheet += "</row>";
+    for (int row = 3; row < 3 + rows; ++row) {
+        const std::string r = std::to_string(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(row - 2) + "</v></c><c r=\"B" + r
+                 + "\" t=\"s\"><v>" + std::to_string(15 + row - 3) + "</v></c>";
+        for (int column = 2; column < 14; ++column)
+            sheet += std::string("<c r=\"") + static_cast<char>('A' + column) + r + "\"><v>"
+                     + std::to_string((row * 37 + column * 11) % 9000) + "." + std::to_string(column % 10) + "</v></c>";
+        sheet += "</row>";
+    }
+    return WriteXlsx("duty_list_" + std::to_string(rows), sheet, shared);
+}
+
+// A sheet part of about `bytes` bytes of tiny cells: numbers in rows of 26 (`<c r="A1" t="n"><v>1</v></c>`),
+// or empty cells (`<c/>`) in rows of 16,000.
+std::string WriteTinyCellsXlsx(std::size_t bytes, bool empty)
+{
+    std::string sheet;
+    sheet.reserve(bytes + 4096);
+    for (int row = 1; sheet.size() < bytes; ++row) {
+        const std::string r = std::to_string(row);
+        sheet += "<row r=\"" + r + "\">";
+        if (empty) {
+            for (int column = 0; column < 16000; ++column) sheet += "<c/>";
+        } else {
+            for (char column = 'A'; column <= 'Z'; ++column)
+                sheet += std::string("<c r=\"") + column + r + "\" t=\"n\"><v>1</v></c>";
+        }
+        sheet += "</row>";
+    }
+    return WriteXlsx(empty ? "empty_cells" : "tiny_numbers", sheet, "");
+}
+
+void BM_ReadXlsxDutyList(benchmark::State& state)
+{
+    const std::string path = WriteDutyListXlsx(static_cast<int>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("the workbook cannot be written");
+        return;
+    }
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(path);
+        const auto sheet = book.ReadSheet(book.ActiveSheetIndex());
+        cells = sheet.CellCount();
+        benchmark::DoNotOptimize(cells);
+    }
+    state.counters["cells"] = static_cast<double>(cells);
+    std::remove(path.c_str());
+}
+
+BENCHMARK(BM_ReadXlsxDutyList)->Arg(20)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void ReadHostileWorkbook(benchmark::State& state, const std::string& path)
 {
@@ -104,6 +178,8 @@ void ReadHostileWorkbook(benchmark::State& state, const std::string& path)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::error_code ec;
+    state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
 }
 
 void BM_ReadHostileXls(benchmark::State& state, const std::string& name)
@@ -122,8 +198,21 @@ void BM_ReadHostileXlsx(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+void BM_ReadTinyCellsXlsx(benchmark::State& state, bool empty)
+{
+    const std::string path = WriteTinyCellsXlsx(90u << 20, empty);
+    if (path.empty()) {
+        state.SkipWithError("the workbook cannot be written");
+        return;
+    }
+    ReadHostileWorkbook(state, path);
+    std::remove(path.c_str());
+}
+
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHostileXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, numbers, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, empty_cells, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
