@@ -4,6 +4,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/spreadsheet/SharedTexts.h"
 #include "platform/spreadsheet/Utf16.h"
+#include "platform/spreadsheet/XmlTreeCost.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -17,8 +18,9 @@
 namespace platform::spreadsheet {
 namespace {
 
-// A duty list is a few hundred rows; a part this large is damage or a zip bomb, not a list.
-constexpr zip_uint64_t kMaxPartBytes = 100u << 20;
+// The most a part's text and the tree parsed from it may hold: as much as a sheet's cells. A duty
+// list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list.
+constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
 
@@ -208,8 +210,11 @@ public:
     {
     }
 
-    // The bytes of a part; empty when it is absent and not required.
-    std::string ReadPart(const std::string& name, bool required)
+    // The bytes of a part; empty when it is absent and not required. Raises `tooLarge` (by default,
+    // that the part is too large) as soon as the part's text and the tree that parsing it builds
+    // would hold more than kMaxPartCost; `held`, when given, receives what they will hold.
+    std::string ReadPart(const std::string& name, bool required, const std::string& tooLarge = {},
+                         std::uint64_t* held = nullptr)
     {
         const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
@@ -219,9 +224,12 @@ public:
         }
         zip_stat_t st;
         zip_stat_init(&st);
+        const auto refuse = [&] {
+            return WorkbookError(path_, tooLarge.empty() ? "the part \"" + name + "\" is too large." : tooLarge);
+        };
         if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0
-            && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartBytes)
-            throw WorkbookError(path_, "the part \"" + name + "\" is too large.");
+            && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartCost)
+            throw refuse();
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw WorkbookError(path_, "the file is protected by a password.");
         zip_file_t* file = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0);
@@ -229,6 +237,7 @@ public:
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read ("
                                            + zip_strerror(zip_.get()) + "); the file is damaged.");
         std::string data;
+        XmlTreeCost cost;
         char buffer[65536];
         for (;;) {
             const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
@@ -239,23 +248,26 @@ public:
                                                + "); the file is damaged.");
             }
             if (n == 0) break;
-            data.append(buffer, static_cast<std::size_t>(n));
-            if (data.size() > kMaxPartBytes) {
+            cost.Add(std::string_view(buffer, static_cast<std::size_t>(n)));
+            if (cost.Bytes() > kMaxPartCost) {
                 zip_fclose(file);
-                throw WorkbookError(path_, "the part \"" + name + "\" is too large.");
+                throw refuse();
             }
+            data.append(buffer, static_cast<std::size_t>(n));
         }
         const int closed = zip_fclose(file);
         if (closed != 0)
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + ZipMessage(closed)
                                            + "); the file is damaged.");
+        if (held) *held = cost.Bytes();
         return data;
     }
 
-    void ParsePart(const std::string& name, const std::string& data, pugi::xml_document& doc)
+    // The tree of a part read by ReadPart, parsed in its bytes: `data` must outlive `doc`.
+    void ParsePart(const std::string& name, std::string& data, pugi::xml_document& doc)
     {
         const pugi::xml_parse_result result =
-            doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+            doc.load_buffer_inplace(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!result)
             throw WorkbookError(path_, "the part \"" + name + "\" is damaged (" + result.description()
                                            + " at byte " + std::to_string(result.offset) + ").");
@@ -265,7 +277,7 @@ public:
     {
         std::vector<std::pair<std::string, Relationship>> rels;
         const std::string name = RelsOf(part);
-        const std::string data = ReadPart(name, false);
+        std::string data = ReadPart(name, false);
         if (data.empty()) return rels;
         pugi::xml_document doc;
         ParsePart(name, data, doc);
@@ -287,7 +299,7 @@ public:
                 workbookPart = rel.target;
                 break;
             }
-        const std::string data = ReadPart(workbookPart, true);
+        std::string data = ReadPart(workbookPart, true);
         pugi::xml_document doc;
         ParsePart(workbookPart, data, doc);
         const pugi::xml_node workbook = Child(doc, "workbook");
@@ -337,9 +349,11 @@ public:
         if (!part.isWorksheet) return sheet;
         LoadSharedStrings();
         LoadStyles();
-        const std::string data = ReadPart(part.name, true);
+        std::uint64_t partBytes = 0;
+        std::string data = ReadPart(part.name, true, SheetTooLargeCause(sheet.Name()), &partBytes);
         pugi::xml_document doc;
         ParsePart(part.name, data, doc);
+        sheet.HoldWhileReading(static_cast<std::size_t>(partBytes));
         pugi::xml_node root;
         for (pugi::xml_node c : doc.children())
             if (c.type() == pugi::node_element) root = c;
@@ -370,6 +384,7 @@ public:
                 SetCell(sheet, row, column, ReadCell(c));
             }
         }
+        sheet.HoldWhileReading(0);
         return sheet;
     }
 
@@ -392,7 +407,7 @@ private:
     {
         if (sharedLoaded_) return;
         if (!sharedStringsPart_.empty()) {
-            const std::string data = ReadPart(sharedStringsPart_, false);
+            std::string data = ReadPart(sharedStringsPart_, false);
             if (!data.empty()) {
                 pugi::xml_document doc;
                 ParsePart(sharedStringsPart_, data, doc);
@@ -410,7 +425,7 @@ private:
         if (stylesLoaded_) return;
         stylesLoaded_ = true;
         if (stylesPart_.empty()) return;
-        const std::string data = ReadPart(stylesPart_, false);
+        std::string data = ReadPart(stylesPart_, false);
         if (data.empty()) return;
         pugi::xml_document doc;
         ParsePart(stylesPart_, data, doc);

@@ -186,11 +186,16 @@ std::size_t HeldBy(const Cell& cell)
 
 [[noreturn]] void SheetTooLarge(const std::string& name)
 {
-    throw Exception("the sheet \"" + name + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
-                    + " MB of cells and texts, more than a duty list can.");
+    throw Exception(SheetTooLargeCause(name));
 }
 
 } // namespace
+
+std::string SheetTooLargeCause(const std::string& sheetName)
+{
+    return "the sheet \"" + sheetName + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
+           + " MB of cells and texts, more than a duty list can.";
+}
 
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
@@ -206,7 +211,7 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
     }
     std::size_t held = heldBytes_ + HeldBy(cell);
     if (present) held -= HeldBy(it->second);
-    if (held > kMaxSheetBytes) SheetTooLarge(name_);
+    if (held + readerBytes_ > kMaxSheetBytes) SheetTooLarge(name_);
     heldBytes_ = held;
     if (present)
         it->second = std::move(cell);

@@ -67,6 +67,9 @@ inline Cell NumberCell(double value, NumberShown shown, bool date1904)
 // beyond it is no duty list, and reading it whole would be the fault.
 constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 
+// Why a sheet is not read: its cells, or what reading them holds, would pass kMaxSheetBytes.
+std::string SheetTooLargeCause(const std::string& sheetName);
+
 class Sheet {
 public:
     Sheet() = default;
@@ -84,6 +87,9 @@ public:
     // Raises platform::Exception (with the cause only) when the cells would hold more than
     // kMaxSheetBytes.
     void Set(std::uint32_t row, std::uint32_t column, Cell cell);
+    // What the reader holds beside the cells while it reads them (an .xlsx sheet's text and the
+    // tree parsed from it): it counts with the cells against kMaxSheetBytes until set back to 0.
+    void HoldWhileReading(std::size_t bytes) { readerBytes_ = bytes; }
     std::size_t CellCount() const { return cells_.size(); }
 
 private:
@@ -98,6 +104,7 @@ private:
     std::uint32_t maxColumns_ = 0;
     std::map<std::uint64_t, Cell> cells_;
     std::size_t heldBytes_ = 0;  // by the cells and their texts
+    std::size_t readerBytes_ = 0;
 };
 
 // One open workbook file; implemented per format.

@@ -1,6 +1,7 @@
 #include "tests/platform/spreadsheet/HeapTally.h"
 
 #include <malloc.h>
+#include <pugixml.hpp>
 
 #include <atomic>
 #include <cstdlib>
@@ -29,6 +30,19 @@ void Give(void* p) noexcept
     held.fetch_sub(malloc_usable_size(p));
     std::free(p);
 }
+
+void* TakeForTree(std::size_t size)
+{
+    return Take(size);
+}
+
+void GiveForTree(void* p)
+{
+    Give(p);
+}
+
+// Set before any test runs; pugixml frees what it took through the functions it was given then.
+[[maybe_unused]] const bool treesCounted = (pugi::set_memory_management_functions(TakeForTree, GiveForTree), true);
 
 } // namespace
 

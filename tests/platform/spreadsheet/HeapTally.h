@@ -1,7 +1,7 @@
 #pragma once
-// The bytes this test program holds through operator new, and the most it held since the last
-// ResetPeak(): the global allocation functions of the program are replaced to count them. What C
-// libraries take with malloc is not counted.
+// The bytes this test program holds through operator new and in the XML trees pugixml builds, and
+// the most it held since the last ResetPeak(): the global allocation functions of the program and
+// pugixml's are replaced to count them. What other C libraries take with malloc is not counted.
 #include <cstddef>
 
 namespace heap_tally {

@@ -40,6 +40,30 @@ void WriteSharedTextList(const std::string& path, std::size_t length, int rows)
     WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", sheetData, false, "<si><t>" + text + "</t></si>");
 }
 
+// `item` repeated until the text holds at least `bytes` bytes.
+std::string Repeated(const std::string& item, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + item.size());
+    while (text.size() < bytes) text += item;
+    return text;
+}
+
+// A duty list of `rows` rows: a number, a model name and twelve duty figures each.
+std::string DutyRows(int rows)
+{
+    std::string sheetData;
+    for (int row = 3; row < 3 + rows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(row - 2) + "</v></c><c r=\"B" + r
+                     + "\" t=\"s\"><v>0</v></c>";
+        for (int column = 3; column <= 14; ++column)
+            sheetData += "<c r=\"" + ColumnName(column) + r + "\"><v>" + std::to_string(row * 10 + column) + ".5</v></c>";
+        sheetData += "</row>";
+    }
+    return sheetData;
+}
+
 std::size_t FileSize(const std::string& path)
 {
     std::string bytes;
@@ -101,4 +125,45 @@ TEST(XlsWorkbook, ATableOfManyEmptySharedTextsTakesAFewBytesEach)
     }
     // The workbook stream, read in sectors, and four bytes a text.
     EXPECT_LT(heap_tally::Peak() - before, 5 * fileBytes);
+}
+
+TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
+{
+    // Every element of a part costs the reader far more than its bytes once parsed, and tiny
+    // elements compress to almost nothing: these few megabytes of parts, in files of a few
+    // kilobytes, make trees of 80 to 100 MB.
+    TempFolder tmp;
+    struct Case {
+        const char* name;
+        std::string sheetData;
+        std::string sharedStrings;
+        std::string refusal;  // what the message says after the file's name; empty: read whole
+    };
+    const Case cases[] = {
+        {"one_cell_repeated", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 8u << 20) + "</row>",
+         "", "the sheet \"Sheet1\" holds more than 64 MB"},
+        {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "",
+         "the sheet \"Sheet1\" holds more than 64 MB"},
+        {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
+         "the part \"xl/sharedStrings.xml\" is too large"},
+        {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.File(std::string(c.name) + ".xlsx");
+        WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", c.sheetData, false, c.sharedStrings);
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        try {
+            Workbook wb = Workbook::Open(path);
+            const Sheet sheet = wb.ReadSheet(wb.ActiveSheetIndex());
+            EXPECT_TRUE(c.refusal.empty()) << "read whole";
+            EXPECT_EQ(CellText(sheet.At(2002, 14)), "20034.5");
+            EXPECT_EQ(CellText(sheet.At(2002, 2)), "BKF-EX");
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + path + "\": " + c.refusal, 0), 0u) << e.Message();
+            EXPECT_FALSE(c.refusal.empty()) << e.Message();
+        }
+        EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
+    }
 }
