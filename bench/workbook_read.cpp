@@ -1,6 +1,7 @@
 // Reading a duty list from an Excel 97-2003 workbook, as the duty-list import of both programs does:
 // the workbook opened, its active sheet read whole. The small list is the test suite's
-// duty_import.xls; the long one holds the same duties repeated to 400 rows (make_xls.py).
+// duty_import.xls; the long one holds the same duties repeated to 400 rows (make_xls.py). The
+// .xlsx duty lists of 20 and 400 rows are written here.
 //
 // Target: the reader that checks every record against the bytes it has costs no more than the
 // library it replaced. First measurement, median of 5 on one machine, library / own reader:
@@ -14,16 +15,28 @@
 // alone, reader copying every text / reader now: empty_texts.xls 9.5 ms, 12 MB / 1.9 ms, 10 MB;
 // shared_text_copies.xls read whole, 4.1 ms, 92 MB / refused, 3.0 ms, 75 MB; the .xlsx read whole,
 // 79 ms (3.5 s the first time), 1,272 MB / refused, 5.6 ms, 84 MB.
+//
+// A sheet part of tiny cells costs the reader far more than its bytes once parsed into a tree, and
+// compresses to almost nothing: one number cell written over and over in 90 MB (a 225 KB file)
+// or 60 MB (150 KB), empty cells in 60 MB (67 KB). Median of 3 (one run for the reader that parsed
+// them whole), each case alone, reader parsing the part whole / reader counting what its tree
+// would cost as it inflates it: 90 MB read whole, 4.7 s, 1,066 MB / refused by its stated size,
+// 0.16 ms, 10 MB; 60 MB read whole, 3.3 s, 715 MB / refused, 48 ms, 24 MB; empty cells read whole,
+// 7.8 s, 1,093 MB / refused, 36 ms, 18 MB. An .xlsx duty list of 400 rows (5,615 cells): about
+// 2.25 ms both (valgrind: 22.7 / 22.9 million instructions a read).
 #include "platform/base/Exception.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -51,6 +64,16 @@ BENCHMARK_CAPTURE(BM_ReadXlsDutyList, rows_400, std::string("duty_import_400.xls
 
 const std::string Namespace = "http://schemas.openxmlformats.org/";
 
+// Workbooks written here lie in the temporary folder under the name of the benchmark process, which
+// the processes it starts keep.
+const std::string TempPrefix =
+    (std::filesystem::temp_directory_path() / ("bench_workbook_read_" + std::to_string(getpid()) + "_")).string();
+
+std::string TempPath(const std::string& name)
+{
+    return TempPrefix + name + ".xlsx";
+}
+
 // An .xlsx package of one sheet (the inside of <sheetData>) and a shared-text table (the inside of
 // <sst>), written to the temporary folder; the empty text when it cannot be written.
 std::string WriteXlsx(const std::string& name, const std::string& sheetData, const std::string& sharedTexts)
@@ -72,7 +95,7 @@ std::string WriteXlsx(const std::string& name, const std::string& sheetData, con
         {"xl/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\"><sheetData>"
                               + sheetData + "</sheetData></worksheet>"},
     };
-    const std::string path = (std::filesystem::temp_directory_path() / ("bench_workbook_read_" + std::to_string(getpid()) + "_" + name + ".xlsx")).string();
+    const std::string path = TempPath(name);
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) return {};
@@ -122,25 +145,55 @@ std::string WriteDutyListXlsx(int rows)
     return WriteXlsx("duty_list_" + std::to_string(rows), sheet, shared);
 }
 
-// A sheet part of about `bytes` bytes of tiny cells: numbers in rows of 26 (`<c r="A1" t="n"><v>1</v></c>`),
-// or empty cells (`<c/>`) in rows of 16,000.
-std::string WriteTinyCellsXlsx(std::size_t bytes, bool empty)
+// A sheet part of about `megabytes` MB of tiny cells, which compress to almost nothing: one cell
+// written over and over (`<c r="A1" t="n"><v>1</v></c>`), or empty cells (`<c/>`) in rows of
+// 16,000.
+std::string WriteTinyCellsXlsx(const std::string& name, int megabytes, bool empty)
 {
+    const std::size_t bytes = static_cast<std::size_t>(megabytes) << 20;
     std::string sheet;
-    sheet.reserve(bytes + 4096);
-    for (int row = 1; sheet.size() < bytes; ++row) {
-        const std::string r = std::to_string(row);
-        sheet += "<row r=\"" + r + "\">";
-        if (empty) {
+    sheet.reserve(bytes + (64 << 10));
+    if (empty) {
+        while (sheet.size() < bytes) {
+            sheet += "<row>";
             for (int column = 0; column < 16000; ++column) sheet += "<c/>";
-        } else {
-            for (char column = 'A'; column <= 'Z'; ++column)
-                sheet += std::string("<c r=\"") + column + r + "\" t=\"n\"><v>1</v></c>";
+            sheet += "</row>";
         }
+    } else {
+        sheet += "<row r=\"1\">";
+        while (sheet.size() < bytes) sheet += "<c r=\"A1\" t=\"n\"><v>1</v></c>";
         sheet += "</row>";
     }
-    return WriteXlsx(empty ? "empty_cells" : "tiny_numbers", sheet, "");
+    return WriteXlsx(name, sheet, "");
 }
+
+// Writing a sheet of tens of megabytes takes more memory than reading it should: a process of its
+// own writes it, so that the largest resident size of this one is the reader's. The file goes
+// with the object.
+class WrittenApart {
+public:
+    // `write` writes the workbook `name` and returns its path.
+    WrittenApart(const std::string& name, const std::function<std::string()>& write)
+    {
+        const pid_t child = fork();
+        if (child == 0) _exit(write().empty() ? 1 : 0);
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            path_ = TempPath(name);
+    }
+    WrittenApart(const WrittenApart&) = delete;
+    WrittenApart& operator=(const WrittenApart&) = delete;
+    ~WrittenApart()
+    {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+
+    // Empty when the workbook could not be written.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 void BM_ReadXlsxDutyList(benchmark::State& state)
 {
@@ -198,21 +251,24 @@ void BM_ReadHostileXlsx(benchmark::State& state)
     std::remove(path.c_str());
 }
 
-void BM_ReadTinyCellsXlsx(benchmark::State& state, bool empty)
+// Written once a process: the reader refuses them in a fraction of the time writing takes.
+void BM_ReadTinyCellsXlsx(benchmark::State& state, int megabytes, bool empty)
 {
-    const std::string path = WriteTinyCellsXlsx(90u << 20, empty);
-    if (path.empty()) {
+    const std::string name = (empty ? "empty_cells_" : "one_cell_repeated_") + std::to_string(megabytes);
+    static std::map<std::string, WrittenApart> written;
+    const auto it = written.try_emplace(name, name, [&] { return WriteTinyCellsXlsx(name, megabytes, empty); }).first;
+    if (it->second.Path().empty()) {
         state.SkipWithError("the workbook cannot be written");
         return;
     }
-    ReadHostileWorkbook(state, path);
-    std::remove(path.c_str());
+    ReadHostileWorkbook(state, it->second.Path());
 }
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHostileXlsx)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, numbers, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, empty_cells, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, one_cell_repeated_90MB, 90, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, one_cell_repeated_60MB, 60, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTinyCellsXlsx, empty_cells_60MB, 60, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -167,3 +167,22 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
     }
 }
+
+TEST(XlsWorkbook, CellsInRecordsOfManyCellsCostAFewTimesTheirBytes)
+{
+    // 15,360 numbers at six bytes a cell and as many blank cells at two bytes: a number costs the
+    // sheet an entry of about a hundred bytes, a blank cell nothing.
+    const std::string path = FixturePath("many_cells.xls");
+    const std::size_t fileBytes = FileSize(path);
+    const std::size_t before = heap_tally::Held();
+    heap_tally::ResetPeak();
+    {
+        Workbook wb = Workbook::Open(path);
+        const Sheet sheet = wb.ReadSheet(0);
+        EXPECT_EQ(sheet.CellCount(), 60u * 256 + 1);
+        EXPECT_EQ(CellText(sheet.At(60, 256)), "15359");
+        EXPECT_EQ(sheet.At(61, 1).kind, CellKind::Empty);
+        EXPECT_EQ(CellText(sheet.At(121, 1)), "end");
+    }
+    EXPECT_LT(heap_tally::Peak() - before, 20 * fileBytes);
+}
