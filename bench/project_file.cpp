@@ -5,6 +5,7 @@
 // the file either way: the file is read for comparing only when a copy may be newer than it).
 #include "common/catalogue/DataMgr.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "project/FanSelProject.h"
@@ -152,25 +153,11 @@ BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMillisecond);
 // supplementary characters. Goal: the check and the save of the 500 items together under 1 s.
 enum class Unstorable { Hangul500, Emoji1MB, Supplementary1MB };
 
-std::string Utf8Of(char32_t cp)
-{
-    std::string s;
-    if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    }
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-    return s;
-}
-
 std::string Run(char32_t first, int count, int kinds)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += Utf8Of(first + static_cast<char32_t>(i % kinds));
+        platform::AppendUtf8(text, first + static_cast<char32_t>(i % kinds));
     return text;
 }
 

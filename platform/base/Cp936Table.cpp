@@ -1,5 +1,6 @@
 #include "platform/base/Cp936Table.h"
 
+#include "platform/base/Encoding.h"
 #include "platform/base/Iconv.h"
 
 #include <string>
@@ -25,23 +26,6 @@ const IconvHandle& FromCp936()
     return handle;
 }
 
-std::string Utf8Of(char32_t cp)
-{
-    std::string s;
-    if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-    return s;
-}
-
 // The one character below U+10000 that iconv makes of all the bytes; 0 when it makes anything else.
 char16_t DecodeByIconv(std::string_view bytes)
 {
@@ -61,8 +45,9 @@ char16_t DecodeByIconv(std::string_view bytes)
 Cp936Table::Encoded Cp936Table::EncodeFirstTime(char32_t cp)
 {
     Encoded e;
-    std::string bytes;
-    if (ToCp936().Convert(Utf8Of(cp), bytes) && bytes.size() <= e.bytes.size()) {
+    std::string utf8, bytes;
+    AppendUtf8(utf8, cp);
+    if (ToCp936().Convert(utf8, bytes) && bytes.size() <= e.bytes.size()) {
         e.mapped = true;
         e.size = static_cast<std::uint8_t>(bytes.size());
         for (std::size_t i = 0; i < bytes.size(); ++i)

@@ -9,7 +9,6 @@
 #include <vector>
 
 namespace platform {
-namespace {
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
@@ -29,6 +28,8 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
     out += static_cast<char>(0x80 | (cp & 0x3F));
 }
+
+namespace {
 
 constexpr char32_t EscapeBase = 0xDC00;
 

@@ -15,6 +15,10 @@
 
 namespace platform {
 
+// Appends the UTF-8 form of one code point (surrogates included, as the escapes of undecodable
+// bytes are written).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 std::string Cp936ToUtf8(std::string_view cp936);
 std::string Utf8ToCp936(std::string_view utf8);
 

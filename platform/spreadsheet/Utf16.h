@@ -1,10 +1,12 @@
 #pragma once
 // Workbook formats store text as UTF-16 code units; the suite keeps UTF-8.
+#include "platform/base/Encoding.h"
+
 #include <string>
 
 namespace platform::spreadsheet {
 
-void AppendUtf8(std::string& out, char32_t codePoint);
+using platform::AppendUtf8;
 
 // Joins surrogate pairs; a lone surrogate becomes U+FFFD.
 class Utf16Decoder {
