@@ -69,6 +69,14 @@ std::optional<std::string> SelectFolderDialog(std::string_view title, std::strin
     return Backend()->SelectFolder(title, initialDir);
 }
 
+std::string ScriptedDialogs::Transcript() const
+{
+    std::string out;
+    for (const ShownMessage& m : shown)
+        out += m.text + "|" + m.caption + "\n";
+    return out;
+}
+
 int ScriptedDialogs::MessageBox(std::string_view text, std::string_view caption, unsigned flags)
 {
     shown.push_back({ShownMessage::Kind::MessageBox, std::string(text), std::string(caption), flags});

@@ -102,6 +102,9 @@ public:
     std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) override;
     std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> SelectFolder(std::string_view title, std::string_view initialDir) override;
+
+    // Every request shown so far, "text|caption" a line: what a failing test prints.
+    std::string Transcript() const;
 };
 
 // Installs a ScriptedDialogs for the scope of a test and restores the previous backend afterwards.

@@ -106,7 +106,7 @@ protected:
     {
         dialogs->fileAnswers = {Chosen(path)};
         Click("btnopen");
-        ASSERT_EQ(Project().fileName, path) << Messages();
+        ASSERT_EQ(Project().fileName, path) << dialogs->Transcript();
         ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
         dialogs->shown.clear();
     }
@@ -125,13 +125,6 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    std::string Messages()
-    {
-        std::string out;
-        for (const ShownMessage& m : dialogs->shown)
-            out += m.text + "|" + m.caption + "\n";
-        return out;
-    }
     int Count(const std::string& text)
     {
         int count = 0;
@@ -246,7 +239,7 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
             std::string after;
             EXPECT_TRUE(platform::ReadWholeFile(path, after)) << "the file is still there";
             const bool writeFailed = outcome.failure != Failure::None;
-            EXPECT_EQ(Count(closeUnsavedQuestion), command.closes && writeFailed ? 1 : 0) << Messages();
+            EXPECT_EQ(Count(closeUnsavedQuestion), command.closes && writeFailed ? 1 : 0) << dialogs->Transcript();
             if (command.closes && writeFailed) {
                 const ShownMessage& question = dialogs->shown.back();
                 EXPECT_EQ(question.text, closeUnsavedQuestion);
@@ -269,7 +262,7 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
                 else
                     EXPECT_TRUE(PrjUnit->isVisible());
                 EXPECT_EQ(PrjUnit->edtClientName->Text(), clientName.toStdString());
-                EXPECT_FALSE(Shown(ShownMessage::Kind::OpenFile)) << Messages();
+                EXPECT_FALSE(Shown(ShownMessage::Kind::OpenFile)) << dialogs->Transcript();
             } else {
                 EXPECT_NE(after.find(platform::Utf8ToCp936("新客户")), std::string::npos);
                 const std::string name = command.name;
@@ -335,8 +328,8 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
                 testsupport::CutShortWhileRead cut(large);
                 Click("btnopen");
                 EXPECT_TRUE(cut.Cut());
-                EXPECT_NE(Messages().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)
-                    << Messages();
+                EXPECT_NE(dialogs->Transcript().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)
+                    << dialogs->Transcript();
             } else {
                 Click("btnopen");
             }
@@ -356,7 +349,7 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
             dialogs->answers = {platform::IDYES};
             dialogs->fileAnswers = {std::nullopt};
             Click("btnSave");
-            EXPECT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << Messages();
+            EXPECT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << dialogs->Transcript();
             std::string now;
             ASSERT_TRUE(platform::ReadWholeFile(six, now));
             EXPECT_EQ(now, kept);
@@ -399,7 +392,7 @@ TEST_F(ProjectCommandsTest, AnOpenedFileNamedWithoutTheExtensionIsNeverDeleted)
             dialogs->answers = {platform::IDYES}; // save with zero items
         dialogs->fileAnswers = {std::nullopt};
         Click("btnSave");
-        ASSERT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << Messages();
+        ASSERT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << dialogs->Transcript();
         EXPECT_EQ(window->dlgSave1.fileName, "金.qnz");
         EXPECT_FALSE(fs::exists(placeholder));
         EXPECT_TRUE(unchanged());

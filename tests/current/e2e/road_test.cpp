@@ -212,13 +212,6 @@ protected:
     {
         controls_test::Click(List().CellWidget(row), List().CellRect(col, row).center());
     }
-    std::string Messages()
-    {
-        std::string out;
-        for (const auto& m : dialogs->shown)
-            out += m.text + "|" + m.caption + "\n";
-        return out;
-    }
     void ShowPage(WorkbenchPage page) { Click(Workbench().btnSheet[static_cast<std::size_t>(page)]); }
 
     // ---- The fan-type tree ----------------------------------------------------------------------
@@ -364,7 +357,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     EXPECT_TRUE(TheGlobalData().innerMode);
     ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
     EXPECT_TRUE(TheFanSelProject().IsUntitled());
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
 
     // Project data typed on the page, then "下一步" to the workbench.
     Type(PrjUnit->edtPrjName, "岚朔一号厂房");
@@ -380,7 +373,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
 
     // A belt-driven duty ticked on the fan-type tree: candidates listed, the second one picked.
     SelectDuty(BeltDriven, "6000", "600");
-    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(皮带)",
                                                       "一般通风/离心风机(皮带)/KT4-72",
                                                       "一般通风/离心风机(皮带)/KT4-72/缺省"}));
@@ -406,7 +399,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     TickAll(BeltPage().chklst1);
     TickAll(BeltPage().chklst2);
     Click(BeltPage().btnSelect);
-    ASSERT_TRUE(dialogs->shown.empty()) << Messages();
+    ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(Workbench().listMode, 2);
     const int drives = GlobalCalResult().GetCount();
     ASSERT_GE(drives, 1);
@@ -421,7 +414,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
 
     // Applied: row 1 shows the number and the picked model.
     Click(Workbench().btn4);
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 1);
     EXPECT_EQ(Workbench().listMode, 0);
     ASSERT_EQ(ListRows().size(), 1u);
@@ -433,25 +426,25 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
 
     // A second item of another kind: a direct-driven fan, its first candidate applied.
     SelectDuty(DirectDriven, "4000", "600");
-    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(直联)",
                                                       "一般通风/离心风机(直联)/KD-11 直联"}));
     ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
     const std::string directModel = ListRows()[0][0];
     EXPECT_NE(directModel.find("直联"), std::string::npos) << directModel;
     Click(Workbench().btn4);
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     EXPECT_EQ(ListRows()[1][4], directModel);
     EXPECT_EQ(TheFanSelProject().items.Get(1)->GetKind(), 1);
     EXPECT_EQ(belt.GetKind(), 0);
 
     // A two-speed item: two flows and two pressures, a two-speed motor in the row's power.
     SelectDuty(BeltDriven, "6000/3000", "600/150");
-    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
     const std::string twoSpeedModel = ListRows()[0][0];
     Click(Workbench().btn4);
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
     const Rows before = ListRows();
     ASSERT_EQ(before.size(), 3u);
     EXPECT_EQ(before[2][4], twoSpeedModel);
@@ -464,19 +457,19 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     const std::string saved = folder.Path() + "厂房.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
     Click(Button(&window, "btnSave"));
-    ASSERT_TRUE(fs::exists(fs::u8path(saved))) << Messages();
+    ASSERT_TRUE(fs::exists(fs::u8path(saved))) << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().fileName, saved);
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     Click(Button(&window, "newprj"));
-    EXPECT_EQ(Messages(), "是否保存当前工程|警告\n");
+    EXPECT_EQ(dialogs->Transcript(), "是否保存当前工程|警告\n");
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
     EXPECT_TRUE(PrjUnit->isVisible());
     EXPECT_NE(PrjUnit->edtPrjName->Text(), "岚朔一号厂房");
 
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
     Click(Button(&window, "btnopen"));
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
     EXPECT_TRUE(PrjUnit->isVisible());
     EXPECT_EQ(PrjUnit->edtPrjName->Text(), "岚朔一号厂房");
     EXPECT_EQ(PrjUnit->edtCreater->Text(), "王工");
@@ -503,8 +496,8 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     };
     dialogs->answers = {platform::IDNO};
     Click(Button(&window, "btnrpt"));
-    EXPECT_EQ(previews, 1) << Messages();
-    ASSERT_TRUE(fs::exists(pdf)) << Messages();
+    EXPECT_EQ(previews, 1) << dialogs->Transcript();
+    ASSERT_TRUE(fs::exists(pdf)) << dialogs->Transcript();
     EXPECT_GE(reporttest::PdfPages(pdf), 3);
     const std::string text = Squeezed(reporttest::PdfText(pdf));
     const std::size_t first = text.find(Squeezed(pickedModel));
@@ -518,8 +511,8 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     const std::string workbook = folder.Path() + "清单";
     dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
     Click(Button(&window, "btnexport"));
-    ASSERT_TRUE(fs::exists(fs::u8path(workbook + ".xlsx"))) << Messages();
-    EXPECT_EQ(Messages(), "Excel File(*.xlsx)|*.xlsx|输出工程清单\n") << "the save dialog only";
+    ASSERT_TRUE(fs::exists(fs::u8path(workbook + ".xlsx"))) << dialogs->Transcript();
+    EXPECT_EQ(dialogs->Transcript(), "Excel File(*.xlsx)|*.xlsx|输出工程清单\n") << "the save dialog only";
     EXPECT_EQ(processes->started.back().program, workbook + ".xlsx") << "opened for the user";
     dialogs->shown.clear();
     {
@@ -551,7 +544,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
     Click(Button(&window, "btnimport"));
-    EXPECT_EQ(Messages(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n"
+    EXPECT_EQ(dialogs->Transcript(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n"
                           "已导入2个项目。|信息\n")
         << "the open dialog and what it imported";
     dialogs->shown.clear();
@@ -569,7 +562,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     norvo4_test::ModalDriver<TSmartSetForm> answer([](TSmartSetForm& form) { Click(form.ImageButtonOK); });
     Click(Workbench().bttIntellectS);
     EXPECT_EQ(answer.Shown(), 1);
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
     const Rows after = ListRows();
     ASSERT_EQ(after.size(), 5u);
@@ -639,7 +632,7 @@ TEST_F(Norvo4RoadTest, AnOldRecoveryCopyIsNotOfferedOverANewerSave)
         dialogs->answers = {platform::IDNO};
         dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
         Click(Button(&window, "btnopen"));
-        EXPECT_EQ(Messages(), std::string("岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n") +
+        EXPECT_EQ(dialogs->Transcript(), std::string("岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n") +
                                   (c.offered ? "工程未正常保存关闭，是否恢复？|警告\n" : ""));
         EXPECT_TRUE(PrjUnit->isVisible());
         EXPECT_EQ(PrjUnit->edtPrjName->Text(), "昨天保存的工程");
@@ -670,11 +663,11 @@ TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
         // The engine's own answer without a workbench, for comparison.
         selection::ScopedSelectionHost noWorkbench(selection::ProductLineAirConditioning, false);
         SelectDuty(BeltDriven, "3000", "650");
-        ASSERT_EQ(Workbench().listMode, 1) << Messages();
+        ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
         unchecked = candidates();
     }
     Click(Workbench().btnSelection);
-    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     const std::map<std::string, double> checked = candidates();
     int changed = 0;
     for (const auto& [model, motor] : unchecked) {
@@ -698,9 +691,9 @@ TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
     Start("ImageButton1");
     Click(Button(PrjUnit, "ImageButton5"));
     SelectDuty(DirectDriven, "4000", "600");
-    ASSERT_EQ(Workbench().listMode, 1) << Messages();
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     Click(Workbench().btn4);
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << dialogs->Transcript();
     ClickRow(2);
     ShowPage(WorkbenchPage::Map);
     auto* page = dynamic_cast<TMapUnit*>(Workbench().MapUnit);
@@ -736,7 +729,7 @@ TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
     onPreview = [&](TTMVQPreviewForm_5&) { ++previews; };
     dialogs->answers = {platform::IDNO};
     Click(Button(MainUnit, "btnrpt"));
-    EXPECT_EQ(previews, 1) << Messages();
+    EXPECT_EQ(previews, 1) << dialogs->Transcript();
     QApplication::processEvents();
     EXPECT_EQ(readOff(), before);
 }
@@ -790,7 +783,7 @@ TEST_F(Norvo4RoadTest, OpeningAFileTheProgramDoesNotReadSaysWhy)
         dialogs->shown.clear();
         dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
         Click(Button(&window, "btnopen"));
-        EXPECT_EQ(Messages(), "岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n" + c.message + "\n" + path + "|错误\n");
+        EXPECT_EQ(dialogs->Transcript(), "岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n" + c.message + "\n" + path + "|错误\n");
         EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
         EXPECT_TRUE(PrjUnit->isVisible());
     }
@@ -811,12 +804,12 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
     Click(Button(&window, "btnimport"));
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     const std::string saved = folder.Path() + "厂房.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
     Click(Button(&window, "btnSave"));
     std::string savedBytes;
-    ASSERT_TRUE(platform::ReadWholeFile(saved, savedBytes)) << Messages();
+    ASSERT_TRUE(platform::ReadWholeFile(saved, savedBytes)) << dialogs->Transcript();
     const auto savedUnchanged = [&] {
         std::string now;
         return platform::ReadWholeFile(saved, now) && now == savedBytes;
@@ -828,8 +821,8 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     Click(Button(&window, "ImageButton1"));
-    ASSERT_EQ(dialogs->shown.size(), 1u) << Messages();
-    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << Messages();
+    ASSERT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
+    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << dialogs->Transcript();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(savedUnchanged());
     // The updater's close request asks the same, and No keeps the program too.
@@ -838,8 +831,8 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     ::kill(::getpid(), SIGTERM);
     for (int i = 0; i < 200 && dialogs->shown.empty(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(dialogs->shown.size(), 1u) << Messages();
-    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << Messages();
+    ASSERT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
+    EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << dialogs->Transcript();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(PrjUnit->edtClientName->Text(), "Straße GmbH");
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 2);
@@ -858,7 +851,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->answers = {platform::IDYES}; // save with zero items
     dialogs->fileAnswers = {std::nullopt};
     Click(Button(&window, "btnSave"));
-    EXPECT_EQ(Messages(), "The current number of items for the project is zero, whether or not to continue to save?|Warning\n"
+    EXPECT_EQ(dialogs->Transcript(), "The current number of items for the project is zero, whether or not to continue to save?|Warning\n"
                           "Kestrane File(*.qnz)|*.qnz|保存工程\n");
     EXPECT_TRUE(savedUnchanged());
 
@@ -869,11 +862,11 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->fileAnswers = {platform::FileDialogResult{upper, 1}};
     Click(Button(&window, "btnopen"));
-    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << Messages();
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     dialogs->shown.clear();
     dialogs->fileAnswers = {std::nullopt};
     Click(Button(&window, "ImageButton1"));
-    EXPECT_EQ(Messages(), "Kestrane File(*.qnz)|*.qnz|保存工程\n");
+    EXPECT_EQ(dialogs->Transcript(), "Kestrane File(*.qnz)|*.qnz|保存工程\n");
     EXPECT_TRUE(window.isVisible());
     std::string upperBytes;
     ASSERT_TRUE(platform::ReadWholeFile(upper, upperBytes));
@@ -899,7 +892,7 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     dialogs->fileAnswers = {platform::FileDialogResult{intact, 1}};
     Click(Button(&window, "btnimport"));
     const int items = TheFanSelProject().GetItemCount();
-    ASSERT_GT(items, 0) << Messages();
+    ASSERT_GT(items, 0) << dialogs->Transcript();
     const std::string project = TheFanSelProject().FileBytes();
     const Rows rows = ListRows();
 
@@ -911,9 +904,9 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     // The program's application object runs every event inside the guard; the tests' plain one
     // does not, so the click runs inside it here.
     EXPECT_FALSE(platform::RunGuarded([&] { Click(Button(&window, "btnimport")); }));
-    ASSERT_EQ(dialogs->shown.size(), 2u) << Messages();
+    ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
     EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
-        << Messages();
+        << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().GetItemCount(), items);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows(), rows);

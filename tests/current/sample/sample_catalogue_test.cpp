@@ -208,14 +208,6 @@ protected:
         return item;
     }
 
-    std::string Messages()
-    {
-        std::string out;
-        for (const auto& m : dialogs->shown)
-            out += m.text + "|" + m.caption + "\n";
-        return out;
-    }
-
     norvo4_test::ProgramFolder folder;
     project::ScopedProjectSettings settings;
     platform::ScopedScriptedDialogs dialogs;
@@ -374,7 +366,7 @@ TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndIts
         controls_test::Click(unit.bttIntellectS, unit.bttIntellectS->rect().center());
         ASSERT_EQ(ok.Shown(), 1);
     }
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     for (int i = 0; i < items; ++i) {
         SCOPED_TRACE(kinds[i].typeCode);
         const FanSelItem& item = *Project().items.Get(i);

@@ -122,13 +122,6 @@ protected:
         edit->clear();
         controls_test::Type(edit, text);
     }
-    std::string Messages()
-    {
-        std::string out;
-        for (const auto& m : dialogs->shown)
-            out += m.text + "|" + m.caption + "\n";
-        return out;
-    }
 
     norvo4_test::ProgramFolder folder;
     project::ScopedProjectSettings settings;
@@ -142,7 +135,7 @@ TEST_F(SampleWindowsTest, TheWorkbenchSelectsPicksAndAppliesWithTheItemsOwnRuns)
     Type(unit.edtFlow, "6000");
     Type(unit.edtP, "600");
     Click(unit.btnSelection);
-    ASSERT_EQ(unit.listMode, 1) << Messages();
+    ASSERT_EQ(unit.listMode, 1) << dialogs->Transcript();
     const int candidates = unit.workItem.results.GetCount();
     ASSERT_GE(candidates, 2);
     EXPECT_EQ(unit.lv1->RowCount() - 2, candidates);
@@ -157,9 +150,9 @@ TEST_F(SampleWindowsTest, TheWorkbenchSelectsPicksAndAppliesWithTheItemsOwnRuns)
     const std::string picked = Model(unit.workItem);
 
     Click(unit.btn4);
-    ASSERT_EQ(Project().GetItemCount(), 1) << Messages();
+    ASSERT_EQ(Project().GetItemCount(), 1) << dialogs->Transcript();
     EXPECT_EQ(Model(*Project().items.Get(0)), picked);
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
 }
 
 TEST_F(SampleWindowsTest, TheSmartReSelectionRunsTheItemsOwnSmartRun)
@@ -179,7 +172,7 @@ TEST_F(SampleWindowsTest, TheSmartReSelectionRunsTheItemsOwnSmartRun)
         [](TSmartSetForm& f) { controls_test::Click(f.ImageButtonOK, f.ImageButtonOK->rect().center()); });
     Click(unit.bttIntellectS);
     EXPECT_EQ(answer.Shown(), 1);
-    EXPECT_TRUE(dialogs->shown.empty()) << Messages();
+    EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
 
     EXPECT_EQ(found.results.GetCount(), 1);
     EXPECT_TRUE(found.HasSelectedResult());
@@ -220,7 +213,7 @@ TEST_F(SampleWindowsTest, ABrandChangedOnThePageSetsTheMotorsOfTheItems)
     // The motor of the same size from the other brand's rows.
     EXPECT_FALSE(item.motorSpecs.empty());
     EXPECT_NE(item.motorName, before);
-    EXPECT_EQ(dialogs->shown.size(), 1u) << Messages();
+    EXPECT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
     // The project's own default brand follows when the page is stored, not before.
     EXPECT_EQ(Project().brandByPart.Get("ptdj"), "VORK");
     PrjUnit->SaveToProject();
