@@ -210,6 +210,19 @@ void FlatVoltage(CFanSeries_Pipe& series, const std::string& voltage, double mee
     series.Models.Get(0)->Voltages.Add(v);
 }
 
+// A ventilation duty of 1,000 m³/h at 400 Pa total pressure, 20 % below and 40 % above allowed.
+PipeSelectionRequest DutyOf1000At400()
+{
+    PipeSelectionRequest request;
+    request.fanUse = "通风";
+    request.flow = 1000;
+    request.pressure = 400;
+    request.pressureKind = 1;
+    request.lowerTolerance = 20;
+    request.upperTolerance = 40;
+    return request;
+}
+
 } // namespace
 
 TEST(ClassicPipeSelection, TheVariantFoundClosestAboveTheDutyFlow)
@@ -229,14 +242,7 @@ TEST(ClassicPipeSelection, TheVariantFoundClosestAboveTheDutyFlow)
         CFanSeries_Pipe& series = PipeSeries(data);
         for (double at : c.meetAt)
             FlatVoltage(series, platform::FloatToStr(at), at);
-        PipeSelectionRequest request;
-        request.fanUse = "通风";
-        request.flow = 1000;
-        request.pressure = 400;
-        request.pressureKind = 1;
-        request.lowerTolerance = 20;
-        request.upperTolerance = 40;
-        const auto candidates = SelectBothWays([&] { return SelectPipeFans(data, request); });
+        const auto candidates = SelectBothWays([&] { return SelectPipeFans(data, DutyOf1000At400()); });
         if (*c.chosen == '\0') {
             EXPECT_TRUE(candidates.empty());
             continue;
@@ -280,14 +286,7 @@ TEST(ClassicPipeSelection, CurrentsAndOutletVelocityOfTheOperatingPoint)
         variant.RatedCurrent = c.rated;
         variant.Curves.Curve(CVariantCurves::Current)[0] = c.currentAtZero;
         variant.Curves.Curve(CVariantCurves::Current)[1] = c.currentSlope;
-        PipeSelectionRequest request;
-        request.fanUse = "通风";
-        request.flow = 1000;
-        request.pressure = 400;
-        request.pressureKind = 1;
-        request.lowerTolerance = 20;
-        request.upperTolerance = 40;
-        const auto candidates = SelectBothWays([&] { return SelectPipeFans(data, request); });
+        const auto candidates = SelectBothWays([&] { return SelectPipeFans(data, DutyOf1000At400()); });
         ASSERT_EQ(candidates.size(), 1u);
         const double* v = candidates[0].values;
         ASSERT_NEAR(v[11], 1040, 1.5);
