@@ -5,7 +5,7 @@
 #include "classic/project/FanSelProject.h"
 #include "classic/project/ProjectFile.h"
 #include "platform/base/Dialogs.h"
-#include "platform/base/Encoding.h"
+#include "tests/support/CharacterRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,14 +124,6 @@ BENCHMARK(BM_ClassicSaveProject)->Apply(ItemCounts);
 // supplementary characters.
 enum class Unstorable { Hangul500, Emoji1MB, Supplementary1MB };
 
-std::string Run(char32_t first, int count, int kinds)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        platform::AppendUtf8(text, first + static_cast<char32_t>(i % kinds));
-    return text;
-}
-
 FanSelProject& UnstorableProject(Unstorable kind)
 {
     static std::map<Unstorable, std::unique_ptr<FanSelProject>> made;
@@ -142,14 +134,15 @@ FanSelProject& UnstorableProject(Unstorable kind)
     if (kind == Unstorable::Hangul500) {
         for (int i = 0; i < 500; ++i) {
             FanSelItem* item = NewItem(i + 1);
-            item->EquipmentNo = Run(0xAC00, 2000, 2000);
-            item->Remark = Run(0xAC00 + 2000, 2000, 2000);
-            item->RecommendedPower = Run(0xAC00 + 4000, 2000, 2000);
+            item->EquipmentNo = testsupport::CharacterCycle(0xAC00, 2000, 2000);
+            item->Remark = testsupport::CharacterCycle(0xAC00 + 2000, 2000, 2000);
+            item->RecommendedPower = testsupport::CharacterCycle(0xAC00 + 4000, 2000, 2000);
             project->Items.Add(item);
         }
     } else {
         FanSelItem* item = NewItem(1);
-        item->Remark = kind == Unstorable::Emoji1MB ? Run(0x1F600, 1 << 18, 64) : Run(0x20000, 1 << 18, 1 << 18);
+        item->Remark = kind == Unstorable::Emoji1MB ? testsupport::CharacterCycle(0x1F600, 1 << 18, 64)
+                                                   : testsupport::CharacterCycle(0x20000, 1 << 18, 1 << 18);
         project->Items.Add(item);
     }
     return *project;

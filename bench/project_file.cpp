@@ -5,11 +5,11 @@
 // the file either way: the file is read for comparing only when a copy may be newer than it).
 #include "common/catalogue/DataMgr.h"
 #include "platform/base/Dialogs.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "project/FanSelProject.h"
 #include "project/ProjectFile.h"
+#include "tests/support/CharacterRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,14 +153,6 @@ BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMillisecond);
 // supplementary characters. Goal: the check and the save of the 500 items together under 1 s.
 enum class Unstorable { Hangul500, Emoji1MB, Supplementary1MB };
 
-std::string Run(char32_t first, int count, int kinds)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        platform::AppendUtf8(text, first + static_cast<char32_t>(i % kinds));
-    return text;
-}
-
 // The project of that kind, made the open project; where it is saved.
 std::string MakeUnstorableProject(Unstorable kind)
 {
@@ -185,15 +177,16 @@ std::string MakeUnstorableProject(Unstorable kind)
     if (kind == Unstorable::Hangul500) {
         for (int i = 0; i < 500; ++i) {
             FanSelItem* item = LargeProject::NewItem(i + 1);
-            item->tagNo = Run(0xAC00, 2000, 2000);
-            item->remark = Run(0xAC00 + 2000, 2000, 2000);
-            item->designPower = Run(0xAC00 + 4000, 2000, 2000);
+            item->tagNo = testsupport::CharacterCycle(0xAC00, 2000, 2000);
+            item->remark = testsupport::CharacterCycle(0xAC00 + 2000, 2000, 2000);
+            item->designPower = testsupport::CharacterCycle(0xAC00 + 4000, 2000, 2000);
             item->RefreshDisplayMap();
             p.items.Add(item);
         }
     } else {
         FanSelItem* item = LargeProject::NewItem(1);
-        item->remark = kind == Unstorable::Emoji1MB ? Run(0x1F600, 1 << 18, 64) : Run(0x20000, 1 << 18, 1 << 18);
+        item->remark = kind == Unstorable::Emoji1MB ? testsupport::CharacterCycle(0x1F600, 1 << 18, 64)
+                                                   : testsupport::CharacterCycle(0x20000, 1 << 18, 1 << 18);
         item->RefreshDisplayMap();
         p.items.Add(item);
     }

@@ -46,9 +46,9 @@ namespace {
 
 const std::string FixtureFolder = NORVO_SOURCE_DIR "/tests/fixtures/spreadsheet/";
 
-void BM_ReadXlsDutyList(benchmark::State& state, const std::string& name)
+// The measured loop: the workbook opened and its active sheet read, as the duty-list import does.
+void ReadActiveSheetAgainAndAgain(benchmark::State& state, const std::string& path)
 {
-    const std::string path = FixtureFolder + name;
     std::size_t cells = 0;
     for (auto _ : state) {
         platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(path);
@@ -57,6 +57,12 @@ void BM_ReadXlsDutyList(benchmark::State& state, const std::string& name)
         benchmark::DoNotOptimize(cells);
     }
     state.counters["cells"] = static_cast<double>(cells);
+}
+
+void BM_ReadXlsDutyList(benchmark::State& state, const std::string& name)
+{
+    const std::string path = FixtureFolder + name;
+    ReadActiveSheetAgainAndAgain(state, path);
 }
 
 BENCHMARK_CAPTURE(BM_ReadXlsDutyList, short_list, std::string("duty_import.xls"))->Unit(benchmark::kMicrosecond);
@@ -202,14 +208,7 @@ void BM_ReadXlsxDutyList(benchmark::State& state)
         state.SkipWithError("the workbook cannot be written");
         return;
     }
-    std::size_t cells = 0;
-    for (auto _ : state) {
-        platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(path);
-        const auto sheet = book.ReadSheet(book.ActiveSheetIndex());
-        cells = sheet.CellCount();
-        benchmark::DoNotOptimize(cells);
-    }
-    state.counters["cells"] = static_cast<double>(cells);
+    ReadActiveSheetAgainAndAgain(state, path);
     std::remove(path.c_str());
 }
 

@@ -15,4 +15,13 @@ inline std::string CharacterRun(char32_t first, int count)
     return text;
 }
 
+// The UTF-8 form of `count` characters from `first` on, the first `kinds` of them over and over.
+inline std::string CharacterCycle(char32_t first, int count, int kinds)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        platform::AppendUtf8(text, first + static_cast<char32_t>(i % kinds));
+    return text;
+}
+
 } // namespace testsupport
