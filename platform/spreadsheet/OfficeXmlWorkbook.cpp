@@ -3,6 +3,7 @@
 
 #include "platform/base/Numbers.h"
 #include "platform/spreadsheet/SharedTexts.h"
+#include "platform/spreadsheet/SheetRowScanner.h"
 #include "platform/spreadsheet/Utf16.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
@@ -12,14 +13,17 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::spreadsheet {
 namespace {
 
 // The most a part's text and the tree parsed from it may hold: as much as a sheet's cells. A duty
-// list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list.
+// list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list. A sheet's part
+// is parsed row by row: its text counts, and the tree of the row being read.
 constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
@@ -185,6 +189,23 @@ std::string RelsOf(const std::string& part)
     return folder + "_rels/" + file + ".rels";
 }
 
+// A part's text in UTF-8, for reading it without the parser's own conversion: XML may also come as
+// UTF-16, marked by its byte-order mark or by the zero bytes beside its first '<'.
+std::string Utf8Xml(std::string text)
+{
+    const auto at = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
+    const bool little = (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == '<' && at(1) == 0);
+    const bool big = (at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == '<');
+    if (!little && !big) return text;
+    std::string out;
+    out.reserve(text.size() / 2 * 3);
+    Utf16Decoder decoder(out);
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        decoder.Put(static_cast<char16_t>(little ? at(i) | at(i + 1) << 8 : at(i) << 8 | at(i + 1)));
+    decoder.Finish();
+    return out;
+}
+
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -203,6 +224,16 @@ struct Relationship {
     std::string target;  // resolved part name
 };
 
+// The relationships of a part in their order, and where each identifier points (the last
+// relationship of an identifier that several share).
+struct Relationships {
+    std::vector<Relationship> list;
+    std::unordered_map<std::string, std::size_t> byId;
+};
+
+// How a part is read: parsed whole into a tree, or as a sheet, row by row.
+enum class PartUse { Tree, Rows };
+
 class OfficeXmlSource : public WorkbookSource {
 public:
     OfficeXmlSource(std::string path, std::unique_ptr<zip_t, ZipDiscard> zip)
@@ -211,10 +242,10 @@ public:
     }
 
     // The bytes of a part; empty when it is absent and not required. Raises `tooLarge` (by default,
-    // that the part is too large) as soon as the part's text and the tree that parsing it builds
-    // would hold more than kMaxPartCost; `held`, when given, receives what they will hold.
-    std::string ReadPart(const std::string& name, bool required, const std::string& tooLarge = {},
-                         std::uint64_t* held = nullptr)
+    // that the part is too large) as soon as what reading it holds would pass kMaxPartCost: the text
+    // and the tree parsing it builds, or for a sheet read row by row the text alone.
+    std::string ReadPart(const std::string& name, bool required, PartUse use = PartUse::Tree,
+                         const std::string& tooLarge = {})
     {
         const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
@@ -237,6 +268,8 @@ public:
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read ("
                                            + zip_strerror(zip_.get()) + "); the file is damaged.");
         std::string data;
+        // The size the package states, within the bound: the text then grows without copies.
+        if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
         XmlTreeCost cost;
         char buffer[65536];
         for (;;) {
@@ -248,23 +281,24 @@ public:
                                                + "); the file is damaged.");
             }
             if (n == 0) break;
-            cost.Add(std::string_view(buffer, static_cast<std::size_t>(n)));
-            if (cost.Bytes() > kMaxPartCost) {
+            const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+            if (use == PartUse::Tree) cost.Add(bytes);
+            if ((use == PartUse::Tree ? cost.Bytes() : data.size() + bytes.size()) > kMaxPartCost) {
                 zip_fclose(file);
                 throw refuse();
             }
-            data.append(buffer, static_cast<std::size_t>(n));
+            data.append(bytes);
         }
         const int closed = zip_fclose(file);
         if (closed != 0)
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + ZipMessage(closed)
                                            + "); the file is damaged.");
-        if (held) *held = cost.Bytes();
         return data;
     }
 
-    // The tree of a part read by ReadPart, parsed in its bytes: `data` must outlive `doc`.
-    void ParsePart(const std::string& name, std::string& data, pugi::xml_document& doc)
+    // The tree of a part read by ReadPart (or of a row of it), parsed in its bytes: they must
+    // outlive `doc`.
+    void ParsePart(const std::string& name, std::span<char> data, pugi::xml_document& doc)
     {
         const pugi::xml_parse_result result =
             doc.load_buffer_inplace(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -273,9 +307,9 @@ public:
                                            + " at byte " + std::to_string(result.offset) + ").");
     }
 
-    std::vector<std::pair<std::string, Relationship>> ReadRelationships(const std::string& part)
+    Relationships ReadRelationships(const std::string& part)
     {
-        std::vector<std::pair<std::string, Relationship>> rels;
+        Relationships rels;
         const std::string name = RelsOf(part);
         std::string data = ReadPart(name, false);
         if (data.empty()) return rels;
@@ -284,8 +318,8 @@ public:
         for (pugi::xml_node r : Child(doc, "Relationships").children()) {
             if (!Is(r, "Relationship")) continue;
             if (std::strcmp(Attr(r, "TargetMode").as_string(), "External") == 0) continue;
-            Relationship rel{Attr(r, "Type").as_string(), ResolveTarget(FolderOf(part), Attr(r, "Target").as_string())};
-            rels.emplace_back(Attr(r, "Id").as_string(), std::move(rel));
+            rels.byId.insert_or_assign(Attr(r, "Id").as_string(), rels.list.size());
+            rels.list.push_back({Attr(r, "Type").as_string(), ResolveTarget(FolderOf(part), Attr(r, "Target").as_string())});
         }
         return rels;
     }
@@ -294,7 +328,7 @@ public:
     void LoadStructure()
     {
         std::string workbookPart = "xl/workbook.xml";
-        for (const auto& [id, rel] : ReadRelationships(""))
+        for (const Relationship& rel : ReadRelationships("").list)
             if (EndsWith(rel.type, "/officeDocument")) {
                 workbookPart = rel.target;
                 break;
@@ -306,8 +340,8 @@ public:
         if (!workbook)
             throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
 
-        const auto rels = ReadRelationships(workbookPart);
-        for (const auto& [id, rel] : rels) {
+        relationships_ = ReadRelationships(workbookPart);
+        for (const Relationship& rel : relationships_.list) {
             if (EndsWith(rel.type, "/sharedStrings"))
                 sharedStringsPart_ = rel.target;
             else if (EndsWith(rel.type, "/styles"))
@@ -318,19 +352,13 @@ public:
 
         for (pugi::xml_node s : Child(workbook, "sheets").children()) {
             if (!Is(s, "sheet")) continue;
-            const std::string relId = Attr(s, "id").as_string();
-            SheetPart part;
-            for (const auto& [id, rel] : rels)
-                if (id == relId) {
-                    part.name = rel.target;
-                    // Macro sheets keep their cells like worksheets; chart and dialog sheets have none.
-                    part.isWorksheet = EndsWith(rel.type, "/worksheet") || EndsWith(rel.type, "/macrosheet");
-                }
-            if (part.name.empty())
+            if (sheets_.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
+            const auto rel = relationships_.byId.find(Attr(s, "id").as_string());
+            if (rel == relationships_.byId.end() || relationships_.list[rel->second].target.empty())
                 throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
                                                + "\" has no part; the file is damaged.");
             names_.push_back(Attr(s, "name").as_string());
-            sheets_.push_back(std::move(part));
+            sheets_.push_back(rel->second);
         }
         active_ = 0;
         const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
@@ -339,65 +367,81 @@ public:
             active_ = static_cast<std::size_t>(tab);
     }
 
-    const std::vector<std::string>& Names() const { return names_; }
+    // The sheets' names, handed over to the workbook.
+    std::vector<std::string> TakeNames() { return std::move(names_); }
     std::size_t Active() const { return active_; }
 
-    Sheet ReadSheet(std::size_t index) override
+    Sheet ReadSheet(std::size_t index, const std::string& name, const SheetArea& area) override
     {
-        const SheetPart& part = sheets_.at(index);
-        Sheet sheet(names_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
-        if (!part.isWorksheet) return sheet;
+        const Relationship& part = relationships_.list[sheets_.at(index)];
+        // Macro sheets keep their cells like worksheets; chart and dialog sheets have none.
+        const bool isWorksheet = EndsWith(part.type, "/worksheet") || EndsWith(part.type, "/macrosheet");
+        Sheet sheet(name, isWorksheet, kMaxRows, kMaxColumns, area);
+        if (!isWorksheet) return sheet;
         LoadSharedStrings();
         LoadStyles();
-        std::uint64_t partBytes = 0;
-        std::string data = ReadPart(part.name, true, SheetTooLargeCause(sheet.Name()), &partBytes);
+        std::string xml = Utf8Xml(ReadPart(part.target, true, PartUse::Rows, SheetTooLargeCause(name)));
+        SheetRowScanner scanner(xml);
         pugi::xml_document doc;
-        ParsePart(part.name, data, doc);
-        sheet.HoldWhileReading(static_cast<std::size_t>(partBytes));
-        pugi::xml_node root;
-        for (pugi::xml_node c : doc.children())
-            if (c.type() == pugi::node_element) root = c;
         std::uint32_t row = 0;
-        for (pugi::xml_node r : Child(root, "sheetData").children()) {
-            if (!Is(r, "row")) continue;
-            // Positions may be left out; they then follow the previous row or cell.
-            const pugi::xml_attribute rowRef = Attr(r, "r");
-            if (rowRef) {
-                if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
-                    throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
-                                                   + rowRef.as_string() + "\"; the file is damaged.");
-            } else if (++row > kMaxRows) {
-                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
-            }
-            std::uint32_t column = 0;
-            for (pugi::xml_node c : r.children()) {
-                if (!Is(c, "c")) continue;
-                const pugi::xml_attribute ref = Attr(c, "r");
-                std::uint32_t cellRow = row;
-                if (ref) {
-                    if (!ParseReference(ref.as_string(), cellRow, column) || cellRow != row)
-                        throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
-                                                       + ref.as_string() + "\"; the file is damaged.");
-                } else if (++column > kMaxColumns) {
-                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
-                }
-                SetCell(sheet, row, column, ReadCell(c));
-            }
+        for (std::span<char> rowXml; NextRow(part.target, scanner, rowXml);) {
+            XmlTreeCost cost;
+            cost.Add(std::string_view(rowXml.data(), rowXml.size()));
+            WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(xml.size() + cost.Bytes())); });
+            ParsePart(part.target, rowXml, doc);
+            ReadRow(sheet, doc.document_element(), row);
         }
         sheet.HoldWhileReading(0);
         return sheet;
     }
 
 private:
-    struct SheetPart {
-        std::string name;
-        bool isWorksheet = true;
-    };
-
-    void SetCell(Sheet& sheet, std::uint32_t row, std::uint32_t column, Cell cell)
+    bool NextRow(const std::string& partName, SheetRowScanner& scanner, std::span<char>& row)
     {
         try {
-            sheet.Set(row, column, std::move(cell));
+            return scanner.Next(row);
+        } catch (const Exception& e) {
+            throw WorkbookError(path_, "the part \"" + partName + "\" is damaged (" + e.Message() + ").");
+        }
+    }
+
+    // The cells of one row into the sheet; `row` is the number of the row before it, and becomes
+    // this one's.
+    void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row)
+    {
+        // Positions may be left out; they then follow the previous row or cell.
+        const pugi::xml_attribute rowRef = Attr(r, "r");
+        if (rowRef) {
+            if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
+                throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
+                                               + rowRef.as_string() + "\"; the file is damaged.");
+        } else if (++row > kMaxRows) {
+            throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
+        }
+        std::uint32_t column = 0;
+        for (pugi::xml_node c : r.children()) {
+            if (!Is(c, "c")) continue;
+            const pugi::xml_attribute ref = Attr(c, "r");
+            std::uint32_t cellRow = row;
+            if (ref) {
+                if (!ParseReference(ref.as_string(), cellRow, column) || cellRow != row)
+                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
+                                                   + ref.as_string() + "\"; the file is damaged.");
+            } else if (++column > kMaxColumns) {
+                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
+            }
+            if (!sheet.Area().Holds(row, column)) continue;
+            Cell cell = ReadCell(c);
+            WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
+        }
+    }
+
+    // Runs a step that may refuse the sheet for its bound; the refusal names the file.
+    template <typename Step>
+    void WithFileName(const Step& step)
+    {
+        try {
+            step();
         } catch (const Exception& e) {
             throw WorkbookError(path_, e.Message());
         }
@@ -490,8 +534,9 @@ private:
 
     std::string path_;
     std::unique_ptr<zip_t, ZipDiscard> zip_;
+    Relationships relationships_;  // of the workbook part
     std::vector<std::string> names_;
-    std::vector<SheetPart> sheets_;
+    std::vector<std::size_t> sheets_;  // each sheet's relationship
     std::size_t active_ = 0;
     std::string sharedStringsPart_;
     SharedTexts sharedStrings_;
@@ -515,7 +560,7 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
     }
     auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
     source->LoadStructure();
-    std::vector<std::string> names = source->Names();
+    std::vector<std::string> names = source->TakeNames();
     const std::size_t active = source->Active();
     return Workbook(path, std::move(names), active, std::move(source));
 }
