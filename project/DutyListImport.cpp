@@ -1,11 +1,10 @@
 // The duty-list import: a designer's list of fan duties, one per row, becomes new selection items.
 #include "common/catalogue/CatalogueLayout.h"
+#include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "platform/base/DelimitedText.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
-#include "platform/base/SafeFile.h"
 #include "project/CatalogueLookup.h"
 #include "project/FanSelProject.h"
 #include "project/WaitMessage.h"
@@ -38,33 +37,6 @@ std::string Trim(std::string_view text)
     while (end > begin && IsBlank(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
-}
-
-// The lines of a text as the platform's string list loads them: ended by CR LF, LF or CR.
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", begin);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(begin));
-            break;
-        }
-        lines.push_back(text.substr(begin, end - begin));
-        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
-// The file's text in UTF-8: code page 936, or UTF-8 when the file says so with its byte-order mark
-// (as a spreadsheet program saves "CSV UTF-8").
-std::string DecodeListFile(const std::string& bytes)
-{
-    static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-    if (std::string_view(bytes).substr(0, Utf8Mark.size()) == Utf8Mark)
-        return bytes.substr(Utf8Mark.size());
-    return platform::Cp936ToUtf8(bytes);
 }
 
 // The cell the pressure is read from: the total pressure, or the static one when that is empty.
@@ -176,12 +148,12 @@ void NoteUnreadableDuty(const std::vector<std::string>& row, int fileRow, dutyli
 
 } // namespace
 
-std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
+std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
     bool quoted = false;
     std::size_t cellStart = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
         const char c = line[i];
         if (c == '"' || c == '\'') {
             quoted = !quoted;
@@ -190,25 +162,29 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
             cellStart = i + 1;
         }
     }
-    cells.emplace_back(line.substr(cellStart));
+    if (cells.size() < maxCells)
+        cells.emplace_back(line.substr(cellStart));
     return cells;
 }
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
-        throw platform::Exception("Cannot open file \"" + path + "\".");
-    const std::string text = DecodeListFile(bytes);
-    const std::vector<std::string_view> lines = SplitLines(text);
-    for (std::size_t i = HeaderLines; i < lines.size(); ++i) {
-        if (Trim(lines[i]).empty())
-            break;
-        std::vector<std::string> cells = SplitDutyListLine(lines[i]);
-        // A short row reads as one whose missing cells are empty.
-        if (cells.size() < static_cast<std::size_t>(DutyListColumns))
-            cells.resize(DutyListColumns);
+    const std::string text = dutylist::ReadListText(path);
+    dutylist::TextLines lines(text);
+    std::string_view line;
+    for (std::size_t header = 0; header < HeaderLines; ++header)
+        lines.Next(line);
+    for (std::size_t read = 0; lines.Next(line) && !Trim(line).empty(); ++read) {
+        if (read == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        // Cells past the columns read are never looked at; a short row reads as one whose missing
+        // cells are empty.
+        std::vector<std::string> cells = SplitDutyListLine(line, DutyListColumns);
+        cells.resize(DutyListColumns);
         rows.push_back(std::move(cells));
+        // The import ends at a row without a number: what follows it is no part of the list.
+        if (rows.back()[ColNumber].empty())
+            break;
     }
     return true;
 }
@@ -219,9 +195,13 @@ bool FanSelProject::ReadDutyListExcel(const std::string& path, DutyListRows& row
     if (!excel.Open(false))
         return false;
     excel.OpenWorkbook(path);
-    excel.SelectActiveSheet();
-    // A sheet is bounded by its format's last row; past it the reader raises.
+    // The list's columns, and its rows up to the first one past the most an import takes: the rest
+    // of the sheet is passed over as it is read.
+    excel.SelectActiveSheet({static_cast<std::uint32_t>(FirstSheetRow + dutylist::MaxListRows),
+                             static_cast<std::uint32_t>(DutyListColumns)});
     for (int y = FirstSheetRow; !excel.GetCellValue(1, y).empty(); ++y) {
+        if (static_cast<std::size_t>(y - FirstSheetRow) == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
         std::vector<std::string> row;
         row.reserve(DutyListColumns);
         for (int x = 1; x <= DutyListColumns; ++x)

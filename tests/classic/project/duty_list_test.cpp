@@ -7,7 +7,9 @@
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "classic/catalogue/ParaData.h"
+#include "common/dutylist/DutyListFile.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/GeneratedWorkbooks.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -241,6 +243,65 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
             expected.push_back(dutylist::DutyField::Pressure);
         EXPECT_EQ(fields, expected);
     }
+}
+
+// A list of more rows than one import takes is refused whole, in every format, before anything is
+// appended: a file of a few kilobytes may name hundreds of thousands of rows, each an item of
+// several kilobytes. A list of that many rows is imported whole, and so is an ordinary list as a
+// spreadsheet program saves it (10,000 duties in 20 columns, whose sheet alone was once too large).
+TEST(DutyListImport, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
+{
+    using namespace testsupport;
+    TempFolder folder;
+    const int most = static_cast<int>(dutylist::MaxListRows);
+    const auto xlsx = [&folder](const std::string& name, const std::vector<PackagePart>& parts) {
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(WritePackage(path, parts));
+        return path;
+    };
+    const auto csv = [&folder](const std::string& name, int rows) {
+        return folder.Write(name, RepeatedLinesList(rows, "1,AF,,5000,300"));
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        bool fromExcel;
+        int imported;  // -1: refused
+    } cases[] = {
+        {"an ordinary workbook", xlsx("ordinary.xlsx", SpreadsheetList(10002, 20, NorvoListCell)), true, 10000},
+        {"the most rows, as text", csv("most.csv", most), false, most},
+        {"one row more, as text", csv("more.csv", most + 1), false, -1},
+        {"600,000 lines of a number", folder.Write("lines.csv", RepeatedLinesList(600000, "1")), false, -1},
+        {"a short list ended before 600,000 lines",
+         folder.Write("ended.csv", RepeatedLinesList(3, "1,AF,,5000,300") + ",end\r\n" + RepeatedLinesList(600000, "1")), false, 3},
+        {"the most rows, as a workbook", xlsx("most.xlsx", ColumnAList(most)), true, most},
+        {"one row more, as a workbook", xlsx("more.xlsx", ColumnAList(most + 1)), true, -1},
+        {"160,000 rows of column A", xlsx("column_a.xlsx", ColumnAList(160000)), true, -1},
+        {"one row more, as an .xls workbook", folder.Write("more.xls", CompoundFile(BiffWorkbookStream(1, most + 1))), true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FanSelProject project;
+        project.Items.Add(new FanSelItem);
+        try {
+            const dutylist::DutyListSummary summary = project.ImportDutyList(c.path, c.fromExcel);
+            EXPECT_EQ(summary.imported, c.imported);
+            EXPECT_EQ(project.Items.Count(), 1 + c.imported);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(c.imported, -1) << e.Message();
+            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
+                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(project.Items.Count(), 1);
+            EXPECT_FALSE(project.Modified);
+        }
+    }
+    // The last duty of the ordinary list, as its row gives it.
+    GlobalNames names;
+    FanSelProject project;
+    project.ImportDutyList(cases[0].path, true);
+    ASSERT_EQ(project.Items.Count(), 10000);
+    ExpectItem(*project.Items.Get(9999), {10000, "AF-10000", "离心风机", "离心风机", 3000, 300, 0, "5.5", "70", "西门子",
+                                          "Y132S-4 B3", 1, "送风", "备注0"});
 }
 
 TEST(DutyListImport, WhatEndsAList)
