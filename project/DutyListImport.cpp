@@ -117,10 +117,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
 }
 
 // How a flow or pressure cell reads: whether it gives one or two values (else the row is skipped),
-// and whether each of them is a number (else it reads as its leading number, mostly 0).
+// and whether each of them is a number above 0. A text reads as its leading number, mostly 0, and
+// the selection finds no fan for a duty of 0 or below: such a cell is named for the user to check.
 struct DutyCellReading {
     bool usable = false;
-    bool numbers = false;
+    bool positiveNumbers = false;
 };
 
 DutyCellReading ReadingOf(const std::string& cell)
@@ -128,21 +129,22 @@ DutyCellReading ReadingOf(const std::string& cell)
     const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
     DutyCellReading reading;
     reading.usable = !values.empty() && values.size() <= 2;
-    reading.numbers = reading.usable;
+    reading.positiveNumbers = reading.usable;
     for (const std::string& value : values)
-        reading.numbers = reading.numbers && dutylist::IsNumberText(value, true);
+        reading.positiveNumbers = reading.positiveNumbers && dutylist::IsNumberText(value, true)
+                                  && platform::LeadingDecimalNumber(value) > 0;
     return reading;
 }
 
-// Notes the flow and pressure of a row that are not numbers.
-void NoteUnreadableDuty(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
+// Notes the flow and pressure of a row that are not numbers above 0.
+void NoteDutyToCheck(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
 {
     const DutyCellReading flow = ReadingOf(row[ColFlow]);
     const DutyCellReading pressure = ReadingOf(PressureCell(row));
     const bool skipped = !flow.usable || !pressure.usable;
-    if (!flow.numbers)
+    if (!flow.positiveNumbers)
         summary.notes.push_back({fileRow, dutylist::DutyField::Flow, skipped});
-    if (!pressure.numbers)
+    if (!pressure.positiveNumbers)
         summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, skipped});
 }
 
@@ -223,7 +225,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         wait->SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][ColNumber].empty())
             break;
-        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
+        NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i])) {
             items.Add(item.release());
             ++summary.imported;

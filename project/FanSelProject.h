@@ -99,8 +99,8 @@ public:
     // rows than an import takes (dutylist::MaxListRows), adds nothing (its error leaves through
     // platform::Exception). The header, file name and recovery copy stay as they are; the caller
     // refills the lists. Answers how many items were added and which rows hold a flow or pressure
-    // that is not a number (imported all the same when the row gives one or two values, else
-    // skipped).
+    // that is not a number above 0 (imported all the same when the row gives one or two values,
+    // else skipped).
     dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel);
     // The rows of a comma-separated duty list: the lines after the two header lines, up to the
     // first blank line or the first row without a number (where the import ends), each cut into

@@ -213,12 +213,17 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     return item;
 }
 
-void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
+void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
 {
-    const auto cell = [&row](std::size_t i) -> std::string_view { return i < row.size() ? row[i] : std::string_view(); };
-    if (!dutylist::IsNumberText(cell(3), false))
+    static const std::string empty;
+    const auto cell = [&row](std::size_t i) -> const std::string& { return i < row.size() ? row[i] : empty; };
+    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well.
+    const auto positive = [](const std::string& text) {
+        return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
+    };
+    if (!positive(cell(3)))
         summary.notes.push_back({fileRow, dutylist::DutyField::Flow, false});
-    if (!dutylist::IsNumberText(!cell(4).empty() ? cell(4) : cell(5), false))
+    if (!positive(!cell(4).empty() ? cell(4) : cell(5)))
         summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, false});
 }
 
@@ -232,7 +237,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         wait.SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][0].empty())
             break;
-        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
+        NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         Items.Add(ItemFromDutyRow(rows[i], names).release());
         ++summary.imported;
         Modified = true;

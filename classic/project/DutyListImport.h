@@ -60,7 +60,8 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 // first), every series ticked, and the duty also in m3/h and Pa.
 std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names);
 // Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
-// or one with decimals); `fileRow` is the row's place in the file or sheet.
-void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary);
+// or one with decimals) whose whole part, which the item takes, is above 0; `fileRow` is the row's
+// place in the file or sheet.
+void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary);
 
 } // namespace classic

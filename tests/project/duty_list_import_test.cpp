@@ -342,6 +342,40 @@ TEST_F(DutyListImportTest, TheShippedTemplatesAreEmptyLists)
     }
 }
 
+// A flow or pressure that is not a number above 0 is named by its row, as one that is no number at
+// all: the row is imported as it reads, and the selection would find no fan for it.
+TEST_F(DutyListImportTest, RowsWhoseDutyIsNoNumberAboveZeroAreNamed)
+{
+    const struct {
+        const char* flow;
+        const char* totalPressure;
+        const char* staticPressure;
+        bool flowNoted, pressureNoted;
+    } cases[] = {
+        {"6000", "800", "", false, false},
+        {"0.5", "", "1e2", false, false},
+        {"-5000", "800", "", true, false},
+        {"0", "800", "", true, false},
+        {"6000/0", "800", "", true, false},
+        {"6000", "0", "250", false, true},  // the total pressure is read: the static one is not
+        {"6000", "", "-250", false, true},
+        {"6000", "800/-1", "", false, true},
+        {"abc", "800", "", true, false},
+    };
+    std::string text = HeaderLines;
+    std::vector<ExpectedNote> notes;
+    int row = dutylist::FileRowOfListRow(0);
+    for (const auto& c : cases) {
+        text += std::to_string(row) + ",T,,,," + c.flow + "," + c.totalPressure + "," + c.staticPressure + "\n";
+        if (c.flowNoted) notes.push_back({row, dutylist::DutyField::Flow, false});
+        if (c.pressureNoted) notes.push_back({row, dutylist::DutyField::Pressure, false});
+        ++row;
+    }
+    const dutylist::DutyListSummary summary = Project().ImportDutyList(folder.WriteCp936("duties.csv", text), false);
+    ExpectSummary(summary, static_cast<int>(std::size(cases)), notes);
+    EXPECT_EQ(Project().items.Get(2)->flow, -5000);
+}
+
 // A list of more rows than one import takes is refused whole, in every format, before anything is
 // added: a file of a few kilobytes may name hundreds of thousands of rows, each an item of several
 // kilobytes. A list of that many rows is imported whole, and so is an ordinary list as a

@@ -193,18 +193,23 @@ TEST(DutyListImport, CommaSeparatedListWithBlanksQuotesShortRowsAndChineseTexts)
         ExpectItem(*project.Items.Get(i + 1), expected[i]);
     }
     EXPECT_TRUE(project.Modified);
-    // Every row is imported; the one whose flow is a text and whose pressure is missing is named by
-    // its line in the file. A flow with decimals is a number.
+    // Every row is imported; the one whose flow is a text and whose pressure is missing, and the
+    // one whose flow is below 0 and whose pressure is 0, are named by their lines in the file. A
+    // flow with decimals is a number.
     EXPECT_EQ(summary.imported, 4);
-    ASSERT_EQ(summary.notes.size(), 2u);
-    EXPECT_EQ(summary.notes[0].row, 5);
-    EXPECT_EQ(summary.notes[0].field, dutylist::DutyField::Flow);
-    EXPECT_EQ(summary.notes[1].row, 5);
-    EXPECT_EQ(summary.notes[1].field, dutylist::DutyField::Pressure);
-    EXPECT_FALSE(summary.notes[0].skipped || summary.notes[1].skipped);
+    ASSERT_EQ(summary.notes.size(), 4u);
+    const std::pair<int, dutylist::DutyField> noted[] = {
+        {5, dutylist::DutyField::Flow}, {5, dutylist::DutyField::Pressure},
+        {6, dutylist::DutyField::Flow}, {6, dutylist::DutyField::Pressure},
+    };
+    for (std::size_t i = 0; i < summary.notes.size(); ++i) {
+        EXPECT_EQ(summary.notes[i].row, noted[i].first) << i;
+        EXPECT_EQ(summary.notes[i].field, noted[i].second) << i;
+        EXPECT_FALSE(summary.notes[i].skipped) << i;
+    }
 }
 
-TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
+TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAboveZeroAreNamed)
 {
     struct Case {
         const char* what;
@@ -214,7 +219,7 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
     const Case cases[] = {
         {"numbers", {"6000", "800", ""}, false, false},
         {"static pressure", {"6000", "", "250"}, false, false},
-        {"decimals and blanks", {" 12.5 ", "", "-3"}, false, false},
+        {"decimals and blanks", {" 12.5 ", "", " 3 "}, false, false},
         {"a text for the flow", {"abc", "800", ""}, true, false},
         {"a unit after the flow", {"6000m3/h", "800", ""}, true, false},
         {"no flow", {"", "800", ""}, true, false},
@@ -222,6 +227,12 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
         {"a text for the static pressure", {"6000", "", "x"}, false, true},
         {"no pressure", {"6000", "", ""}, false, true},
         {"an exponent", {"1e3", "800", ""}, true, false},
+        // The item takes the leading whole number, and the selection finds no fan for 0 or below.
+        {"a flow below 0", {"-5000", "800", ""}, true, false},
+        {"a flow of 0", {"0", "800", ""}, true, false},
+        {"a flow below 1", {"0.5", "800", ""}, true, false},
+        {"a total pressure of 0", {"6000", "0", "250"}, false, true},
+        {"a static pressure below 0", {"6000", "", "-3"}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +240,7 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
         row[0] = "1";
         std::copy(c.cells.begin(), c.cells.end(), row.begin() + 3);
         dutylist::DutyListSummary summary;
-        NoteUnreadableDuty(row, 9, summary);
+        NoteDutyToCheck(row, 9, summary);
         std::vector<dutylist::DutyField> fields;
         for (const dutylist::DutyRowNote& note : summary.notes) {
             EXPECT_EQ(note.row, 9);
