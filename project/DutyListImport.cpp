@@ -230,6 +230,8 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
             items.Add(item.release());
             ++summary.imported;
         }
+        // The item holds what it takes of the row's texts: a list of long texts is held once.
+        rows[i] = {};
     }
     return summary;
 }
