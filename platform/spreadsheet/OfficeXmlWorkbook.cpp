@@ -23,7 +23,7 @@ namespace {
 
 // The most a part's text and the tree parsed from it may hold: as much as a sheet's cells. A duty
 // list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list. A sheet's part
-// is parsed row by row: its text counts, and the tree of the row being read.
+// is parsed run by run of its rows: its text counts, and the tree of the run being read.
 constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
@@ -142,6 +142,31 @@ bool ParseIndex(const char* text, std::uint32_t limit, std::uint32_t& value)
     return true;
 }
 
+// What a cell's attributes say: its reference ("B12"; null when left out), its type ("n" when left
+// out) and its style (0 when left out). The first of each counts, as a look-up by name finds it.
+struct CellAttributes {
+    const char* ref = nullptr;
+    const char* type = nullptr;
+    pugi::xml_attribute style;
+};
+
+// The attributes of a cell, taken in one pass: a sheet holds many cells and a cell few attributes.
+CellAttributes AttributesOf(pugi::xml_node c)
+{
+    CellAttributes cell;
+    for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = LocalName(a.name());
+        if (name[0] == '\0' || name[1] != '\0') continue;  // all three have names of one letter
+        if (name[0] == 'r' && !cell.ref)
+            cell.ref = a.value();
+        else if (name[0] == 't' && !cell.type)
+            cell.type = a.value();
+        else if (name[0] == 's' && !cell.style)
+            cell.style = a;
+    }
+    return cell;
+}
+
 Cell ErrorCell(const char* name)
 {
     Cell c;
@@ -231,7 +256,7 @@ struct Relationships {
     std::unordered_map<std::string, std::size_t> byId;
 };
 
-// How a part is read: parsed whole into a tree, or as a sheet, row by row.
+// How a part is read: parsed whole into a tree, or as a sheet, run by run of its rows.
 enum class PartUse { Tree, Rows };
 
 class OfficeXmlSource : public WorkbookSource {
@@ -243,7 +268,7 @@ public:
 
     // The bytes of a part; empty when it is absent and not required. Raises `tooLarge` (by default,
     // that the part is too large) as soon as what reading it holds would pass kMaxPartCost: the text
-    // and the tree parsing it builds, or for a sheet read row by row the text alone.
+    // and the tree parsing it builds, or for a sheet read run by run of rows the text alone.
     std::string ReadPart(const std::string& name, bool required, PartUse use = PartUse::Tree,
                          const std::string& tooLarge = {})
     {
@@ -296,12 +321,12 @@ public:
         return data;
     }
 
-    // The tree of a part read by ReadPart (or of a row of it), parsed in its bytes: they must
-    // outlive `doc`.
-    void ParsePart(const std::string& name, std::span<char> data, pugi::xml_document& doc)
+    // The tree of a part read by ReadPart, parsed in its bytes: they must outlive `doc`. A run of
+    // a sheet's rows is parsed as a fragment.
+    void ParsePart(const std::string& name, std::span<char> data, pugi::xml_document& doc, bool fragment = false)
     {
-        const pugi::xml_parse_result result =
-            doc.load_buffer_inplace(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | (fragment ? pugi::parse_fragment : 0);
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(data.data(), data.size(), options);
         if (!result)
             throw WorkbookError(path_, "the part \"" + name + "\" is damaged (" + result.description()
                                            + " at byte " + std::to_string(result.offset) + ").");
@@ -384,22 +409,23 @@ public:
         SheetRowScanner scanner(xml);
         pugi::xml_document doc;
         std::uint32_t row = 0;
-        for (std::span<char> rowXml; NextRow(part.target, scanner, rowXml);) {
+        for (std::span<char> rows; NextRows(part.target, scanner, rows);) {
             XmlTreeCost cost;
-            cost.Add(std::string_view(rowXml.data(), rowXml.size()));
+            cost.Add(std::string_view(rows.data(), rows.size()));
             WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(xml.size() + cost.Bytes())); });
-            ParsePart(part.target, rowXml, doc);
-            ReadRow(sheet, doc.document_element(), row);
+            ParsePart(part.target, rows, doc, true);
+            for (pugi::xml_node r : doc.children())
+                if (Is(r, "row")) ReadRow(sheet, r, row);
         }
         sheet.HoldWhileReading(0);
         return sheet;
     }
 
 private:
-    bool NextRow(const std::string& partName, SheetRowScanner& scanner, std::span<char>& row)
+    bool NextRows(const std::string& partName, SheetRowScanner& scanner, std::span<char>& rows)
     {
         try {
-            return scanner.Next(row);
+            return scanner.Next(rows);
         } catch (const Exception& e) {
             throw WorkbookError(path_, "the part \"" + partName + "\" is damaged (" + e.Message() + ").");
         }
@@ -421,17 +447,17 @@ private:
         std::uint32_t column = 0;
         for (pugi::xml_node c : r.children()) {
             if (!Is(c, "c")) continue;
-            const pugi::xml_attribute ref = Attr(c, "r");
+            const CellAttributes attributes = AttributesOf(c);
             std::uint32_t cellRow = row;
-            if (ref) {
-                if (!ParseReference(ref.as_string(), cellRow, column) || cellRow != row)
+            if (attributes.ref) {
+                if (!ParseReference(attributes.ref, cellRow, column) || cellRow != row)
                     throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
-                                                   + ref.as_string() + "\"; the file is damaged.");
+                                                   + attributes.ref + "\"; the file is damaged.");
             } else if (++column > kMaxColumns) {
                 throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
             }
             if (!sheet.Area().Holds(row, column)) continue;
-            Cell cell = ReadCell(c);
+            Cell cell = ReadCell(c, attributes);
             WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
         }
     }
@@ -486,16 +512,15 @@ private:
         }
     }
 
-    NumberShown ShownOf(pugi::xml_node c) const
+    NumberShown ShownOf(pugi::xml_attribute style) const
     {
-        const pugi::xml_attribute s = Attr(c, "s");
-        const unsigned style = s ? s.as_uint() : 0;
-        return style < styleShown_.size() ? styleShown_[style] : NumberShown::Number;
+        const unsigned index = style ? style.as_uint() : 0;
+        return index < styleShown_.size() ? styleShown_[index] : NumberShown::Number;
     }
 
-    Cell ReadCell(pugi::xml_node c) const
+    Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes) const
     {
-        const std::string type = Attr(c, "t").as_string("n");
+        const std::string_view type = attributes.type ? attributes.type : "n";
         const pugi::xml_node v = Child(c, "v");
         Cell cell;
         if (type == "inlineStr") {
@@ -511,7 +536,7 @@ private:
             double number = 0;
             if (!TryParseDouble(value, number) || !std::isfinite(number))
                 return ErrorCell("#VALUE!");
-            return NumberCell(number, ShownOf(c), date1904_);
+            return NumberCell(number, ShownOf(attributes.style), date1904_);
         } else if (type == "s") {
             long long i = -1;
             if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.Count())

@@ -65,24 +65,45 @@ SheetRowScanner::Markup SheetRowScanner::ReadMarkup(std::size_t at) const
 
 std::size_t SheetRowScanner::RowEnd(std::size_t from) const
 {
-    // Text and attribute values hold no '<', so every '<' starts markup; only end tags, comments,
-    // processing instructions and CDATA sections need reading.
-    for (std::size_t at = text_.find('<', from); at != npos; at = text_.find('<', at + 1)) {
-        const char next = at + 1 < text_.size() ? text_[at + 1] : '\0';
-        if (next != '/' && next != '!' && next != '?') continue;
-        const Markup markup = ReadMarkup(at);
-        if (markup.kind == Kind::EndTag && markup.localName == "row") return markup.end;
-        at = markup.end - 1;
+    // Text and attribute values hold no '<', so every '<' starts markup; only the end tag of a row
+    // and comments, processing instructions and CDATA sections (which may hold anything) need
+    // reading. The markup of cells lies a few bytes apart: a plain loop finds it sooner than a
+    // search that is set up for every '<'.
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    for (const char* p = begin + from; p + 1 < end; ++p) {
+        if (*p != '<') continue;
+        if (p[1] == '/') {
+            const char* const name = p + 2;
+            const char* nameEnd = name;
+            while (nameEnd < end && !EndsName(*nameEnd)) ++nameEnd;
+            const std::string_view endName(name, static_cast<std::size_t>(nameEnd - name));
+            if (endName.size() >= 3 && LocalName(endName) == "row") return ReadMarkup(static_cast<std::size_t>(p - begin)).end;
+            p = nameEnd - 1;
+        } else if (p[1] == '!' || p[1] == '?') {
+            p = begin + ReadMarkup(static_cast<std::size_t>(p - begin)).end - 1;
+        }
     }
     BreaksOff("inside a row");
 }
 
-bool SheetRowScanner::Next(std::span<char>& row)
+bool SheetRowScanner::Next(std::span<char>& rows)
 {
+    std::size_t runStart = npos;
     for (std::size_t at = text_.find('<', position_); at != npos; at = text_.find('<', position_)) {
         const Markup markup = ReadMarkup(at);
+        const bool row = depth_ == 2 && inSheetData_ && markup.localName == "row"
+                         && (markup.kind == Kind::StartTag || markup.kind == Kind::EmptyTag);
+        // Any other element ends the run before it.
+        if (runStart != npos && !row && markup.kind != Kind::Other) break;
         position_ = markup.end;
         if (markup.kind == Kind::Other) continue;
+        if (row) {
+            if (runStart == npos) runStart = at;
+            if (markup.kind == Kind::StartTag) position_ = RowEnd(markup.end);
+            if (position_ - runStart >= RunBytes) break;
+            continue;
+        }
         if (markup.kind == Kind::EndTag) {
             if (depth_ == 0) throw Exception("an end tag has no start tag");
             if (--depth_ == 1) inSheetData_ = false;
@@ -92,12 +113,12 @@ bool SheetRowScanner::Next(std::span<char>& row)
         if (depth_ == 1 && markup.localName == "sheetData" && !sheetDataSeen_) {
             sheetDataSeen_ = true;
             inSheetData_ = markup.kind == Kind::StartTag;
-        } else if (depth_ == 2 && inSheetData_ && markup.localName == "row") {
-            if (markup.kind == Kind::StartTag) position_ = RowEnd(markup.end);
-            row = xml_.subspan(at, position_ - at);
-            return true;
         }
         if (markup.kind == Kind::StartTag) ++depth_;
+    }
+    if (runStart != npos) {
+        rows = xml_.subspan(runStart, position_ - runStart);
+        return true;
     }
     if (!elementSeen_) throw Exception("the XML holds no element");
     if (depth_ > 0) BreaksOff("inside an element");

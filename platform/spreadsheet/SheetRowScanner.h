@@ -1,11 +1,11 @@
 #pragma once
-// The rows of a worksheet part, found one after another in its XML text so that each is parsed on
-// its own: a sheet of many small cells then costs its reader its text and the tree of one row, not
-// a tree many times the size of the text. The rows found are those the tree of the whole part
+// The rows of a worksheet part, found in its XML text run by run so that each run of rows is parsed
+// on its own: a sheet of many small cells then costs its reader its text and the tree of one run,
+// not a tree many times the size of the text. The rows found are those the tree of the whole part
 // offers: the <row> elements directly inside the first <sheetData> of the root element (any
 // namespace prefix). Comments, processing instructions and CDATA sections are passed over wherever
-// they stand, and the tags around the rows only as far as finding the rows needs; each row's own
-// markup is checked by the parser that reads it.
+// they stand, and the tags around the rows only as far as finding the rows needs; the rows' own
+// markup is checked by the parser that reads them.
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -18,10 +18,15 @@ public:
     // (parsed where they lie): the scanner has passed them.
     explicit SheetRowScanner(std::span<char> xml) : xml_(xml), text_(xml.data(), xml.size()) {}
 
-    // The next row, from the '<' of its start tag to the '>' that ends the element; false after
-    // the last. Raises platform::Exception (with the cause only) when the text holds no element or
-    // breaks off inside markup or inside an element.
-    bool Next(std::span<char>& row);
+    // A run ends with the first row that takes it to this many bytes or more.
+    static constexpr std::size_t RunBytes = 64 << 10;
+
+    // The next run of rows: one row or more that follow each other, from the '<' of the first
+    // one's start tag to the '>' that ends the last, with only comments, processing instructions
+    // and text between them (a parser of fragments reads it). False after the last run. Raises
+    // platform::Exception (with the cause only) when the text holds no element or breaks off inside
+    // markup or inside an element.
+    bool Next(std::span<char>& rows);
 
 private:
     enum class Kind { StartTag, EmptyTag, EndTag, Other };

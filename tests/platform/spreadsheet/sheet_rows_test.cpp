@@ -47,17 +47,32 @@ std::vector<std::string> RowsOfTree(std::string text)
     return rows;
 }
 
-// The rows the scanner finds, each parsed on its own where it lies.
+// The rows the scanner finds, each run parsed on its own where it lies.
 std::vector<std::string> RowsScanned(std::string text)
 {
     SheetRowScanner scanner(text);
     std::vector<std::string> rows;
-    for (std::span<char> row; scanner.Next(row);) {
+    for (std::span<char> run; scanner.Next(run);) {
         pugi::xml_document doc;
-        EXPECT_TRUE(doc.load_buffer_inplace(row.data(), row.size(), ParseOptions)) << std::string(row.data(), row.size());
-        rows.push_back(Printed(doc.document_element()));
+        EXPECT_TRUE(doc.load_buffer_inplace(run.data(), run.size(), ParseOptions | pugi::parse_fragment))
+            << std::string(run.data(), run.size());
+        for (pugi::xml_node row : doc.children()) {
+            EXPECT_TRUE(HasLocalName(row, "row")) << Printed(row);
+            if (HasLocalName(row, "row")) rows.push_back(Printed(row));
+        }
     }
     return rows;
+}
+
+// Rows enough for several runs, with comments and blanks between some of them.
+std::string ManyRows(int count)
+{
+    std::string xml = "<worksheet><sheetData>";
+    for (int row = 1; row <= count; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r + "</v></c></row>" + (row % 1000 == 0 ? "\n <!-- a thousand -->" : "");
+    }
+    return xml + "</sheetData></worksheet>";
 }
 
 } // namespace
@@ -70,6 +85,7 @@ TEST(SheetRowScanner, FindsTheRowsTheTreeOfThePartOffers)
         std::size_t rows;
     };
     const Case cases[] = {
+        {"runs of many rows", ManyRows(5000), 5000},
         {"plain", R"(<?xml version="1.0" encoding="UTF-8"?>)"
                   R"(<worksheet xmlns="urn:s"><dimension ref="A1:B2"/><sheetData><row r="1"><c r="A1"><v>1</v></c>)"
                   R"(<c r="B1" t="s"><v>0</v></c></row><row r="2"/></sheetData><pageMargins left="0.7"/></worksheet>)",
