@@ -35,14 +35,26 @@ const char* LocalName(const char* name)
     return colon ? colon + 1 : name;
 }
 
+bool SameName(const char* name, const char* local)
+{
+    while (*name != '\0' && *name == *local) {
+        ++name;
+        ++local;
+    }
+    return *name == *local;
+}
+
+// A sheet holds many small elements: the name as it stands is tried before its local part. Only
+// elements have names, so no other node is taken for one.
 bool Is(pugi::xml_node node, const char* local)
 {
-    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
+    const char* name = node.name();
+    return SameName(name, local) || SameName(LocalName(name), local);
 }
 
 pugi::xml_node Child(pugi::xml_node node, const char* local)
 {
-    for (pugi::xml_node c : node.children())
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (Is(c, local))
             return c;
     return {};
@@ -409,13 +421,14 @@ public:
         SheetRowScanner scanner(xml);
         pugi::xml_document doc;
         std::uint32_t row = 0;
+        std::size_t cells = 0;  // and rows, and whatever else they hold: what is gone through
         for (std::span<char> rows; NextRows(part.target, scanner, rows);) {
             XmlTreeCost cost;
             cost.Add(std::string_view(rows.data(), rows.size()));
             WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(xml.size() + cost.Bytes())); });
             ParsePart(part.target, rows, doc, true);
-            for (pugi::xml_node r : doc.children())
-                if (Is(r, "row")) ReadRow(sheet, r, row);
+            for (pugi::xml_node r = doc.first_child(); r; r = r.next_sibling())
+                if (Is(r, "row")) ReadRow(sheet, r, row, cells);
         }
         sheet.HoldWhileReading(0);
         return sheet;
@@ -432,9 +445,10 @@ private:
     }
 
     // The cells of one row into the sheet; `row` is the number of the row before it, and becomes
-    // this one's.
-    void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row)
+    // this one's. `cells` counts the row and what it holds against kMaxSheetCells.
+    void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row, std::size_t& cells)
     {
+        if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
         // Positions may be left out; they then follow the previous row or cell.
         const pugi::xml_attribute rowRef = Attr(r, "r");
         if (rowRef) {
@@ -445,7 +459,8 @@ private:
             throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
         }
         std::uint32_t column = 0;
-        for (pugi::xml_node c : r.children()) {
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
             if (!Is(c, "c")) continue;
             const CellAttributes attributes = AttributesOf(c);
             std::uint32_t cellRow = row;
@@ -457,6 +472,12 @@ private:
                 throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
             }
             if (!sheet.Area().Holds(row, column)) continue;
+            // A cell without a value (a blank that carries only a style) is empty, as ReadCell
+            // reads it; it only takes back a cell given earlier at its place.
+            if (!c.first_child() && !(attributes.type && SameName(attributes.type, "inlineStr"))) {
+                if (sheet.At(row, column).kind != CellKind::Empty) WithFileName([&] { sheet.Set(row, column, Cell()); });
+                continue;
+            }
             Cell cell = ReadCell(c, attributes);
             WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
         }

@@ -197,6 +197,12 @@ std::string SheetTooLargeCause(const std::string& sheetName)
            + " MB of cells and texts, more than a duty list can.";
 }
 
+std::string TooManyCellsCause(const std::string& sheetName)
+{
+    return "the sheet \"" + sheetName + "\" holds more than " + std::to_string(kMaxSheetCells)
+           + " cells, more than a duty list can.";
+}
+
 std::string TooManySheetsCause()
 {
     return "it declares more than " + std::to_string(kMaxSheets) + " sheets, more than a workbook that can be read.";

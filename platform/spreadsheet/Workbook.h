@@ -71,6 +71,13 @@ constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 // Why a sheet is not read: its cells, or what reading them holds, would pass kMaxSheetBytes.
 std::string SheetTooLargeCause(const std::string& sheetName);
 
+// The most cells a reader goes through in a sheet, those outside the area asked for included: a
+// cell takes a few bytes of a file, and going through millions of them takes seconds. 20,000 rows
+// of 200 columns are still read.
+constexpr std::size_t kMaxSheetCells = 4000000;
+// Why a sheet is not read: it holds more than kMaxSheetCells cells.
+std::string TooManyCellsCause(const std::string& sheetName);
+
 // The cells of a sheet a reader keeps: those in rows 1 to `rows` and columns 1 to `columns`. A
 // caller that reads a part of a sheet only (the duty-list import reads a list's columns, up to the
 // most rows it takes) has the reader pass over the rest as it reads, so that the rest costs only

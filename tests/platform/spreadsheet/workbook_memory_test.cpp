@@ -132,9 +132,9 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
 {
     // Every element of a part costs the reader far more than its bytes once parsed, and tiny
     // elements compress to almost nothing: these few megabytes of parts, in files of a few
-    // kilobytes, would make trees of 80 to 100 MB. A sheet is parsed row by row, so a sheet of many
-    // rows costs its text and the tree of one row; a row, or another part, whose tree would pass the
-    // bound is refused.
+    // kilobytes, would make trees of 80 to 100 MB. A sheet is parsed run by run of its rows, so a
+    // sheet of many rows costs its text and the tree of one run; a row, or another part, whose tree
+    // would pass the bound is refused, and so is a sheet of more cells than a reader goes through.
     TempFolder tmp;
     struct Case {
         const char* name;
@@ -147,6 +147,8 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
         {"one_cell_repeated", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 8u << 20) + "</row>",
          "", "the sheet \"Sheet1\" holds more than 64 MB", 0},
         {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "", "", 0},
+        {"more_cells_than_a_list", Repeated("<row>" + Repeated("<c/>", 16000) + "</row>", (kMaxSheetCells + 16000) * 4), "",
+         "the sheet \"Sheet1\" holds more than 4000000 cells", 0},
         {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
          "the part \"xl/sharedStrings.xml\" is too large", 0},
         {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", "", 2000 * 14},
