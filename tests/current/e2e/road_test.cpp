@@ -903,8 +903,10 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     dialogs->shown.clear();
     dialogs->fileAnswers = {platform::FileDialogResult{damaged, 1}};
     // The program's application object runs every event inside the guard; the tests' plain one
-    // does not, so the click runs inside it here.
-    EXPECT_FALSE(platform::RunGuarded([&] { Click(Button(&window, "btnimport")); }));
+    // does not, so the button's click, as its mouse release runs it, runs inside it here (a mouse
+    // event left by the exception would be the sanitizer's leak).
+    TImageButton* import = Button(&window, "btnimport");
+    EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
     EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
         << dialogs->Transcript();
@@ -937,7 +939,9 @@ TEST_F(Norvo4RoadTest, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTak
     ASSERT_TRUE(testsupport::WritePackage(tooLong, testsupport::ColumnAList(160000, true)));
     dialogs->shown.clear();
     dialogs->fileAnswers = {platform::FileDialogResult{tooLong, 1}};
-    EXPECT_FALSE(platform::RunGuarded([&] { Click(Button(&window, "btnimport")); }));
+    // The button's click inside the guard, as for a damaged list.
+    TImageButton* import = Button(&window, "btnimport");
+    EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
     EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
                                       "more than one import takes.");
