@@ -144,9 +144,15 @@ TEST_F(DataSheetTest, EveryParameterSetIsDeclaredAndPlacedAndNothingDeclaredIsLe
             for (const report::Band& band : t.staticPages)
                 for (const report::Box& box : band.boxes)
                     placed += box.text + "\n";
+            // The axial presenter fills every slot of the candidate ("S<n>", "D<n>"); its sheet
+            // declares and prints those a customer reads.
+            const std::regex slot("[SD][0-9]+");
             std::set<std::string> set{"Index"};
-            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next())
-                set.insert(sheet->ParameterTexts.CurrentKey());
+            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next()) {
+                const std::string& name = sheet->ParameterTexts.CurrentKey();
+                if (kind != 2 || !std::regex_match(name, slot) || placed.find("${" + name + "}") != std::string::npos)
+                    set.insert(name);
+            }
             std::set<std::string> declared;
             for (const report::ParameterDef& p : t.parameters)
                 declared.insert(p.name);
@@ -191,7 +197,8 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
                 EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
             }
             EXPECT_EQ(pressure, FormatPressure(0, c.values[std::array{8, 2, 16, 2, 2}[d.kind]]));
-            EXPECT_EQ(reporttest::PdfPages(pdf), d.kind == 2 ? 2 : 1); // the axial record page
+            // One page: what a customer receives, nothing for a technical check behind it.
+            EXPECT_EQ(reporttest::PdfPages(pdf), 1);
             // The curve is drawn by the PDF itself; the stand-in outline is a picture file's pixels.
             EXPECT_EQ(PdfPictures(pdf), 1);
             int boxes = 0;
@@ -483,8 +490,8 @@ TEST_F(DataSheetTest, PreviewOfOneItemOffersTheHandbookPages)
         int pages;
     };
     const Case cases[] = {
-        {platform::IDNO, {"轴流风机数据表"}, 2},
-        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 4},
+        {platform::IDNO, {"轴流风机数据表"}, 1},
+        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 3},
     };
     for (const Case& c : cases) {
         previews.clear();
