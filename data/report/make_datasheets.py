@@ -20,6 +20,8 @@ WIDTH = 210 - LEFT - RIGHT  # 180 mm between the margins
 ROW = 6.2                   # height of a table row
 GAP = 3.2                   # space above a section heading
 HEAD = 7.0                  # height of a section heading
+# Lower tables for a sheet whose curve box needs the height: the belt-driven fan's chart.
+LOW_TABLES = {"row": 5.0, "gap": 2.2, "head": 6.2}
 BLUE = "#1F4E79"
 GRID = "#8C9AA8"
 LABEL = "#3A4650"
@@ -282,7 +284,7 @@ def with_common(names):
 
 
 def belt(lang):
-    s = Sheet(lang)
+    s = Sheet(lang, **LOW_TABLES)
     L = lang
     head_block(s)
     model_line(s, "ZV4")

@@ -4,6 +4,7 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
+#include "tests/support/PictureTexts.h"
 #include "tests/support/PrintedPictures.h"
 
 #include "platform/base/Numbers.h"
@@ -373,7 +374,10 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
     EXPECT_EQ(other, single);
     int w = 0, h = 0;
     ASSERT_TRUE(Sheet()->GetControlSize("PIC1", w, h));
-    EXPECT_EQ(multi.size(), QSize(w, h)); // the box's layout
+    EXPECT_EQ(single.size(), QSize(w, h)); // the box's layout
+    // The sheet has more pixels than its box, in the box's proportions: it fills the box.
+    EXPECT_GT(multi.width(), w);
+    EXPECT_NEAR(double(multi.width()) / multi.height(), double(w) / h, 0.01);
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
@@ -385,6 +389,34 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
         return sheet->GridReport->ControlByName("PIC1")->Picture()->Pixels(1);
     };
     EXPECT_EQ(directPicture("0"), directPicture("1"));
+}
+
+// The belt-driven fan's chart as the sheet prints it: its labels (efficiencies along the top, powers
+// along their lines, speeds down the right, the scales' values) and captions each stand clear of
+// the others, in both languages.
+TEST_F(BeltSheetTest, TheChartsLabelsStandApartOnThePrintedSheet)
+{
+    Project().viewSettings.Add("curvetype", "1");
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        settings.languageCode = language;
+        auto sheet = Sheet();
+        ASSERT_TRUE(sheet);
+        const auto box = sheet->GridReport->ControlByName("PIC1");
+        ASSERT_TRUE(box && box->Picture());
+        const QRectF picture(QPointF(0, 0), QSizeF(box->Picture()->Size()));
+        std::vector<testsupport::PlacedText> texts;
+        for (testsupport::PlacedText& text : testsupport::PictureTexts(*box->Picture()))
+            if (picture.intersects(text.box.boundingRect()))
+                texts.push_back(std::move(text));
+        ASSERT_GT(texts.size(), 30u) << "the sheet's chart, not the single curve";
+        std::string overlapping;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (testsupport::Overlap(texts[i], texts[j]))
+                    overlapping += "\"" + texts[i].text + "\" and \"" + texts[j].text + "\"\n";
+        EXPECT_EQ(overlapping, "");
+    }
 }
 
 TEST_F(DataSheetTest, PicturesGoOnlyIntoTheBoxesTheTemplateHas)
