@@ -106,7 +106,9 @@ void CAxialSelection::FillEquipmentRow(EquipmentRow& row)
     row[11] = Fvu(v[23], "0.00");
     row[12] = Fvu(v[17], "0.00");
     row[13] = Fvu(v[56], "0");
-    row[14] = Fvu(v[38], "0");
+    // The LwA column beside the A-weighted bands: their total (value 47), not the unweighted Lw
+    // total (value 38).
+    row[14] = Fvu(v[47], "0");
     for (int j = 0; j < 8; ++j)
         row[15 + j] = Fvu(v[39 + j], "0");
     row[23] = Fvu(v[60], "0.0");
