@@ -112,7 +112,9 @@ void CAxialSelection::FillEquipmentRow(EquipmentRow& row)
     for (int j = 0; j < 8; ++j)
         row[15 + j] = Fvu(v[39 + j], "0");
     row[23] = Fvu(v[60], "0.0");
-    row[24] = Fvu(v[0], "0");
+    // An axial fan is sold with the motor its record names (no motor accessory), so its weight is
+    // the fan's with that motor (value 61 = value 0 + the motor's value 59).
+    row[24] = Fvu(v[61], "0");
 }
 
 void CPipeSelection::FillEquipmentRow(EquipmentRow& row)

@@ -487,6 +487,7 @@ TEST_F(PresenterTest, KindCellsOfDirectAxialAndPipeRows)
     EXPECT_EQ(a[15], "139");
     EXPECT_EQ(a[22], "146");
     EXPECT_EQ(a[23], "160.3");
+    EXPECT_EQ(a[24], "161"); // the fan with the motor its record names
 
     // The pipe row gives the candidate's pressures in Pa whatever the duty's units.
     EXPECT_EQ(p[3], "360");
