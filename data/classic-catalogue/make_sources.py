@@ -257,6 +257,10 @@ def belts():
 # ---- belt-driven centrifugal fans ---------------------------------------------------------------
 
 X_LOW, X_HIGH = 0.45, 1.35  # flow range of a model, as a share of its best-efficiency flow
+# A belt-driven model's integer attribute is the supply of its motor: 0 a three-phase 380 V motor,
+# any other value a single-phase 220 V one. The equipment list writes the supply from it. (Single or
+# double inlet is the sub-type's.)
+THREE_PHASE = 0
 
 
 def belt_model(family, size, name, double, speed, attribute):
@@ -365,10 +369,10 @@ def belt_model(family, size, name, double, speed, attribute):
 
 
 def belt_series(category, code, family, sizes, category_code, double_sizes=(), correction=0.0):
-    models_a = [belt_model(family, s, "%g" % s, False, 1450 if s <= 5 else 960, 1) for s in sizes]
+    models_a = [belt_model(family, s, "%g" % s, False, 1450 if s <= 5 else 960, THREE_PHASE) for s in sizes]
     sub_types = [{"name": "A", "doubleInlet": False, "names": ["单吸"], "models": models_a}]
     if double_sizes:
-        models_d = [belt_model(family, s, "%gD" % s, True, 960, 2) for s in double_sizes]
+        models_d = [belt_model(family, s, "%gD" % s, True, 960, THREE_PHASE) for s in double_sizes]
         sub_types.append({"name": "D", "doubleInlet": True, "names": ["双吸"], "models": models_d})
     return {
         "about": "Written by make_sources.py; edit the family there.",
