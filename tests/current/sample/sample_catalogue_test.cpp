@@ -1,8 +1,8 @@
 // The shipped sample catalogue as a new user meets it: every series it names has fans to select,
-// every variant offered fits the project's supply, the belt-driven fans' speed and efficiency lines
-// are whole, every motor a model row names has that row's power and poles, and every fan kind finds a
-// fan in the middle of its range, by hand and by the smart button, whose data sheet shows a value in
-// every field it fills.
+// every variant offered fits the project's supply, the belt-driven fans' speed lines rise evenly and
+// their efficiency lines are whole, every motor a model row names has that row's power and poles, and
+// every fan kind finds a fan in the middle of its range, by hand and by the smart button, whose data
+// sheet shows a value in every field it fills.
 #include "common/catalogue/CatalogueLayout.h"
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
@@ -316,7 +316,7 @@ TEST_F(SampleCatalogueTest, EveryVariantOfferedFitsTheProjectsSupply)
         }
 }
 
-TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesEndAtTheMaximumSpeedAndEfficiencyLinesRiseAndFall)
+TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesRiseEvenlyToTheMaximumSpeedAndEfficiencyLinesRiseAndFall)
 {
     const CMyTable& models = Table(catalogue::SlotBeltModels);
     ASSERT_GT(models.RecordCount(), 0);
@@ -331,6 +331,14 @@ TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesEndAtTheMaximumSpeedAndEfficienc
         ASSERT_GE(speeds.size(), 2u);
         EXPECT_TRUE(std::is_sorted(speeds.begin(), speeds.end(), std::less_equal<>())) << "speeds rise";
         EXPECT_EQ(speeds.back(), m.GetFloat("MaxSped"));
+        // Evenly spaced up to the maximum: no gap wider than the others by more than the rounding
+        // of the listed speeds to 10 r/min.
+        double narrowest = speeds.back(), widest = 0;
+        for (std::size_t n = 1; n < speeds.size(); ++n) {
+            narrowest = std::min(narrowest, speeds[n] - speeds[n - 1]);
+            widest = std::max(widest, speeds[n] - speeds[n - 1]);
+        }
+        EXPECT_LE(widest - narrowest, 10) << "speed lines " << ::testing::PrintToString(speeds);
         // The rising side, then the falling side: one peak, inside the list.
         const auto peak = std::max_element(efficiencies.begin(), efficiencies.end());
         ASSERT_NE(peak, efficiencies.end());
