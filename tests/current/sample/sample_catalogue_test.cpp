@@ -455,8 +455,8 @@ TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndIts
     for (int i = 0; i < items; ++i) {
         const Kind& k = kinds[i];
         for (FanSelItem* item : {byHand[static_cast<std::size_t>(i)].get(), Project().items.Get(i)}) {
-            if (!item->HasSelectedResult())
-                continue;
+            // An item without a fan has no sheet to look at: that is the fault itself.
+            ASSERT_TRUE(item->HasSelectedResult()) << k.typeCode;
             SCOPED_TRACE(std::string(k.typeCode) + " " + item->GetModelName());
             auto sheet = COutputReport().CreateDataSheet(*item);
             ASSERT_TRUE(sheet);
