@@ -9,7 +9,9 @@ of its placeholders (k1 = V1, ...). The drawing is the template's geometry with 
 in, saved as ASCII DXF R12 (the program reads DXF whatever the extension). It is saved under every
 name by which the drawing command looks a drawing name up in the library: the name with ".dwg"
 appended unless it ends so, and the name with its extension replaced by ".dwg". The first row of a
-name wins. The build runs this; the drawings are not kept in the repository.
+name wins. Its title names the fan's kind; for the boxed template, which in-line and roof fans share,
+the kind comes from the size type of the row's arrangement (outlet-arrangements.json beside the rows'
+folder). The build runs this; the drawings are not kept in the repository.
 """
 import json
 import os
