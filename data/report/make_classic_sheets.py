@@ -109,7 +109,9 @@ def axial(lang):
              [(tr("vel", L), "${D60}"), (tr("fanw", L), "${D0}")],
              [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
              [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
-             [(tr("noise_db", L), "${D5}"), ("", "")]])
+             # The A-weighted total (D47), which the noise table's LwA row adds up to; D5 is the
+             # unweighted Lw total.
+             [(tr("noise_db", L), "${D47}"), ("", "")]])
     # The motor the selection chose (D19 its rated power, S5 its name), as every other view of the
     # item shows it; D63 is only the standard power that settles the outline.
     s.heading("motoronly")

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 
 using projecttest::FullCandidate;
@@ -234,22 +235,36 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
     }
 }
 
-// Another program cuts the file short while the open reads it (a sync client, a copy over the
-// file): the damaged-file message, and the open project stays.
-TEST_F(ProjectFileTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
+// Another program changes the file while the open reads it (a sync client, a copy over the file):
+// cut short, or written over in place with its old time put back. The damaged-file message, and
+// the open project stays.
+TEST_F(ProjectFileTest, AFileChangedWhileItIsReadIsReportedAsDamaged)
 {
     FillProject();
     const std::string bytes = Project().FileBytes();
     ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
-    const std::string path = folder.Write("cut.qnz", bytes);
-    const std::string kept = MakeKeptProject();
-    testsupport::CutShortWhileRead cut(path);
-    EXPECT_FALSE(Project().LoadFromFile(path));
-    EXPECT_TRUE(cut.Cut());
-    ExpectUntouched(kept, "cut while read");
-    ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
-    EXPECT_EQ(dialogs->shown[0].caption, "错误");
+    Project().projectName = "岚朔 车间";
+    const std::string otherVersion = Project().FileBytes();
+    ASSERT_EQ(otherVersion.size(), bytes.size());
+    ASSERT_NE(otherVersion, bytes);
+
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "written over, its time put back");
+        const std::string path = folder.Write("changed.qnz", bytes);
+        const std::string kept = MakeKeptProject();
+        dialogs->shown.clear();
+        std::unique_ptr<testsupport::ChangedWhileRead> change;
+        if (cutShort)
+            change = std::make_unique<testsupport::CutShortWhileRead>(path);
+        else
+            change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+        EXPECT_FALSE(Project().LoadFromFile(path));
+        EXPECT_TRUE(change->Changed());
+        ExpectUntouched(kept, "changed while read");
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
+        EXPECT_EQ(dialogs->shown[0].caption, "错误");
+    }
 }
 
 TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)
