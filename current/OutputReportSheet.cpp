@@ -5,6 +5,7 @@
 #include "common/HeaderConstants.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/DwgTool.h"
+#include "output/charts/BeltSheet.h"
 #include "output/charts/PictureResolution.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Numbers.h"
@@ -314,8 +315,12 @@ void COutputReport::FillPictures(FanSelItem& item, CMVQReport& r, bool multiCurv
     r.GetControlSize("PIC1", width, height);
     // A template without the box gets no picture: none of no size is ever drawn.
     if (width > 0 && height > 0) {
+        // A belt-driven fan's sheet (the curve page's many curves) is laid out at more pixels than
+        // the box has and scaled into it, so that its labels stand apart on paper.
+        const bool beltSheet = multiCurve && item.GetKind() == 0;
+        const QSize laidOut = beltSheet ? BeltSheetPrintSize(width, height) : QSize(width, height);
         const std::string curve = project::CurrentProjectSettings().CurvePicturePath();
-        if (item.SaveCurvePicture(item.GetSelectedResult(), width, height, multiCurve))
+        if (item.SaveCurvePicture(item.GetSelectedResult(), laidOut.width(), laidOut.height(), multiCurve))
             r.LoadPicture("PIC1", curve);
     }
     r.GetControlSize("PIC2", width, height);

@@ -123,8 +123,8 @@ def axial(lang):
                    ("lpa_row", ["D%d" % n for n in range(48, 57)])])
     m.pictures(s, m.BODY - 1, outline=False)
     params = COMMON + texts(["IFLOW", "IPRES", "FLOWUNIT", "PRESUNIT", "PRESTYPE", "MODELNAME", "VOL", "HZ", "yepian"])
-    params += texts(["S%d" % n for n in range(10)] + ["D%d" % n for n in range(100)])
-    return params, s.boxes, (m.axial_record(lang),)
+    params += texts(m.shown_slots(s.boxes))
+    return params, s.boxes, ()
 
 
 KINDS = {

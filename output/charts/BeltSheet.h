@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPicture>
 #include <QPoint>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -130,3 +131,9 @@ extern CBeltDriveDraw BeltDriveDraw;
 int DrawBeltFanSheet(ChartCanvas& canvas, const std::string& series, const std::string& subType,
                      const std::string& modelName, double dutyFlow, double dutyPressure, int width, int height,
                      bool redraw, double density, const std::string& title);
+
+// The pixels a sheet is laid out in to print in a data sheet's box of boxWidth x boxHeight screen
+// pixels, in the box's proportions. The sheet's texts keep their screen size whatever the sheet's
+// size, so at the box's own pixels the labels of its lines run together; laid out at more pixels and
+// scaled into the box, they stand apart and print a little smaller (about 7 points).
+QSize BeltSheetPrintSize(int boxWidth, int boxHeight);

@@ -630,6 +630,24 @@ TEST_F(NorvoProjectCommands, LanguageChangeSavesTheProjectAndPassesItsPath)
     EXPECT_FALSE(form->isVisible());
 }
 
+// No to the save question discards the changes with the project: the restart gets no project to
+// open, and the file keeps what was last saved.
+TEST_F(NorvoProjectCommands, LanguageChangeWithoutSavingRestartsOnANewProject)
+{
+    const std::string path = ProjectFile("site.qnz", {"A"});
+    project.FilePath = path;
+    Shown();
+    project.Modified = true;
+    dialogs->answers = {platform::IDYES, platform::IDNO}; // restart, do not save
+    form->EnMenu->trigger();
+    EXPECT_THAT(Texts(), ElementsAre("修改语言，软件将重新启动，是否继续？", SaveQuestion));
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_THAT(processes->started[0].arguments, ElementsAre(""));
+    EXPECT_THAT(FileNumbers(path), ElementsAre("A"));
+    EXPECT_THAT(folder.Read("lib/lg/config.ini"), ::testing::HasSubstr("default=en"));
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(NorvoProjectCommands, RefusedLanguageChangesLeaveEverythingAsItWas)
 {
     Shown();

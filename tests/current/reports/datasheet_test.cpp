@@ -4,6 +4,7 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
+#include "tests/support/PictureTexts.h"
 #include "tests/support/PrintedPictures.h"
 
 #include "platform/base/Numbers.h"
@@ -144,9 +145,15 @@ TEST_F(DataSheetTest, EveryParameterSetIsDeclaredAndPlacedAndNothingDeclaredIsLe
             for (const report::Band& band : t.staticPages)
                 for (const report::Box& box : band.boxes)
                     placed += box.text + "\n";
+            // The axial presenter fills every slot of the candidate ("S<n>", "D<n>"); its sheet
+            // declares and prints those a customer reads.
+            const std::regex slot("[SD][0-9]+");
             std::set<std::string> set{"Index"};
-            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next())
-                set.insert(sheet->ParameterTexts.CurrentKey());
+            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next()) {
+                const std::string& name = sheet->ParameterTexts.CurrentKey();
+                if (kind != 2 || !std::regex_match(name, slot) || placed.find("${" + name + "}") != std::string::npos)
+                    set.insert(name);
+            }
             std::set<std::string> declared;
             for (const report::ParameterDef& p : t.parameters)
                 declared.insert(p.name);
@@ -191,7 +198,8 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
                 EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
             }
             EXPECT_EQ(pressure, FormatPressure(0, c.values[std::array{8, 2, 16, 2, 2}[d.kind]]));
-            EXPECT_EQ(reporttest::PdfPages(pdf), d.kind == 2 ? 2 : 1); // the axial record page
+            // One page: what a customer receives, nothing for a technical check behind it.
+            EXPECT_EQ(reporttest::PdfPages(pdf), 1);
             // The curve is drawn by the PDF itself; the stand-in outline is a picture file's pixels.
             EXPECT_EQ(PdfPictures(pdf), 1);
             int boxes = 0;
@@ -366,7 +374,10 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
     EXPECT_EQ(other, single);
     int w = 0, h = 0;
     ASSERT_TRUE(Sheet()->GetControlSize("PIC1", w, h));
-    EXPECT_EQ(multi.size(), QSize(w, h)); // the box's layout
+    EXPECT_EQ(single.size(), QSize(w, h)); // the box's layout
+    // The sheet has more pixels than its box, in the box's proportions: it fills the box.
+    EXPECT_GT(multi.width(), w);
+    EXPECT_NEAR(double(multi.width()) / multi.height(), double(w) / h, 0.01);
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
@@ -378,6 +389,34 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
         return sheet->GridReport->ControlByName("PIC1")->Picture()->Pixels(1);
     };
     EXPECT_EQ(directPicture("0"), directPicture("1"));
+}
+
+// The belt-driven fan's chart as the sheet prints it: its labels (efficiencies along the top, powers
+// along their lines, speeds down the right, the scales' values) and captions each stand clear of
+// the others, in both languages.
+TEST_F(BeltSheetTest, TheChartsLabelsStandApartOnThePrintedSheet)
+{
+    Project().viewSettings.Add("curvetype", "1");
+    for (const char* language : {"cn", "en"}) {
+        SCOPED_TRACE(language);
+        settings.languageCode = language;
+        auto sheet = Sheet();
+        ASSERT_TRUE(sheet);
+        const auto box = sheet->GridReport->ControlByName("PIC1");
+        ASSERT_TRUE(box && box->Picture());
+        const QRectF picture(QPointF(0, 0), QSizeF(box->Picture()->Size()));
+        std::vector<testsupport::PlacedText> texts;
+        for (testsupport::PlacedText& text : testsupport::PictureTexts(*box->Picture()))
+            if (picture.intersects(text.box.boundingRect()))
+                texts.push_back(std::move(text));
+        ASSERT_GT(texts.size(), 30u) << "the sheet's chart, not the single curve";
+        std::string overlapping;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (testsupport::Overlap(texts[i], texts[j]))
+                    overlapping += "\"" + texts[i].text + "\" and \"" + texts[j].text + "\"\n";
+        EXPECT_EQ(overlapping, "");
+    }
 }
 
 TEST_F(DataSheetTest, PicturesGoOnlyIntoTheBoxesTheTemplateHas)
@@ -483,8 +522,8 @@ TEST_F(DataSheetTest, PreviewOfOneItemOffersTheHandbookPages)
         int pages;
     };
     const Case cases[] = {
-        {platform::IDNO, {"轴流风机数据表"}, 2},
-        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 4},
+        {platform::IDNO, {"轴流风机数据表"}, 1},
+        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 3},
     };
     for (const Case& c : cases) {
         previews.clear();
