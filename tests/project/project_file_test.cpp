@@ -103,22 +103,29 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesTheSameBytes)
 }
 
 // The check before a save names what would not read back: the characters the code page lacks, at
-// most twenty a field with the count of the others, and an undecodable byte kept from a file that
-// would make a character with the letter typed after it ("丄" of 0x81 and "A"). Saved anyway, each
-// becomes "?" and the rest of its text reads back as it was.
+// most twenty a field with the count of the others, an undecodable byte kept from a file that
+// would make a character with the letter typed after it ("丄" of 0x81 and "A"), and bytes that are
+// no UTF-8 (from a workbook). Saved anyway, each becomes "?" (one for each byte that is no UTF-8)
+// and the rest of its text reads back as it was. A NUL is a character like any other here (a
+// duty-list cell "PF_x0000_-1"): not named, and kept.
 TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks)
 {
     FillProject();
     const std::string hangul = testsupport::CharacterRun(0xAC00, 2000);
     const std::string first20 = testsupport::CharacterRun(0xAC00, 20);
     const std::string escaped = platform::Cp936ToUtf8("\x81");
+    const std::string withNul("PF\0-1", 5);
     FanSelItem* item = Project().items.Get(0);
     item->tagNo = escaped + "A";
     item->designPower = hangul;
     item->RefreshDisplayMap();
+    FanSelItem* second = Project().items.Get(1);
+    second->tagNo = withNul;
+    second->remark = "\xE9\xA3" "A \xF0\x9F\x98\xF0\x9F\x98" "ab";
+    second->RefreshDisplayMap();
 
     const UnstorableTexts texts = Project().TextsTheFileCannotHold();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].field, "设备编号");
     EXPECT_EQ(texts[0].itemNumber, 1);
     EXPECT_EQ(texts[0].characters, escaped);
@@ -126,6 +133,9 @@ TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks
     EXPECT_EQ(texts[1].field, "电机功率");
     EXPECT_EQ(texts[1].characters, first20);
     EXPECT_EQ(texts[1].moreCharacters, 1980u);
+    EXPECT_EQ(texts[2].field, "备注");
+    EXPECT_EQ(texts[2].itemNumber, 2);
+    EXPECT_EQ(texts[2].characters, "\xEF\xBF\xBD");
 
     const std::string path = folder.File("a.qnz");
     ASSERT_TRUE(Project().SaveToFile(path));
@@ -133,6 +143,8 @@ TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks
     ASSERT_TRUE(Project().LoadFromFile(path));
     EXPECT_EQ(Project().items.Get(0)->tagNo, "?A");
     EXPECT_EQ(Project().items.Get(0)->designPower, std::string(2000, '?'));
+    EXPECT_EQ(Project().items.Get(1)->tagNo, withNul);
+    EXPECT_EQ(Project().items.Get(1)->remark, "??A ??????ab");
 }
 
 TEST_F(ProjectFileTest, ANewProjectIsTheLaidOutFile)
