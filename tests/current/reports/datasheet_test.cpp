@@ -203,7 +203,8 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
             // The curve is drawn by the PDF itself; the stand-in outline is a picture file's pixels.
             EXPECT_EQ(PdfPictures(pdf), 1);
             int boxes = 0;
-            for (const report::PageItem& placed : sheet->GridReport->Generate(report::OutputKind::Export).pages[0].items)
+            const report::Document exported = sheet->GridReport->Generate(report::OutputKind::Export);
+            for (const report::PageItem& placed : exported.pages[0].items)
                 boxes += placed.kind == report::BoxKind::Picture && placed.picture != nullptr;
             EXPECT_EQ(boxes, 2);
             EXPECT_NE(text.find(language == std::string("cn") ? "风机技术数据表" : "FanDataSheet"), std::string::npos);
