@@ -668,13 +668,3 @@ void CBeltDriveDraw::DrawChart(ChartCanvas& canvas)
     DrawTicks(canvas);
     DrawDuty(canvas);
 }
-
-QSize BeltSheetPrintSize(int boxWidth, int boxHeight)
-{
-    // Laid-out pixels per pixel of the box: at less, power labels of neighbouring lines and speed
-    // labels of neighbouring curves meet on sheets of the sample's models.
-    constexpr double scale = 1.15;
-    if (boxWidth <= 0 || boxHeight <= 0)
-        return {};
-    return {static_cast<int>(std::lround(boxWidth * scale)), static_cast<int>(std::lround(boxHeight * scale))};
-}

@@ -132,8 +132,8 @@ int DrawBeltFanSheet(ChartCanvas& canvas, const std::string& series, const std::
                      const std::string& modelName, double dutyFlow, double dutyPressure, int width, int height,
                      bool redraw, double density, const std::string& title);
 
-// The pixels a sheet is laid out in to print in a data sheet's box of boxWidth x boxHeight screen
-// pixels, in the box's proportions. The sheet's texts keep their screen size whatever the sheet's
-// size, so at the box's own pixels the labels of its lines run together; laid out at more pixels and
-// scaled into the box, they stand apart and print a little smaller (about 7 points).
-QSize BeltSheetPrintSize(int boxWidth, int boxHeight);
+// Laid-out pixels per pixel of a data sheet's box for the sheet (output::ChartPrintSize): at less,
+// power labels of neighbouring lines, speed labels of neighbouring curves and the lowest power label
+// beside its pressure label come closer than a space on sheets of the sample's models. Its 8-point
+// labels print at about 6.7 points.
+constexpr double BeltSheetPrintScale = 1.2;
