@@ -23,26 +23,40 @@ std::string ReplaceFirst(std::string text, std::string_view placeholder, const s
     return text;
 }
 
+// The characters as they can be shown: a NUL, which shows as nothing, as "[NUL]" (the fonts
+// the programs use have no symbol for it).
+std::string Shown(const std::string& characters)
+{
+    std::string shown;
+    for (char c : characters) {
+        if (c == '\0')
+            shown += "[NUL]";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string Line(const UnstorableText& text)
 {
     std::string line;
     if (text.itemNumber)
         line = ReplaceFirst(Tr("第%d项"), "%d", std::to_string(*text.itemNumber)) + " ";
-    line += Tr(text.field.c_str()) + ": " + text.characters;
+    line += Tr(text.field.c_str()) + ": " + Shown(text.characters);
     if (text.moreCharacters > 0)
         line += " " + ReplaceFirst(Tr("……另有%d个字符"), "%d", std::to_string(text.moreCharacters));
     return line;
 }
 
-// Adds the field when its text holds characters code page 936 lacks.
-void AddIfUnstorable(UnstorableTexts& texts, const char* field, std::optional<int> itemNumber, std::string_view text)
-{
-    platform::MissingCharacters missing = platform::Cp936MissingCharacters(text, MaxListedCharacters);
-    if (!missing.listed.empty())
-        texts.push_back({field, itemNumber, std::move(missing.listed), missing.more});
-}
-
 } // namespace
+
+// Adds the field when its text holds characters the file cannot hold.
+void UnstorableTextCollector::AddIfUnstorable(const char* field, std::string_view text)
+{
+    platform::MissingCharacters missing = platform::Cp936MissingCharacters(text, MaxListedCharacters, nul_);
+    if (!missing.listed.empty())
+        texts_.push_back({field, item_, std::move(missing.listed), missing.more});
+}
 
 void UnstorableTextCollector::BeginItem(std::optional<int> itemNumber)
 {
@@ -52,17 +66,17 @@ void UnstorableTextCollector::BeginItem(std::optional<int> itemNumber)
 
 void UnstorableTextCollector::Note(const char* field, std::string_view utf8)
 {
-    if (platform::FitsCp936(utf8))
+    if (platform::FitsCp936(utf8, nul_))
         return;
     const std::size_t before = texts_.size();
-    AddIfUnstorable(texts_, field, item_, utf8);
+    AddIfUnstorable(field, utf8);
     if (texts_.size() != before)
         itemTexts_.emplace_back(utf8);
 }
 
 void UnstorableTextCollector::NoteCopy(const char* field, std::string_view utf8)
 {
-    if (!platform::FitsCp936(utf8))
+    if (!platform::FitsCp936(utf8, nul_))
         copies_.push_back({field, std::string(utf8)});
 }
 
@@ -70,7 +84,7 @@ void UnstorableTextCollector::EndItem()
 {
     for (const Copy& copy : copies_)
         if (std::find(itemTexts_.begin(), itemTexts_.end(), copy.text) == itemTexts_.end())
-            AddIfUnstorable(texts_, copy.field.c_str(), item_, copy.text);
+            AddIfUnstorable(copy.field.c_str(), copy.text);
     copies_.clear();
     itemTexts_.clear();
 }

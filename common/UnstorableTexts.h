@@ -2,7 +2,11 @@
 // Texts of a project that its file cannot hold. Both programs write their project files in code
 // page 936; a character it lacks would come back as "?", so before a save the user is told which
 // field holds which such characters and chooses between saving anyway and going back to correct
-// them. The texts of the question are in the translation group "UnstorableTexts *".
+// them. A file whose reader ends a text at a NUL cannot hold a NUL either: its writer writes "?"
+// there, and the question names it (shown as "[NUL]"). The texts of the question are in the
+// translation group "UnstorableTexts *".
+#include "platform/base/Encoding.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,6 +28,9 @@ using UnstorableTexts = std::vector<UnstorableText>;
 // it collects).
 class UnstorableTextCollector {
 public:
+    // `nul`: what the file makes of a NUL inside a text.
+    explicit UnstorableTextCollector(platform::NulInText nul = platform::NulInText::Kept) : nul_(nul) {}
+
     // The texts noted next belong to this item; none: to the project itself.
     void BeginItem(std::optional<int> itemNumber);
     // A text the file receives.
@@ -40,7 +47,9 @@ private:
         std::string text;
     };
     void EndItem();
+    void AddIfUnstorable(const char* field, std::string_view text);
 
+    platform::NulInText nul_;
     std::optional<int> item_;
     UnstorableTexts texts_;
     std::vector<std::string> itemTexts_; // the unstorable texts of the current item's own fields

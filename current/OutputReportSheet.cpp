@@ -5,6 +5,8 @@
 #include "common/HeaderConstants.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/DwgTool.h"
+#include "output/charts/AxialChart.h"
+#include "output/charts/BeltSheet.h"
 #include "output/charts/PictureResolution.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Numbers.h"
@@ -30,6 +32,18 @@ OutlinePictureMaker& InstalledOutlineMaker()
 }
 
 const FanSelProject& Project() { return TheFanSelProject(); }
+
+// Laid-out pixels per pixel of the curve box for the chart a sheet prints: the belt-driven sheet's
+// many lines and the axial chart's curves crowd their labels at the box's own pixels; the single
+// curve of the other kinds has the room.
+double CurvePrintScale(int kind, bool multiCurve)
+{
+    if (kind == 0 && multiCurve)
+        return BeltSheetPrintScale;
+    if (kind == 2)
+        return AxialChartPrintScale;
+    return 1;
+}
 
 // Texts of numbers never show "NAN" or "INF": a value that is no number shows nothing.
 std::string Pattern(double value, std::string_view pattern, std::string_view unit = {})
@@ -314,8 +328,9 @@ void COutputReport::FillPictures(FanSelItem& item, CMVQReport& r, bool multiCurv
     r.GetControlSize("PIC1", width, height);
     // A template without the box gets no picture: none of no size is ever drawn.
     if (width > 0 && height > 0) {
+        const QSize laidOut = output::ChartPrintSize(width, height, CurvePrintScale(item.GetKind(), multiCurve));
         const std::string curve = project::CurrentProjectSettings().CurvePicturePath();
-        if (item.SaveCurvePicture(item.GetSelectedResult(), width, height, multiCurve))
+        if (item.SaveCurvePicture(item.GetSelectedResult(), laidOut.width(), laidOut.height(), multiCurve))
             r.LoadPicture("PIC1", curve);
     }
     r.GetControlSize("PIC2", width, height);

@@ -12,7 +12,6 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/gui/CloseRequest.h"
-#include "platform/gui/GuiDialogs.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -78,9 +77,9 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     // the main window reads every part (the base part only once).
     TheParaData().OpenBase(platform::ProgramFolder() + "/Kestrane.par");
 
-    const std::string title = LgText("comm", ApplicationTitleText);
-    platform::SetApplicationTitle(title);
-    QApplication::setApplicationDisplayName(platform::ToQ(title));
+    // The title captions the program's own message boxes. It is not Qt's display name: Qt would
+    // append that to every caption, the main window's "<title> [<project>]" included.
+    platform::SetApplicationTitle(LgText("comm", ApplicationTitleText));
 
     mainForm_ = std::make_unique<TNorvoMainForm>(TheProject());
     platform::CloseRequests::SetHandler([form = mainForm_.get()] { form->CloseRequested(); });

@@ -116,7 +116,7 @@ std::vector<std::string> ClassicReader::TextList()
     return texts;
 }
 
-void ClassicWriter::Text(std::string_view utf8) { Cp936Text(platform::Utf8ToCp936(utf8)); }
+void ClassicWriter::Text(std::string_view utf8) { Cp936Text(platform::Utf8ToCp936(utf8, NulInFileTexts)); }
 
 void ClassicWriter::Cp936Text(std::string_view bytes)
 {

@@ -7,6 +7,7 @@
 // read nothing and give zeros, counts of 0 and empty texts, so a record reader runs to its end
 // and reports Ok() once; the failure and where it happened stay for the message.
 #include "platform/base/ByteStream.h"
+#include "platform/base/Encoding.h"
 
 #include <cstdint>
 #include <span>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace classic {
+
+// The reader ends a text at its first NUL, so the writer puts "?" in the place of a NUL, and the
+// check before a save names it.
+inline constexpr platform::NulInText NulInFileTexts = platform::NulInText::EndsText;
 
 class ClassicReader {
 public:
@@ -63,7 +68,7 @@ public:
     void Double(double v) { out_.WriteDouble(v); }
     void Flag(bool v) { out_.WriteUInt8(v ? 1 : 0); }
     void Byte(std::uint8_t v) { out_.WriteUInt8(v); }
-    // The UTF-8 text in code page 936, length-prefixed.
+    // The UTF-8 text in code page 936, length-prefixed; "?" in the place of a NUL.
     void Text(std::string_view utf8);
     void Doubles(std::span<const double> values);
     void Ints(std::span<const std::int32_t> values);

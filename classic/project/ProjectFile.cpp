@@ -62,7 +62,7 @@ std::string EncodeProjectFile(const FanSelProject& project)
 
 UnstorableTexts TextsTheFileCannotHold(const FanSelProject& project)
 {
-    UnstorableTextCollector collector;
+    UnstorableTextCollector collector(NulInFileTexts);
     ProjectWriter out(&collector);
     Write(out, project, [](std::string_view) { return true; });
     return collector.Take();

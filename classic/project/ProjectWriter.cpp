@@ -1,7 +1,5 @@
 #include "classic/project/ProjectWriter.h"
 
-#include "platform/base/Encoding.h"
-
 namespace classic {
 
 void ProjectWriter::BeginItem(int number)
@@ -13,7 +11,7 @@ void ProjectWriter::BeginItem(int number)
 void ProjectWriter::Text(const char* field, std::string_view utf8, TextRole role)
 {
     if (!collector_) {
-        Cp936Text(platform::Utf8ToCp936(utf8));
+        ClassicWriter::Text(utf8);
     } else if (role == TextRole::Field) {
         collector_->Note(field, utf8);
     } else {

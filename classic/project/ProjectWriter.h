@@ -1,7 +1,8 @@
 #pragma once
 // The writer of Norvo's project file. Every text is written with the caption of its field. With a
-// collector the writer checks instead of writing: it notes each text code page 936 cannot hold, so
-// the check before a save sees every text the file receives, and keeps no bytes.
+// collector the writer checks instead of writing: it notes each text the file cannot hold (a
+// character code page 936 lacks, a NUL), so the check before a save sees every text the file
+// receives, and keeps no bytes. The collector is made for the file's texts (NulInFileTexts).
 #include "classic/catalogue/ClassicStream.h"
 #include "common/UnstorableTexts.h"
 

@@ -106,11 +106,15 @@ void CAxialSelection::FillEquipmentRow(EquipmentRow& row)
     row[11] = Fvu(v[23], "0.00");
     row[12] = Fvu(v[17], "0.00");
     row[13] = Fvu(v[56], "0");
-    row[14] = Fvu(v[38], "0");
+    // The LwA column beside the A-weighted bands: their total (value 47), not the unweighted Lw
+    // total (value 38).
+    row[14] = Fvu(v[47], "0");
     for (int j = 0; j < 8; ++j)
         row[15 + j] = Fvu(v[39 + j], "0");
     row[23] = Fvu(v[60], "0.0");
-    row[24] = Fvu(v[0], "0");
+    // An axial fan is sold with the motor its record names (no motor accessory), so its weight is
+    // the fan's with that motor (value 61 = value 0 + the motor's value 59).
+    row[24] = Fvu(v[61], "0");
 }
 
 void CPipeSelection::FillEquipmentRow(EquipmentRow& row)

@@ -145,29 +145,13 @@ std::u16string Utf8ToUtf16(std::string_view s)
 {
     std::u16string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-        if (c < 0x80) {
-            cp = c;
-        } else if (c >= 0xC2 && c < 0xE0 && cont(1)) {
-            cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
-            len = 2;
-        } else if (c >= 0xE0 && c < 0xF0 && cont(1) && cont(2)) {
-            // Lone surrogates are kept: the lossless escape of undecodable CP936 bytes uses them.
-            cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
-            len = 3;
-            if (cp < 0x800)
-                cp = 0xFFFD;
-        } else if (c >= 0xF0 && c < 0xF5 && cont(1) && cont(2) && cont(3)) {
-            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10FFFF)
-                cp = 0xFFFD;
-        }
+    for (std::size_t i = 0; i < s.size();) {
+        const platform::Utf8Step step = platform::NextUtf8Step(s, i);
+        char32_t cp = step.value;
+        if (step.kind == platform::Utf8Step::Kind::EscapedByte)
+            cp = 0xDC00 + step.value; // kept, so that the text goes back whole
+        else if (step.kind == platform::Utf8Step::Kind::NotUtf8)
+            cp = 0xFFFD;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -175,7 +159,7 @@ std::u16string Utf8ToUtf16(std::string_view s)
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += len;
+        i += step.length;
     }
     return out;
 }

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<CXMLNode> root_;
 };
 
-// UTF-8 <-> UTF-16 for the wide accessors (invalid sequences become U+FFFD).
+// UTF-8 <-> UTF-16 for the wide accessors. Each byte that is no UTF-8 becomes U+FFFD, as the
+// converters of platform/base read it; the escape of an undecodable CP936 byte is kept.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);

@@ -257,6 +257,10 @@ def belts():
 # ---- belt-driven centrifugal fans ---------------------------------------------------------------
 
 X_LOW, X_HIGH = 0.45, 1.35  # flow range of a model, as a share of its best-efficiency flow
+# A belt-driven model's integer attribute is the supply of its motor: 0 a three-phase 380 V motor,
+# any other value a single-phase 220 V one. The equipment list writes the supply from it. (Single or
+# double inlet is the sub-type's.)
+THREE_PHASE = 0
 
 
 def belt_model(family, size, name, double, speed, attribute):
@@ -365,10 +369,10 @@ def belt_model(family, size, name, double, speed, attribute):
 
 
 def belt_series(category, code, family, sizes, category_code, double_sizes=(), correction=0.0):
-    models_a = [belt_model(family, s, "%g" % s, False, 1450 if s <= 5 else 960, 1) for s in sizes]
+    models_a = [belt_model(family, s, "%g" % s, False, 1450 if s <= 5 else 960, THREE_PHASE) for s in sizes]
     sub_types = [{"name": "A", "doubleInlet": False, "names": ["单吸"], "models": models_a}]
     if double_sizes:
-        models_d = [belt_model(family, s, "%gD" % s, True, 960, 2) for s in double_sizes]
+        models_d = [belt_model(family, s, "%gD" % s, True, 960, THREE_PHASE) for s in double_sizes]
         sub_types.append({"name": "D", "doubleInlet": True, "names": ["双吸"], "models": models_d})
     return {
         "about": "Written by make_sources.py; edit the family there.",
@@ -650,21 +654,27 @@ def axial_series(category, code, diameters, blade_counts, correction):
 
 # ---- accessories --------------------------------------------------------------------------------
 
-def motor_specs(brand_prefix, powers_by_poles, weight_factor):
+def motor_specs(brand_prefix, powers_by_poles, weight_factor, patterns):
     specs = []
     for poles, powers in powers_by_poles.items():
         frames = dict(FRAMES[poles])
         for power in powers:
-            specs.append({"name": "%s-%s-%d" % (brand_prefix, frames[power], poles), "weight": r(
-                (8 + 11 * power ** 0.85) * weight_factor, 1), "class": "DJ", "description": "%g/%d" % (power, poles)})
+            specs.append({"name": "%s-%s-%d" % (brand_prefix, frames[power], poles), "patterns": patterns,
+                          "weight": r((8 + 11 * power ** 0.85) * weight_factor, 1), "class": "DJ",
+                          "description": "%g/%d" % (power, poles)})
     return specs
 
 
-def parts():
+def parts(belt_codes):
+    """The accessory catalogue. Belt-driven fans (of the series `belt_codes`) are sold without a
+    motor, so the motor is their required accessory; direct-driven, pipe and axial fans come with
+    their own (the variant or the selection's record names it) and get none."""
+    belt_models = [[code, "?", "?"] for code in belt_codes]  # series, sub-type and model
     common = [0.75, 1.1, 1.5, 2.2, 3, 4, 5.5, 7.5, 11, 15, 18.5, 22, 30, 37, 45, 55]
     motor_unit = {"group": "dj", "name": "电机", "required": True, "caption": "电机", "providers": [
-        {"name": "VORK", "specs": motor_specs("YE3", {2: common, 4: common, 6: common, 8: common[:12]}, 1.0)},
-        {"name": "华达电机", "specs": motor_specs("YX3", {4: common[:10], 6: common[:10]}, 1.05)},
+        {"name": "VORK", "specs": motor_specs("YE3", {2: common, 4: common, 6: common, 8: common[:12]}, 1.0,
+                                              belt_models)},
+        {"name": "华达电机", "specs": motor_specs("YX3", {4: common[:10], 6: common[:10]}, 1.05, belt_models)},
     ]}
     isolators = {"group": "jzq", "name": "减振器", "caption": "减振器", "providers": [
         {"name": "安泰", "specs": [
@@ -690,7 +700,7 @@ def parts():
         {"name": "静音", "specs": [
             {"name": "XSQ-%d" % size, "patterns": [["KA-35", str(size), "?", "?", "?"]], "weight": r(size * 0.08, 1),
              "class": "XS", "description": "阻性消声器 Φ%d" % size} for size in (400, 500, 630)]}]}
-    damper = {"group": "fhf", "name": "防火阀", "required": True, "caption": "排烟防火阀", "providers": [
+    damper = {"group": "fhf", "name": "防火阀", "caption": "排烟防火阀", "providers": [
         {"name": "消防", "specs": [{"name": "FHF-280", "patterns": [["KAE-45", "?", "?", "?", "?"], ["MOXT", "?", "?"]],
                                    "weight": 12, "class": "FF", "description": "280℃自动关闭"}]}]}
     return {"about": "Written by make_sources.py. Accessory groups: the general group (empty key) for every "
@@ -703,11 +713,15 @@ def parts():
 
 
 def main():
-    write("belt/kt4-72.json", belt_series("空调离心风机", "KT4-72", KT4_72, (3.2, 4, 4.5, 5, 5.6, 6.3, 7.1, 8), 1,
-                                          double_sizes=(5, 6.3, 7.1)))
-    write("belt/kt11-74.json", belt_series("空调离心风机", "KT11-74", KT11_74, (4, 5, 6.3), 1,
-                                           double_sizes=(4, 5, 6.3, 7.1), correction=-1.5))
-    write("belt/moxt.json", belt_series("工程风机", "MOXT", MOXT, (3.15, 3.55, 4, 4.5, 5, 5.6), 3))
+    belt = {
+        "belt/kt4-72.json": belt_series("空调离心风机", "KT4-72", KT4_72, (3.2, 4, 4.5, 5, 5.6, 6.3, 7.1, 8), 1,
+                                        double_sizes=(5, 6.3, 7.1)),
+        "belt/kt11-74.json": belt_series("空调离心风机", "KT11-74", KT11_74, (4, 5, 6.3), 1,
+                                         double_sizes=(4, 5, 6.3, 7.1), correction=-1.5),
+        "belt/moxt.json": belt_series("工程风机", "MOXT", MOXT, (3.15, 3.55, 4, 4.5, 5, 5.6), 3),
+    }
+    for path, series in belt.items():
+        write(path, series)
     write("direct/kd-11.json", direct_series())
     write("pipe/kp-100.json", pipe_series())
     write("axial/ka-35.json", axial_series("轴流风机", "KA-35", (400, 500, 630), (4, 6), 0.0))
@@ -715,7 +729,7 @@ def main():
     write("motors.json", motors())
     write("belts.json", belts())
     write("design-tables.json", design_tables())
-    write("parts.json", parts())
+    write("parts.json", parts([series["code"] for series in belt.values()]))
 
 
 if __name__ == "__main__":

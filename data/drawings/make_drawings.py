@@ -344,7 +344,7 @@ def centrifugal():
     d.linear_dim((-370, 0), (370, 0), 1060, text="%%c740")
     # Texts: a title in Chinese, labels with control codes, notes as multi-line text.
     d.text(E, "TEXT", (0, -1250), 60, "离心风机外形图", halign=1, valign=2, style="HZ")
-    d.text(E, "TEXT", (400, 660), 30, "出风口 800%%d", style="STANDARD")
+    d.text(E, "TEXT", (400, 660), 30, "出风口角度 0%%d", style="STANDARD")
     d.leader(E, "TEXT", [(-260, 260), (-560, 620), (-700, 620)], color=3)
     d.text(E, "TEXT", (-990, 640), 30, "进风口 %%c630")
     d.mtext(E, "TEXT", (1200, 700), 28, ["说明：", "1. 尺寸单位：mm", "2. 叶轮直径 %%c630", "3. 允许偏差 %%p2"], attach=1)

@@ -9,20 +9,27 @@ of its placeholders (k1 = V1, ...). The drawing is the template's geometry with 
 in, saved as ASCII DXF R12 (the program reads DXF whatever the extension). It is saved under every
 name by which the drawing command looks a drawing name up in the library: the name with ".dwg"
 appended unless it ends so, and the name with its extension replaced by ".dwg". The first row of a
-name wins. The build runs this; the drawings are not kept in the repository.
+name wins. Its title names the fan's kind; for the boxed template, which in-line and roof fans share,
+the kind comes from the size type of the row's arrangement (outlet-arrangements.json beside the rows'
+folder). The build runs this; the drawings are not kept in the repository.
 """
 import json
 import os
 import sys
 
-from make_templates import R12, draw_axial, draw_box, draw_centrifugal, num, title
+from make_templates import BOX_CAPTION, R12, draw_axial, draw_box, draw_centrifugal, num, title
 
 # Per template: the drawing, where its title block goes and the kind named in the title.
 TEMPLATES = {
     "outline_centrifugal.dxf": (draw_centrifugal, (820, 880), "离心风机外形尺寸"),
     "outline_axial.dxf": (draw_axial, (560, -320), "轴流风机外形尺寸"),
-    "outline_box.dxf": (draw_box, (800, -140), "箱式风机外形尺寸"),
+    "outline_box.dxf": (draw_box, (800, -140), BOX_CAPTION),
 }
+
+# A finished drawing describes one fan, so the boxed template's drawings name the kind of their
+# row, known by the size type of the row's arrangement (outlet-arrangements.json beside the rows'
+# folder): P in-line fans, R roof fans.
+CAPTIONS_BY_SIZE_TYPE = {"P": "管道风机外形尺寸", "R": "屋顶风机外形尺寸"}
 
 
 def library_names(drawing):
@@ -43,8 +50,19 @@ def dimensions(row):
     return values
 
 
-def drawing_of(row):
+def captions_by_arrangement(rows_path):
+    """The caption of a boxed drawing by its arrangement code."""
+    path = os.path.join(os.path.dirname(os.path.abspath(rows_path)), "..", "outlet-arrangements.json")
+    with open(path, encoding="utf-8") as f:
+        arrangements = json.load(f)["rows"]
+    return {a["itemindex2"]: CAPTIONS_BY_SIZE_TYPE[a["sol_name"]] for a in arrangements
+            if a["sol_name"] in CAPTIONS_BY_SIZE_TYPE}
+
+
+def drawing_of(row, captions):
     draw, (x, y), kind = TEMPLATES[row["dxfname"]]
+    if draw is draw_box:
+        kind = captions.get(row["rotate"], kind)
     values = dimensions(row)
     d = R12()
     draw(d, lambda key: values.get(key, ""))
@@ -57,6 +75,7 @@ def main(rows_path, folder):
     with open(rows_path, encoding="utf-8") as f:
         rows = json.load(f)["rows"]
     os.makedirs(folder, exist_ok=True)
+    captions = captions_by_arrangement(rows_path)
     written = set()
     for row in rows:
         if not row.get("dwgname") or row.get("dxfname") not in TEMPLATES:
@@ -64,7 +83,7 @@ def main(rows_path, folder):
         names = [n for n in library_names(row["dwgname"]) if n not in written]
         if not names:
             continue
-        d = drawing_of(row)
+        d = drawing_of(row, captions)
         for name in names:
             d.write(os.path.join(folder, name))
             written.add(name)

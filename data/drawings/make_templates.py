@@ -248,11 +248,15 @@ def draw_box(d, label):
     d.dim_h(px + 70, px + 430, py + 250 - 200, label("D"))
 
 
+# The boxed template serves both in-line (pipe) and roof fans, so its caption names both.
+BOX_CAPTION = "管道、屋顶风机外形尺寸"
+
+
 def box():
     """Norvo4's boxed-fan template: [A] [B] [H] [D] [E]."""
     d = R12()
     draw_box(d, bracketed)
-    title(d, 800, -140, "箱式风机外形尺寸")
+    title(d, 800, -140, BOX_CAPTION)
     d.write(os.path.join(HERE, "outline_box.dxf"))
 
 

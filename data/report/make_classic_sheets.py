@@ -109,7 +109,9 @@ def axial(lang):
              [(tr("vel", L), "${D60}"), (tr("fanw", L), "${D0}")],
              [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
              [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
-             [(tr("noise_db", L), "${D5}"), ("", "")]])
+             # The A-weighted total (D47), which the noise table's LwA row adds up to; D5 is the
+             # unweighted Lw total.
+             [(tr("noise_db", L), "${D47}"), ("", "")]])
     # The motor the selection chose (D19 its rated power, S5 its name), as every other view of the
     # item shows it; D63 is only the standard power that settles the outline.
     s.heading("motoronly")
@@ -121,8 +123,8 @@ def axial(lang):
                    ("lpa_row", ["D%d" % n for n in range(48, 57)])])
     m.pictures(s, m.BODY - 1, outline=False)
     params = COMMON + texts(["IFLOW", "IPRES", "FLOWUNIT", "PRESUNIT", "PRESTYPE", "MODELNAME", "VOL", "HZ", "yepian"])
-    params += texts(["S%d" % n for n in range(10)] + ["D%d" % n for n in range(100)])
-    return params, s.boxes, (m.axial_record(lang),)
+    params += texts(m.shown_slots(s.boxes))
+    return params, s.boxes, ()
 
 
 KINDS = {

@@ -9,6 +9,7 @@ pictures (performance curve "PIC1", outline drawing "PIC2"). Edit the layout or 
 and run it again; the templates are kept in the repository as written.
 """
 import os
+import re
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,6 +20,8 @@ WIDTH = 210 - LEFT - RIGHT  # 180 mm between the margins
 ROW = 6.2                   # height of a table row
 GAP = 3.2                   # space above a section heading
 HEAD = 7.0                  # height of a section heading
+# Lower tables for a sheet whose curve box needs the height: the belt-driven fan's chart.
+LOW_TABLES = {"row": 5.0, "gap": 2.2, "head": 6.2}
 BLUE = "#1F4E79"
 GRID = "#8C9AA8"
 LABEL = "#3A4650"
@@ -75,10 +78,6 @@ T = {
     "lw_row": ("声功率级 Lw (dB)", "Sound power Lw (dB)"),
     "lwa_row": ("A 声功率级 LwA (dB(A))", "Sound power LwA (dB(A))"),
     "lpa_row": ("A 声压级 LpA (dB(A))", "Sound pressure LpA (dB(A))"),
-    "record": ("选型计算记录", "Selection record"),
-    "record_note": ("所选风机的全部计算数据，按数据位编号列出，供技术核对使用。",
-                    "Every calculated value of the selected fan by its slot number, for technical checks."),
-    "texts": ("文本", "Texts"), "values": ("数值", "Values"),
 }
 BANDS = ["63", "125", "250", "500", "1k", "2k", "4k", "8k"]
 # Values that carry a sign the sheets' Chinese font draws blank ("℃" of the air temperature) are
@@ -285,7 +284,7 @@ def with_common(names):
 
 
 def belt(lang):
-    s = Sheet(lang)
+    s = Sheet(lang, **LOW_TABLES)
     L = lang
     head_block(s)
     model_line(s, "ZV4")
@@ -377,36 +376,11 @@ def roof(lang):
     return with_common(names), s.boxes, ()
 
 
-def axial_record(lang):
-    """A page of every text and value of the candidate by slot, in a compact table."""
-    s = Sheet(lang)
-    s.text(0, 0, WIDTH, 8, tr("record", lang) + "  ${MODELNAME}", size=12, bold=True, color=BLUE)
-    s.line(0, 8.2, WIDTH, 8.2, color=BLUE, width=0.4)
-    s.text(0, 9, WIDTH, 6, tr("record_note", lang), size=8, color=LABEL)
-    s.y = 17
-    s.text(0, s.y, WIDTH, 6, tr("texts", lang), bold=True, color=BLUE)
-    s.y += 6.5
-    for row in range(5):
-        x = 0
-        for col in range(2):
-            n = row * 2 + col
-            s.cell(x, 12, "S%d" % n, True)
-            s.cell(x + 12, 78, "${S%d}" % n, False)
-            x += 90
-        s.y += s.row
-    s.y += 3
-    s.text(0, s.y, WIDTH, 6, tr("values", lang), bold=True, color=BLUE)
-    s.y += 6.5
-    cols, lw, vw = 5, 11, 25
-    for row in range(20):
-        x = 0
-        for col in range(cols):
-            n = row + col * 20
-            s.cell(x, lw, "D%d" % n, True)
-            s.cell(x + lw, vw, "${D%d}" % n, False, align="right")
-            x += lw + vw
-        s.y += s.row
-    return s.boxes
+def shown_slots(boxes):
+    """The candidate's texts "S<n>" and values "D<n>" that the boxes show, texts first, each in slot
+    order. The presenter fills every slot; the sheet declares only those it prints."""
+    shown = set(re.findall(r"\$\{([SD]\d+)\}", "".join(boxes)))
+    return sorted(shown, key=lambda name: (name[0] != "S", int(name[1:])))
 
 
 def axial(lang):
@@ -433,8 +407,8 @@ def axial(lang):
                    ("lpa_row", ["D%d" % n for n in range(48, 57)])])
     pictures(s, BODY - 1)
     names = ["IFLOW", "IPRES", "FLOWUNIT", "PRESUNIT", "PRESTYPE", "MODELNAME", "motorinfo", "VOL"]
-    names += ["S%d" % n for n in range(10)] + ["D%d" % n for n in range(100)]
-    return with_common(names), s.boxes, (axial_record(lang),)
+    names += shown_slots(s.boxes)
+    return with_common(names), s.boxes, ()
 
 
 KINDS = {"belt": belt, "direct": direct, "axial": axial, "pipe": pipe, "roof": roof}

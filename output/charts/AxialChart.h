@@ -44,6 +44,14 @@ public:
 
 extern CAxialDrawBuf AxialDrawBuf;
 
+// Laid-out pixels per pixel of a data sheet's box for the chart (output::ChartPrintSize). The box
+// beside the outline drawing is narrow for the chart's texts: at less, on sheets of the sample's
+// models, flow labels of thousands ("10 K", "11 K") stand closer than a space, the angle labels of
+// neighbouring curves meet, and the title, centred by its width at the canvas's 8 points but written
+// at 12, reaches the maximum power at the top right. Its 9-point labels print at about 6 points,
+// the title at about 8.
+constexpr double AxialChartPrintScale = 1.45;
+
 // The curves drawn: every angle without a duty (flow -1), else the nearest lower angle, the chosen
 // one and the nearest higher one, in that order.
 std::vector<AxialAngleCurve> PickBladeAngleCurves(const std::vector<AxialAngleCurve>& angles, int chosen,

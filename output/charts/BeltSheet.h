@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPicture>
 #include <QPoint>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -130,3 +131,9 @@ extern CBeltDriveDraw BeltDriveDraw;
 int DrawBeltFanSheet(ChartCanvas& canvas, const std::string& series, const std::string& subType,
                      const std::string& modelName, double dutyFlow, double dutyPressure, int width, int height,
                      bool redraw, double density, const std::string& title);
+
+// Laid-out pixels per pixel of a data sheet's box for the sheet (output::ChartPrintSize): at less,
+// power labels of neighbouring lines, speed labels of neighbouring curves and the lowest power label
+// beside its pressure label come closer than a space on sheets of the sample's models. Its 8-point
+// labels print at about 6.7 points.
+constexpr double BeltSheetPrintScale = 1.2;

@@ -66,4 +66,11 @@ std::shared_ptr<const report::Picture> RecordForPrint(int width, int height,
     return report::RecordedPicture(std::move(drawing), QSize(width, height));
 }
 
+QSize ChartPrintSize(int boxWidth, int boxHeight, double scale)
+{
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return {};
+    return {static_cast<int>(std::lround(boxWidth * scale)), static_cast<int>(std::lround(boxHeight * scale))};
+}
+
 } // namespace output

@@ -48,4 +48,10 @@ QImage NewPicture(int width, int height, double ratio = 1);
 std::shared_ptr<const report::Picture> RecordForPrint(int width, int height,
                                                       const std::function<void(QPainter&)>& draw);
 
+// The pixels a chart is laid out in to print in a data sheet's box of boxWidth x boxHeight laid-out
+// pixels: `scale` times the box's, in the box's proportions. A chart's texts keep their size whatever
+// its pixels, so a chart whose labels crowd at the box's own pixels is laid out at more and scaled
+// into the box: its labels stand apart and print smaller by the scale. Empty for a box of no pixels.
+QSize ChartPrintSize(int boxWidth, int boxHeight, double scale);
+
 } // namespace output

@@ -3,7 +3,6 @@
 #include "platform/base/Cp936Table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,15 +27,6 @@ bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
         return false;
     byte = static_cast<unsigned char>(cp - EscapeBase);
     return true;
-}
-
-std::size_t Utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
 }
 
 // The length of the well-formed UTF-8 character at s[i] (shortest form, no surrogate, at most
@@ -92,33 +82,18 @@ bool EscapeReadsBack(unsigned char byte, const unsigned char* next)
     return Cp936Table::Single(byte) == 0;
 }
 
-// Bytes at utf8[i] that are no UTF-8. A lead byte whose whole sequence the text holds before the
-// next escaped byte becomes "?" in place of that sequence; any other byte is kept as it is.
-// Returns how many bytes were taken.
-std::size_t AppendNonUtf8(std::string_view utf8, std::size_t i, std::string& out)
-{
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = Utf8SequenceLength(lead);
-    bool whole = len > 1 && i + len <= utf8.size();
-    unsigned char byte;
-    for (std::size_t k = i + 1; whole && k < i + len; ++k)
-        whole = !IsEscapedByte(utf8, k, byte);
-    if (!whole) {
-        out += static_cast<char>(lead);
-        return 1;
-    }
-    out += '?';
-    return len;
-}
-
-// Appends the CP936 form of the UTF-8 text, in one pass. Every character that will not read back
-// as itself is reported as onMisfit(position in the text, character): one the code page lacks
-// (written as "?", as iconv has it), an escaped byte that would make a character with the byte
-// after it or alone (written as "?" too, so it does not take the byte after it along), and bytes
-// that are no UTF-8 (reported as U+FFFD). Reports come in the order of the text except for escaped
+// Appends the CP936 form of the UTF-8 text, in one pass. Every step that will not read back as
+// itself is reported as onMisfit(position in the text, character): a character the code page lacks
+// (written as "?", as iconv has it, or as standIn writes it), one it writes as the bytes of a
+// look-alike (as iconv writes it, or as standIn does), an escaped byte that would make a character
+// with the byte after it or alone (written as "?" too, so it does not take the byte after it
+// along), a NUL where the file ends a text at it (written as "?"), and each byte that is no UTF-8
+// (written as "?", reported as U+FFFD). Reports come in the order of the text except for escaped
 // bytes, which are reported last, from the end.
-template <typename OnMisfit>
-void EncodeCp936(std::string_view utf8, std::string& out, OnMisfit&& onMisfit)
+// The rule for a NUL is a template argument, so that the texts of files that keep it pay nothing
+// for it.
+template <NulInText Nul, typename OnMisfit>
+void EncodeCp936(std::string_view utf8, std::string& out, StandInWriter standIn, OnMisfit&& onMisfit)
 {
     struct Escape {
         std::size_t at;   // in the output
@@ -128,7 +103,12 @@ void EncodeCp936(std::string_view utf8, std::string& out, OnMisfit&& onMisfit)
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            out += static_cast<char>(lead);
+            if (Nul == NulInText::EndsText && lead == 0) {
+                out += '?';
+                onMisfit(i, char32_t{0});
+            } else {
+                out += static_cast<char>(lead);
+            }
             ++i;
             continue;
         }
@@ -143,16 +123,23 @@ void EncodeCp936(std::string_view utf8, std::string& out, OnMisfit&& onMisfit)
         const std::size_t len = DecodeUtf8(utf8, i, cp);
         if (len == 0) {
             onMisfit(i, char32_t{0xFFFD});
-            i += AppendNonUtf8(utf8, i, out);
+            out += '?';
+            ++i;
             continue;
         }
         const Cp936Table::Encoded encoded = Cp936Table::Encode(cp);
+        if (!encoded.roundTrips) {
+            onMisfit(i, cp);
+            if (standIn) {
+                standIn(cp, out);
+                i += len;
+                continue;
+            }
+        }
         if (encoded.mapped)
             out.append(reinterpret_cast<const char*>(encoded.bytes.data()), encoded.size);
         else
             out += '?';
-        if (!encoded.roundTrips)
-            onMisfit(i, cp);
         i += len;
     }
     // From the end, so the byte after each escaped byte is final when it is looked at.
@@ -165,6 +152,21 @@ void EncodeCp936(std::string_view utf8, std::string& out, OnMisfit&& onMisfit)
             onMisfit(e->from, EscapeBase + byte);
         }
     }
+}
+
+template <typename OnMisfit>
+void EncodeCp936(std::string_view utf8, std::string& out, NulInText nul, StandInWriter standIn, OnMisfit&& onMisfit)
+{
+    if (nul == NulInText::EndsText)
+        EncodeCp936<NulInText::EndsText>(utf8, out, standIn, onMisfit);
+    else
+        EncodeCp936<NulInText::Kept>(utf8, out, standIn, onMisfit);
+}
+
+// Whether the conversion of a text without any byte from 0x80 on is the text itself.
+bool AsciiKeptAsItIs(std::string_view ascii, NulInText nul)
+{
+    return nul == NulInText::Kept || ascii.find('\0') == std::string_view::npos;
 }
 
 } // namespace
@@ -195,13 +197,34 @@ std::string Cp936ToUtf8(std::string_view cp936)
     return out;
 }
 
-std::string Utf8ToCp936(std::string_view utf8)
+Utf8Step NextUtf8Step(std::string_view utf8, std::size_t at)
+{
+    unsigned char byte;
+    if (IsEscapedByte(utf8, at, byte))
+        return {Utf8Step::Kind::EscapedByte, byte, 3};
+    char32_t cp;
+    if (const std::size_t len = DecodeUtf8(utf8, at, cp))
+        return {Utf8Step::Kind::Character, cp, len};
+    return {Utf8Step::Kind::NotUtf8, static_cast<unsigned char>(utf8[at]), 1};
+}
+
+std::string Utf8ToCp936(std::string_view utf8, NulInText nul)
+{
+    if (IsAscii(utf8) && AsciiKeptAsItIs(utf8, nul))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    EncodeCp936(utf8, out, nul, nullptr, [](std::size_t, char32_t) {});
+    return out;
+}
+
+std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
 {
     if (IsAscii(utf8))
         return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
-    EncodeCp936(utf8, out, [](std::size_t, char32_t) {});
+    EncodeCp936(utf8, out, NulInText::Kept, standIn, [](std::size_t, char32_t) {});
     return out;
 }
 
@@ -225,11 +248,19 @@ bool IsValidCp936(std::string_view bytes)
     return IsValidUtf8(Cp936ToUtf8(bytes));
 }
 
-bool FitsCp936(std::string_view utf8)
+bool FitsCp936(std::string_view utf8, NulInText nul)
 {
+    const bool nulEndsText = nul == NulInText::EndsText;
     char32_t cp;
     for (std::size_t i = 0; i < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (static_cast<unsigned char>(lead - 1) < 0x7F) { // ASCII but the NUL, in one comparison
+            ++i;
+            continue;
+        }
+        if (lead == 0) {
+            if (nulEndsText)
+                return false;
             ++i;
             continue;
         }
@@ -237,7 +268,7 @@ bool FitsCp936(std::string_view utf8)
         if (len == 0) { // an escaped byte, or bytes that are no UTF-8: only the whole conversion tells
             bool fits = true;
             std::string bytes;
-            EncodeCp936(utf8, bytes, [&](std::size_t, char32_t) { fits = false; });
+            EncodeCp936(utf8, bytes, nul, nullptr, [&](std::size_t, char32_t) { fits = false; });
             return fits;
         }
         if (!Cp936Table::Encode(cp).roundTrips)
@@ -247,14 +278,14 @@ bool FitsCp936(std::string_view utf8)
     return true;
 }
 
-MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed)
+MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed, NulInText nul)
 {
     MissingCharacters missing;
-    if (FitsCp936(utf8))
+    if (FitsCp936(utf8, nul))
         return missing;
     std::vector<std::pair<std::size_t, char32_t>> found; // where in the text, and what
     std::string bytes;
-    EncodeCp936(utf8, bytes, [&](std::size_t at, char32_t cp) { found.emplace_back(at, cp); });
+    EncodeCp936(utf8, bytes, nul, nullptr, [&](std::size_t at, char32_t cp) { found.emplace_back(at, cp); });
     if (!std::is_sorted(found.begin(), found.end()))
         std::sort(found.begin(), found.end());
     std::unordered_set<char32_t> seen;
@@ -274,27 +305,95 @@ std::string Cp936MissingCharacters(std::string_view utf8)
     return Cp936MissingCharacters(utf8, static_cast<std::size_t>(-1)).listed;
 }
 
+namespace {
+
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The bytes a text is ordered by, a step of the text at a time: ASCII and the characters the code
+// page holds as their CP936 bytes, an escaped byte as that byte, and anything else (a character the
+// code page lacks or holds only as a look-alike, a byte that is no UTF-8) as 0xFF and its UTF-8
+// bytes, after every character the code page holds. The bytes of every step beyond ASCII start
+// from 0x80 on, so an ASCII character orders before any such step, as its own byte does.
+class OrderBytes {
+public:
+    explicit OrderBytes(std::string_view text) : text_(text) {}
+
+    // The next byte, or -1 after the last.
+    int Next()
+    {
+        if (at_ == size_) {
+            if (pos_ == text_.size())
+                return -1;
+            Fill();
+        }
+        return bytes_[at_++];
+    }
+
+private:
+    void Fill()
+    {
+        at_ = 0;
+        size_ = 0;
+        const Utf8Step step = NextUtf8Step(text_, pos_);
+        const std::string_view taken = text_.substr(pos_, step.length);
+        pos_ += step.length;
+        if (step.kind == Utf8Step::Kind::EscapedByte || step.value < 0x80) {
+            bytes_[size_++] = static_cast<unsigned char>(step.value);
+            return;
+        }
+        if (step.kind == Utf8Step::Kind::Character) {
+            const Cp936Table::Encoded encoded = Cp936Table::Encode(step.value);
+            if (encoded.roundTrips) {
+                for (std::size_t k = 0; k < encoded.size; ++k)
+                    bytes_[size_++] = encoded.bytes[k];
+                return;
+            }
+        }
+        bytes_[size_++] = 0xFF;
+        for (char c : taken)
+            bytes_[size_++] = static_cast<unsigned char>(c);
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0; // in the text
+    unsigned char bytes_[5];
+    std::size_t at_ = 0, size_ = 0; // in bytes_
+};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+} // namespace
+
 int Cp936Compare(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     while (i < n && a[i] == b[i])
         ++i;
-    if (i == n)
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca < 0x80 || cb < 0x80) // ASCII encodes alike in both, and sorts before every CP936 lead byte
-        return ca < cb ? -1 : 1;
-    // Both differ inside non-ASCII characters: back up to the character start and compare the rest in CP936.
-    while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
-        --i;
-    const std::string ra = Utf8ToCp936(a.substr(i));
-    const std::string rb = Utf8ToCp936(b.substr(i));
-    const int c = std::memcmp(ra.data(), rb.data(), std::min(ra.size(), rb.size()));
-    if (c != 0)
-        return c;
-    return ra.size() < rb.size() ? -1 : (ra.size() > rb.size() ? 1 : 0);
+    const int ca = i < a.size() ? static_cast<unsigned char>(a[i]) : -1;
+    const int cb = i < b.size() ? static_cast<unsigned char>(b[i]) : -1;
+    // Order by steps, from the start of the step the texts first differ in: back up over the
+    // continuation bytes they share. A byte that is no continuation byte always starts a step.
+    std::size_t start = i;
+    if ((ca >= 0 && IsContinuationByte(static_cast<unsigned char>(ca))) ||
+        (cb >= 0 && IsContinuationByte(static_cast<unsigned char>(cb)))) {
+        while (start > 0 && IsContinuationByte(static_cast<unsigned char>(a[--start]))) {
+        }
+    }
+    // Where the texts differ in a step of their own: one ends (a proper prefix first), or one is ASCII.
+    if (start == i && (ca < 0x80 || cb < 0x80))
+        return ca < cb ? -1 : (ca > cb ? 1 : 0);
+    OrderBytes ka(a.substr(start)), kb(b.substr(start));
+    for (;;) {
+        const int x = ka.Next();
+        const int y = kb.Next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            break;
+    }
+    // Distinct texts with the same order bytes.
+    return Sign(a.substr(start).compare(b.substr(start)));
 }
 
 std::size_t Cp936ByteCount(std::string_view utf8)

@@ -8,6 +8,10 @@
 // before "A" would read back as "丄", taking the "A" along) or alone, is written as "?" instead, as
 // a character the code page lacks is; a text read from a file never holds one.
 //
+// Every converter here reads UTF-8 by one rule (NextUtf8Step): each byte that is part of no
+// well-formed character is one step of its own, written as one "?", so a bad byte never takes a
+// character after it along, and the file holds what the check before a save names.
+//
 // Conversions take one step per character, whatever the text holds.
 #include <cstddef>
 #include <string>
@@ -36,8 +40,34 @@ inline void AppendUtf8(std::string& out, char32_t cp)
     out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
+// One step through a UTF-8 text as the converters take it.
+struct Utf8Step {
+    enum class Kind {
+        Character,   // a well-formed character (no surrogate, at most U+10FFFF, shortest form)
+        EscapedByte, // the escape of a byte that was no CP936 (see above)
+        NotUtf8,     // one byte that is part of no well-formed character
+    };
+    Kind kind;
+    char32_t value;     // the character, the escaped byte, or the byte that is no UTF-8
+    std::size_t length; // how many bytes of the text the step takes
+};
+// The step at utf8[at] (at < utf8.size()).
+Utf8Step NextUtf8Step(std::string_view utf8, std::size_t at);
+
+// What a file makes of a NUL (U+0000) inside a text. Most files keep it. Files whose reader ends a
+// text at its first NUL (texts stored as C strings once read) would lose everything after it: their
+// writer puts "?" in its place, and the check before a save names it as a character the file lacks.
+enum class NulInText { Kept, EndsText };
+
 std::string Cp936ToUtf8(std::string_view cp936);
-std::string Utf8ToCp936(std::string_view utf8);
+std::string Utf8ToCp936(std::string_view utf8, NulInText nul = NulInText::Kept);
+
+// The CP936 form for a format with an escape of its own for a character that would not read back as
+// itself: `standIn` appends what the format writes in its place (at least one byte) where
+// Utf8ToCp936 writes "?" or the bytes of a look-alike. Everything else is written as Utf8ToCp936
+// writes it, escaped bytes included.
+using StandInWriter = void (*)(char32_t character, std::string& out);
+std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn);
 
 // True when the bytes are well-formed UTF-8: shortest forms only, no surrogate code points (so the
 // escapes of undecodable CP936 bytes do not count), nothing above U+10FFFF.
@@ -46,23 +76,27 @@ bool IsValidUtf8(std::string_view bytes);
 bool IsValidCp936(std::string_view bytes);
 // True when the UTF-8 text comes back unchanged from its CP936 form: no character that CP936 lacks
 // (which the conversion turns into "?"), no escaped byte that would not read back, no bytes that
-// are not UTF-8.
-bool FitsCp936(std::string_view utf8);
+// are not UTF-8, and no NUL where the file ends a text at it.
+bool FitsCp936(std::string_view utf8, NulInText nul = NulInText::Kept);
 
 // The characters of the UTF-8 text that do not come back from its CP936 form, each once, in the
-// order they first occur: the characters CP936 lacks and the escaped bytes that would not read back
-// (all of which a conversion turns into "?"), and U+FFFD for bytes that are not UTF-8. Empty when
-// the text fits.
+// order they first occur: the characters CP936 lacks, the escaped bytes that would not read back
+// and a NUL where the file ends a text at it (all of which a conversion turns into "?"), and U+FFFD
+// for bytes that are not UTF-8 (each of which becomes a "?"). Empty when the text fits.
 struct MissingCharacters {
     std::string listed; // the first ones, up to the number asked for
     std::size_t more = 0; // how many others there are
 };
-MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed);
+MissingCharacters Cp936MissingCharacters(std::string_view utf8, std::size_t maxListed,
+                                          NulInText nul = NulInText::Kept);
 // All of them.
 std::string Cp936MissingCharacters(std::string_view utf8);
 
 // Orders UTF-8 texts by their CP936 bytes (unsigned, a proper prefix first), as the original's
-// 8-bit texts were ordered. Returns <0, 0 or >0.
+// 8-bit texts were ordered; 0 only for the same text. An escaped byte orders as its byte; a
+// character the code page lacks, or a byte that is no UTF-8, after every character it holds. Texts
+// with the same bytes that way (an escaped lead byte and "A", and "丄") are ordered by their UTF-8
+// bytes. Returns <0, 0 or >0.
 int Cp936Compare(std::string_view a, std::string_view b);
 
 struct Cp936Less {

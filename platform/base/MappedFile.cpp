@@ -31,23 +31,36 @@ std::array<Slot, kSlotCount> slots;
 std::uintptr_t pageSize = 0;
 struct sigaction previousAction {};
 
-// Hands a bus error outside our mappings to whatever took it before; by default the fault comes
-// again when the handler returns and ends the program as it always did.
+// Whether the kernel raised the signal for a fault of this thread: a signal sent by a process
+// (kill, sigqueue, raise) carries a code of zero or below, and no fault address.
+bool IsFault(const siginfo_t* info)
+{
+    return info->si_code > 0;
+}
+
+// Hands a bus error that is none of our mappings' to whatever took the signal before. Under the
+// default action the program ends, as it did before the guard: a fault comes again when the
+// handler returns, a sent signal is raised again; either way under SIG_DFL, so it is never lost.
 void PassOn(int signal, siginfo_t* info, void* context)
 {
     if ((previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_sigaction) {
         previousAction.sa_sigaction(signal, info, context);
         return;
     }
-    if (!(previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_handler != SIG_DFL &&
-        previousAction.sa_handler != SIG_IGN) {
-        previousAction.sa_handler(signal);
+    const auto handler = previousAction.sa_handler;
+    if (handler == SIG_IGN && !IsFault(info))
+        return; // ignored, as it was; the guard stays
+    if (!(previousAction.sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN) {
+        handler(signal);
         return;
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(SIGBUS, &fallback, nullptr);
+    // Blocked while the handler runs: delivered, and fatal, as soon as it returns.
+    if (!IsFault(info))
+        ::raise(signal);
 }
 
 // A bus error inside one of our mappings: the file has no bytes left from the faulting page on.
@@ -55,7 +68,7 @@ void PassOn(int signal, siginfo_t* info, void* context)
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto address = IsFault(info) ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
     for (Slot& slot : slots) {
         const std::uintptr_t start = slot.start.load(std::memory_order_acquire);
         const std::size_t length = slot.length.load(std::memory_order_acquire);

@@ -40,6 +40,17 @@ std::string FollowLinks(const std::string& path)
     return current;
 }
 
+FileBytes::Stamp StampOf(const struct stat& st)
+{
+    FileBytes::Stamp stamp;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
 // A regular file opened for reading. The open never waits: a named pipe without a writer would
 // block it for ever, so the file is opened non-blocking and kept only when it is a regular file
 // within the reader's limit; it is then made blocking again, as reads of a file expect.
@@ -62,8 +73,7 @@ public:
             problem_ = "the file is too large";
             Close();
         } else {
-            size_ = static_cast<std::uint64_t>(st.st_size);
-            modified_ = st.st_mtim;
+            stamp_ = StampOf(st);
             if (changeWhileReading)
                 (*changeWhileReading)(path);
         }
@@ -74,8 +84,8 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
-    std::uint64_t Size() const { return size_; }
-    const timespec& Modified() const { return modified_; }
+    std::uint64_t Size() const { return stamp_.size; }
+    const FileBytes::Stamp& Stamp() const { return stamp_; }
     // The descriptor, which the caller closes from now on.
     int Release()
     {
@@ -127,8 +137,7 @@ public:
 
 private:
     int fd_;
-    std::uint64_t size_ = 0;
-    timespec modified_{};
+    FileBytes::Stamp stamp_;
     std::string problem_;
 };
 
@@ -313,8 +322,7 @@ bool FileBytes::Open(const std::string& path, std::uint64_t maxBytes)
     }
     if (!mapped_ && !ReadAll(file, copy_, maxBytes))
         return false;
-    size_ = file.Size();
-    modified_ = file.Modified();
+    stamp_ = file.Stamp();
     descriptor_ = file.Release();
     return true;
 }
@@ -337,8 +345,14 @@ bool FileBytes::Intact() const
     if (descriptor_ < 0)
         return true;
     struct stat st {};
-    return ::fstat(descriptor_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == size_ &&
-           st.st_mtim.tv_sec == modified_.tv_sec && st.st_mtim.tv_nsec == modified_.tv_nsec;
+    return ::fstat(descriptor_, &st) == 0 && StampOf(st) == stamp_;
+}
+
+bool FileBytes::Stamp::operator==(const Stamp& other) const
+{
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+           same(changed, other.changed);
 }
 
 ScopedChangeWhileReading::ScopedChangeWhileReading(Action action)

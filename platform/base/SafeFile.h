@@ -90,16 +90,26 @@ public:
     void Close();
     std::string_view Bytes() const;
     // True when the bytes are the file's as it was when opened: no part of them was cut off, and
-    // the file still has the size and modification time it had then. Bytes that are not intact are
-    // those of a damaged file, whatever a parser made of them.
+    // nothing wrote to the file since. Bytes that are not intact are those of a damaged file,
+    // whatever a parser made of them.
     bool Intact() const;
+
+    // What tells one state of a file from another. Size and modification time alone do not: a
+    // rewrite in place may put the time back (cp -p, touch -r); the change time no writer can set.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp& other) const;
+    };
 
 private:
     std::unique_ptr<MappedFile> mapped_;
     std::string copy_;
     int descriptor_ = -1;
-    std::uint64_t size_ = 0;
-    timespec modified_{};
+    Stamp stamp_;
 };
 
 // Tests stand in here for another program that changes a file while this one reads it: while an

@@ -1,5 +1,6 @@
 #include "platform/cad/DxfTemplate.h"
 
+#include "platform/base/Cp936Table.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
 #include "platform/cad/DxfLimits.h"
@@ -10,54 +11,47 @@ namespace cadimage {
 
 namespace {
 
-// The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-std::size_t SequenceLength(unsigned char lead)
+// A release 12 value's escape of a character: "\U+" and four hex digits, one UTF-16 unit. The
+// format has no escape for a character past U+FFFF: it is written as the escapes of its two
+// halves, which a reader that holds texts in UTF-16 (our own) reads back as the character; a
+// reader that decodes each escape alone gets the two halves.
+void WriteUnicodeEscape(char32_t c, std::string& out)
 {
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC2 && lead < 0xE0)
-        return 2;
-    return 1;
-}
-
-char32_t CodePoint(std::string_view s)
-{
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
-    switch (s.size()) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
-    }
-}
-
-std::string UnicodeEscape(char32_t c)
-{
-    auto one = [](unsigned unit) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\U+%04X", unit);
-        return std::string(buf);
+    auto unit = [&out](unsigned u) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "\\U+%04X", u);
+        out += buf;
     };
-    if (c <= 0xFFFF)
-        return one(static_cast<unsigned>(c));
+    if (c <= 0xFFFF) {
+        unit(static_cast<unsigned>(c));
+        return;
+    }
     c -= 0x10000;
-    return one(0xD800 + static_cast<unsigned>(c >> 10)) + one(0xDC00 + static_cast<unsigned>(c & 0x3FF));
+    unit(0xD800 + static_cast<unsigned>(c >> 10));
+    unit(0xDC00 + static_cast<unsigned>(c & 0x3FF));
 }
 
-// One character (a UTF-8 sequence) as value bytes.
-std::string ValueBytes(std::string_view character)
+bool IsControl(const platform::Utf8Step& step)
 {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (lead < 0x20 || lead == 0x7F)
-        return " ";
-    if (lead < 0x80)
-        return std::string(character);
-    const std::string bytes = platform::Utf8ToCp936(character);
-    if (bytes != "?")
-        return bytes;
-    return UnicodeEscape(CodePoint(character));
+    return step.kind == platform::Utf8Step::Kind::Character && (step.value < 0x20 || step.value == 0x7F);
+}
+
+// How many bytes of the value a step of the text takes.
+std::size_t ValueBytes(const platform::Utf8Step& step)
+{
+    if (step.kind != platform::Utf8Step::Kind::Character || step.value < 0x80)
+        return 1; // a byte, "?" in place of a byte that is no UTF-8, or a blank in place of a control character
+    const platform::Cp936Table::Encoded encoded = platform::Cp936Table::Encode(step.value);
+    if (encoded.roundTrips)
+        return encoded.size;
+    return step.value <= 0xFFFF ? 7 : 14;
+}
+
+// Whether an escaped byte at the end of a value reads back as itself whatever follows the value
+// in its line: it makes no character alone and starts none.
+bool ReadsBackBeforeAnything(unsigned char byte)
+{
+    return platform::Cp936Table::Single(byte) == 0 && (byte < 0x81 || byte > 0xFE);
 }
 
 std::string ReplaceInValue(std::string_view line, std::string_view from, std::string_view to, int& count)
@@ -86,19 +80,32 @@ std::string ReplaceInValue(std::string_view line, std::string_view from, std::st
 
 std::string DxfTextValue(std::string_view utf8, std::size_t maxBytes)
 {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        std::size_t len = SequenceLength(static_cast<unsigned char>(utf8[i]));
-        if (i + len > utf8.size())
-            len = 1;
-        const std::string bytes = ValueBytes(utf8.substr(i, len));
-        if (out.size() + bytes.size() > maxBytes)
+    // The part of the text that fits, control characters as blanks; then converted at once, so
+    // that an escaped byte is written as the byte after it lets it read back.
+    std::string text;
+    text.reserve(utf8.size());
+    std::size_t bytes = 0;
+    platform::Utf8Step last{};
+    for (std::size_t i = 0; i < utf8.size();) {
+        const platform::Utf8Step step = platform::NextUtf8Step(utf8, i);
+        const std::size_t size = ValueBytes(step);
+        if (bytes + size > maxBytes)
             break;
-        out += bytes;
-        i += len;
+        bytes += size;
+        if (IsControl(step))
+            text += ' ';
+        else
+            text.append(utf8.substr(i, step.length));
+        i += step.length;
+        last = step;
     }
-    return out;
+    // The value may stand before more of its line.
+    if (last.kind == platform::Utf8Step::Kind::EscapedByte &&
+        !ReadsBackBeforeAnything(static_cast<unsigned char>(last.value))) {
+        text.resize(text.size() - last.length);
+        text += '?';
+    }
+    return platform::Utf8ToCp936(text, &WriteUnicodeEscape);
 }
 
 bool DxfTemplate::Load(const std::string& path, std::string& error)

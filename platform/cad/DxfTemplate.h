@@ -16,10 +16,12 @@ namespace cadimage {
 // The bytes a release 12 value may hold.
 inline constexpr std::size_t kMaxDxfValueBytes = 255;
 
-// A text (UTF-8) as the bytes of one DXF value: code page 936; characters it lacks as "\U+XXXX"
-// (two such for a character past U+FFFF), which readers of drawing texts turn back; line breaks,
-// tabs and other control characters as blanks; cut after the last whole character that fits in
-// `maxBytes`.
+// A text (UTF-8) as the bytes of one DXF value: code page 936; characters that would not read back
+// from it as "\U+XXXX" (two such, the halves of its UTF-16 form, for a character past U+FFFF),
+// which readers of drawing texts turn back; line breaks, tabs and other control characters as
+// blanks; escaped bytes and bytes that are no UTF-8 as the project files have them (an escaped
+// byte that could make a character with what follows it, in the value or after it in its line, as
+// "?"); cut after the last whole character that fits in `maxBytes`.
 std::string DxfTextValue(std::string_view utf8, std::size_t maxBytes = kMaxDxfValueBytes);
 
 // A template being filled. Its bytes are kept as they are, line endings included, except where a

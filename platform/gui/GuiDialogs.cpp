@@ -71,7 +71,10 @@ int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsi
     const DialogPlacement placement;
     QMessageBox box(placement.Owner());
     placement.Apply(box);
-    box.setWindowTitle(ToQ(caption));
+    // A box without a caption of its own is captioned with the program's title, which the desktop
+    // would not put there by itself: the programs leave Qt's display name unset, since Qt appends
+    // that name to every window's caption.
+    box.setWindowTitle(ToQ(caption.empty() ? std::string_view(ApplicationTitle()) : caption));
     box.setText(ToQ(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;

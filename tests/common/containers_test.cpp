@@ -1,8 +1,10 @@
 #include "common/HeaderConstants.h"
 #include "common/MyList.h"
+#include "platform/base/Encoding.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -177,6 +179,24 @@ TEST(CMyMap, OverwritesOrdersByCp936AndIterates)
     EXPECT_EQ(pointers.Get("x"), nullptr);
     CMyMap<std::string, bool> flags;
     EXPECT_FALSE(flags.Get("x"));
+}
+
+// Keys that a project file would write alike are still different keys: texts read from a file with
+// undecodable bytes, characters the code page lacks.
+TEST(CMyMap, KeysTheFileWouldWriteAlikeStayApart)
+{
+    const std::string kt81 = "KT" + platform::Cp936ToUtf8("\x81") + "__A";
+    const std::string kt82 = "KT" + platform::Cp936ToUtf8("\x82") + "__A";
+    CMyMap<std::string, std::string> map;
+    const std::pair<std::string, std::string> entries[] = {
+        {kt81, "81"}, {kt82, "82"}, {"KT😀", "grin"}, {"KT😁", "beam"}, {"丄", "chou"},
+        {platform::Cp936ToUtf8("\x81") + "A", "81A"},
+    };
+    for (const auto& [key, value] : entries)
+        map.Add(key, value);
+    EXPECT_EQ(map.Count(), static_cast<int>(std::size(entries)));
+    for (const auto& [key, value] : entries)
+        EXPECT_EQ(map.Get(key), value) << value;
 }
 
 TEST(HeaderConstants, UnitsAndWords)

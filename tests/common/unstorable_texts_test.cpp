@@ -56,3 +56,32 @@ TEST(UnstorableTexts, AFieldIsNamedWithItsFirstCharactersAndHowManyMoreItHolds)
         EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr(c.lines));
     }
 }
+
+// A NUL is named only for a file that ends a text at it, as "[NUL]" (a NUL shows as nothing), in its
+// place among the other characters; each byte that is no UTF-8 is named as U+FFFD.
+TEST(UnstorableTexts, ANulIsNamedWhereTheFileEndsATextAtIt)
+{
+    const std::string tag("PF\0-1", 5);
+    const std::string remark = "ß" + std::string(1, '\0') + "\xE9\xA3" "A";
+    struct Case {
+        const char* what;
+        platform::NulInText nul;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"kept", platform::NulInText::Kept, "\n第1项 备注: ß\xEF\xBF\xBD\n"},
+        {"ends the text", platform::NulInText::EndsText, "\n第1项 设备编号: [NUL]\n第1项 备注: ß[NUL]\xEF\xBF\xBD\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnstorableTextCollector collector(c.nul);
+        collector.BeginItem(1);
+        collector.Note("设备编号", tag);
+        collector.Note("备注", remark);
+        const UnstorableTexts texts = collector.Take();
+        platform::ScopedScriptedDialogs dialogs;
+        EXPECT_FALSE(ConfirmSaveWithUnstorableTexts(texts));
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr(c.lines));
+    }
+}

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,22 +294,27 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(whole, bytes));
     const std::string damaged = folder.Write("damaged.qnz", bytes.substr(0, bytes.size() / 2));
-    // Cut short by another program while the open reads it (a sync client, a copy over the file).
+    // Changed by another program while the open reads it (a sync client, a copy over the file):
+    // cut short, or written over in place with its old time put back.
     const std::string large = WriteProjectFile("large.qnz", 60);
     std::string largeBytes;
     ASSERT_TRUE(platform::ReadWholeFile(large, largeBytes));
     ASSERT_GT(largeBytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    std::string otherVersion = largeBytes;
+    otherVersion[otherVersion.size() / 2] ^= 1;
+    enum class Change { None, CutShort, WrittenOver };
     struct Choice {
         const char* name;
         std::optional<platform::FileDialogResult> chosen;
-        bool cutWhileRead = false;
+        Change whileRead = Change::None;
     };
     const Choice choices[] = {
         {"dialog cancelled", std::nullopt},
         {"a named pipe", Chosen(fifo)},
         {"a Norvo project", Chosen(norvo)},
         {"a damaged file", Chosen(damaged)},
-        {"a file cut short while it is read", Chosen(large), true},
+        {"a file cut short while it is read", Chosen(large), Change::CutShort},
+        {"a file written over while it is read", Chosen(large), Change::WrittenOver},
     };
     for (const int answer : {platform::IDNO, platform::IDYES})
         for (const Choice& choice : choices) {
@@ -322,12 +328,16 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
 
             dialogs->answers = {answer};
             dialogs->fileAnswers = {choice.chosen};
-            if (choice.cutWhileRead) {
+            if (choice.whileRead != Change::None) {
                 folder.Write("large.qnz", largeBytes);
                 dialogs->shown.clear();
-                testsupport::CutShortWhileRead cut(large);
+                std::unique_ptr<testsupport::ChangedWhileRead> change;
+                if (choice.whileRead == Change::CutShort)
+                    change = std::make_unique<testsupport::CutShortWhileRead>(large);
+                else
+                    change = std::make_unique<testsupport::RewrittenWhileRead>(large, otherVersion);
                 Click("btnopen");
-                EXPECT_TRUE(cut.Cut());
+                EXPECT_TRUE(change->Changed());
                 EXPECT_NE(dialogs->Transcript().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)
                     << dialogs->Transcript();
             } else {

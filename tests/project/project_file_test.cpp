@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 
 using projecttest::FullCandidate;
@@ -102,22 +103,29 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesTheSameBytes)
 }
 
 // The check before a save names what would not read back: the characters the code page lacks, at
-// most twenty a field with the count of the others, and an undecodable byte kept from a file that
-// would make a character with the letter typed after it ("丄" of 0x81 and "A"). Saved anyway, each
-// becomes "?" and the rest of its text reads back as it was.
+// most twenty a field with the count of the others, an undecodable byte kept from a file that
+// would make a character with the letter typed after it ("丄" of 0x81 and "A"), and bytes that are
+// no UTF-8 (from a workbook). Saved anyway, each becomes "?" (one for each byte that is no UTF-8)
+// and the rest of its text reads back as it was. A NUL is a character like any other here (a
+// duty-list cell "PF_x0000_-1"): not named, and kept.
 TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks)
 {
     FillProject();
     const std::string hangul = testsupport::CharacterRun(0xAC00, 2000);
     const std::string first20 = testsupport::CharacterRun(0xAC00, 20);
     const std::string escaped = platform::Cp936ToUtf8("\x81");
+    const std::string withNul("PF\0-1", 5);
     FanSelItem* item = Project().items.Get(0);
     item->tagNo = escaped + "A";
     item->designPower = hangul;
     item->RefreshDisplayMap();
+    FanSelItem* second = Project().items.Get(1);
+    second->tagNo = withNul;
+    second->remark = "\xE9\xA3" "A \xF0\x9F\x98\xF0\x9F\x98" "ab";
+    second->RefreshDisplayMap();
 
     const UnstorableTexts texts = Project().TextsTheFileCannotHold();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].field, "设备编号");
     EXPECT_EQ(texts[0].itemNumber, 1);
     EXPECT_EQ(texts[0].characters, escaped);
@@ -125,6 +133,9 @@ TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks
     EXPECT_EQ(texts[1].field, "电机功率");
     EXPECT_EQ(texts[1].characters, first20);
     EXPECT_EQ(texts[1].moreCharacters, 1980u);
+    EXPECT_EQ(texts[2].field, "备注");
+    EXPECT_EQ(texts[2].itemNumber, 2);
+    EXPECT_EQ(texts[2].characters, "\xEF\xBF\xBD");
 
     const std::string path = folder.File("a.qnz");
     ASSERT_TRUE(Project().SaveToFile(path));
@@ -132,6 +143,8 @@ TEST_F(ProjectFileTest, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks
     ASSERT_TRUE(Project().LoadFromFile(path));
     EXPECT_EQ(Project().items.Get(0)->tagNo, "?A");
     EXPECT_EQ(Project().items.Get(0)->designPower, std::string(2000, '?'));
+    EXPECT_EQ(Project().items.Get(1)->tagNo, withNul);
+    EXPECT_EQ(Project().items.Get(1)->remark, "??A ??????ab");
 }
 
 TEST_F(ProjectFileTest, ANewProjectIsTheLaidOutFile)
@@ -234,22 +247,36 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
     }
 }
 
-// Another program cuts the file short while the open reads it (a sync client, a copy over the
-// file): the damaged-file message, and the open project stays.
-TEST_F(ProjectFileTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
+// Another program changes the file while the open reads it (a sync client, a copy over the file):
+// cut short, or written over in place with its old time put back. The damaged-file message, and
+// the open project stays.
+TEST_F(ProjectFileTest, AFileChangedWhileItIsReadIsReportedAsDamaged)
 {
     FillProject();
     const std::string bytes = Project().FileBytes();
     ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
-    const std::string path = folder.Write("cut.qnz", bytes);
-    const std::string kept = MakeKeptProject();
-    testsupport::CutShortWhileRead cut(path);
-    EXPECT_FALSE(Project().LoadFromFile(path));
-    EXPECT_TRUE(cut.Cut());
-    ExpectUntouched(kept, "cut while read");
-    ASSERT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
-    EXPECT_EQ(dialogs->shown[0].caption, "错误");
+    Project().projectName = "岚朔 车间";
+    const std::string otherVersion = Project().FileBytes();
+    ASSERT_EQ(otherVersion.size(), bytes.size());
+    ASSERT_NE(otherVersion, bytes);
+
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "written over, its time put back");
+        const std::string path = folder.Write("changed.qnz", bytes);
+        const std::string kept = MakeKeptProject();
+        dialogs->shown.clear();
+        std::unique_ptr<testsupport::ChangedWhileRead> change;
+        if (cutShort)
+            change = std::make_unique<testsupport::CutShortWhileRead>(path);
+        else
+            change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+        EXPECT_FALSE(Project().LoadFromFile(path));
+        EXPECT_TRUE(change->Changed());
+        ExpectUntouched(kept, "changed while read");
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
+        EXPECT_EQ(dialogs->shown[0].caption, "错误");
+    }
 }
 
 TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)

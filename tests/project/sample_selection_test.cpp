@@ -24,15 +24,36 @@ struct KindDuty {
     int kind;
     double flow, pressure;
     const char* drawing; // the outline template the first candidate's row names
+    const char* kindWord; // what the caption of its outline drawing calls the fan
 };
 constexpr KindDuty Duties[] = {
-    {"0101", "KT4-72", 0, 6000, 600, "outline_centrifugal.dxf"},
-    {"0102", "KD-11", 1, 4000, 600, "outline_centrifugal.dxf"},
-    {"0102", "KD-11 直联", 1, 4000, 600, "outline_centrifugal.dxf"},
-    {"0103", "KA-40", 2, 12000, 200, "outline_axial.dxf"},
-    {"0104", "KP-100", 3, 1500, 300, "outline_box.dxf"},
-    {"0105", "KR-30 屋顶", 4, 6000, 250, "outline_box.dxf"},
+    {"0101", "KT4-72", 0, 6000, 600, "outline_centrifugal.dxf", "离心"},
+    {"0102", "KD-11", 1, 4000, 600, "outline_centrifugal.dxf", "离心"},
+    {"0102", "KD-11 直联", 1, 4000, 600, "outline_centrifugal.dxf", "离心"},
+    {"0103", "KA-40", 2, 12000, 200, "outline_axial.dxf", "轴流"},
+    {"0104", "KP-100", 3, 1500, 300, "outline_box.dxf", "管道"},
+    {"0105", "KR-30 屋顶", 4, 6000, 250, "outline_box.dxf", "屋顶"},
 };
+
+// The caption of an outline drawing: the text line that ends in "外形尺寸" ("... 风机外形尺寸").
+std::string OutlineCaption(const std::string& dxfBytes)
+{
+    const std::string text = platform::Cp936ToUtf8(dxfBytes);
+    const std::string ending = "外形尺寸";
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+            return line;
+        from = end + 1;
+    }
+    return {};
+}
 
 class SampleSelectionTest : public ProjectTest {
 protected:
@@ -91,6 +112,12 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
         const std::string drawing = folder.Read("lib/data/dxf/tmpshow.dxf");
         EXPECT_EQ(drawing.find("[D]"), std::string::npos);
         EXPECT_NE(drawing.find("AC1009"), std::string::npos);
+        // The drawing on the sheet, and the finished one of the drawing library, name the fan's kind.
+        EXPECT_NE(OutlineCaption(drawing).find(d.kindWord), std::string::npos) << OutlineCaption(drawing);
+        std::string finished;
+        ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO4_DIR) + "/lib/dwg/" + item.drawingName, finished))
+            << item.drawingName;
+        EXPECT_NE(OutlineCaption(finished).find(d.kindWord), std::string::npos) << OutlineCaption(finished);
         // Size type "A" on "II1" weighs the fan alone; the others add base or accessories and motor.
         if (item.GetSizeTypeName() == "A" && item.arrangement == "II1")
             EXPECT_EQ(item.GetTotalWeight(), FanSelItem::GetFanWeight(chosen));

@@ -26,6 +26,7 @@ X_LOW, X_HIGH = 0.45, 1.35          # flow range of a model, as a share of its b
 OCTAVE_ROWS = 7
 MAX_EFFICIENCY_LINES = 12           # the sheet draws at most this many iso-efficiency lines
 MAX_NOISE_LINES = 8
+MAX_SPEED_LINES = 20                # the rows hold at most this many iso-speed lines
 # The powers (kW) the characteristic sheet draws its iso-power lines at.
 POWER_LINES = [0.001, 0.0015, 0.002, 0.003, 0.004, 0.006, 0.008, 0.01, 0.015, 0.02, 0.03, 0.04, 0.06, 0.08,
                0.1, 0.15, 0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.5, 2, 3, 4, 6, 8, 10, 15, 20, 30, 40, 60, 70, 80, 90]
@@ -132,10 +133,7 @@ def model(series, family, size, subtype, name, double, speed):
         row["F%d" % i] = [round(q, 1), round(p, 1), round(efficiency(q), 4), round(total, 2), 0.3,
                           d ** 4 * p / (q / 3600) ** 2]
         row["F%dD" % i] = [round(offset + s, 2) for s in SPECTRUM]
-    # The last speed line is the maximum speed: the sheet prints it as the fan's highest speed. Lines
-    # above the rated speed that would crowd it are left out.
-    line = [round(speed * f) for f in (0.6, 0.8, 1.0) if speed * f < max_speed]
-    line += [round(speed * f) for f in (1.2, 1.4) if speed * f < 0.95 * max_speed] + [max_speed]
+    line = speed_lines(speed, max_speed)
     for i, n in enumerate(line, 1):
         row["SameSpedLineData%d" % i] = n
 
@@ -153,6 +151,17 @@ def model(series, family, size, subtype, name, double, speed):
     row["MaxdBA_Pic"] = 5 * math.floor(loudest / 5)
     row["MindBA_Pic"] = max(5 * math.ceil(quietest / 5), row["MaxdBA_Pic"] - 5 * (MAX_NOISE_LINES - 1))
     return row
+
+
+def speed_lines(rated, highest):
+    """Speeds of the iso-speed lines: evenly spaced from 0.6 x the rated speed up to the maximum
+    speed, which is the last line (the sheet prints it as the fan's highest speed), about 0.2 x the
+    rated speed apart; round to 10 r/min, so that the sheet's labels read as catalogue speeds."""
+    lowest = 0.6 * rated
+    if highest <= lowest:
+        return [highest]
+    steps = min(MAX_SPEED_LINES - 1, max(1, round((highest - lowest) / (0.2 * rated))))
+    return [int(round(lowest + (highest - lowest) * k / steps, -1)) for k in range(steps)] + [highest]
 
 
 def efficiency_lines(peak, lowest_rising, lowest_falling):

@@ -1,17 +1,18 @@
 // One item, one motor: an axial fan selected over the sample catalogue shows the motor its
-// selection chose in the candidates pop-up, on the accessory page, in the item list, in the
-// equipment list's row and on its data sheet (alone and in the batch report, in both languages),
-// and none of them shows a motor below the fan's shaft power.
+// selection chose in the candidates pop-up, in the item list and on its data sheet (alone and in
+// the batch report, in both languages), and none of them shows a motor below the fan's shaft
+// power. The fan comes with that motor: no motor accessory is added, and the equipment list names
+// no other motor and counts the motor's weight once.
 #include "classic/app/ItemListRows.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/OutputReport.h"
 #include "classic/app/ResultViewForm.h"
 #include "classic/app/ResultViewMsg.h"
-#include "classic/catalogue/MotorSpecOrder.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "classic/selection/ClassicKernel.h"
 #include "controls/ControlEdit.h"
 #include "output/report/MVQPreviewForm.h"
 #include "output/report/ReportControls.h"
@@ -190,22 +191,26 @@ TEST_F(NorvoItemMotor, EveryDisplayShowsTheMotorTheSelectionChose)
         // The item list.
         EXPECT_EQ(platform::CAtof(classic::RowTexts(item)[9]), rated);
 
-        // The accessory page and the motor the item keeps as its accessory.
-        EXPECT_EQ(AccessoryPageMotor(), motor);
+        // No second motor: none on the accessory page, none among the item's accessories.
+        EXPECT_EQ(AccessoryPageMotor(), "no motor line");
         std::string keptMotor;
         item.Parts.ForEach([&](const classic::CPartUnit* part) {
             if (part->Part == "电机")
                 keptMotor = part->Spec;
         });
-        EXPECT_EQ(keptMotor, motor);
+        EXPECT_EQ(keptMotor, "");
 
-        // The equipment list's motor cell: the kept motor's description, power and poles.
+        // The equipment list's row names no other motor; its weight is the fan's with this motor.
         classic::EquipmentRow row;
         classic::GetSelectCal(&item)->FillEquipmentRow(row);
-        const auto description = classic::ParseMotorDescription(row[7]);
-        ASSERT_TRUE(description.has_value()) << row[7];
-        EXPECT_EQ(description->Power, rated) << row[7];
-        EXPECT_EQ(description->Poles, 2) << row[7];
+        EXPECT_EQ(row[7], "");
+        CMyList<classic::CMotor>& twoPoles = classic::TheParaData().GetMotorList(0, 0);
+        const classic::CMotor* chosen = nullptr;
+        for (int m = 0; m < twoPoles.Count(); ++m)
+            if (twoPoles.Get(m)->Name == motor)
+                chosen = twoPoles.Get(m);
+        ASSERT_NE(chosen, nullptr) << motor;
+        EXPECT_EQ(row[24], classic::FormatValueUnit("0", fan.values[0] + chosen->Weight, {}));
 
         // The data sheet of the selected item, and the same sheet in the batch report.
         previews.clear();

@@ -30,6 +30,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -384,18 +385,24 @@ TEST_F(NorvoProjectCommands, ARefusedFileLeavesTheOpenProjectAndItsPath)
     EXPECT_THAT(Numbers(), ElementsAre("M"));
 }
 
-// Another program cuts the file short while an open reads it (a sync client, a copy over the
-// file): the damaged-file message, and the window goes on with the project it had, whether the file
-// came from the open dialog or the recent-file list.
-TEST_F(NorvoProjectCommands, AFileCutShortWhileItIsReadLeavesTheOpenProject)
+// Another program changes the file while an open reads it (a sync client, a copy over the file):
+// cut short, or written over in place with its old time put back. The damaged-file message, and the
+// window goes on with the project it had, whether the file came from the open dialog or the
+// recent-file list.
+TEST_F(NorvoProjectCommands, AFileChangedWhileItIsReadLeavesTheOpenProject)
 {
     const std::string mine = ProjectFile("mine.qnz", {"M"});
     ASSERT_TRUE(project.LoadFromFile(mine));
-    FanSelProject large;
-    for (int i = 1; i <= 60; ++i)
-        norvo_test::AddNumberedItems(large, {"L"});
-    const std::string bytes = large.FileBytes();
+    const auto largeProject = [](const char* number) {
+        FanSelProject large;
+        for (int i = 1; i <= 60; ++i)
+            norvo_test::AddNumberedItems(large, {number});
+        return large.FileBytes();
+    };
+    const std::string bytes = largeProject("L");
+    const std::string otherVersion = largeProject("K");
     ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    ASSERT_EQ(otherVersion.size(), bytes.size());
     const std::string path = folder.File("large.qnz");
     Shown();
     struct Way {
@@ -410,23 +417,28 @@ TEST_F(NorvoProjectCommands, AFileCutShortWhileItIsReadLeavesTheOpenProject)
          }},
         {"recent-file list", [&] { form->findChild<classic::CProjectCommands*>()->RecentFileClick(path); }},
     };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        folder.Write("large.qnz", bytes);
-        dialogs->shown.clear();
-        {
-            testsupport::CutShortWhileRead cut(path);
-            way.open();
-            EXPECT_TRUE(cut.Cut());
+    for (const Way& way : ways)
+        for (const bool cutShort : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (cutShort ? ", cut short" : ", written over"));
+            folder.Write("large.qnz", bytes);
+            dialogs->shown.clear();
+            {
+                std::unique_ptr<testsupport::ChangedWhileRead> change;
+                if (cutShort)
+                    change = std::make_unique<testsupport::CutShortWhileRead>(path);
+                else
+                    change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+                way.open();
+                EXPECT_TRUE(change->Changed());
+            }
+            ASSERT_FALSE(dialogs->shown.empty());
+            EXPECT_EQ(dialogs->shown.back().text.rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u)
+                << dialogs->shown.back().text;
+            EXPECT_EQ(dialogs->shown.back().caption, "错误");
+            EXPECT_EQ(project.FilePath, mine);
+            EXPECT_THAT(Numbers(), ElementsAre("M"));
+            EXPECT_NE(form->windowTitle().toStdString().find(mine), std::string::npos);
         }
-        ASSERT_FALSE(dialogs->shown.empty());
-        EXPECT_EQ(dialogs->shown.back().text.rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u)
-            << dialogs->shown.back().text;
-        EXPECT_EQ(dialogs->shown.back().caption, "错误");
-        EXPECT_EQ(project.FilePath, mine);
-        EXPECT_THAT(Numbers(), ElementsAre("M"));
-        EXPECT_NE(form->windowTitle().toStdString().find(mine), std::string::npos);
-    }
 }
 
 TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOnes)
@@ -615,6 +627,24 @@ TEST_F(NorvoProjectCommands, LanguageChangeSavesTheProjectAndPassesItsPath)
     ASSERT_EQ(processes->started.size(), 1u);
     EXPECT_THAT(processes->started[0].arguments, ElementsAre(path));
     EXPECT_EQ(RecentFile(), path + "\r\n");
+    EXPECT_FALSE(form->isVisible());
+}
+
+// No to the save question discards the changes with the project: the restart gets no project to
+// open, and the file keeps what was last saved.
+TEST_F(NorvoProjectCommands, LanguageChangeWithoutSavingRestartsOnANewProject)
+{
+    const std::string path = ProjectFile("site.qnz", {"A"});
+    project.FilePath = path;
+    Shown();
+    project.Modified = true;
+    dialogs->answers = {platform::IDYES, platform::IDNO}; // restart, do not save
+    form->EnMenu->trigger();
+    EXPECT_THAT(Texts(), ElementsAre("修改语言，软件将重新启动，是否继续？", SaveQuestion));
+    ASSERT_EQ(processes->started.size(), 1u);
+    EXPECT_THAT(processes->started[0].arguments, ElementsAre(""));
+    EXPECT_THAT(FileNumbers(path), ElementsAre("A"));
+    EXPECT_THAT(folder.Read("lib/lg/config.ini"), ::testing::HasSubstr("default=en"));
     EXPECT_FALSE(form->isVisible());
 }
 

@@ -2,8 +2,10 @@
 // close request, a new project, opening another one by the dialog or from the recent-file list, and
 // the language change with its restart. Each goes on only when the save happened. A cancelled save
 // dialog, "No" to saving texts the file cannot hold, or a write that fails keeps the program
-// running, the project as it was, its file untouched and the language unchanged. An unchanged
-// project whose file is there needs no save: the language change goes on when its rewrite fails.
+// running, the project as it was, its file untouched and the language unchanged. Texts the file
+// cannot hold are characters the code page lacks, and a NUL (the file's reader ends a text at it):
+// saved anyway, each becomes "?" and the rest of the text is kept. An unchanged project whose file
+// is there needs no save: the language change goes on when its rewrite fails.
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectCommands.h"
@@ -52,6 +54,8 @@ constexpr const char* RestartQuestion = "修改语言，软件将重新启动，
 constexpr const char* SaveAnywayMark = "是否仍然保存";
 // Code page 936 holds neither the ß nor the emoji.
 constexpr const char* UnstorableRemark = "Straße😀";
+// A duty-list cell "PF_x0000_-1".
+const std::string RemarkWithNul("PF\0-1", 5);
 
 enum class Outcome { SaveDialogCancelled, NoToSaveAnyway, WriteFails, Saved };
 
@@ -65,6 +69,14 @@ const char* Name(Outcome outcome)
     }
     return "";
 }
+
+// How a command's save ends, and the remark of the project's second item.
+struct SaveRow {
+    Outcome outcome;
+    const char* remarkName;
+    std::string remark;
+    std::string savedRemark; // as the saved file gives it back
+};
 
 std::vector<std::string> Numbers(const FanSelProject& project)
 {
@@ -217,18 +229,25 @@ TEST_F(NorvoSaveBeforeGoingOn, EachCommandGoesOnOnlyWhenTheSaveHappened)
              EXPECT_FALSE(form.isVisible());
          }},
     };
-    const Outcome outcomes[] = {Outcome::SaveDialogCancelled, Outcome::NoToSaveAnyway, Outcome::WriteFails,
-                                Outcome::Saved};
+    // A titled project holds a text the file cannot hold: one question, which the saved rows answer
+    // Yes (the file gets "?" in its place).
+    const SaveRow rows[] = {
+        {Outcome::SaveDialogCancelled, "storable", "roof", ""},
+        {Outcome::NoToSaveAnyway, "characters the code page lacks", UnstorableRemark, ""},
+        {Outcome::NoToSaveAnyway, "a NUL", RemarkWithNul, ""},
+        {Outcome::WriteFails, "characters the code page lacks", UnstorableRemark, ""},
+        {Outcome::WriteFails, "a NUL", RemarkWithNul, ""},
+        {Outcome::Saved, "characters the code page lacks", UnstorableRemark, "Stra?e?"},
+        {Outcome::Saved, "a NUL", RemarkWithNul, "PF?-1"},
+    };
 
     for (const Command& command : commands)
-        for (Outcome outcome : outcomes) {
-            SCOPED_TRACE(std::string(command.name) + ", " + Name(outcome));
+        for (const SaveRow& row : rows) {
+            const Outcome outcome = row.outcome;
+            SCOPED_TRACE(std::string(command.name) + ", " + Name(outcome) + ", " + row.remarkName);
             const bool untitled = outcome == Outcome::SaveDialogCancelled;
-            // A titled project holds a text the file cannot hold: one question, which the saved
-            // row answers Yes (the file gets "?" in its place).
             const bool unstorable = outcome != Outcome::SaveDialogCancelled;
-            TNorvoMainForm& form =
-                StartOnChangedProject(untitled ? std::string() : sitePath, unstorable ? UnstorableRemark : "roof");
+            TNorvoMainForm& form = StartOnChangedProject(untitled ? std::string() : sitePath, row.remark);
             dialogs->answers = std::deque<int>(command.answersBefore.begin(), command.answersBefore.end());
             dialogs->answers.push_back(platform::IDYES); // save the changes
             if (unstorable)
@@ -246,6 +265,11 @@ TEST_F(NorvoSaveBeforeGoingOn, EachCommandGoesOnOnlyWhenTheSaveHappened)
             EXPECT_EQ(SaveAnywayQuestions(), unstorable ? 1 : 0);
             if (outcome == Outcome::Saved) {
                 EXPECT_THAT(FileNumbers(sitePath), ElementsAre("001", "002"));
+                FanSelProject saved;
+                EXPECT_TRUE(saved.LoadFromFile(sitePath));
+                if (saved.Items.Count() == 2) {
+                    EXPECT_EQ(saved.Items.Get(1)->Remark, row.savedRemark);
+                }
                 command.wentOn(form);
             } else {
                 EXPECT_TRUE(form.isVisible());

@@ -173,7 +173,10 @@ TEST_F(NorvoStartUp, TheProjectOnTheCommandLineIsOpenBeforeTheListIsShown)
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "P-1");
     EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "P-2");
-    EXPECT_NE(norvo.MainForm()->windowTitle().toStdString().find(path), std::string::npos);
+    // The desktop shows this caption as it stands: Qt would append a display name of the program's
+    // own to it (and to every other caption), naming the program twice.
+    EXPECT_EQ(norvo.MainForm()->windowTitle().toStdString(), "岚朔风机选型软件 [" + path + "]");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 // A name without a file starts a new project under that name; a file that is no project, or one

@@ -2,9 +2,11 @@
 // same bytes, it holds what the selections and dialogs need, and its curves agree with the fan laws.
 #include "tests/classic/catalogue/ClassicFixture.h"
 
+#include "classic/catalogue/MotorSpecOrder.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -384,6 +388,173 @@ TEST(ClassicSampleCatalogue, MotorsBeltsTablesAndAccessories)
     EXPECT_TRUE(names.count("皮带轮罩"));
     EXPECT_TRUE(names.count("减振器"));
     EXPECT_FALSE(names.count("消声器"));
+}
+
+namespace {
+
+// The model key of every fan of the sample, as the presenters build it, with its category and
+// whether it is belt-driven.
+struct KeyedModel {
+    std::string key;
+    std::string category;
+    bool beltDriven = false;
+};
+
+std::vector<KeyedModel> EveryModelKey(CParaData& d)
+{
+    std::vector<KeyedModel> keys;
+    const auto join = [](std::initializer_list<std::string> texts) {
+        std::string key;
+        for (const std::string& text : texts)
+            key += (key.empty() ? "" : "_") + text;
+        return key;
+    };
+    for (int s = 0; s < d.GetFanSeries().Count(); ++s) {
+        CFanSeries& series = *d.GetFanSeries().Get(s);
+        for (int t = 0; t < series.SubTypes.Count(); ++t) {
+            CFanSubType& subType = *series.SubTypes.Get(t);
+            for (int m = 0; m < subType.Models.Count(); ++m)
+                keys.push_back({join({series.Code, subType.Name, subType.Models.Get(m)->ModelName}), series.Name, true});
+        }
+    }
+    for (int s = 0; s < d.GetDirectSeries().Count(); ++s) {
+        CFanSeries_Direct& series = *d.GetDirectSeries().Get(s);
+        for (int m = 0; m < series.Models.Count(); ++m)
+            for (int v = 0; v < series.Models.Get(m)->Motors.Count(); ++v)
+                keys.push_back({join({series.Code, series.Models.Get(m)->ModelName,
+                                      series.Models.Get(m)->Motors.Get(v)->MotorName}),
+                                series.Name});
+    }
+    for (int s = 0; s < d.GetPipeSeries().Count(); ++s) {
+        CFanSeries_Pipe& series = *d.GetPipeSeries().Get(s);
+        for (int m = 0; m < series.Models.Count(); ++m)
+            for (int v = 0; v < series.Models.Get(m)->Voltages.Count(); ++v)
+                keys.push_back({join({series.Code, series.Models.Get(m)->ModelName,
+                                      series.Models.Get(m)->Voltages.Get(v)->Voltage}),
+                                series.Name});
+    }
+    for (int s = 0; s < d.GetAxialSeries().Count(); ++s) {
+        CFanSeries_Axial& series = *d.GetAxialSeries().Get(s);
+        for (int i = 0; i < series.Impellers.Count(); ++i) {
+            CFanImpeller_Axial& impeller = *series.Impellers.Get(i);
+            for (int b = 0; b < impeller.Blades.Count(); ++b) {
+                CFanLamina_Axial& lamina = *impeller.Blades.Get(b);
+                for (int p = 0; p < lamina.Poles.Count(); ++p) {
+                    CFanPole_Axial& pole = *lamina.Poles.Get(p);
+                    for (int a = 0; a < pole.Angles.Count(); ++a)
+                        keys.push_back({join({series.Code, std::to_string(impeller.Diameter),
+                                              std::to_string(lamina.BladeCount), std::to_string(pole.Poles),
+                                              AngleText(pole.Angles.Get(a)->BladeAngle)}),
+                                        series.Name});
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+// A fan gets its required accessories with every selection. A belt-driven fan is sold without a
+// motor, so its motor is one of them; the other kinds come with their own motor (the variant or the
+// selection's record names it), and a required motor accessory would list a second one and count
+// its weight. Nothing else is forced on a fan: the smoke damper of the engineering fans is offered.
+TEST(ClassicSampleCatalogue, OnlyBeltDrivenFansRequireAnAccessoryTheirMotor)
+{
+    CParaData& d = Sample();
+    platform::SetProgramFolder(std::string(NORVO_CLASSIC_DIR) + "/");
+    CPartMetaManager accessories;
+    accessories.Load();
+    platform::SetProgramFolder({});
+    const std::vector<KeyedModel> keys = EveryModelKey(d);
+    ASSERT_GT(keys.size(), 100u);
+    int damperOffered = 0;
+    int wrong = 0;
+    std::string examples; // "key: the units it requires" of the first models whose units are not right
+    for (const KeyedModel& model : keys) {
+        CMyList<CPartMetaUnit_Matched> parts;
+        accessories.MatchParts(model.key, model.category, parts);
+        std::string required;
+        for (int i = 0; i < parts.Count(); ++i) {
+            if (parts.Get(i)->Required)
+                required += " " + parts.Get(i)->Name;
+            damperOffered += parts.Get(i)->Caption == "排烟防火阀";
+        }
+        if (required != (model.beltDriven ? " 电机" : "") && ++wrong <= 8)
+            examples += "\n" + model.key + ":" + required;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << keys.size() << " models, for example:" << examples;
+    EXPECT_GT(damperOffered, 0);
+}
+
+// Every motor the sample names agrees with the fan it drives and with the motor tables: a
+// direct-driven variant's name gives its power, its poles (those the program reports for its speed),
+// voltage and frequency; a pipe variant's gives its power in watts; a motor accessory that bears the
+// name of a motor of the tables has that motor's power and poles.
+TEST(ClassicSampleCatalogue, EveryMotorTheSampleNamesAgreesWithItsFanAndTheMotorTables)
+{
+    CParaData& d = Sample();
+    const std::regex directName(R"(^\S+-(\d) ([0-9.]+)kW (\d+)V (\d+)Hz$)");
+    int variants = 0;
+    for (int s = 0; s < d.GetDirectSeries().Count(); ++s) {
+        CFanSeries_Direct& series = *d.GetDirectSeries().Get(s);
+        for (int m = 0; m < series.Models.Count(); ++m)
+            for (int v = 0; v < series.Models.Get(m)->Motors.Count(); ++v) {
+                const CMotor_Direct& variant = *series.Models.Get(m)->Motors.Get(v);
+                SCOPED_TRACE(series.Code + " " + series.Models.Get(m)->ModelName + " " + variant.MotorName);
+                std::smatch name;
+                ASSERT_TRUE(std::regex_match(variant.MotorName, name, directName));
+                EXPECT_EQ(std::stoi(name[1].str()), d.GetMotorPoles(1, series.Code, variant.RatingSped));
+                EXPECT_EQ(platform::CAtof(name[2].str()), variant.Power);
+                EXPECT_EQ(platform::CAtof(name[3].str()), variant.Volt);
+                EXPECT_EQ(platform::CAtof(name[4].str()), variant.Frequency);
+                ++variants;
+            }
+    }
+    const std::regex pipeName(R"(^\d+mm (\d+)W$)");
+    for (int s = 0; s < d.GetPipeSeries().Count(); ++s) {
+        CFanSeries_Pipe& series = *d.GetPipeSeries().Get(s);
+        for (int m = 0; m < series.Models.Count(); ++m)
+            for (int v = 0; v < series.Models.Get(m)->Voltages.Count(); ++v) {
+                const CVoltage_Pipe& variant = *series.Models.Get(m)->Voltages.Get(v);
+                SCOPED_TRACE(series.Code + " " + series.Models.Get(m)->ModelName + " " + variant.MotorName);
+                std::smatch name;
+                ASSERT_TRUE(std::regex_match(variant.MotorName, name, pipeName));
+                EXPECT_NEAR(platform::CAtof(name[1].str()), variant.Power * 1000, 1e-6);
+                ++variants;
+            }
+    }
+    EXPECT_GT(variants, 0);
+
+    std::map<std::string, std::pair<double, int>> tables; // name -> power, poles
+    for (int group = 0; group < MotorGroups; ++group)
+        for (int j = 0; j < PoleClasses; ++j)
+            for (int m = 0; m < d.GetMotorList(group, j).Count(); ++m) {
+                const CMotor& motor = *d.GetMotorList(group, j).Get(m);
+                tables[motor.Name] = {motor.RatedPower, 2 * j + 2};
+            }
+    platform::SetProgramFolder(std::string(NORVO_CLASSIC_DIR) + "/");
+    CPartMetaManager accessories;
+    accessories.Load();
+    platform::SetProgramFolder({});
+    int tabled = 0;
+    for (int g = 0; g < accessories.Groups().Count(); ++g)
+        for (int u = 0; u < accessories.Groups().Get(g)->Count(); ++u) {
+            CPartMetaUnit& unit = *accessories.Groups().Get(g)->Get(u);
+            for (int p = 0; p < unit.Providers.Count(); ++p)
+                for (int s = 0; s < unit.Providers.Get(p)->Specs.Count(); ++s) {
+                    const CPartSpec& spec = *unit.Providers.Get(p)->Specs.Get(s);
+                    const auto found = tables.find(spec.Name);
+                    if (spec.FirstText != "DJ" || found == tables.end())
+                        continue;
+                    const auto described = ParseMotorDescription(spec.SecondText);
+                    ASSERT_TRUE(described) << spec.Name << " " << spec.SecondText;
+                    EXPECT_EQ(described->Power, found->second.first) << spec.Name;
+                    EXPECT_EQ(described->Poles, found->second.second) << spec.Name;
+                    ++tabled;
+                }
+        }
+    EXPECT_GT(tabled, 0);
 }
 
 // The accessory page heads its groups with the catalogue's group codes ("dj", "jzq", ...) and lists

@@ -483,10 +483,11 @@ TEST_F(PresenterTest, KindCellsOfDirectAxialAndPipeRows)
     EXPECT_EQ(a[11], "123.26");
     EXPECT_EQ(a[12], "117.26");
     EXPECT_EQ(a[13], "156");
-    EXPECT_EQ(a[14], "138");
+    EXPECT_EQ(a[14], "147"); // the total of the A-weighted bands 39 to 46 beside it
     EXPECT_EQ(a[15], "139");
     EXPECT_EQ(a[22], "146");
     EXPECT_EQ(a[23], "160.3");
+    EXPECT_EQ(a[24], "161"); // the fan with the motor its record names
 
     // The pipe row gives the candidate's pressures in Pa whatever the duty's units.
     EXPECT_EQ(p[3], "360");

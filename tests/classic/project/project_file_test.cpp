@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 
 // Norvo4's project classes are linked too: the tests live in Norvo's namespace.
@@ -314,22 +315,36 @@ TEST(ClassicProjectFile, EveryCutIsRefusedWithoutTouchingTheProject)
     }
 }
 
-// Another program cuts the file short while the open reads it (a sync client, a copy over the
-// file): refused as damaged, the open project staying.
-TEST(ClassicProjectFile, AFileCutShortWhileItIsReadIsRefusedAsDamaged)
+// Another program changes the file while the open reads it (a sync client, a copy over the file):
+// cut short, or written over in place with its old time put back. Refused as damaged, the open
+// project staying.
+TEST(ClassicProjectFile, AFileChangedWhileItIsReadIsRefusedAsDamaged)
 {
     const std::string bytes = Generate(FullProject);
     ASSERT_GT(bytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
+    std::string otherVersion = FullProject;
+    otherVersion.replace(otherVersion.find("PF-07"), 5, "PF-08");
+    otherVersion = Generate(otherVersion);
+    ASSERT_EQ(otherVersion.size(), bytes.size());
+    ASSERT_NE(otherVersion, bytes);
+
     TempFolder folder;
-    const std::string path = folder.Write("cut.qnz", bytes);
-    FanSelProject project;
-    MakeOpenProject(project);
-    const ProjectState before = StateOf(project);
-    testsupport::CutShortWhileRead cut(path);
-    EXPECT_FALSE(project.LoadFromFile(path));
-    EXPECT_TRUE(cut.Cut());
-    ExpectSameState(StateOf(project), before);
-    EXPECT_EQ(project.LoadError().rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u) << project.LoadError();
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "written over, its time put back");
+        const std::string path = folder.Write("changed.qnz", bytes);
+        FanSelProject project;
+        MakeOpenProject(project);
+        const ProjectState before = StateOf(project);
+        std::unique_ptr<testsupport::ChangedWhileRead> change;
+        if (cutShort)
+            change = std::make_unique<testsupport::CutShortWhileRead>(path);
+        else
+            change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+        EXPECT_FALSE(project.LoadFromFile(path));
+        EXPECT_TRUE(change->Changed());
+        ExpectSameState(StateOf(project), before);
+        EXPECT_EQ(project.LoadError().rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u) << project.LoadError();
+    }
 }
 
 TEST(ClassicProjectFile, CountsAndLengthsBeyondTheFileAreDamage)

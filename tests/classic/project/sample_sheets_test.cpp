@@ -108,16 +108,11 @@ bool PrintsZero(const std::string& text)
     return error == std::errc() && stop != begin && value == 0;
 }
 
-// The parameters a template prints in the texts of its sheet ("${NAME}"). A page of its own (the
-// axial sheet's page of every slot of the candidate, most of them 0 for an axial fan) is no field.
+// The parameters a template prints in the texts of its sheet ("${NAME}").
 std::vector<std::string> PrintedParameters(const std::string& templatePath)
 {
     std::string xml;
     EXPECT_TRUE(platform::ReadWholeFile(templatePath, xml)) << templatePath;
-    for (std::size_t page = xml.find("<staticPage>"); page != std::string::npos; page = xml.find("<staticPage>")) {
-        const std::size_t end = xml.find("</staticPage>", page);
-        xml.erase(page, end == std::string::npos ? std::string::npos : end - page);
-    }
     std::vector<std::string> names;
     std::set<std::string> seen;
     const std::regex reference(R"(\$\{([A-Za-z0-9_]+)\})");
@@ -205,6 +200,8 @@ TEST_F(SampleSheetsTest, EveryKindFindsAFanInTheMiddleOfItsRangeAndItsSheetPrint
                 EXPECT_FALSE(shown.empty()) << name;
                 EXPECT_FALSE(PrintsZero(shown)) << name << " = " << shown;
             }
+            // The customer's sheet is one page: no dump of the candidate's slots behind it.
+            EXPECT_EQ(report.GridReport->Generate(report::OutputKind::Export).pages.size(), 1u);
             // The curve picture went into its box (the pipe sheet hands it over as a parameter).
             const auto box = report.GridReport->ControlByName("PIC1");
             report::Parameter* parameter = report.GridReport->ParameterByName("PIC1");

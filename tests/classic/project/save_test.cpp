@@ -208,9 +208,11 @@ TEST(ClassicProjectSave, ModifiedFollowsTheProjectCommands)
 }
 
 // The question before the save names what would not read back: the characters the code page
-// lacks, at most twenty a field with the count of the others, and an undecodable byte kept from a
-// file that would make a character with the letter typed after it ("丄" of 0x81 and "A"). Yes saves
-// "?" in their place and the rest of each text reads back as it was.
+// lacks, at most twenty a field with the count of the others, an undecodable byte kept from a file
+// that would make a character with the letter typed after it ("丄" of 0x81 and "A"), a NUL (at
+// which the reader ends a text: a duty-list cell "PF_x0000_-1"), and bytes that are no UTF-8 (from
+// a workbook). Yes saves "?" in their place, one for each byte that is no UTF-8, and the rest of
+// each text reads back as it was.
 TEST(ClassicProjectSave, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMarks)
 {
     const std::string hangul = testsupport::CharacterRun(0xAC00, 2000);
@@ -219,19 +221,25 @@ TEST(ClassicProjectSave, TextsThatWouldNotReadBackAreNamedAndSavedAsQuestionMark
     TempFolder folder;
     ScopedScriptedDialogs dialogs;
     FanSelProject project;
-    AddItems(project, 1);
+    AddItems(project, 2);
     project.Items.Get(0)->EquipmentNo = escaped + "A";
     project.Items.Get(0)->Remark = hangul;
+    project.Items.Get(1)->Index = 2;
+    project.Items.Get(1)->EquipmentNo = std::string("PF\0-1", 5);
+    project.Items.Get(1)->Remark = "\xE9\xA3" "A \xF0\x9F\x98\xF0\x9F\x98" "ab";
 
     dialogs->answers = {platform::IDYES};
     ASSERT_TRUE(project.SaveToFile(folder.File("p.qnz")));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_THAT(dialogs->shown[0].text, ::testing::HasSubstr("\n第1项 设备编号: " + escaped + "\n第1项 备注: " + first20 +
-                                                             " ……另有1980个字符\n"));
+                                                             " ……另有1980个字符\n第2项 设备编号: [NUL]\n"
+                                                             "第2项 备注: \xEF\xBF\xBD\n"));
     FanSelProject reread;
     ASSERT_TRUE(reread.LoadFromFile(folder.File("p.qnz")));
     EXPECT_EQ(reread.Items.Get(0)->EquipmentNo, "?A");
     EXPECT_EQ(reread.Items.Get(0)->Remark, std::string(2000, '?'));
+    EXPECT_EQ(reread.Items.Get(1)->EquipmentNo, "PF?-1");
+    EXPECT_EQ(reread.Items.Get(1)->Remark, "??A ??????ab");
 }
 
 TEST(ClassicProjectSave, EnglishTextsComeFromNorvosLanguageFile)

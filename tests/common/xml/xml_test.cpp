@@ -206,7 +206,12 @@ TEST(XmlDocument, WideTextRoundTrips)
 {
     const std::string text = "a风\xF0\x9F\x98\x80z";
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
+    // Each byte that is no UTF-8 is one U+FFFD, as the code-page converters read it, and a
+    // character after it is kept.
     EXPECT_EQ(Utf8ToUtf16("\xFF"), u"\uFFFD");
+    EXPECT_EQ(Utf8ToUtf16("\xE9\xA3" "A"), u"\uFFFD\uFFFDA");
+    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98" "ab"), u"\uFFFD\uFFFD\uFFFDab");
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80\xE0\x80\x80"), std::u16string(6, u'\uFFFD'));
     // The lossless escape of an undecodable code-page byte survives the round trip.
     const std::string escaped = platform::Cp936ToUtf8("\x80");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(escaped)), escaped);

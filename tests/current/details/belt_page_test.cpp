@@ -5,6 +5,7 @@
 
 #include "common/catalogue/CatalogueLayout.h"
 #include "controls/ControlEdit.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Paths.h"
 #include "platform/gui/StringGrid.h"
 #include "project/CatalogueLookup.h"
@@ -13,7 +14,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 using details_test::DetailPagesTest;
@@ -46,6 +49,26 @@ bool SameRecord(const CResultRecord& a, const CResultRecord& b)
 {
     return a.kind == b.kind && std::memcmp(a.texts, b.texts, sizeof a.texts) == 0 &&
            std::memcmp(a.values, b.values, sizeof a.values) == 0;
+}
+
+// The decimals a number text shows ("12.5 mm" shows 1).
+int DecimalsShown(const std::string& text)
+{
+    std::size_t used = 0;
+    platform::CStrtod(text, &used);
+    const std::size_t point = text.find('.');
+    return point == std::string::npos || point >= used ? 0 : static_cast<int>(used - point - 1);
+}
+
+// Two texts showing one figure: both numbers, apart by no more than the rounding of the text that
+// shows fewer decimals.
+bool SameFigure(const std::string& a, const std::string& b)
+{
+    std::size_t usedA = 0, usedB = 0;
+    const double x = platform::CStrtod(a, &usedA), y = platform::CStrtod(b, &usedB);
+    if (usedA == 0 || usedB == 0)
+        return false;
+    return std::fabs(x - y) <= 0.5 * std::pow(10.0, -std::min(DecimalsShown(a), DecimalsShown(b))) + 1e-9;
 }
 
 // The variant of the sample's first standard motor of the brand with that pole count.
@@ -160,6 +183,78 @@ TEST_F(DetailPagesTest, BeltDriveDesignedChosenSavedAndReadBackFromTheProjectFil
     EXPECT_EQ(page.edtL->Text(), "1234");
     EXPECT_EQ(ValueColumn(*page.grd1), shown);
     EXPECT_EQ(page.SelectedDrive(), -1);
+}
+
+// Every column of the drive list shows the figure the page shows for the drive under the same name:
+// the drive grid's rows by section and caption, the required power in the workbench's duty grid.
+// Figures are compared as numbers within the rounding of the coarser of the two texts.
+TEST_F(DetailPagesTest, EveryColumnOfTheDriveListShowsWhatThePageShowsForTheDrive)
+{
+    struct Shown {
+        const char* listTitle;
+        const char* section; // a heading row of the drive grid; null: the duty grid's "电机功率"
+        const char* caption;
+    };
+    const Shown columns[] = {
+        {"极数", "电机参数", "极数"},        {"电机功率", "电机参数", "功率"},   {"电机转速", "电机参数", "转速"},
+        {"电机皮带轮", "电机参数", "皮带轮"}, {"风机皮带轮", "风机参数", "皮带轮"}, {"皮带根数", "皮带参数", "根数"},
+        {"皮带长度", "皮带参数", "长度"},    {"中心距", "皮带参数", "中心距"},   {"风机转速", "风机参数", "转速"},
+        {"转速差", "风机参数", "转速差"},    {"皮带速度", "皮带参数", "带速"},   {"风机轴功率", "风机参数", "轴功率"},
+        {"所需功率", nullptr, "电机功率"},
+    };
+    FanSelItem& item = AddItem();
+    item.motorType = "ptdj";
+    item.motorBrand = "VORK";
+    item.SetMotorSpecs(SampleMotorSpecs(4));
+    TDgvUnit& unit = OpenOnProject();
+    ClickButton(unit.btnSheet[4]);
+    TBeltUnit& page = *beltPage;
+    TickAll(page.chklst2);
+    ClickButton(page.btnSelect);
+    ASSERT_GT(GlobalCalResult().GetCount(), 3);
+    const int row = 3;
+    ClickRow(row);
+    ASSERT_EQ(page.SelectedDrive(), List().RowNumber(row));
+
+    // The row of the drive grid under a heading with that caption.
+    const auto pageRow = [&](const std::string& section, const std::string& caption) {
+        bool inSection = false;
+        for (int r = 0; r < page.grd1->RowCount(); ++r) {
+            if (page.grd1->MergeSpan(0, r).first == 2)
+                inSection = page.grd1->Cells(0, r) == section;
+            else if (inSection && page.grd1->Cells(0, r) == caption)
+                return r;
+        }
+        return -1;
+    };
+    const auto dutyColumn = [&](const std::string& caption) {
+        for (int c = 1; c < unit.grid1->ColCount(); ++c)
+            if (unit.grid1->Cells(c, 0) == caption)
+                return c;
+        return -1;
+    };
+    int compared = 0;
+    for (int c = 1; c < List().ColCount(); ++c) {
+        const std::string title = List().Cells(c, 0);
+        SCOPED_TRACE(title);
+        const auto column = std::find_if(std::begin(columns), std::end(columns),
+                                         [&](const Shown& s) { return title == s.listTitle; });
+        ASSERT_NE(column, std::end(columns)) << "a list column the page shows nowhere";
+        std::string shown;
+        if (column->section) {
+            const int r = pageRow(column->section, column->caption);
+            ASSERT_GE(r, 0) << column->section << " / " << column->caption;
+            shown = page.grd1->Cells(1, r);
+        } else {
+            const int d = dutyColumn(column->caption);
+            ASSERT_GE(d, 0) << column->caption;
+            shown = unit.grid1->Cells(d, 3);
+        }
+        const std::string listed = List().Cells(c, row);
+        EXPECT_TRUE(SameFigure(listed, shown)) << "list " << listed << ", page " << shown;
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(std::size(columns)));
 }
 
 TEST_F(DetailPagesTest, BeltInputsAreCheckedInOrderAndWhatPassedStaysInTheItem)

@@ -4,6 +4,7 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
+#include "tests/support/PictureTexts.h"
 #include "tests/support/PrintedPictures.h"
 
 #include "platform/base/Numbers.h"
@@ -144,9 +145,15 @@ TEST_F(DataSheetTest, EveryParameterSetIsDeclaredAndPlacedAndNothingDeclaredIsLe
             for (const report::Band& band : t.staticPages)
                 for (const report::Box& box : band.boxes)
                     placed += box.text + "\n";
+            // The axial presenter fills every slot of the candidate ("S<n>", "D<n>"); its sheet
+            // declares and prints those a customer reads.
+            const std::regex slot("[SD][0-9]+");
             std::set<std::string> set{"Index"};
-            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next())
-                set.insert(sheet->ParameterTexts.CurrentKey());
+            for (sheet->ParameterTexts.First(); !sheet->ParameterTexts.IsEnd(); sheet->ParameterTexts.Next()) {
+                const std::string& name = sheet->ParameterTexts.CurrentKey();
+                if (kind != 2 || !std::regex_match(name, slot) || placed.find("${" + name + "}") != std::string::npos)
+                    set.insert(name);
+            }
             std::set<std::string> declared;
             for (const report::ParameterDef& p : t.parameters)
                 declared.insert(p.name);
@@ -191,11 +198,13 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
                 EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
             }
             EXPECT_EQ(pressure, FormatPressure(0, c.values[std::array{8, 2, 16, 2, 2}[d.kind]]));
-            EXPECT_EQ(reporttest::PdfPages(pdf), d.kind == 2 ? 2 : 1); // the axial record page
+            // One page: what a customer receives, nothing for a technical check behind it.
+            EXPECT_EQ(reporttest::PdfPages(pdf), 1);
             // The curve is drawn by the PDF itself; the stand-in outline is a picture file's pixels.
             EXPECT_EQ(PdfPictures(pdf), 1);
             int boxes = 0;
-            for (const report::PageItem& placed : sheet->GridReport->Generate(report::OutputKind::Export).pages[0].items)
+            const report::Document exported = sheet->GridReport->Generate(report::OutputKind::Export);
+            for (const report::PageItem& placed : exported.pages[0].items)
                 boxes += placed.kind == report::BoxKind::Picture && placed.picture != nullptr;
             EXPECT_EQ(boxes, 2);
             EXPECT_NE(text.find(language == std::string("cn") ? "风机技术数据表" : "FanDataSheet"), std::string::npos);
@@ -366,7 +375,10 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
     EXPECT_EQ(other, single);
     int w = 0, h = 0;
     ASSERT_TRUE(Sheet()->GetControlSize("PIC1", w, h));
-    EXPECT_EQ(multi.size(), QSize(w, h)); // the box's layout
+    EXPECT_EQ(single.size(), QSize(w, h)); // the box's layout
+    // The sheet has more pixels than its box, in the box's proportions: it fills the box.
+    EXPECT_GT(multi.width(), w);
+    EXPECT_NEAR(double(multi.width()) / multi.height(), double(w) / h, 0.01);
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
@@ -378,6 +390,49 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
         return sheet->GridReport->ControlByName("PIC1")->Picture()->Pixels(1);
     };
     EXPECT_EQ(directPicture("0"), directPicture("1"));
+}
+
+// The single curve writes its pressure caption at the top of the column of pressure labels, so a
+// tick just under the plot's top meets it at any size of the picture: those pairs are the chart's
+// own layout, not the sheet's.
+std::string WithoutCaptionOverTopLabel(const std::string& pairs)
+{
+    static const std::regex captionAndLabel("\"Pt \\(pa\\)\" and \"[0-9]+\"\n");
+    return std::regex_replace(pairs, captionAndLabel, "");
+}
+
+// Every kind's chart as its sheet prints it: the labels (the scales' values, the axial fan's blade
+// angles and maximum power, the belt-driven sheet's efficiencies, powers and speeds) and the
+// captions each stand apart, in both languages. The belt-driven fan prints the curve page's view,
+// the sheet with its many lines or the single curve.
+TEST_F(DataSheetTest, EveryKindsChartLabelsStandApartOnThePrintedSheet)
+{
+    struct Case {
+        const KindDuty& duty;
+        const char* curveView;   // "curvetype": 1 the belt-driven sheet, 0 the single curve
+        std::size_t fewestTexts; // fewer, and the chart is not the one meant
+    };
+    const Case cases[] = {
+        {Duties[0], "1", 30}, {Duties[0], "0", 8}, {Duties[1], "0", 8},
+        {Duties[2], "0", 12}, {Duties[3], "0", 8}, {Duties[4], "0", 8},
+    };
+    for (const char* language : {"cn", "en"}) {
+        settings.languageCode = language;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.duty.word) + " view " + c.curveView + " " + language);
+            Project().viewSettings.Add("curvetype", c.curveView);
+            FanSelItem item(1, 1, c.duty.flow, 0, 0, c.duty.pressure, 0);
+            Select(item, c.duty);
+            COutputReport output;
+            auto sheet = output.CreateDataSheet(item);
+            ASSERT_TRUE(sheet);
+            const auto box = sheet->GridReport->ControlByName("PIC1");
+            ASSERT_TRUE(box && box->Picture());
+            const std::vector<testsupport::PlacedText> texts = testsupport::TextsInside(*box->Picture());
+            ASSERT_GT(texts.size(), c.fewestTexts);
+            EXPECT_EQ(WithoutCaptionOverTopLabel(testsupport::TextsRunningTogether(texts)), "");
+        }
+    }
 }
 
 TEST_F(DataSheetTest, PicturesGoOnlyIntoTheBoxesTheTemplateHas)
@@ -483,8 +538,8 @@ TEST_F(DataSheetTest, PreviewOfOneItemOffersTheHandbookPages)
         int pages;
     };
     const Case cases[] = {
-        {platform::IDNO, {"轴流风机数据表"}, 2},
-        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 4},
+        {platform::IDNO, {"轴流风机数据表"}, 1},
+        {platform::IDYES, {"轴流风机数据表", "轴流风机手册"}, 3},
     };
     for (const Case& c : cases) {
         previews.clear();

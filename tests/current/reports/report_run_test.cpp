@@ -114,8 +114,8 @@ TEST_F(ReportRunTest, TickedItemsGiveTheirSheetsInListOrderAndEachHandbookOnce)
     std::vector<std::string> withHandbooks = sheets;
     withHandbooks.insert(withHandbooks.end(), {"皮带手册", "轴流手册", "屋顶手册"});
     const Case cases[] = {
-        {platform::IDNO, sheets, 5},         // the axial sheet has a record page of its own
-        {platform::IDYES, withHandbooks, 9}, // two, one and one handbook pages
+        {platform::IDNO, sheets, 4},         // a page a sheet
+        {platform::IDYES, withHandbooks, 8}, // two, one and one handbook pages
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

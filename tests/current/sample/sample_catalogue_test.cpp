@@ -1,7 +1,8 @@
 // The shipped sample catalogue as a new user meets it: every series it names has fans to select,
-// every variant offered fits the project's supply, the belt-driven fans' speed and efficiency lines
-// are whole, and every fan kind finds a fan in the middle of its range, by hand and by the smart
-// button, whose data sheet shows a value in every field it fills.
+// every variant offered fits the project's supply, the belt-driven fans' speed lines rise evenly and
+// their efficiency lines are whole, every motor a model row names has that row's power and poles, and
+// every fan kind finds a fan in the middle of its range, by hand and by the smart button, whose data
+// sheet shows a value in every field it fills.
 #include "common/catalogue/CatalogueLayout.h"
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
@@ -34,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -104,6 +107,20 @@ bool IsZero(const std::string& text)
     std::size_t used = 0;
     const double value = platform::CStrtod(text, &used);
     return used > 0 && value == 0 && (used == text.size() || text[used] == ' ');
+}
+
+// A motor tag as the catalogue writes it ("2.2kW/2P"): its power and pole count; false for any
+// other text.
+bool ParseMotorTag(const std::string& tag, double& power, int& poles)
+{
+    std::size_t used = 0;
+    power = platform::CStrtod(tag, &used);
+    if (used == 0 || tag.compare(used, 3, "kW/") != 0)
+        return false;
+    const std::string rest = tag.substr(used + 3);
+    std::size_t digits = 0;
+    poles = static_cast<int>(platform::CStrtod(rest, &digits));
+    return digits > 0 && rest.substr(digits) == "P";
 }
 
 // What a box of the sheet shows for a parameter.
@@ -299,7 +316,7 @@ TEST_F(SampleCatalogueTest, EveryVariantOfferedFitsTheProjectsSupply)
         }
 }
 
-TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesEndAtTheMaximumSpeedAndEfficiencyLinesRiseAndFall)
+TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesRiseEvenlyToTheMaximumSpeedAndEfficiencyLinesRiseAndFall)
 {
     const CMyTable& models = Table(catalogue::SlotBeltModels);
     ASSERT_GT(models.RecordCount(), 0);
@@ -314,6 +331,14 @@ TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesEndAtTheMaximumSpeedAndEfficienc
         ASSERT_GE(speeds.size(), 2u);
         EXPECT_TRUE(std::is_sorted(speeds.begin(), speeds.end(), std::less_equal<>())) << "speeds rise";
         EXPECT_EQ(speeds.back(), m.GetFloat("MaxSped"));
+        // Evenly spaced up to the maximum: no gap wider than the others by more than the rounding
+        // of the listed speeds to 10 r/min.
+        double narrowest = speeds.back(), widest = 0;
+        for (std::size_t n = 1; n < speeds.size(); ++n) {
+            narrowest = std::min(narrowest, speeds[n] - speeds[n - 1]);
+            widest = std::max(widest, speeds[n] - speeds[n - 1]);
+        }
+        EXPECT_LE(widest - narrowest, 10) << "speed lines " << ::testing::PrintToString(speeds);
         // The rising side, then the falling side: one peak, inside the list.
         const auto peak = std::max_element(efficiencies.begin(), efficiencies.end());
         ASSERT_NE(peak, efficiencies.end());
@@ -324,6 +349,54 @@ TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesEndAtTheMaximumSpeedAndEfficienc
     }
 }
 
+// A model row that names its motor names one of its own power and poles: the model's own motors
+// (what the sheets and lists show of it) hold the name with that tag, and where the motor table
+// lists the same name, it lists it with that power and those poles. The tag is looked up by the
+// variant text alone, so one variant text stands for one tag in every series.
+TEST_F(SampleCatalogueTest, EveryMotorAModelRowNamesHasThatRowsPowerAndPoles)
+{
+    const CMyTable& motors = Table(catalogue::SlotMotors);
+    int named = 0;
+    for (const int slot : {catalogue::SlotDirectModels, catalogue::SlotPipeModels}) {
+        const CMyTable& models = Table(slot);
+        for (int i = 0; i < models.RecordCount(); ++i) {
+            const CMyRecord& m = *models.RecordAt(i);
+            const std::string name = m.GetText("MotorName");
+            if (name.empty())
+                continue;
+            ++named;
+            // Whatever the tables store them as (a float, a double, an int).
+            const double power = m.GetValuePtr("Power").NumberAt(0);
+            const int poles = static_cast<int>(m.GetValuePtr("Pole").NumberAt(0));
+            SCOPED_TRACE(m.GetText("Series") + " " + m.GetText("ModelName") + " " + platform::IntToStr(m.GetInt("Volt")) +
+                         " V " + platform::IntToStr(m.GetInt("Frequency")) + " Hz: " + name);
+            const CMyRecord* own = project::FirstRecord(catalogue::SlotSeriesMotors, {}, {m.GetText("Series"), name});
+            ASSERT_NE(own, nullptr) << "no row among the models' own motors";
+            double tagPower = 0;
+            int tagPoles = 0;
+            ASSERT_TRUE(ParseMotorTag(own->GetText("tag"), tagPower, tagPoles)) << own->GetText("tag");
+            EXPECT_NEAR(tagPower, power, 1e-4) << own->GetText("tag");
+            EXPECT_EQ(tagPoles, poles) << own->GetText("tag");
+            for (int j = 0; j < motors.RecordCount(); ++j) {
+                const CMyRecord& motor = *motors.RecordAt(j);
+                if (motor.GetText("MotorName") != name)
+                    continue;
+                EXPECT_NEAR(motor.GetDouble("Power"), power, 1e-4) << "motor table, " << motor.GetText("tag");
+                EXPECT_EQ(motor.GetInt("Pole"), poles) << "motor table, " << motor.GetText("tag");
+            }
+        }
+    }
+    EXPECT_GT(named, 0);
+
+    const CMyTable& own = Table(catalogue::SlotSeriesMotors);
+    std::map<std::string, std::string> tagOfSpecs;
+    for (int i = 0; i < own.RecordCount(); ++i) {
+        const CMyRecord& motor = *own.RecordAt(i);
+        const auto known = tagOfSpecs.emplace(motor.GetText("specs"), motor.GetText("tag")).first;
+        EXPECT_EQ(known->second, motor.GetText("tag")) << motor.GetText("Series") << " " << motor.GetText("specs");
+    }
+}
+
 TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndItsSheetShowsEveryValue)
 {
     struct Kind {
@@ -331,14 +404,15 @@ TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndIts
         int kind;
         double flow, pressure; // in the middle of what the type's series cover
         // Fields the sheet may leave empty: the belt drive before a drive is saved, the model's own
-        // motor where the catalogue names none.
+        // motor where the catalogue names none (direct-driven fans for a single-phase supply; every
+        // pipe fan names its built-in motor).
         std::set<std::string> mayBeEmpty;
     };
     const Kind kinds[] = {
         {"0101", 0, 6000, 600, {"ZV18", "ZV19", "ZV20", "ZV21", "ZV22"}},
         {"0102", 1, 4000, 600, {"ZV7"}},
         {"0103", 2, 12000, 200, {}},
-        {"0104", 3, 1500, 300, {"ZV7"}},
+        {"0104", 3, 1500, 300, {}},
         {"0105", 4, 6000, 250, {}},
     };
     std::vector<std::unique_ptr<FanSelItem>> byHand;
@@ -381,8 +455,8 @@ TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndIts
     for (int i = 0; i < items; ++i) {
         const Kind& k = kinds[i];
         for (FanSelItem* item : {byHand[static_cast<std::size_t>(i)].get(), Project().items.Get(i)}) {
-            if (!item->HasSelectedResult())
-                continue;
+            // An item without a fan has no sheet to look at: that is the fault itself.
+            ASSERT_TRUE(item->HasSelectedResult()) << k.typeCode;
             SCOPED_TRACE(std::string(k.typeCode) + " " + item->GetModelName());
             auto sheet = COutputReport().CreateDataSheet(*item);
             ASSERT_TRUE(sheet);

@@ -68,11 +68,21 @@ bool IsEscape(std::string_view s, std::size_t i, unsigned char& byte)
     return true;
 }
 
-std::size_t SequenceLength(unsigned char lead)
+// The length of the well-formed UTF-8 character the text starts with, as iconv decodes it; 1 when
+// it starts with none.
+std::size_t CharacterLength(std::string_view text)
 {
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
+    Iconv decode("UTF-32LE", "UTF-8");
+    for (std::size_t len = 2; len <= 4 && len <= text.size(); ++len) {
+        std::string unit;
+        bool whole = true;
+        decode.Convert(text.substr(0, len), unit, [&](std::string_view) {
+            whole = false;
+            return std::size_t{1};
+        });
+        if (whole && unit.size() == 4)
+            return len;
+    }
     return 1;
 }
 
@@ -94,15 +104,11 @@ std::string Utf8ToCp936(std::string_view utf8)
     Iconv to("CP936", "UTF-8");
     std::string out;
     auto convert = [&](std::string_view run) {
+        // iconv stops at a character the code page lacks and at a byte that is no UTF-8: the one
+        // becomes "?" whole, the other a "?" of its own.
         to.Convert(run, out, [&](std::string_view rest) {
-            const auto lead = static_cast<unsigned char>(rest[0]);
-            const std::size_t len = SequenceLength(lead);
-            if (len == 1 || len > rest.size()) {
-                out += static_cast<char>(lead);
-                return std::size_t{1};
-            }
             out += '?';
-            return len;
+            return CharacterLength(rest);
         });
     };
     std::size_t runStart = 0;

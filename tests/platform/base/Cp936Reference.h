@@ -9,8 +9,8 @@ namespace cp936reference {
 
 // Undecodable bytes become U+DC00 + byte.
 std::string Cp936ToUtf8(std::string_view cp936);
-// Escaped bytes go back to their byte; characters CP936 lacks become "?"; bytes that are no UTF-8
-// are kept, or become "?" with the bytes their lead byte claims when the text holds them.
+// Escaped bytes go back to their byte; characters CP936 lacks become "?"; each byte that is no
+// UTF-8 becomes "?".
 std::string Utf8ToCp936(std::string_view utf8);
 
 } // namespace cp936reference

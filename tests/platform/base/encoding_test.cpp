@@ -2,6 +2,8 @@
 #include "tests/platform/base/Cp936Reference.h"
 #include "tests/support/CharacterRun.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,15 @@
 #include <vector>
 
 using namespace platform;
+
+namespace {
+
+std::string Utf8Of(char32_t cp) { return testsupport::CharacterRun(cp, 1); }
+
+// The escape of an undecodable byte, as reading a file gives it.
+std::string Escaped(unsigned char byte) { return Utf8Of(0xDC00 + byte); }
+
+} // namespace
 
 TEST(Encoding, RoundTripsChineseText)
 {
@@ -53,6 +64,81 @@ TEST(Encoding, OrdersByCp936Bytes)
     std::sort(expected.begin(), expected.end(),
               [](const std::string& x, const std::string& y) { return Utf8ToCp936(x) < Utf8ToCp936(y); });
     EXPECT_EQ(words, expected);
+}
+
+namespace {
+
+// The order texts are meant to have, built straightforwardly over whole texts: first by bytes
+// that are the CP936 bytes of what the code page holds, the byte of an escaped byte, and 0xFF with
+// the UTF-8 bytes of anything else; then, where those are the same, by the UTF-8 bytes.
+std::string OrderKey(std::string_view text)
+{
+    std::string key;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = NextUtf8Step(text, i);
+        const std::string_view taken = text.substr(i, step.length);
+        if (step.kind == Utf8Step::Kind::EscapedByte)
+            key += static_cast<char>(step.value);
+        else if (step.kind == Utf8Step::Kind::Character && FitsCp936(taken))
+            key += Utf8ToCp936(taken);
+        else
+            key += "\xFF" + std::string(taken);
+        i += step.length;
+    }
+    return key;
+}
+
+int ReferenceOrder(const std::string& a, const std::string& b)
+{
+    const int byKey = OrderKey(a).compare(OrderKey(b));
+    const int c = byKey != 0 ? byKey : a.compare(b);
+    return (c > 0) - (c < 0);
+}
+
+} // namespace
+
+// Distinct texts never compare equal, so text-keyed maps never merge two keys: texts with escaped
+// bytes that a file would write as "?", characters the code page lacks, bytes that are no UTF-8.
+// Texts that share a beginning are ordered by the step they differ in, never by a byte in the
+// middle of one.
+TEST(Encoding, OrderKeepsEveryDistinctTextDistinct)
+{
+    const std::string pairs[][2] = {
+        {"KT" + Escaped(0x81) + "__A", "KT" + Escaped(0x82) + "__A"},
+        {"KT😀", "KT😁"},
+        {"Straße", "Strañe"},
+        {Escaped(0x81) + "A", "丄"},
+        {Escaped(0x80), "€"},
+        {"\xE9\xA3" "A", "\xE9\xA4" "A"},
+        {"\xC3", "\xC3\xA9"},
+        {"\xC3" "A", "\xC3\xA9"},
+    };
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(a + " / " + b);
+        EXPECT_NE(Cp936Compare(a, b), 0);
+        EXPECT_EQ(Cp936Compare(a, b), -Cp936Compare(b, a));
+        EXPECT_EQ(Cp936Compare(a, b), ReferenceOrder(a, b));
+    }
+
+    // Random texts of the pieces that matter, many sharing their beginning.
+    std::mt19937 rng(3);
+    const std::string pieces[] = {"A", "?", "\x7F", std::string(1, '\0'), "\x80", "\xA9", "\xC3", "\xE4",
+                                  "\xB8", "\xED", "\xF0\x9F", "风", "丄", "é", "ß", "😀", "😁", "€",
+                                  Escaped(0x80), Escaped(0x81), Escaped(0xA1), Escaped(0xFF)};
+    std::vector<std::string> texts;
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        for (std::size_t k = rng() % 5; k > 0; --k)
+            text += pieces[rng() % std::size(pieces)];
+        texts.push_back(text);
+    }
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size() && j < i + 40; ++j)
+            ASSERT_EQ(Cp936Compare(texts[i], texts[j]), ReferenceOrder(texts[i], texts[j]))
+                << texts[i] << " / " << texts[j];
+    std::sort(texts.begin(), texts.end(), Cp936Less());
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        ASSERT_LE(ReferenceOrder(texts[i], texts[i + 1]), 0) << texts[i] << " / " << texts[i + 1];
 }
 
 TEST(Encoding, CountsAndCutsCp936Bytes)
@@ -126,11 +212,6 @@ TEST(Encoding, NamesTheCharactersCodePage936Lacks)
 }
 
 namespace {
-
-std::string Utf8Of(char32_t cp) { return testsupport::CharacterRun(cp, 1); }
-
-// The escape of an undecodable byte, as reading a file gives it.
-std::string Escaped(unsigned char byte) { return Utf8Of(0xDC00 + byte); }
 
 // Where the one-pass conversion may differ from the reference: the reference wrote an escaped
 // byte that does not read back, and the conversion wrote "?" in its place.
@@ -243,6 +324,63 @@ TEST(Encoding, AnEscapedByteThatWouldNotReadBackIsWrittenAsQuestionMarkAndNamed)
             EXPECT_EQ(Cp936ToUtf8(c.bytes), c.text);
         }
     }
+}
+
+// Each byte that is part of no character becomes one "?", and only that byte: a character after it
+// is kept, and the bytes left over never read back as a character of their own. The check names
+// U+FFFD for them, and the file holds what it says.
+TEST(Encoding, EachByteThatIsNoUtf8BecomesOneQuestionMarkAndTakesNothingAlong)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a three-byte character cut short before a letter", "\xE9\xA3" "A", "??A"},
+        {"two four-byte characters cut short before letters", "\xF0\x9F\x98\xF0\x9F\x98" "ab", "??????ab"},
+        {"a two-byte lead before a letter", "\xC3" "A", "?A"},
+        {"a lead before a Chinese character", "\xE4" "风", "?\xB7\xE7"},
+        {"a lone continuation byte", "x\x80y", "x?y"},
+        {"an overlong slash", "\xC0\xAF", "??"},
+        {"a surrogate that is no escape", "\xED\xA0\x80" "A", "???A"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"a lead before an escaped byte", "\xE4" + Escaped(0xFF), "?\xFF"},
+        {"at the end", "abc\xE4\xB8", "abc??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Utf8ToCp936(c.text), c.bytes);
+        EXPECT_EQ(Cp936MissingCharacters(c.text), "\xEF\xBF\xBD");
+        EXPECT_EQ(Cp936ByteCount(c.text), c.bytes.size());
+        // Qt shows each such byte as one U+FFFD: what the screen shows is what the file holds (an
+        // escaped byte, which Qt shows as three, aside).
+        if (c.text.find("\xED\xB2") == std::string::npos && c.text.find("\xED\xB3") == std::string::npos) {
+            const QString shown = QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
+            const std::string reread = Cp936ToUtf8(c.bytes);
+            EXPECT_EQ(shown.count(QChar::ReplacementCharacter), std::count(reread.begin(), reread.end(), '?'));
+        }
+    }
+}
+
+// A NUL is a character of the code page; a file whose reader ends a text there gets "?" in its
+// place, and the check names it, in its place among the others.
+TEST(Encoding, ANulIsKeptOrNamedAndWrittenAsQuestionMarkAsTheFileNeeds)
+{
+    const std::string tag("PF\0-1", 5);
+    const std::string chinese("风\0机", 7);
+    EXPECT_EQ(Utf8ToCp936(tag), tag);
+    EXPECT_TRUE(FitsCp936(tag));
+    EXPECT_EQ(Cp936MissingCharacters(tag, 20).listed, "");
+
+    EXPECT_EQ(Utf8ToCp936(tag, NulInText::EndsText), "PF?-1");
+    EXPECT_FALSE(FitsCp936(tag, NulInText::EndsText));
+    EXPECT_EQ(Cp936MissingCharacters(tag, 20, NulInText::EndsText).listed, std::string(1, '\0'));
+    EXPECT_EQ(Utf8ToCp936(chinese, NulInText::EndsText), "\xB7\xE7?\xBB\xFA");
+    const MissingCharacters missing = Cp936MissingCharacters("\xC3\x9F" + std::string(1, '\0') + "µ", 1,
+                                                             NulInText::EndsText);
+    EXPECT_EQ(missing.listed, "ß");
+    EXPECT_EQ(missing.more, 2u);
 }
 
 TEST(Encoding, NamesTheFirstMissingCharactersAndCountsTheOthers)

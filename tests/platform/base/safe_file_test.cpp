@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,6 +144,18 @@ TEST_F(SafeFileReading, AFileChangedWhileItIsReadIsNeverAFault)
          whole + "more"},
         {"written over", [&](const std::string& path) { writeAt(path, 10, "XXXX"); },
          whole.substr(0, 10) + "XXXX" + whole.substr(14)},
+        // As cp -p, rsync --inplace -t or touch -r leave it: same size, the old modification time.
+        {"written over, its time put back",
+         [&](const std::string& path) {
+             struct stat before {};
+             ASSERT_EQ(::stat(path.c_str(), &before), 0);
+             // Later than the open by more than the system clock's coarse tick, as a writer is.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             writeAt(path, 10, "XXXX");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         whole.substr(0, 10) + "XXXX" + whole.substr(14)},
     };
     // A file written long ago: any write now gives it another modification time.
     const auto writeWhole = [&] {
@@ -181,6 +195,20 @@ TEST_F(SafeFileReading, AFileChangedWhileItIsReadIsNeverAFault)
     EXPECT_FALSE(file.Intact());
 }
 
+// How a child that met a bus error nobody handles ends: killed by the signal, or, where a sanitizer
+// runs, through its report.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kBusErrorReport = "BUS";
+bool DiedOfBusError(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 1; }
+#else
+constexpr const char* kBusErrorReport = "";
+bool DiedOfBusError(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS; }
+#endif
+
+// Exit codes of the children below: one that read on without a fault, one whose set-up failed.
+constexpr int kReadOn = 42;
+constexpr int kSetUpFailed = 43;
+
 // A bus error in any other mapping still ends the program as it always did (or goes to the
 // sanitizer's report where one runs): only the bytes of a file being parsed read as zeros.
 TEST_F(SafeFileReading, ABusErrorElsewhereStillEndsTheProgram)
@@ -188,18 +216,59 @@ TEST_F(SafeFileReading, ABusErrorElsewhereStillEndsTheProgram)
     const std::string path = folder.Write("other.bin", std::string(3 * 4096, 'x'));
     platform::FileBytes parsed;
     ASSERT_TRUE(parsed.Open(path));
-    const auto diedOfIt = [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 42; };
     EXPECT_EXIT(
         {
             const int fd = ::open(path.c_str(), O_RDWR);
             const auto* map = static_cast<const volatile char*>(::mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
             if (fd < 0 || map == MAP_FAILED || ::ftruncate(fd, 0) != 0)
-                std::_Exit(1);
+                std::_Exit(kSetUpFailed);
             const char lost = map[2 * 4096];
             static_cast<void>(lost);
-            std::_Exit(42); // read without a fault
+            std::_Exit(kReadOn);
         },
-        diedOfIt, "");
+        DiedOfBusError, kBusErrorReport);
+}
+
+// A bus error another process sends is no fault in a file being read: it ends the program as it
+// would without the guard, and is not taken for one.
+TEST_F(SafeFileReading, ABusErrorSentByAnotherProcessEndsTheProgram)
+{
+    const std::string path = folder.Write("parsed.bin", std::string(3 * 4096, 'x'));
+    platform::FileBytes parsed;
+    ASSERT_TRUE(parsed.Open(path));
+    EXPECT_EXIT(
+        {
+            if (::kill(::getpid(), SIGBUS) != 0)
+                std::_Exit(kSetUpFailed);
+            std::_Exit(kReadOn);
+        },
+        DiedOfBusError, kBusErrorReport);
+}
+
+// Where the program handles bus errors itself, a sent one goes to its handler, and the guard stays:
+// a file cut short afterwards still reads as zeros instead of ending the program.
+int sentBusErrors = 0;
+
+TEST_F(SafeFileReading, ABusErrorSentToAProgramThatHandlesItLeavesTheGuardInPlace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the guard installs once per process: a fresh one
+    const std::string path = folder.Write("cut.bin", std::string(3 * 4096, 'x'));
+    EXPECT_EXIT(
+        {
+            struct sigaction own {};
+            own.sa_handler = [](int) { ++sentBusErrors; };
+            sigemptyset(&own.sa_mask);
+            if (::sigaction(SIGBUS, &own, nullptr) != 0)
+                std::_Exit(kSetUpFailed);
+            platform::FileBytes file;
+            if (!file.Open(path) || ::kill(::getpid(), SIGBUS) != 0 || sentBusErrors != 1 ||
+                ::truncate(path.c_str(), 0) != 0)
+                std::_Exit(kSetUpFailed);
+            const std::string_view bytes = file.Bytes();
+            const bool zeros = bytes.size() == 3 * 4096 && bytes.find_first_not_of('\0') == std::string_view::npos;
+            std::_Exit(zeros && !file.Intact() ? kReadOn : kSetUpFailed);
+        },
+        ::testing::ExitedWithCode(kReadOn), "");
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "platform/cad/DxfTextLayout.h"
 #include "tests/platform/cad/DxfFixture.h"
 
+#include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 using namespace dxftest;
 using cadimage::Drawing;
@@ -256,9 +259,35 @@ TEST(DxfDrawing, SampleDrawingsHaveTheirTexts)
     auto d = Load(folder, Sample("centrifugal_fan.dxf"));
     ASSERT_TRUE(d);
     const auto texts = d->Texts();
-    for (const char* expected : {"离心风机外形图", "进风口 ⌀630", "1700", "⌀740", "说明：", "3. 允许偏差 ±2"})
+    for (const char* expected : {"离心风机外形图", "进风口 ⌀630", "出风口角度 0°", "1700", "⌀740", "说明：", "3. 允许偏差 ±2"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "不显示的注释"), texts.end());
+}
+
+// A figure in degrees on a sample drawing is an angle a fan can have: within one full turn.
+TEST(DxfDrawing, SampleDrawingsGiveAnglesWithinAFullTurn)
+{
+    const std::string degree = "°";
+    for (const char* name : {"centrifugal_fan.dxf", "axial_fan.dxf"}) {
+        TempFolder folder;
+        auto d = Load(folder, Sample(name));
+        ASSERT_TRUE(d) << name;
+        int angles = 0;
+        for (const std::string& text : d->Texts())
+            for (std::size_t at = text.find(degree); at != std::string::npos; at = text.find(degree, at + 1)) {
+                std::size_t start = at;
+                while (start > 0 && (std::isdigit(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '.'))
+                    --start;
+                if (start == at)
+                    continue;
+                ++angles;
+                const double angle = platform::CStrtod(text.substr(start, at - start));
+                EXPECT_TRUE(angle >= 0 && angle <= 360) << name << ": " << text;
+            }
+        if (std::string(name) == "centrifugal_fan.dxf") {
+            EXPECT_GT(angles, 0) << "the sample shows the degree code";
+        }
+    }
 }
 
 TEST(DxfDrawing, DamagedFilesFailWithAReason)

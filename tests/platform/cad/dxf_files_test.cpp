@@ -142,16 +142,28 @@ TEST(DxfFiles, SampleDrawingsAreRelease12)
 TEST(DxfFiles, ValuesWrittenIntoTemplatesStayOneLineOfCodePage936)
 {
     const struct {
-        const char* utf8;
+        std::string utf8;
         std::string bytes;
     } cases[] = {
         {"No.5 风机", "No.5 \xB7\xE7\xBB\xFA"},
         {"two\r\nlines\tand a tab", "two  lines and a tab"},
         {"snow ☃ and 😀", "snow \\U+2603 and \\U+D83D\\U+DE00"},
         {"", ""},
+        // As the project files have them: an escaped byte that would make a character with what
+        // follows it (in the value, or after it in its line) as "?", one that stays itself as its
+        // byte, each byte that is no UTF-8 as "?".
+        {platform::Cp936ToUtf8("\x81") + "A", "?A"},
+        {platform::Cp936ToUtf8("\x81\xFF"), "\x81\xFF"},
+        {"A" + platform::Cp936ToUtf8("\x81"), "A?"},
+        {"A" + platform::Cp936ToUtf8("\xFF"), "A\xFF"},
+        {"\xE9\xA3" "A \xF0\x9F\x98\xF0\x9F\x98" "ab", "??A ??????ab"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cadimage::DxfTextValue(c.utf8), c.bytes) << c.utf8;
+    // Never cut inside an escape.
+    EXPECT_EQ(cadimage::DxfTextValue("ab☃", 8), "ab");
+    EXPECT_EQ(cadimage::DxfTextValue("ab☃", 9), "ab\\U+2603");
+    EXPECT_EQ(cadimage::DxfTextValue("a😀", 14), "a");
     // Cut after the last whole character that fits: 200 ASCII bytes and 27 two-byte characters.
     auto repeat = [](const std::string& s, int n) {
         std::string out;
@@ -169,7 +181,7 @@ TEST(DxfFiles, FillingATemplateReplacesPlaceholdersInValuesAndKeepsEveryOtherByt
     t.SetBytes(Cp936Template());
     EXPECT_EQ(t.Replace("*model*", "风机 A\n2"), 1);
     EXPECT_EQ(t.Replace("[L1]", "1250"), 2);
-    EXPECT_EQ(t.Replace("*motor*", "Y160☃"), 1);
+    EXPECT_EQ(t.Replace("*motor*", "Y160☃😀"), 1);
     EXPECT_EQ(t.Replace("*absent*", "x"), 0);
 
     std::string expected = Cp936Template();
@@ -179,7 +191,7 @@ TEST(DxfFiles, FillingATemplateReplacesPlaceholdersInValuesAndKeepsEveryOtherByt
     };
     replace("*model*", "\xB7\xE7\xBB\xFA A 2");
     replace("[L1]", "1250");
-    replace("*motor*", "Y160\\U+2603");
+    replace("*motor*", "Y160\\U+2603\\U+D83D\\U+DE00");
     EXPECT_EQ(t.Bytes(), expected);   // the capitalised "*MODEL*" stays, CRLF line ends stay
     EXPECT_EQ(R12Problem(t.Bytes()), "");
 
@@ -189,7 +201,7 @@ TEST(DxfFiles, FillingATemplateReplacesPlaceholdersInValuesAndKeepsEveryOtherByt
     ASSERT_TRUE(t.Save(path, error)) << error;
     auto d = cadimage::Drawing::Load(path, {}, error);
     ASSERT_TRUE(d) << error;
-    EXPECT_EQ(Texts(d->Texts()), "型号：风机 A 2|L=1250 H=1250|*MODEL* Y160☃|");
+    EXPECT_EQ(Texts(d->Texts()), "型号：风机 A 2|L=1250 H=1250|*MODEL* Y160☃😀|");
 
     EXPECT_FALSE(t.Save(folder.Path() + "missing/tmpshow.dxf", error));
     EXPECT_FALSE(error.empty());
@@ -207,6 +219,11 @@ TEST(DxfFiles, PlaceholdersMatchWholeCharactersAndValuesStayWithinALine)
     t.SetBytes(P(0, "TEXT") + P(1, std::string(252, 'a') + "*k*") + P(0, "EOF"));
     EXPECT_EQ(t.Replace("*k*", "风机"), 1);
     EXPECT_EQ(t.Bytes(), P(0, "TEXT") + P(1, std::string(252, 'a') + "\xB7\xE7") + P(0, "EOF"));
+
+    // An escaped lead byte at the end of a value would make a character with the line's text after it.
+    t.SetBytes(P(0, "TEXT") + P(1, "L=[L1]mm") + P(0, "EOF"));
+    EXPECT_EQ(t.Replace("[L1]", "5" + platform::Cp936ToUtf8("\x81")), 1);
+    EXPECT_EQ(t.Bytes(), P(0, "TEXT") + P(1, "L=5?mm") + P(0, "EOF"));
 }
 
 // The sample drawings and a filled template, audited by a DXF library the way other programs see
@@ -223,7 +240,7 @@ TEST(DxfFiles, ADxfLibraryAuditsOurFilesClean)
     cadimage::DxfTemplate t;
     t.SetBytes(Cp936Template());
     t.Replace("*model*", "风机 A");
-    t.Replace("*motor*", "Y160☃");
+    t.Replace("*motor*", "Y160☃ " + platform::Cp936ToUtf8("\x81") + "A");
     std::string error;
     ASSERT_TRUE(t.Save(folder.Path() + "filled.dxf", error)) << error;
 
@@ -252,5 +269,5 @@ for path in sys.argv[1:]:
         EXPECT_TRUE(line.startsWith("AC1009 gbk 0 0 ") || line.startsWith("AC1009 cp936 0 0 ")) << line.toStdString();
     EXPECT_TRUE(report[0].contains("离心风机外形图")) << report[0].toStdString();
     EXPECT_TRUE(report[2].contains("无外形图")) << report[2].toStdString();
-    EXPECT_TRUE(report[3].endsWith("型号：风机 A|L=[L1] H=[L1]|*MODEL* Y160\\U+2603")) << report[3].toStdString();
+    EXPECT_TRUE(report[3].endsWith("型号：风机 A|L=[L1] H=[L1]|*MODEL* Y160\\U+2603 ?A")) << report[3].toStdString();
 }

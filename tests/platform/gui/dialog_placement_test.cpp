@@ -156,3 +156,23 @@ TEST(DialogPlacement, TheClickedButtonIsTheAnswer)
         EXPECT_EQ(platform::MessageBox("Go on?", "Question", c.flags), c.answer);
     }
 }
+
+// A box shows its own caption alone; one without a caption shows the program's title, which the
+// desktop no longer supplies (the programs set no display name for Qt to append to every caption).
+TEST(DialogPlacement, ABoxWithoutACaptionOfItsOwnShowsTheProgramsTitle)
+{
+    const std::string before = platform::ApplicationTitle();
+    platform::SetApplicationTitle("岚朔风机选型软件");
+    Screen screen;
+    screen.Show(Shown::Main);
+    const std::pair<const char*, const char*> cases[] = {{"警告", "警告"}, {"", "岚朔风机选型软件"}};
+    for (const auto& [caption, shown] : cases) {
+        QString title;
+        {
+            testsupport::LiveDialogs dialogs([&](QDialog& dialog) { title = dialog.windowTitle(); });
+            platform::MessageBox("字段NormalSped不存在", caption, platform::MB_ICONERROR);
+        }
+        EXPECT_EQ(title.toStdString(), shown) << "caption \"" << caption << "\"";
+    }
+    platform::SetApplicationTitle(before);
+}

@@ -1,0 +1,158 @@
+// Norvo's equipment list with its fittings list written as a workbook, the way 整体输出 writes it:
+// projects of 1, 20 and 100 items (the four fan kinds in turn, each with the accessories its
+// selection chose), exported by COutputReport::ExportProjectListToExcel in a copy of the staged
+// program folder. Loading the catalogue and the selections are outside the measured time.
+//
+// Counters: rows (equipment rows plus fittings rows written), workbook_KB.
+//
+// Target: 100 items within 1 s.
+#include "classic/app/GlobalData.h"
+#include "classic/app/OutputReport.h"
+#include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "classic/project/SelectCal.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/report/ReportEngine.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the staged program folder, removed at the end.
+class FolderCopy {
+public:
+    FolderCopy()
+    {
+        char pattern[] = "/tmp/norvo-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path_ = made ? std::string(made) + "/" : std::string();
+        if (!path_.empty())
+            fs::copy(NORVO_CLASSIC_DIR, path_, fs::copy_options::recursive);
+    }
+    ~FolderCopy()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    FolderCopy(const FolderCopy&) = delete;
+    FolderCopy& operator=(const FolderCopy&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Duty {
+    int kind;
+    const char* category;
+    double flow, pressure;
+};
+constexpr Duty Duties[] = {
+    {0, "空调离心风机", 6000, 800},
+    {1, "直联风机", 3000, 300},
+    {2, "轴流风机", 10000, 200},
+    {3, "管道风机", 600, 150},
+};
+
+// The project of `count` selected items; false when a selection found nothing.
+bool FillProject(int count)
+{
+    classic::FanSelProject& project = classic::TheProject();
+    project.Reset();
+    project.Name = "Bench";
+    for (int i = 0; i < count; ++i) {
+        const Duty& d = Duties[i % std::size(Duties)];
+        auto* item = new classic::FanSelItem;
+        item->Index = project.Items.Count() + 1;
+        item->EquipmentNo = "T-" + std::to_string(i + 1);
+        item->Kind = d.kind;
+        item->Category = d.category;
+        item->FanUse = "通风";
+        item->Flow = item->FlowM3h = d.flow;
+        item->Pressure = item->PressurePa = d.pressure;
+        if (d.kind == 3)
+            item->AxialLowerDeviation = 40;
+        project.Items.Add(item);
+        if (!classic::GetSelectCal(item)->RunSelection("", "") || item->Results.GetCount() == 0)
+            return false;
+        item->BeltDriveState = 0;
+        item->CommitResult(0);
+    }
+    return true;
+}
+
+int RowsWritten(classic::FanSelProject& project)
+{
+    int rows = project.Items.Count();
+    for (int i = 0; i < project.Items.Count(); ++i)
+        rows += project.Items.Get(i)->Parts.Count();
+    return rows;
+}
+
+void BM_ClassicListExport(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    FolderCopy folder;
+    platform::SetProgramFolder(folder.Path());
+    platform::SetSettingsFile(folder.Path() + "registry.ini");
+    CMultiLanguageSession language(LgRevision::Classic);
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    classic::TheGlobalData() = classic::CGlobalData();
+    classic::TheGlobalData().Load();
+    platform::ScopedScriptedDialogs dialogs;
+    platform::ScopedRecordingProcesses processes;
+    report::SetTraceSink([](const std::string&) {});
+    classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
+    classic::TheParaData().Accessories.Load();
+    if (!FillProject(count)) {
+        state.SkipWithError("a selection found no fan");
+        return;
+    }
+
+    const std::string target = folder.Path() + "list.xlsx";
+    for (auto _ : state) {
+        classic::COutputReport output;
+        output.ExportProjectListToExcel(target);
+    }
+    if (!fs::exists(target) || !dialogs->shown.empty())
+        state.SkipWithError("the list was not written");
+    else
+        state.counters["workbook_KB"] = static_cast<double>(fs::file_size(target)) / 1024;
+    state.counters["rows"] = RowsWritten(classic::TheProject());
+
+    classic::TheProject().Reset();
+    report::SetTraceSink(nullptr);
+    platform::SetSettingsFile({});
+    platform::SetProgramFolder({});
+}
+BENCHMARK(BM_ClassicListExport)->ArgName("items")->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::GuardedApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
