@@ -24,14 +24,39 @@
 // 0.16 ms, 10 MB; 60 MB read whole, 3.3 s, 715 MB / refused, 48 ms, 24 MB; empty cells read whole,
 // 7.8 s, 1,093 MB / refused, 36 ms, 18 MB. An .xlsx duty list of 400 rows (5,615 cells): about
 // 2.25 ms both (valgrind: 22.7 / 22.9 million instructions a read).
+//
+// Whole imports through each program's import function, and the lists read alone: what an import
+// holds must stay within about 300 MB and a few seconds whatever the file, and an ordinary list as
+// a spreadsheet program saves it (10,000 duties in 20 columns, 642 KB) must import whole. One
+// iteration, each case alone, peak_rss_MB (the catalogue Norvo4 loads is about 40 MB of it), reader
+// parsing a sheet whole with imports of every row / reader parsing runs of rows with imports of at
+// most 20,000 rows:
+// - the ordinary list read: refused (its tree counted past 64 MB), 767 ms, 82 MB / 193 ms, 45 MB;
+//   imported by Norvo4: refused, 579 ms, 98 MB / 10,000 items, 507 ms, 106 MB; by Norvo: refused,
+//   721 ms, 82 MB / 10,000 items, 298 ms, 65 MB;
+// - 160,000 rows of column A (11 KB): Norvo 160,000 items, 5.7 s, 761 MB / refused, 147 ms, 32 MB;
+//   Norvo4 (no item: the rows hold no duty) 1.25 s, 126 MB / refused, 187 ms, 46 MB;
+// - 40,000 rows of columns A, F and G (11 KB), Norvo4: 40,000 items, 2.8 s, 317 MB / refused,
+//   204 ms, 50 MB;
+// - 600,000 lines "1" (1.8 MB): Norvo 600,000 items, 23.8 s, 2,747 MB / refused, 170 ms, 29 MB;
+//   Norvo4 3.2 s, 351 MB / refused, 54 ms, 46 MB;
+// - 10,000 sheets of 10,000 relationships (127 KB), opened and read: 583 ms / 68 ms, 27 MB both.
+// The ordinary lists read above (20 and 400 rows) take 10 and 12 % fewer instructions than the
+// reader parsing a sheet whole (valgrind); the .xls ones as many as before.
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "common/catalogue/DataMgr.h"
 #include "platform/base/Exception.h"
+#include "platform/base/Paths.h"
+#include "platform/base/SafeFile.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "project/FanSelProject.h"
+#include "tests/support/GeneratedWorkbooks.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,46 +93,22 @@ void BM_ReadXlsDutyList(benchmark::State& state, const std::string& name)
 BENCHMARK_CAPTURE(BM_ReadXlsDutyList, short_list, std::string("duty_import.xls"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReadXlsDutyList, rows_400, std::string("duty_import_400.xls"))->Unit(benchmark::kMicrosecond);
 
-const std::string Namespace = "http://schemas.openxmlformats.org/";
-
 // Workbooks written here lie in the temporary folder under the name of the benchmark process, which
 // the processes it starts keep.
 const std::string TempPrefix =
     (std::filesystem::temp_directory_path() / ("bench_workbook_read_" + std::to_string(getpid()) + "_")).string();
 
-std::string TempPath(const std::string& name)
+std::string TempPath(const std::string& name, const std::string& extension = ".xlsx")
 {
-    return TempPrefix + name + ".xlsx";
+    return TempPrefix + name + extension;
 }
 
 // An .xlsx package of one sheet (the inside of <sheetData>) and a shared-text table (the inside of
 // <sst>), written to the temporary folder; the empty text when it cannot be written.
 std::string WriteXlsx(const std::string& name, const std::string& sheetData, const std::string& sharedTexts)
 {
-    const std::string& ns = Namespace;
-    const std::vector<std::pair<std::string, std::string>> parts = {
-        {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/officeDocument\" "
-                        "Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "spreadsheetml/2006/main\" xmlns:r=\"" + ns
-                                + "officeDocument/2006/relationships\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
-                                  "r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/worksheet\" Target=\"sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" Type=\"" + ns + "officeDocument/2006/relationships/sharedStrings\" "
-         "Target=\"strings.xml\"/></Relationships>"},
-        {"xl/strings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "spreadsheetml/2006/main\">" + sharedTexts + "</sst>"},
-        {"xl/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\"><sheetData>"
-                              + sheetData + "</sheetData></worksheet>"},
-    };
     const std::string path = TempPath(name);
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z) return {};
-    for (const auto& [part, content] : parts)
-        zip_file_add(z, part.c_str(), zip_source_buffer(z, content.data(), content.size(), 0), ZIP_FL_ENC_UTF_8);
-    return zip_close(z) == 0 ? path : std::string();
+    return testsupport::WritePackage(path, testsupport::WorkbookParts({{"Sheet1", sheetData}}, sharedTexts)) ? path : std::string();
 }
 
 // An .xlsx duty list whose rows 3 on name one shared text of 65,535 characters in columns 2 to 14.
@@ -178,14 +179,14 @@ std::string WriteTinyCellsXlsx(const std::string& name, int megabytes, bool empt
 // with the object.
 class WrittenApart {
 public:
-    // `write` writes the workbook `name` and returns its path.
-    WrittenApart(const std::string& name, const std::function<std::string()>& write)
+    // `write` writes the file `path` and returns its path, or the empty text when it cannot.
+    WrittenApart(const std::string& path, const std::function<std::string()>& write)
     {
         const pid_t child = fork();
         if (child == 0) _exit(write().empty() ? 1 : 0);
         int status = 0;
         if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            path_ = TempPath(name);
+            path_ = path;
     }
     WrittenApart(const WrittenApart&) = delete;
     WrittenApart& operator=(const WrittenApart&) = delete;
@@ -255,13 +256,128 @@ void BM_ReadTinyCellsXlsx(benchmark::State& state, int megabytes, bool empty)
 {
     const std::string name = (empty ? "empty_cells_" : "one_cell_repeated_") + std::to_string(megabytes);
     static std::map<std::string, WrittenApart> written;
-    const auto it = written.try_emplace(name, name, [&] { return WriteTinyCellsXlsx(name, megabytes, empty); }).first;
+    const auto it = written.try_emplace(name, TempPath(name), [&] { return WriteTinyCellsXlsx(name, megabytes, empty); }).first;
     if (it->second.Path().empty()) {
         state.SkipWithError("the workbook cannot be written");
         return;
     }
     ReadHostileWorkbook(state, it->second.Path());
 }
+
+// The lists of whole imports, written once a run: an ordinary list of each program as a spreadsheet
+// program saves it (10,000 duties in 20 columns), lists of a few kilobytes that name many rows
+// (160,000 rows of column A only; 40,000 rows of columns A, F and G, a duty of Norvo4's each), a
+// comma-separated list of 600,000 lines "1" and a workbook of 10,000 sheets.
+enum class ListFile { OrdinaryNorvo4, OrdinaryNorvo, ColumnA160000, Duties40000, Lines600000, ManySheets };
+
+const std::string& ListPath(ListFile list)
+{
+    static std::map<ListFile, WrittenApart> written;
+    const auto write = [list]() -> std::string {
+        const auto package = [](const std::string& name, const std::vector<testsupport::PackagePart>& parts) {
+            return testsupport::WritePackage(TempPath(name), parts) ? TempPath(name) : std::string();
+        };
+        switch (list) {
+        case ListFile::OrdinaryNorvo4: return package("ordinary_norvo4", testsupport::SpreadsheetList(10002, 20, testsupport::Norvo4ListCell));
+        case ListFile::OrdinaryNorvo: return package("ordinary_norvo", testsupport::SpreadsheetList(10002, 20, testsupport::NorvoListCell));
+        case ListFile::ColumnA160000: return package("column_a_160000", testsupport::ColumnAList(160000));
+        case ListFile::Duties40000: return package("duties_40000", testsupport::ColumnAList(40000, true));
+        case ListFile::ManySheets: return package("many_sheets", testsupport::ManySheetsWorkbook(10000, 10000, 0));
+        case ListFile::Lines600000:
+            return platform::WriteFileAtomically(TempPath("lines_600000", ".csv"), testsupport::RepeatedLinesList(600000, "1"))
+                       ? TempPath("lines_600000", ".csv") : std::string();
+        }
+        return {};
+    };
+    const std::string paths[] = {TempPath("ordinary_norvo4"), TempPath("ordinary_norvo"), TempPath("column_a_160000"),
+                                 TempPath("duties_40000"), TempPath("lines_600000", ".csv"), TempPath("many_sheets")};
+    return written.try_emplace(list, paths[static_cast<int>(list)], write).first->second.Path();
+}
+
+void PeakCounters(benchmark::State& state, const std::string& path)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::error_code ec;
+    state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
+}
+
+// The workbook opened and its active sheet read.
+void BM_ReadList(benchmark::State& state, ListFile list)
+{
+    const std::string& path = ListPath(list);
+    if (path.empty()) {
+        state.SkipWithError("the workbook cannot be written");
+        return;
+    }
+    ReadHostileWorkbook(state, path);
+}
+
+BENCHMARK_CAPTURE(BM_ReadList, ordinary_10000_rows, ListFile::OrdinaryNorvo4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, column_a_160000_rows, ListFile::ColumnA160000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, sheets_10000, ListFile::ManySheets)->Unit(benchmark::kMillisecond);
+
+// The whole import of Norvo4 into a new project, the catalogue loaded; a refused list adds nothing.
+void BM_ImportNorvo4(benchmark::State& state, ListFile list, bool fromExcel)
+{
+    const std::string& path = ListPath(list);
+    static const bool loaded = TheDataMgr().Load(NORVO4_DIR "/");
+    if (path.empty() || !loaded) {
+        state.SkipWithError("the list cannot be written or the catalogue loaded");
+        return;
+    }
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    platform::SetProgramFolder(folder);
+    bool refused = false;
+    int items = 0;
+    for (auto _ : state) {
+        TheFanSelProject().NewUntitled();
+        try {
+            items = TheFanSelProject().ImportDutyList(path, fromExcel).imported;
+        } catch (const platform::Exception&) {
+            refused = true;
+        }
+    }
+    items = TheFanSelProject().GetItemCount();
+    TheFanSelProject().NewUntitled();
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["items"] = items;
+    PeakCounters(state, path);
+}
+
+// The whole import of Norvo into a project of its own.
+void BM_ImportNorvo(benchmark::State& state, ListFile list, bool fromExcel)
+{
+    const std::string& path = ListPath(list);
+    if (path.empty()) {
+        state.SkipWithError("the list cannot be written");
+        return;
+    }
+    bool refused = false;
+    int items = 0;
+    for (auto _ : state) {
+        classic::FanSelProject project;
+        try {
+            project.ImportDutyList(path, fromExcel);
+        } catch (const platform::Exception&) {
+            refused = true;
+        }
+        items = project.Items.Count();
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["items"] = items;
+    PeakCounters(state, path);
+}
+
+BENCHMARK_CAPTURE(BM_ImportNorvo4, ordinary_10000_rows, ListFile::OrdinaryNorvo4, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, column_a_160000_rows, ListFile::ColumnA160000, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, duties_40000_rows, ListFile::Duties40000, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, sheets_10000, ListFile::ManySheets, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo, ordinary_10000_rows, ListFile::OrdinaryNorvo, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo, column_a_160000_rows, ListFile::ColumnA160000, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);

@@ -1,11 +1,10 @@
 // The duty-list import: a designer's list of fan duties, one per row, becomes new selection items.
 #include "common/catalogue/CatalogueLayout.h"
+#include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "platform/base/DelimitedText.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
-#include "platform/base/SafeFile.h"
 #include "project/CatalogueLookup.h"
 #include "project/FanSelProject.h"
 #include "project/WaitMessage.h"
@@ -38,33 +37,6 @@ std::string Trim(std::string_view text)
     while (end > begin && IsBlank(text[end - 1]))
         --end;
     return std::string(text.substr(begin, end - begin));
-}
-
-// The lines of a text as the platform's string list loads them: ended by CR LF, LF or CR.
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", begin);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(begin));
-            break;
-        }
-        lines.push_back(text.substr(begin, end - begin));
-        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
-// The file's text in UTF-8: code page 936, or UTF-8 when the file says so with its byte-order mark
-// (as a spreadsheet program saves "CSV UTF-8").
-std::string DecodeListFile(const std::string& bytes)
-{
-    static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-    if (std::string_view(bytes).substr(0, Utf8Mark.size()) == Utf8Mark)
-        return bytes.substr(Utf8Mark.size());
-    return platform::Cp936ToUtf8(bytes);
 }
 
 // The cell the pressure is read from: the total pressure, or the static one when that is empty.
@@ -145,10 +117,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
 }
 
 // How a flow or pressure cell reads: whether it gives one or two values (else the row is skipped),
-// and whether each of them is a number (else it reads as its leading number, mostly 0).
+// and whether each of them is a number above 0. A text reads as its leading number, mostly 0, and
+// the selection finds no fan for a duty of 0 or below: such a cell is named for the user to check.
 struct DutyCellReading {
     bool usable = false;
-    bool numbers = false;
+    bool positiveNumbers = false;
 };
 
 DutyCellReading ReadingOf(const std::string& cell)
@@ -156,32 +129,33 @@ DutyCellReading ReadingOf(const std::string& cell)
     const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
     DutyCellReading reading;
     reading.usable = !values.empty() && values.size() <= 2;
-    reading.numbers = reading.usable;
+    reading.positiveNumbers = reading.usable;
     for (const std::string& value : values)
-        reading.numbers = reading.numbers && dutylist::IsNumberText(value, true);
+        reading.positiveNumbers = reading.positiveNumbers && dutylist::IsNumberText(value, true)
+                                  && platform::LeadingDecimalNumber(value) > 0;
     return reading;
 }
 
-// Notes the flow and pressure of a row that are not numbers.
-void NoteUnreadableDuty(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
+// Notes the flow and pressure of a row that are not numbers above 0.
+void NoteDutyToCheck(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
 {
     const DutyCellReading flow = ReadingOf(row[ColFlow]);
     const DutyCellReading pressure = ReadingOf(PressureCell(row));
     const bool skipped = !flow.usable || !pressure.usable;
-    if (!flow.numbers)
+    if (!flow.positiveNumbers)
         summary.notes.push_back({fileRow, dutylist::DutyField::Flow, skipped});
-    if (!pressure.numbers)
+    if (!pressure.positiveNumbers)
         summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, skipped});
 }
 
 } // namespace
 
-std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
+std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
     bool quoted = false;
     std::size_t cellStart = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
         const char c = line[i];
         if (c == '"' || c == '\'') {
             quoted = !quoted;
@@ -190,25 +164,29 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line)
             cellStart = i + 1;
         }
     }
-    cells.emplace_back(line.substr(cellStart));
+    if (cells.size() < maxCells)
+        cells.emplace_back(line.substr(cellStart));
     return cells;
 }
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
-        throw platform::Exception("Cannot open file \"" + path + "\".");
-    const std::string text = DecodeListFile(bytes);
-    const std::vector<std::string_view> lines = SplitLines(text);
-    for (std::size_t i = HeaderLines; i < lines.size(); ++i) {
-        if (Trim(lines[i]).empty())
-            break;
-        std::vector<std::string> cells = SplitDutyListLine(lines[i]);
-        // A short row reads as one whose missing cells are empty.
-        if (cells.size() < static_cast<std::size_t>(DutyListColumns))
-            cells.resize(DutyListColumns);
+    const std::string text = dutylist::ReadListText(path);
+    dutylist::TextLines lines(text);
+    std::string_view line;
+    for (std::size_t header = 0; header < HeaderLines; ++header)
+        lines.Next(line);
+    for (std::size_t read = 0; lines.Next(line) && !Trim(line).empty(); ++read) {
+        if (read == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        // Cells past the columns read are never looked at; a short row reads as one whose missing
+        // cells are empty.
+        std::vector<std::string> cells = SplitDutyListLine(line, DutyListColumns);
+        cells.resize(DutyListColumns);
         rows.push_back(std::move(cells));
+        // The import ends at a row without a number: what follows it is no part of the list.
+        if (rows.back()[ColNumber].empty())
+            break;
     }
     return true;
 }
@@ -219,9 +197,13 @@ bool FanSelProject::ReadDutyListExcel(const std::string& path, DutyListRows& row
     if (!excel.Open(false))
         return false;
     excel.OpenWorkbook(path);
-    excel.SelectActiveSheet();
-    // A sheet is bounded by its format's last row; past it the reader raises.
+    // The list's columns, and its rows up to the first one past the most an import takes: the rest
+    // of the sheet is passed over as it is read.
+    excel.SelectActiveSheet({static_cast<std::uint32_t>(FirstSheetRow + dutylist::MaxListRows),
+                             static_cast<std::uint32_t>(DutyListColumns)});
     for (int y = FirstSheetRow; !excel.GetCellValue(1, y).empty(); ++y) {
+        if (static_cast<std::size_t>(y - FirstSheetRow) == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
         std::vector<std::string> row;
         row.reserve(DutyListColumns);
         for (int x = 1; x <= DutyListColumns; ++x)
@@ -243,11 +225,13 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         wait->SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][ColNumber].empty())
             break;
-        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
+        NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i])) {
             items.Add(item.release());
             ++summary.imported;
         }
+        // The item holds what it takes of the row's texts: a list of long texts is held once.
+        rows[i] = {};
     }
     return summary;
 }

@@ -12,6 +12,7 @@
 #include "project/FanSelItem.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,21 +95,26 @@ public:
 
     // Appends one new item per usable row of a duty list, read from the active sheet of a workbook
     // (.xlsx or .xls) when fromExcel, else from comma-separated text in code page 936. The rows are
-    // read completely before the first item is added, so a file that cannot be read adds nothing
-    // (its error leaves through platform::Exception). The header, file name and recovery copy stay
-    // as they are; the caller refills the lists. Answers how many items were added and which rows
-    // hold a flow or pressure that is not a number (imported all the same when the row gives one
-    // or two values, else skipped).
+    // read completely before the first item is added, so a file that cannot be read, or holds more
+    // rows than an import takes (dutylist::MaxListRows), adds nothing (its error leaves through
+    // platform::Exception). The header, file name and recovery copy stay as they are; the caller
+    // refills the lists. Answers how many items were added and which rows hold a flow or pressure
+    // that is not a number above 0 (imported all the same when the row gives one or two values,
+    // else skipped).
     dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel);
     // The rows of a comma-separated duty list: the lines after the two header lines, up to the
-    // first blank line, each cut into cells at commas outside quotes and filled up with empty cells
-    // to the columns read. Always true when it returns.
+    // first blank line or the first row without a number (where the import ends), each cut into
+    // cells at commas outside quotes and cut or filled up with empty cells to the columns read. Always true when it returns; raises platform::Exception when the
+    // file cannot be read or holds more rows than an import takes.
     static bool ReadDutyListText(const std::string& path, DutyListRows& rows);
     // The rows of the active sheet of a workbook: from row 3, the first 14 cells of every row, up to
-    // the first row whose first cell is empty. False when spreadsheet reading cannot be started.
+    // the first row whose first cell is empty. False when spreadsheet reading cannot be started;
+    // raises platform::Exception when the workbook cannot be read or holds more rows than an
+    // import takes.
     static bool ReadDutyListExcel(const std::string& path, DutyListRows& rows);
-    // Cuts one line of a comma-separated duty list into its cells.
-    static std::vector<std::string> SplitDutyListLine(std::string_view line);
+    // Cuts one line of a comma-separated duty list into its cells, the first `maxCells` of them.
+    static std::vector<std::string> SplitDutyListLine(std::string_view line,
+                                                      std::size_t maxCells = std::numeric_limits<std::size_t>::max());
 
 private:
     // Streams the file's bytes into a writer; false when a write failed.

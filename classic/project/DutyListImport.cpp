@@ -3,12 +3,11 @@
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
+#include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "common/lang/MultiLanguage.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
-#include "platform/base/SafeFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,8 +15,6 @@
 namespace classic {
 
 namespace {
-
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -50,23 +47,6 @@ std::string CellText(std::string_view raw)
     if (i + 1 < raw.size())
         text += raw.substr(i + 1);
     return text;
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
 }
 
 DutyRow FullRow(std::vector<std::string> cells)
@@ -134,12 +114,12 @@ DutyListNames CurrentDutyListNames()
     return names;
 }
 
-std::vector<std::string> SplitDutyListLine(std::string_view line)
+std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
     std::size_t start = 0;
     bool quoted = false;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
+    for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells; ++i) {
         if (i < line.size() && line[i] == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"')
                 ++i; // "" inside quotes is one quote
@@ -157,17 +137,20 @@ std::vector<std::string> SplitDutyListLine(std::string_view line)
 
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList))
-        throw platform::Exception("Cannot open file \"" + path + "\".");
-    const std::string text = bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size())
-                                                                    : platform::Cp936ToUtf8(bytes);
-    const std::vector<std::string_view> lines = SplitLines(text);
+    const std::string text = dutylist::ReadListText(path);
+    dutylist::TextLines lines(text);
+    std::string_view line;
+    for (int header = 0; header < DutyListHeaderRows; ++header)
+        lines.Next(line);
     std::vector<DutyRow> rows;
-    for (std::size_t i = DutyListHeaderRows; i < lines.size(); ++i) {
-        if (TrimBlanks(lines[i]).empty())
+    while (lines.Next(line) && !TrimBlanks(line).empty()) {
+        if (rows.size() == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        // Cells past the list's columns are never looked at.
+        rows.push_back(FullRow(SplitDutyListLine(line, DutyListColumns)));
+        // The import ends at a row without a sequence number: what follows it is no part of the list.
+        if (rows.back()[0].empty())
             break;
-        rows.push_back(FullRow(SplitDutyListLine(lines[i])));
     }
     return rows;
 }
@@ -178,9 +161,15 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
     if (!excel.Open(0))
         return {};
     excel.OpenWorkbook(path);
-    excel.SelectActiveSheet();
+    constexpr int firstRow = DutyListHeaderRows + 1;
+    // The list's columns, and its rows up to the first one past the most an import takes: the rest
+    // of the sheet is passed over as it is read.
+    excel.SelectActiveSheet({static_cast<std::uint32_t>(firstRow + dutylist::MaxListRows),
+                             static_cast<std::uint32_t>(DutyListColumns)});
     std::vector<DutyRow> rows;
-    for (int y = DutyListHeaderRows + 1; !excel.GetCellValue(1, y).empty(); ++y) {
+    for (int y = firstRow; !excel.GetCellValue(1, y).empty(); ++y) {
+        if (rows.size() == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
         DutyRow row;
         for (int x = 1; x <= DutyListColumns; ++x)
             row.push_back(excel.GetCellValue(x, y));
@@ -224,12 +213,17 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     return item;
 }
 
-void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
+void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
 {
-    const auto cell = [&row](std::size_t i) -> std::string_view { return i < row.size() ? row[i] : std::string_view(); };
-    if (!dutylist::IsNumberText(cell(3), false))
+    static const std::string empty;
+    const auto cell = [&row](std::size_t i) -> const std::string& { return i < row.size() ? row[i] : empty; };
+    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well.
+    const auto positive = [](const std::string& text) {
+        return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
+    };
+    if (!positive(cell(3)))
         summary.notes.push_back({fileRow, dutylist::DutyField::Flow, false});
-    if (!dutylist::IsNumberText(!cell(4).empty() ? cell(4) : cell(5), false))
+    if (!positive(!cell(4).empty() ? cell(4) : cell(5)))
         summary.notes.push_back({fileRow, dutylist::DutyField::Pressure, false});
 }
 
@@ -243,7 +237,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         wait.SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
         if (rows[i][0].empty())
             break;
-        NoteUnreadableDuty(rows[i], dutylist::FileRowOfListRow(i), summary);
+        NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         Items.Add(ItemFromDutyRow(rows[i], names).release());
         ++summary.imported;
         Modified = true;

@@ -4,6 +4,7 @@
 // from a workbook's active sheet, and turned into new selection items.
 #include "common/dutylist/DutyListSummary.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,14 +40,19 @@ struct DutyListNames {
 DutyListNames CurrentDutyListNames();
 
 // One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
-// cell in double quotes may hold commas and blanks ("" inside it is one quote).
-std::vector<std::string> SplitDutyListLine(std::string_view line);
-// The rows of a comma-separated file after its header lines, up to the first blank line. The
+// cell in double quotes may hold commas and blanks ("" inside it is one quote). The first
+// `maxCells` cells.
+std::vector<std::string> SplitDutyListLine(std::string_view line,
+                                           std::size_t maxCells = std::numeric_limits<std::size_t>::max());
+// The rows of a comma-separated file after its header lines, up to the first blank line or the
+// first row without a sequence number (where the import ends). The
 // file is code page 936 (UTF-8 when it starts with the UTF-8 byte-order mark). Raises
-// platform::Exception when the file cannot be read.
+// platform::Exception when the file cannot be read or holds more rows than an import takes
+// (dutylist::MaxListRows).
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path);
 // The rows of the workbook's active sheet from row 3, columns A to M, up to the first row whose
-// column A is empty. Raises platform::Exception when the workbook cannot be read.
+// column A is empty. Raises platform::Exception when the workbook cannot be read or holds more
+// rows than an import takes.
 std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 
 // A new item from one row (cell 0 must not be empty): the row's identity, duty and texts, the
@@ -54,7 +60,8 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 // first), every series ticked, and the duty also in m3/h and Pa.
 std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names);
 // Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
-// or one with decimals); `fileRow` is the row's place in the file or sheet.
-void NoteUnreadableDuty(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary);
+// or one with decimals) whose whole part, which the item takes, is above 0; `fileRow` is the row's
+// place in the file or sheet.
+void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary);
 
 } // namespace classic

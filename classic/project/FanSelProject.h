@@ -66,10 +66,10 @@ public:
 
     // Appends one new item per row of a duty list (comma-separated text, or a workbook when
     // fromExcel is set). The rows are all read before any item is appended, so a list that cannot
-    // be read raises platform::Exception and appends nothing. Marks the project modified when
-    // items were appended. The progress, when given, shows the wait texts. Answers how many items
-    // were appended and which rows hold a flow or pressure that is not a number (read as its
-    // leading whole number all the same).
+    // be read, or holds more rows than an import takes, raises platform::Exception and appends
+    // nothing. Marks the project modified when items were appended. The progress, when given, shows
+    // the wait texts. Answers how many items were appended and which rows hold a flow or pressure
+    // that is not a number above 0 (read as its leading whole number all the same).
     dutylist::DutyListSummary ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress = nullptr);
 
     // The bytes WriteFile writes.

@@ -43,7 +43,7 @@ std::string SummaryText(const DutyListSummary& summary, const std::function<std:
     std::string text = WithNumber(translate("已导入%d个项目。"), summary.imported);
     if (summary.notes.empty())
         return text;
-    text += "\n" + translate("以下各行的风量或压力不是数字，请核对：");
+    text += "\n" + translate("以下各行的风量或压力不是正数，请核对：");
     const std::size_t listed = std::min(summary.notes.size(), MaxListedNotes);
     for (std::size_t i = 0; i < listed; ++i)
         text += "\n" + NoteLine(summary.notes[i], translate);

@@ -1,7 +1,8 @@
 #pragma once
 // What a duty-list import did, for the message the programs show after it: how many items it
-// added, and the rows whose flow or pressure is not a number. Such rows are still imported the way
-// the list format reads them (a text gives 0), so the user is told which rows to check.
+// added, and the rows whose flow or pressure is not a number above 0. Such rows are still imported
+// the way the list format reads them (a text gives 0), and the selection finds no fan for them, so
+// the user is told which rows to check.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,7 +13,7 @@ namespace dutylist {
 
 enum class DutyField { Flow, Pressure };
 
-// One cell of one row that is not a number.
+// One cell of one row that is not a number above 0.
 struct DutyRowNote {
     int row = 0;                      // the row in the file or sheet, counted from 1, header rows included
     DutyField field = DutyField::Flow;

@@ -24,11 +24,11 @@ void COLEExcel::OpenWorkbook(const std::string& path)
     workbook_ = std::move(workbook);
 }
 
-void COLEExcel::SelectActiveSheet()
+void COLEExcel::SelectActiveSheet(const platform::spreadsheet::SheetArea& area)
 {
     if (!workbook_)
         throw platform::Exception("No workbook is open to take the active sheet from.");
-    sheet_ = workbook_->ReadSheet(workbook_->ActiveSheetIndex());
+    sheet_ = workbook_->ReadSheet(workbook_->ActiveSheetIndex(), area);
 }
 
 namespace {
@@ -48,6 +48,8 @@ std::string COLEExcel::ReadCell(std::int32_t x, std::int32_t y) const
         throw platform::Exception("The active sheet has no cells.");
     if (static_cast<std::uint32_t>(x) > sheet_->MaxColumns() || static_cast<std::uint32_t>(y) > sheet_->MaxRows())
         throw platform::Exception("The cell lies outside the sheet.");
+    if (!sheet_->Area().Holds(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x)))
+        throw platform::Exception("The cell lies outside the part of the sheet that was read.");
     std::string text = platform::spreadsheet::CellText(sheet_->At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x)));
     std::size_t end = text.size();
     while (end > 0 && IsBlankOrControl(text[end - 1])) --end;

@@ -23,7 +23,9 @@ public:
     // False when spreadsheet reading cannot be started; never raises.
     bool Open(std::int32_t visible);
     void OpenWorkbook(const std::string& path);
-    void SelectActiveSheet();
+    // The reads that follow ask for cells of `area` only (all cells when not given): the rest of the
+    // sheet is passed over as it is read, and a read outside the area fails.
+    void SelectActiveSheet(const platform::spreadsheet::SheetArea& area = {});
     // Column x, row y, both counted from 1: the cell's text without blanks and control characters
     // at either end; the empty text for an empty cell.
     std::string GetCellValue(std::int32_t x, std::int32_t y);

@@ -34,6 +34,7 @@ struct GlobalsReader {
             windowSeen = true;
         } else if (r.type == kBoundSheet) {
             if (r.data.size() < 6) Damaged("a sheet record is too short");
+            if (g.sheets.size() == kMaxSheets) throw Exception(TooManySheetsCause());
             RecordReader name(r.data.substr(6));
             // Worksheets (dialog sheets among them) and Excel 4 macro sheets keep cells.
             const auto type = static_cast<std::uint8_t>(r.data[5]);

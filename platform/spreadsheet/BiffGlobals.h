@@ -12,7 +12,7 @@
 namespace platform::spreadsheet::biff {
 
 struct BoundSheet {
-    std::string name;
+    std::string name;          // handed over to the workbook as it opens
     std::uint32_t offset = 0;  // of its BOF record in the workbook stream
     bool isWorksheet = true;   // false for a chart sheet or a macro module, which have no cells
 };

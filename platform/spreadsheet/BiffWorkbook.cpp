@@ -202,10 +202,11 @@ private:
     std::uint32_t pendingColumn_ = 0;
 };
 
-Sheet ReadSheetCells(std::string_view stream, const Globals& globals, std::size_t index)
+Sheet ReadSheetCells(std::string_view stream, const Globals& globals, std::size_t index, const std::string& name,
+                     const SheetArea& area)
 {
     const BoundSheet& bound = globals.sheets.at(index);
-    Sheet sheet(bound.name, bound.isWorksheet, kMaxRows, kMaxColumns);
+    Sheet sheet(name, bound.isWorksheet, kMaxRows, kMaxColumns, area);
     if (!bound.isWorksheet) return sheet;
     SheetReader reader(globals, sheet);
     RecordWalker walker(stream, bound.offset);
@@ -232,10 +233,10 @@ public:
     {
     }
 
-    Sheet ReadSheet(std::size_t index) override
+    Sheet ReadSheet(std::size_t index, const std::string& name, const SheetArea& area) override
     {
         try {
-            return ReadSheetCells(stream_, globals_, index);
+            return ReadSheetCells(stream_, globals_, index, name, area);
         } catch (const Exception& e) {
             throw WorkbookError(path_, e.Message());
         }
@@ -277,9 +278,10 @@ Workbook OpenBiffWorkbook(const std::string& path)
     } catch (const Exception& e) {
         throw WorkbookError(path, e.Message());
     }
+    // The workbook keeps the names; the reader keeps where each sheet lies.
     std::vector<std::string> names;
-    for (const BoundSheet& sheet : globals.sheets)
-        names.push_back(sheet.name);
+    for (BoundSheet& sheet : globals.sheets)
+        names.push_back(std::move(sheet.name));
     const std::size_t active = globals.activeTab;
     return Workbook(path, std::move(names), active,
                     std::make_unique<BiffSource>(path, std::move(stream), std::move(globals)));

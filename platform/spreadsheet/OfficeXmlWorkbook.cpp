@@ -3,6 +3,7 @@
 
 #include "platform/base/Numbers.h"
 #include "platform/spreadsheet/SharedTexts.h"
+#include "platform/spreadsheet/SheetRowScanner.h"
 #include "platform/spreadsheet/Utf16.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
@@ -12,14 +13,17 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::spreadsheet {
 namespace {
 
 // The most a part's text and the tree parsed from it may hold: as much as a sheet's cells. A duty
-// list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list.
+// list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list. A sheet's part
+// is parsed run by run of its rows: its text counts, and the tree of the run being read.
 constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
@@ -31,14 +35,26 @@ const char* LocalName(const char* name)
     return colon ? colon + 1 : name;
 }
 
+bool SameName(const char* name, const char* local)
+{
+    while (*name != '\0' && *name == *local) {
+        ++name;
+        ++local;
+    }
+    return *name == *local;
+}
+
+// A sheet holds many small elements: the name as it stands is tried before its local part. Only
+// elements have names, so no other node is taken for one.
 bool Is(pugi::xml_node node, const char* local)
 {
-    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), local) == 0;
+    const char* name = node.name();
+    return SameName(name, local) || SameName(LocalName(name), local);
 }
 
 pugi::xml_node Child(pugi::xml_node node, const char* local)
 {
-    for (pugi::xml_node c : node.children())
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
         if (Is(c, local))
             return c;
     return {};
@@ -138,6 +154,31 @@ bool ParseIndex(const char* text, std::uint32_t limit, std::uint32_t& value)
     return true;
 }
 
+// What a cell's attributes say: its reference ("B12"; null when left out), its type ("n" when left
+// out) and its style (0 when left out). The first of each counts, as a look-up by name finds it.
+struct CellAttributes {
+    const char* ref = nullptr;
+    const char* type = nullptr;
+    pugi::xml_attribute style;
+};
+
+// The attributes of a cell, taken in one pass: a sheet holds many cells and a cell few attributes.
+CellAttributes AttributesOf(pugi::xml_node c)
+{
+    CellAttributes cell;
+    for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = LocalName(a.name());
+        if (name[0] == '\0' || name[1] != '\0') continue;  // all three have names of one letter
+        if (name[0] == 'r' && !cell.ref)
+            cell.ref = a.value();
+        else if (name[0] == 't' && !cell.type)
+            cell.type = a.value();
+        else if (name[0] == 's' && !cell.style)
+            cell.style = a;
+    }
+    return cell;
+}
+
 Cell ErrorCell(const char* name)
 {
     Cell c;
@@ -185,6 +226,23 @@ std::string RelsOf(const std::string& part)
     return folder + "_rels/" + file + ".rels";
 }
 
+// A part's text in UTF-8, for reading it without the parser's own conversion: XML may also come as
+// UTF-16, marked by its byte-order mark or by the zero bytes beside its first '<'.
+std::string Utf8Xml(std::string text)
+{
+    const auto at = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
+    const bool little = (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == '<' && at(1) == 0);
+    const bool big = (at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == '<');
+    if (!little && !big) return text;
+    std::string out;
+    out.reserve(text.size() / 2 * 3);
+    Utf16Decoder decoder(out);
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        decoder.Put(static_cast<char16_t>(little ? at(i) | at(i + 1) << 8 : at(i) << 8 | at(i + 1)));
+    decoder.Finish();
+    return out;
+}
+
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -203,6 +261,16 @@ struct Relationship {
     std::string target;  // resolved part name
 };
 
+// The relationships of a part in their order, and where each identifier points (the last
+// relationship of an identifier that several share).
+struct Relationships {
+    std::vector<Relationship> list;
+    std::unordered_map<std::string, std::size_t> byId;
+};
+
+// How a part is read: parsed whole into a tree, or as a sheet, run by run of its rows.
+enum class PartUse { Tree, Rows };
+
 class OfficeXmlSource : public WorkbookSource {
 public:
     OfficeXmlSource(std::string path, std::unique_ptr<zip_t, ZipDiscard> zip)
@@ -211,10 +279,10 @@ public:
     }
 
     // The bytes of a part; empty when it is absent and not required. Raises `tooLarge` (by default,
-    // that the part is too large) as soon as the part's text and the tree that parsing it builds
-    // would hold more than kMaxPartCost; `held`, when given, receives what they will hold.
-    std::string ReadPart(const std::string& name, bool required, const std::string& tooLarge = {},
-                         std::uint64_t* held = nullptr)
+    // that the part is too large) as soon as what reading it holds would pass kMaxPartCost: the text
+    // and the tree parsing it builds, or for a sheet read run by run of rows the text alone.
+    std::string ReadPart(const std::string& name, bool required, PartUse use = PartUse::Tree,
+                         const std::string& tooLarge = {})
     {
         const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
@@ -237,6 +305,8 @@ public:
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read ("
                                            + zip_strerror(zip_.get()) + "); the file is damaged.");
         std::string data;
+        // The size the package states, within the bound: the text then grows without copies.
+        if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
         XmlTreeCost cost;
         char buffer[65536];
         for (;;) {
@@ -248,34 +318,35 @@ public:
                                                + "); the file is damaged.");
             }
             if (n == 0) break;
-            cost.Add(std::string_view(buffer, static_cast<std::size_t>(n)));
-            if (cost.Bytes() > kMaxPartCost) {
+            const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+            if (use == PartUse::Tree) cost.Add(bytes);
+            if ((use == PartUse::Tree ? cost.Bytes() : data.size() + bytes.size()) > kMaxPartCost) {
                 zip_fclose(file);
                 throw refuse();
             }
-            data.append(buffer, static_cast<std::size_t>(n));
+            data.append(bytes);
         }
         const int closed = zip_fclose(file);
         if (closed != 0)
             throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + ZipMessage(closed)
                                            + "); the file is damaged.");
-        if (held) *held = cost.Bytes();
         return data;
     }
 
-    // The tree of a part read by ReadPart, parsed in its bytes: `data` must outlive `doc`.
-    void ParsePart(const std::string& name, std::string& data, pugi::xml_document& doc)
+    // The tree of a part read by ReadPart, parsed in its bytes: they must outlive `doc`. A run of
+    // a sheet's rows is parsed as a fragment.
+    void ParsePart(const std::string& name, std::span<char> data, pugi::xml_document& doc, bool fragment = false)
     {
-        const pugi::xml_parse_result result =
-            doc.load_buffer_inplace(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | (fragment ? pugi::parse_fragment : 0);
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(data.data(), data.size(), options);
         if (!result)
             throw WorkbookError(path_, "the part \"" + name + "\" is damaged (" + result.description()
                                            + " at byte " + std::to_string(result.offset) + ").");
     }
 
-    std::vector<std::pair<std::string, Relationship>> ReadRelationships(const std::string& part)
+    Relationships ReadRelationships(const std::string& part)
     {
-        std::vector<std::pair<std::string, Relationship>> rels;
+        Relationships rels;
         const std::string name = RelsOf(part);
         std::string data = ReadPart(name, false);
         if (data.empty()) return rels;
@@ -284,8 +355,8 @@ public:
         for (pugi::xml_node r : Child(doc, "Relationships").children()) {
             if (!Is(r, "Relationship")) continue;
             if (std::strcmp(Attr(r, "TargetMode").as_string(), "External") == 0) continue;
-            Relationship rel{Attr(r, "Type").as_string(), ResolveTarget(FolderOf(part), Attr(r, "Target").as_string())};
-            rels.emplace_back(Attr(r, "Id").as_string(), std::move(rel));
+            rels.byId.insert_or_assign(Attr(r, "Id").as_string(), rels.list.size());
+            rels.list.push_back({Attr(r, "Type").as_string(), ResolveTarget(FolderOf(part), Attr(r, "Target").as_string())});
         }
         return rels;
     }
@@ -294,7 +365,7 @@ public:
     void LoadStructure()
     {
         std::string workbookPart = "xl/workbook.xml";
-        for (const auto& [id, rel] : ReadRelationships(""))
+        for (const Relationship& rel : ReadRelationships("").list)
             if (EndsWith(rel.type, "/officeDocument")) {
                 workbookPart = rel.target;
                 break;
@@ -306,8 +377,8 @@ public:
         if (!workbook)
             throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
 
-        const auto rels = ReadRelationships(workbookPart);
-        for (const auto& [id, rel] : rels) {
+        relationships_ = ReadRelationships(workbookPart);
+        for (const Relationship& rel : relationships_.list) {
             if (EndsWith(rel.type, "/sharedStrings"))
                 sharedStringsPart_ = rel.target;
             else if (EndsWith(rel.type, "/styles"))
@@ -318,19 +389,13 @@ public:
 
         for (pugi::xml_node s : Child(workbook, "sheets").children()) {
             if (!Is(s, "sheet")) continue;
-            const std::string relId = Attr(s, "id").as_string();
-            SheetPart part;
-            for (const auto& [id, rel] : rels)
-                if (id == relId) {
-                    part.name = rel.target;
-                    // Macro sheets keep their cells like worksheets; chart and dialog sheets have none.
-                    part.isWorksheet = EndsWith(rel.type, "/worksheet") || EndsWith(rel.type, "/macrosheet");
-                }
-            if (part.name.empty())
+            if (sheets_.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
+            const auto rel = relationships_.byId.find(Attr(s, "id").as_string());
+            if (rel == relationships_.byId.end() || relationships_.list[rel->second].target.empty())
                 throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
                                                + "\" has no part; the file is damaged.");
             names_.push_back(Attr(s, "name").as_string());
-            sheets_.push_back(std::move(part));
+            sheets_.push_back(rel->second);
         }
         active_ = 0;
         const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
@@ -339,65 +404,91 @@ public:
             active_ = static_cast<std::size_t>(tab);
     }
 
-    const std::vector<std::string>& Names() const { return names_; }
+    // The sheets' names, handed over to the workbook.
+    std::vector<std::string> TakeNames() { return std::move(names_); }
     std::size_t Active() const { return active_; }
 
-    Sheet ReadSheet(std::size_t index) override
+    Sheet ReadSheet(std::size_t index, const std::string& name, const SheetArea& area) override
     {
-        const SheetPart& part = sheets_.at(index);
-        Sheet sheet(names_.at(index), part.isWorksheet, kMaxRows, kMaxColumns);
-        if (!part.isWorksheet) return sheet;
+        const Relationship& part = relationships_.list[sheets_.at(index)];
+        // Macro sheets keep their cells like worksheets; chart and dialog sheets have none.
+        const bool isWorksheet = EndsWith(part.type, "/worksheet") || EndsWith(part.type, "/macrosheet");
+        Sheet sheet(name, isWorksheet, kMaxRows, kMaxColumns, area);
+        if (!isWorksheet) return sheet;
         LoadSharedStrings();
         LoadStyles();
-        std::uint64_t partBytes = 0;
-        std::string data = ReadPart(part.name, true, SheetTooLargeCause(sheet.Name()), &partBytes);
+        std::string xml = Utf8Xml(ReadPart(part.target, true, PartUse::Rows, SheetTooLargeCause(name)));
+        SheetRowScanner scanner(xml);
         pugi::xml_document doc;
-        ParsePart(part.name, data, doc);
-        sheet.HoldWhileReading(static_cast<std::size_t>(partBytes));
-        pugi::xml_node root;
-        for (pugi::xml_node c : doc.children())
-            if (c.type() == pugi::node_element) root = c;
         std::uint32_t row = 0;
-        for (pugi::xml_node r : Child(root, "sheetData").children()) {
-            if (!Is(r, "row")) continue;
-            // Positions may be left out; they then follow the previous row or cell.
-            const pugi::xml_attribute rowRef = Attr(r, "r");
-            if (rowRef) {
-                if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
-                    throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
-                                                   + rowRef.as_string() + "\"; the file is damaged.");
-            } else if (++row > kMaxRows) {
-                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
-            }
-            std::uint32_t column = 0;
-            for (pugi::xml_node c : r.children()) {
-                if (!Is(c, "c")) continue;
-                const pugi::xml_attribute ref = Attr(c, "r");
-                std::uint32_t cellRow = row;
-                if (ref) {
-                    if (!ParseReference(ref.as_string(), cellRow, column) || cellRow != row)
-                        throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
-                                                       + ref.as_string() + "\"; the file is damaged.");
-                } else if (++column > kMaxColumns) {
-                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
-                }
-                SetCell(sheet, row, column, ReadCell(c));
-            }
+        std::size_t cells = 0;  // and rows, and whatever else they hold: what is gone through
+        for (std::span<char> rows; NextRows(part.target, scanner, rows);) {
+            XmlTreeCost cost;
+            cost.Add(std::string_view(rows.data(), rows.size()));
+            WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(xml.size() + cost.Bytes())); });
+            ParsePart(part.target, rows, doc, true);
+            for (pugi::xml_node r = doc.first_child(); r; r = r.next_sibling())
+                if (Is(r, "row")) ReadRow(sheet, r, row, cells);
         }
         sheet.HoldWhileReading(0);
         return sheet;
     }
 
 private:
-    struct SheetPart {
-        std::string name;
-        bool isWorksheet = true;
-    };
-
-    void SetCell(Sheet& sheet, std::uint32_t row, std::uint32_t column, Cell cell)
+    bool NextRows(const std::string& partName, SheetRowScanner& scanner, std::span<char>& rows)
     {
         try {
-            sheet.Set(row, column, std::move(cell));
+            return scanner.Next(rows);
+        } catch (const Exception& e) {
+            throw WorkbookError(path_, "the part \"" + partName + "\" is damaged (" + e.Message() + ").");
+        }
+    }
+
+    // The cells of one row into the sheet; `row` is the number of the row before it, and becomes
+    // this one's. `cells` counts the row and what it holds against kMaxSheetCells.
+    void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row, std::size_t& cells)
+    {
+        if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
+        // Positions may be left out; they then follow the previous row or cell.
+        const pugi::xml_attribute rowRef = Attr(r, "r");
+        if (rowRef) {
+            if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
+                throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
+                                               + rowRef.as_string() + "\"; the file is damaged.");
+        } else if (++row > kMaxRows) {
+            throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
+        }
+        std::uint32_t column = 0;
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
+            if (!Is(c, "c")) continue;
+            const CellAttributes attributes = AttributesOf(c);
+            std::uint32_t cellRow = row;
+            if (attributes.ref) {
+                if (!ParseReference(attributes.ref, cellRow, column) || cellRow != row)
+                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
+                                                   + attributes.ref + "\"; the file is damaged.");
+            } else if (++column > kMaxColumns) {
+                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
+            }
+            if (!sheet.Area().Holds(row, column)) continue;
+            // A cell without a value (a blank that carries only a style) is empty, as ReadCell
+            // reads it; it only takes back a cell given earlier at its place.
+            if (!c.first_child() && !(attributes.type && SameName(attributes.type, "inlineStr"))) {
+                if (sheet.At(row, column).kind != CellKind::Empty) WithFileName([&] { sheet.Set(row, column, Cell()); });
+                continue;
+            }
+            Cell cell = ReadCell(c, attributes);
+            WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
+        }
+    }
+
+    // Runs a step that may refuse the sheet for its bound; the refusal names the file.
+    template <typename Step>
+    void WithFileName(const Step& step)
+    {
+        try {
+            step();
         } catch (const Exception& e) {
             throw WorkbookError(path_, e.Message());
         }
@@ -442,16 +533,15 @@ private:
         }
     }
 
-    NumberShown ShownOf(pugi::xml_node c) const
+    NumberShown ShownOf(pugi::xml_attribute style) const
     {
-        const pugi::xml_attribute s = Attr(c, "s");
-        const unsigned style = s ? s.as_uint() : 0;
-        return style < styleShown_.size() ? styleShown_[style] : NumberShown::Number;
+        const unsigned index = style ? style.as_uint() : 0;
+        return index < styleShown_.size() ? styleShown_[index] : NumberShown::Number;
     }
 
-    Cell ReadCell(pugi::xml_node c) const
+    Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes) const
     {
-        const std::string type = Attr(c, "t").as_string("n");
+        const std::string_view type = attributes.type ? attributes.type : "n";
         const pugi::xml_node v = Child(c, "v");
         Cell cell;
         if (type == "inlineStr") {
@@ -467,7 +557,7 @@ private:
             double number = 0;
             if (!TryParseDouble(value, number) || !std::isfinite(number))
                 return ErrorCell("#VALUE!");
-            return NumberCell(number, ShownOf(c), date1904_);
+            return NumberCell(number, ShownOf(attributes.style), date1904_);
         } else if (type == "s") {
             long long i = -1;
             if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.Count())
@@ -490,8 +580,9 @@ private:
 
     std::string path_;
     std::unique_ptr<zip_t, ZipDiscard> zip_;
+    Relationships relationships_;  // of the workbook part
     std::vector<std::string> names_;
-    std::vector<SheetPart> sheets_;
+    std::vector<std::size_t> sheets_;  // each sheet's relationship
     std::size_t active_ = 0;
     std::string sharedStringsPart_;
     SharedTexts sharedStrings_;
@@ -515,7 +606,7 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
     }
     auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
     source->LoadStructure();
-    std::vector<std::string> names = source->Names();
+    std::vector<std::string> names = source->TakeNames();
     const std::size_t active = source->Active();
     return Workbook(path, std::move(names), active, std::move(source));
 }

@@ -163,8 +163,8 @@ NumberShown ShownByBuiltInFormat(unsigned id)
     return NumberShown::Number;
 }
 
-Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns)
-    : name_(std::move(name)), isWorksheet_(isWorksheet), maxRows_(maxRows), maxColumns_(maxColumns)
+Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns, SheetArea area)
+    : name_(std::move(name)), isWorksheet_(isWorksheet), maxRows_(maxRows), maxColumns_(maxColumns), area_(area)
 {
 }
 
@@ -197,8 +197,26 @@ std::string SheetTooLargeCause(const std::string& sheetName)
            + " MB of cells and texts, more than a duty list can.";
 }
 
+std::string TooManyCellsCause(const std::string& sheetName)
+{
+    return "the sheet \"" + sheetName + "\" holds more than " + std::to_string(kMaxSheetCells)
+           + " cells, more than a duty list can.";
+}
+
+std::string TooManySheetsCause()
+{
+    return "it declares more than " + std::to_string(kMaxSheets) + " sheets, more than a workbook that can be read.";
+}
+
+void Sheet::HoldWhileReading(std::size_t bytes)
+{
+    if (bytes > kMaxSheetBytes - heldBytes_) SheetTooLarge(name_);  // the cells never pass the bound
+    readerBytes_ = bytes;
+}
+
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
+    if (!area_.Holds(row, column)) return;
     const std::uint64_t key = Key(row, column);
     const auto it = cells_.lower_bound(key);
     const bool present = it != cells_.end() && it->first == key;
@@ -231,6 +249,8 @@ Workbook::Workbook(std::string path, std::vector<std::string> sheetNames, std::s
 {
     if (sheetNames_.empty())
         throw WorkbookError(path_, "it holds no sheet.");
+    if (sheetNames_.size() > kMaxSheets)
+        throw WorkbookError(path_, TooManySheetsCause());
     // A stored active tab beyond the last sheet is what a damaged or hand-made file holds;
     // the spreadsheet program then shows the first sheet.
     if (activeSheet_ >= sheetNames_.size())
@@ -248,13 +268,13 @@ const std::string& Workbook::SheetName(std::size_t index) const
     return sheetNames_[index];
 }
 
-Sheet Workbook::ReadSheet(std::size_t index)
+Sheet Workbook::ReadSheet(std::size_t index, const SheetArea& area)
 {
     if (!source_)
         throw WorkbookError(path_, "the workbook was closed.");
     if (index >= sheetNames_.size())
         throw WorkbookError(path_, "there is no sheet " + std::to_string(index + 1) + ".");
-    return source_->ReadSheet(index);
+    return source_->ReadSheet(index, sheetNames_[index], area);
 }
 
 void Workbook::Close()
@@ -273,7 +293,8 @@ Workbook Workbook::Open(const std::string& path)
     if (!ReadFileStart(path, 8, start))
         throw WorkbookError(path, "the file does not exist, is no regular file or cannot be opened.");
     if (!IsReadableFile(path, kMaxWorkbookBytes))
-        throw WorkbookError(path, "the file is too large for a workbook that can be read.");
+        throw WorkbookError(path, "the file is too large for a workbook that can be read (more than "
+                                      + std::to_string(kMaxWorkbookBytes >> 20) + " MB).");
     unsigned char magic[8] = {};
     const std::size_t got = start.size();
     std::copy(start.begin(), start.end(), magic);

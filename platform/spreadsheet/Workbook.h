@@ -10,6 +10,7 @@
 #include "platform/base/SafeFile.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,10 +71,28 @@ constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 // Why a sheet is not read: its cells, or what reading them holds, would pass kMaxSheetBytes.
 std::string SheetTooLargeCause(const std::string& sheetName);
 
+// The most cells a reader goes through in a sheet, those outside the area asked for included: a
+// cell takes a few bytes of a file, and going through millions of them takes seconds. 20,000 rows
+// of 200 columns are still read.
+constexpr std::size_t kMaxSheetCells = 4000000;
+// Why a sheet is not read: it holds more than kMaxSheetCells cells.
+std::string TooManyCellsCause(const std::string& sheetName);
+
+// The cells of a sheet a reader keeps: those in rows 1 to `rows` and columns 1 to `columns`. A
+// caller that reads a part of a sheet only (the duty-list import reads a list's columns, up to the
+// most rows it takes) has the reader pass over the rest as it reads, so that the rest costs only
+// the reading.
+struct SheetArea {
+    std::uint32_t rows = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t columns = std::numeric_limits<std::uint32_t>::max();
+
+    bool Holds(std::uint32_t row, std::uint32_t column) const { return row <= rows && column <= columns; }
+};
+
 class Sheet {
 public:
     Sheet() = default;
-    Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns);
+    Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uint32_t maxColumns, SheetArea area = {});
 
     const std::string& Name() const { return name_; }
     // A chart sheet (or a dialog or macro sheet) has no cells to read.
@@ -81,15 +100,18 @@ public:
     // The largest row and column the file format allows, counted from 1.
     std::uint32_t MaxRows() const { return maxRows_; }
     std::uint32_t MaxColumns() const { return maxColumns_; }
+    // The cells kept; those outside it read as Empty whatever the file holds.
+    const SheetArea& Area() const { return area_; }
 
     // row and column counted from 1; a cell never written is Empty.
     const Cell& At(std::uint32_t row, std::uint32_t column) const;
-    // Raises platform::Exception (with the cause only) when the cells would hold more than
-    // kMaxSheetBytes.
+    // A cell outside the area is passed over. Raises platform::Exception (with the cause only) when
+    // the cells would hold more than kMaxSheetBytes.
     void Set(std::uint32_t row, std::uint32_t column, Cell cell);
     // What the reader holds beside the cells while it reads them (an .xlsx sheet's text and the
-    // tree parsed from it): it counts with the cells against kMaxSheetBytes until set back to 0.
-    void HoldWhileReading(std::size_t bytes) { readerBytes_ = bytes; }
+    // tree of the row it parses): it counts with the cells against kMaxSheetBytes until set back to
+    // 0. Raises as Set does when the two together pass it.
+    void HoldWhileReading(std::size_t bytes);
     std::size_t CellCount() const { return cells_.size(); }
 
 private:
@@ -102,6 +124,7 @@ private:
     bool isWorksheet_ = true;
     std::uint32_t maxRows_ = 0;
     std::uint32_t maxColumns_ = 0;
+    SheetArea area_;
     std::map<std::uint64_t, Cell> cells_;
     std::size_t heldBytes_ = 0;  // by the cells and their texts
     std::size_t readerBytes_ = 0;
@@ -111,7 +134,8 @@ private:
 class WorkbookSource {
 public:
     virtual ~WorkbookSource() = default;
-    virtual Sheet ReadSheet(std::size_t index) = 0;
+    // The sheet at `index` (below the count of names the reader found) under its name.
+    virtual Sheet ReadSheet(std::size_t index, const std::string& name, const SheetArea& area) = 0;
 };
 
 class Workbook {
@@ -130,9 +154,9 @@ public:
     // The sheet shown when the workbook was last saved.
     std::size_t ActiveSheetIndex() const { return activeSheet_; }
 
-    // Reads all cells of one sheet; raises platform::Exception on a bad index, a closed workbook
-    // or a damaged sheet.
-    Sheet ReadSheet(std::size_t index);
+    // Reads the cells of one sheet, those in `area` (all when not given); raises
+    // platform::Exception on a bad index, a closed workbook or a damaged sheet.
+    Sheet ReadSheet(std::size_t index, const SheetArea& area = {});
 
     bool IsOpen() const { return source_ != nullptr; }
     void Close();
@@ -148,8 +172,15 @@ private:
     std::unique_ptr<WorkbookSource> source_;
 };
 
-// A workbook this large is no duty list; reading it would be the fault.
-constexpr std::uint64_t kMaxWorkbookBytes = 256u << 20;
+// A workbook this large is no duty list; reading it would be the fault. An .xls file is read whole,
+// and its workbook stream taken from it, so it holds about twice this while it opens.
+constexpr std::uint64_t kMaxWorkbookBytes = platform::read_limit::TextList;
+
+// The most sheets a workbook may declare. A sheet's declaration takes a few bytes, and each costs the
+// reader its name and its place; a workbook of more is refused as it is opened.
+constexpr std::size_t kMaxSheets = 10000;
+// Why a workbook is not opened: it declares more than kMaxSheets sheets.
+std::string TooManySheetsCause();
 
 // Format readers behind Workbook::Open; the content was already recognised and the file found to
 // be a regular file within kMaxWorkbookBytes.

@@ -28,8 +28,9 @@ void XmlTreeCost::Add(std::string_view text)
     one(last_, *p++);
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
         unsigned char tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0;
+        const char* const previous = p - 1;  // the first byte was taken alone, so there is one before p
         for (std::size_t k = 0; k < kBlock; ++k) {
-            const char before = p[k - 1], c = p[k];
+            const char before = previous[k], c = p[k];
             tagStarts += c == '<';
             equalSigns += c == '=';
             endTags += (before == '<') & (c == '/');

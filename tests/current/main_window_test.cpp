@@ -1047,7 +1047,7 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
 }
 
 // After an import the user is told, in the program's language, how many items arrived and which
-// rows hold a flow or pressure that is not a number: imported as read (0), or skipped.
+// rows hold a flow or pressure that is not a number above 0: imported as read (0), or skipped.
 TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
 {
     window.reset();
@@ -1064,7 +1064,7 @@ TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].caption, "Information");
     EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
-                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "In these rows the flow or pressure is not a number above 0; please check them:\n"
                                       "Row 4: flow\n"
                                       "Row 5: pressure (row not imported)\n"
                                       "Row 6: pressure");

@@ -4,8 +4,10 @@
 #include "platform/base/SafeFile.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "project/WaitMessage.h"
+#include "common/dutylist/DutyListFile.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 #include "tests/project/ProjectTestSupport.h"
+#include "tests/support/GeneratedWorkbooks.h"
 
 #include <xlsxwriter.h>
 
@@ -338,6 +340,102 @@ TEST_F(DutyListImportTest, TheShippedTemplatesAreEmptyLists)
             EXPECT_FALSE(platform::spreadsheet::CellText(sheet.At(1, column)).empty()) << column;
         EXPECT_TRUE(platform::spreadsheet::CellText(sheet.At(1, 15)).empty());
     }
+}
+
+// A flow or pressure that is not a number above 0 is named by its row, as one that is no number at
+// all: the row is imported as it reads, and the selection would find no fan for it.
+TEST_F(DutyListImportTest, RowsWhoseDutyIsNoNumberAboveZeroAreNamed)
+{
+    const struct {
+        const char* flow;
+        const char* totalPressure;
+        const char* staticPressure;
+        bool flowNoted, pressureNoted;
+    } cases[] = {
+        {"6000", "800", "", false, false},
+        {"0.5", "", "1e2", false, false},
+        {"-5000", "800", "", true, false},
+        {"0", "800", "", true, false},
+        {"6000/0", "800", "", true, false},
+        {"6000", "0", "250", false, true},  // the total pressure is read: the static one is not
+        {"6000", "", "-250", false, true},
+        {"6000", "800/-1", "", false, true},
+        {"abc", "800", "", true, false},
+    };
+    std::string text = HeaderLines;
+    std::vector<ExpectedNote> notes;
+    int row = dutylist::FileRowOfListRow(0);
+    for (const auto& c : cases) {
+        text += std::to_string(row) + ",T,,,," + c.flow + "," + c.totalPressure + "," + c.staticPressure + "\n";
+        if (c.flowNoted) notes.push_back({row, dutylist::DutyField::Flow, false});
+        if (c.pressureNoted) notes.push_back({row, dutylist::DutyField::Pressure, false});
+        ++row;
+    }
+    const dutylist::DutyListSummary summary = Project().ImportDutyList(folder.WriteCp936("duties.csv", text), false);
+    ExpectSummary(summary, static_cast<int>(std::size(cases)), notes);
+    EXPECT_EQ(Project().items.Get(2)->flow, -5000);
+}
+
+// A list of more rows than one import takes is refused whole, in every format, before anything is
+// added: a file of a few kilobytes may name hundreds of thousands of rows, each an item of several
+// kilobytes. A list of that many rows is imported whole, and so is an ordinary list as a
+// spreadsheet program saves it (10,000 duties in 20 columns, whose sheet alone was once too large).
+TEST_F(DutyListImportTest, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
+{
+    using namespace testsupport;
+    const int most = static_cast<int>(dutylist::MaxListRows);
+    const auto xlsx = [this](const std::string& name, const std::vector<PackagePart>& parts) {
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(WritePackage(path, parts));
+        return path;
+    };
+    const auto csv = [this](const std::string& name, int rows) {
+        return folder.Write(name, RepeatedLinesList(rows, "1,PF,,,,5000,300"));
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        bool fromExcel;
+        int imported;  // -1: refused
+    } cases[] = {
+        {"an ordinary workbook", xlsx("ordinary.xlsx", SpreadsheetList(10002, 20, Norvo4ListCell)), true, 10000},
+        {"the most rows, as text", csv("most.csv", most), false, most},
+        {"one row more, as text", csv("more.csv", most + 1), false, -1},
+        {"600,000 lines of a number", folder.Write("lines.csv", RepeatedLinesList(600000, "1")), false, -1},
+        {"a short list ended before 600,000 lines",
+         folder.Write("ended.csv", RepeatedLinesList(3, "1,PF,,,,5000,300") + ",end\r\n" + RepeatedLinesList(600000, "1")), false, 3},
+        {"the most rows, as a workbook", xlsx("most.xlsx", ColumnAList(most, true)), true, most},
+        {"one row more, as a workbook", xlsx("more.xlsx", ColumnAList(most + 1, true)), true, -1},
+        {"160,000 rows of column A", xlsx("column_a.xlsx", ColumnAList(160000)), true, -1},
+        {"one row more, as an .xls workbook", folder.Write("more.xls", CompoundFile(BiffWorkbookStream(1, most + 1))), true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project().NewUntitled();
+        AddExistingItem();
+        const std::string before = Project().FileBytes();
+        try {
+            const dutylist::DutyListSummary summary = Project().ImportDutyList(c.path, c.fromExcel);
+            EXPECT_EQ(summary.imported, c.imported);
+            EXPECT_EQ(Project().GetItemCount(), 1 + c.imported);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(c.imported, -1) << e.Message();
+            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
+                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(Project().FileBytes(), before);
+        }
+    }
+    // The last duty of the ordinary list, as its row gives it.
+    Project().NewUntitled();
+    Project().ImportDutyList(cases[0].path, true);
+    ASSERT_EQ(Project().GetItemCount(), 10000);
+    const FanSelItem& last = *Project().items.Get(9999);
+    EXPECT_EQ(last.number, 10000);
+    EXPECT_EQ(last.tagNo, "PF-10000");
+    EXPECT_EQ(last.fanTypeCode, "0101");
+    EXPECT_EQ(last.flow, 3000);
+    EXPECT_EQ(last.pressure, 300);
+    EXPECT_EQ(last.remark, "备注0");
 }
 
 // The wait message says what the import is doing, row by row, and is gone afterwards.

@@ -566,7 +566,7 @@ TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].caption, "Information");
     EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
-                                      "In these rows the flow or pressure is not a number; please check them:\n"
+                                      "In these rows the flow or pressure is not a number above 0; please check them:\n"
                                       "Row 4: flow\n"
                                       "Row 5: pressure");
     ASSERT_EQ(project.Items.Count(), 6);

@@ -30,6 +30,7 @@
 #include "tests/current/ModalDriver.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/platform/report/WorkbookTexts.h"
+#include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -833,5 +834,38 @@ TEST_F(NorvoRoad, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     EXPECT_EQ(classic::TheProject().FileBytes(), project);
     EXPECT_EQ(classic::TheProject().Modified, modified);
     EXPECT_EQ(AllCells(), rows);
+    EXPECT_TRUE(form.isVisible());
+}
+
+// An ordinary duty list as a spreadsheet program saves it (10,000 duties in 20 columns) arrives
+// whole; a list of 160,000 rows in a few kilobytes is one message that names the rows, and adds
+// nothing.
+TEST_F(NorvoRoad, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTakesAddsNothing)
+{
+    TNorvoMainForm& form = Start();
+    norvo->Splash()->hide();
+    const int before = form.lv1->topLevelItemCount();
+    const std::string ordinary = folder.Path() + "风机表.xlsx";
+    ASSERT_TRUE(testsupport::WritePackage(ordinary, testsupport::SpreadsheetList(10002, 20, testsupport::NorvoListCell)));
+    dialogs->fileAnswers = {platform::FileDialogResult{ordinary, 1}};
+    form.act_import->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "已导入10000个项目。");
+    ASSERT_EQ(form.lv1->topLevelItemCount(), before + 10000);
+    EXPECT_EQ(RowCells(before + 9999)[Number], "AF-10000");
+    EXPECT_EQ(RowCells(before + 9999)[Flow], "3000");
+    const std::string project = classic::TheProject().FileBytes();
+
+    const std::string tooLong = folder.Path() + "长风机表.xlsx";
+    ASSERT_TRUE(testsupport::WritePackage(tooLong, testsupport::ColumnAList(160000)));
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {platform::FileDialogResult{tooLong, 1}};
+    form.act_import->trigger();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
+                                      "more than one import takes.");
+    EXPECT_EQ(classic::TheProject().Items.Count(), before + 10000);
+    EXPECT_EQ(classic::TheProject().FileBytes(), project);
+    EXPECT_EQ(form.lv1->topLevelItemCount(), before + 10000);
     EXPECT_TRUE(form.isVisible());
 }

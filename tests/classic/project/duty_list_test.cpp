@@ -7,7 +7,9 @@
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "classic/catalogue/ParaData.h"
+#include "common/dutylist/DutyListFile.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/GeneratedWorkbooks.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -191,18 +193,23 @@ TEST(DutyListImport, CommaSeparatedListWithBlanksQuotesShortRowsAndChineseTexts)
         ExpectItem(*project.Items.Get(i + 1), expected[i]);
     }
     EXPECT_TRUE(project.Modified);
-    // Every row is imported; the one whose flow is a text and whose pressure is missing is named by
-    // its line in the file. A flow with decimals is a number.
+    // Every row is imported; the one whose flow is a text and whose pressure is missing, and the
+    // one whose flow is below 0 and whose pressure is 0, are named by their lines in the file. A
+    // flow with decimals is a number.
     EXPECT_EQ(summary.imported, 4);
-    ASSERT_EQ(summary.notes.size(), 2u);
-    EXPECT_EQ(summary.notes[0].row, 5);
-    EXPECT_EQ(summary.notes[0].field, dutylist::DutyField::Flow);
-    EXPECT_EQ(summary.notes[1].row, 5);
-    EXPECT_EQ(summary.notes[1].field, dutylist::DutyField::Pressure);
-    EXPECT_FALSE(summary.notes[0].skipped || summary.notes[1].skipped);
+    ASSERT_EQ(summary.notes.size(), 4u);
+    const std::pair<int, dutylist::DutyField> noted[] = {
+        {5, dutylist::DutyField::Flow}, {5, dutylist::DutyField::Pressure},
+        {6, dutylist::DutyField::Flow}, {6, dutylist::DutyField::Pressure},
+    };
+    for (std::size_t i = 0; i < summary.notes.size(); ++i) {
+        EXPECT_EQ(summary.notes[i].row, noted[i].first) << i;
+        EXPECT_EQ(summary.notes[i].field, noted[i].second) << i;
+        EXPECT_FALSE(summary.notes[i].skipped) << i;
+    }
 }
 
-TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
+TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAboveZeroAreNamed)
 {
     struct Case {
         const char* what;
@@ -212,7 +219,7 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
     const Case cases[] = {
         {"numbers", {"6000", "800", ""}, false, false},
         {"static pressure", {"6000", "", "250"}, false, false},
-        {"decimals and blanks", {" 12.5 ", "", "-3"}, false, false},
+        {"decimals and blanks", {" 12.5 ", "", " 3 "}, false, false},
         {"a text for the flow", {"abc", "800", ""}, true, false},
         {"a unit after the flow", {"6000m3/h", "800", ""}, true, false},
         {"no flow", {"", "800", ""}, true, false},
@@ -220,6 +227,12 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
         {"a text for the static pressure", {"6000", "", "x"}, false, true},
         {"no pressure", {"6000", "", ""}, false, true},
         {"an exponent", {"1e3", "800", ""}, true, false},
+        // The item takes the leading whole number, and the selection finds no fan for 0 or below.
+        {"a flow below 0", {"-5000", "800", ""}, true, false},
+        {"a flow of 0", {"0", "800", ""}, true, false},
+        {"a flow below 1", {"0.5", "800", ""}, true, false},
+        {"a total pressure of 0", {"6000", "0", "250"}, false, true},
+        {"a static pressure below 0", {"6000", "", "-3"}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +240,7 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
         row[0] = "1";
         std::copy(c.cells.begin(), c.cells.end(), row.begin() + 3);
         dutylist::DutyListSummary summary;
-        NoteUnreadableDuty(row, 9, summary);
+        NoteDutyToCheck(row, 9, summary);
         std::vector<dutylist::DutyField> fields;
         for (const dutylist::DutyRowNote& note : summary.notes) {
             EXPECT_EQ(note.row, 9);
@@ -241,6 +254,65 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAreNamed)
             expected.push_back(dutylist::DutyField::Pressure);
         EXPECT_EQ(fields, expected);
     }
+}
+
+// A list of more rows than one import takes is refused whole, in every format, before anything is
+// appended: a file of a few kilobytes may name hundreds of thousands of rows, each an item of
+// several kilobytes. A list of that many rows is imported whole, and so is an ordinary list as a
+// spreadsheet program saves it (10,000 duties in 20 columns, whose sheet alone was once too large).
+TEST(DutyListImport, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
+{
+    using namespace testsupport;
+    TempFolder folder;
+    const int most = static_cast<int>(dutylist::MaxListRows);
+    const auto xlsx = [&folder](const std::string& name, const std::vector<PackagePart>& parts) {
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(WritePackage(path, parts));
+        return path;
+    };
+    const auto csv = [&folder](const std::string& name, int rows) {
+        return folder.Write(name, RepeatedLinesList(rows, "1,AF,,5000,300"));
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        bool fromExcel;
+        int imported;  // -1: refused
+    } cases[] = {
+        {"an ordinary workbook", xlsx("ordinary.xlsx", SpreadsheetList(10002, 20, NorvoListCell)), true, 10000},
+        {"the most rows, as text", csv("most.csv", most), false, most},
+        {"one row more, as text", csv("more.csv", most + 1), false, -1},
+        {"600,000 lines of a number", folder.Write("lines.csv", RepeatedLinesList(600000, "1")), false, -1},
+        {"a short list ended before 600,000 lines",
+         folder.Write("ended.csv", RepeatedLinesList(3, "1,AF,,5000,300") + ",end\r\n" + RepeatedLinesList(600000, "1")), false, 3},
+        {"the most rows, as a workbook", xlsx("most.xlsx", ColumnAList(most)), true, most},
+        {"one row more, as a workbook", xlsx("more.xlsx", ColumnAList(most + 1)), true, -1},
+        {"160,000 rows of column A", xlsx("column_a.xlsx", ColumnAList(160000)), true, -1},
+        {"one row more, as an .xls workbook", folder.Write("more.xls", CompoundFile(BiffWorkbookStream(1, most + 1))), true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FanSelProject project;
+        project.Items.Add(new FanSelItem);
+        try {
+            const dutylist::DutyListSummary summary = project.ImportDutyList(c.path, c.fromExcel);
+            EXPECT_EQ(summary.imported, c.imported);
+            EXPECT_EQ(project.Items.Count(), 1 + c.imported);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(c.imported, -1) << e.Message();
+            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
+                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(project.Items.Count(), 1);
+            EXPECT_FALSE(project.Modified);
+        }
+    }
+    // The last duty of the ordinary list, as its row gives it.
+    GlobalNames names;
+    FanSelProject project;
+    project.ImportDutyList(cases[0].path, true);
+    ASSERT_EQ(project.Items.Count(), 10000);
+    ExpectItem(*project.Items.Get(9999), {10000, "AF-10000", "离心风机", "离心风机", 3000, 300, 0, "5.5", "70", "西门子",
+                                          "Y132S-4 B3", 1, "送风", "备注0"});
 }
 
 TEST(DutyListImport, WhatEndsAList)

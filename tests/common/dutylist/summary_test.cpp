@@ -43,7 +43,7 @@ TEST(DutyListSummary, TextNamesTheCountAndEveryRowToCheck)
     summary.imported = 2;
     summary.notes = {{3, DutyField::Flow, false}, {5, DutyField::Pressure, true}};
     EXPECT_EQ(SummaryText(summary, Chinese), "已导入2个项目。\n"
-                                             "以下各行的风量或压力不是数字，请核对：\n"
+                                             "以下各行的风量或压力不是正数，请核对：\n"
                                              "第3行：风量\n"
                                              "第5行：压力（该行未导入）");
 
@@ -56,7 +56,7 @@ TEST(DutyListSummary, TextNamesTheCountAndEveryRowToCheck)
         return "<" + text + ">";
     };
     EXPECT_EQ(SummaryText(summary, english), "2 items imported, %s%n kept.\n"
-                                             "<以下各行的风量或压力不是数字，请核对：>\n"
+                                             "<以下各行的风量或压力不是正数，请核对：>\n"
                                              "Row 3: flow\n"
                                              "<第5行：压力><（该行未导入）>");
 }

@@ -150,6 +150,17 @@ TEST(COLEExcel, FailedReadsGiveTheReadErrorMessage)
         excel.Quit();
         EXPECT_EQ(MessageOf([&] { excel.GetCellValue(2, 3); }), ReadError(2, 3));
     }
+    // A sheet taken for the cells of an area only: those outside were not read.
+    {
+        COLEExcel excel;
+        ASSERT_TRUE(excel.Open(0));
+        excel.OpenWorkbook(FixturePath("duty_list.xls"));
+        excel.SelectActiveSheet({4, 2});
+        EXPECT_EQ(excel.GetCellValue(2, 3), "AF-1");
+        EXPECT_EQ(excel.GetCellValue(1, 4), "2");
+        EXPECT_EQ(MessageOf([&] { excel.GetCellValue(3, 3); }), ReadError(3, 3));
+        EXPECT_EQ(MessageOf([&] { excel.GetCellValue(1, 5); }), ReadError(1, 5));
+    }
     // An active chart sheet has no cells to read, in either format.
     for (const std::string& path : {chart, FixturePath("chart_active.xls")}) {
         SCOPED_TRACE(path);

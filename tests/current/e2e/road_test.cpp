@@ -42,6 +42,7 @@
 #include "tests/current/ModalDriver.h"
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/LiveDialogs.h"
 
 #include <QApplication>
@@ -902,14 +903,51 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     dialogs->shown.clear();
     dialogs->fileAnswers = {platform::FileDialogResult{damaged, 1}};
     // The program's application object runs every event inside the guard; the tests' plain one
-    // does not, so the click runs inside it here.
-    EXPECT_FALSE(platform::RunGuarded([&] { Click(Button(&window, "btnimport")); }));
+    // does not, so the button's click, as its mouse release runs it, runs inside it here (a mouse
+    // event left by the exception would be the sanitizer's leak).
+    TImageButton* import = Button(&window, "btnimport");
+    EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
     EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
         << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().GetItemCount(), items);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows(), rows);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// An ordinary duty list as a spreadsheet program saves it (10,000 duties in 20 columns) arrives
+// whole; a list of 160,000 rows in a few kilobytes is one message that names the rows, and adds
+// nothing.
+TEST_F(Norvo4RoadTest, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTakesAddsNothing)
+{
+    TMainUnit& window = Start("ImageButton1");
+    const std::string ordinary = folder.Path() + "风机清单.xlsx";
+    ASSERT_TRUE(testsupport::WritePackage(ordinary, testsupport::SpreadsheetList(10002, 20, testsupport::Norvo4ListCell)));
+    dialogs->fileAnswers = {platform::FileDialogResult{ordinary, 1}};
+    Click(Button(&window, "btnimport"));
+    ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
+    EXPECT_EQ(dialogs->shown[1].text, "已导入10000个项目。");
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 10000);
+    const Rows rows = ListRows();
+    ASSERT_EQ(rows.size(), 10000u);
+    EXPECT_EQ(Cell(rows[9999], "序号"), "10000");
+    EXPECT_EQ(Cell(rows[9999], "风量"), "3000");
+    const std::string project = TheFanSelProject().FileBytes();
+
+    const std::string tooLong = folder.Path() + "长清单.xlsx";
+    ASSERT_TRUE(testsupport::WritePackage(tooLong, testsupport::ColumnAList(160000, true)));
+    dialogs->shown.clear();
+    dialogs->fileAnswers = {platform::FileDialogResult{tooLong, 1}};
+    // The button's click inside the guard, as for a damaged list.
+    TImageButton* import = Button(&window, "btnimport");
+    EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
+    ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
+    EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
+                                      "more than one import takes.");
+    EXPECT_EQ(TheFanSelProject().GetItemCount(), 10000);
+    EXPECT_EQ(TheFanSelProject().FileBytes(), project);
+    EXPECT_EQ(ListRows().size(), 10000u);
     EXPECT_TRUE(window.isVisible());
 }
 

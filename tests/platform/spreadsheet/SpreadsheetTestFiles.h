@@ -2,12 +2,12 @@
 // Helpers for the tests that read workbooks: the C numeric rules for libxlsxwriter, a count of
 // the process's open files, packages assembled part by part and the committed fixtures.
 #include "platform/base/Numbers.h"
+#include "tests/support/GeneratedWorkbooks.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <string>
 #include <utility>
@@ -31,14 +31,7 @@ inline std::size_t OpenDescriptors()
 // A package assembled part by part, for the shapes other writers than libxlsxwriter produce.
 inline void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts)
 {
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, content] : parts) {
-        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
-        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(testsupport::WritePackage(path, parts)) << path;
 }
 
 // A workbook of one sheet "Sheet1" with the given styles part and sheet data (the inside of

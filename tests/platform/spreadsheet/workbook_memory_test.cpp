@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/platform/spreadsheet/HeapTally.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,22 +132,26 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
 {
     // Every element of a part costs the reader far more than its bytes once parsed, and tiny
     // elements compress to almost nothing: these few megabytes of parts, in files of a few
-    // kilobytes, make trees of 80 to 100 MB.
+    // kilobytes, would make trees of 80 to 100 MB. A sheet is parsed run by run of its rows, so a
+    // sheet of many rows costs its text and the tree of one run; a row, or another part, whose tree
+    // would pass the bound is refused, and so is a sheet of more cells than a reader goes through.
     TempFolder tmp;
     struct Case {
         const char* name;
         std::string sheetData;
         std::string sharedStrings;
         std::string refusal;  // what the message says after the file's name; empty: read whole
+        std::size_t cells;    // read whole
     };
     const Case cases[] = {
         {"one_cell_repeated", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 8u << 20) + "</row>",
-         "", "the sheet \"Sheet1\" holds more than 64 MB"},
-        {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "",
-         "the sheet \"Sheet1\" holds more than 64 MB"},
+         "", "the sheet \"Sheet1\" holds more than 64 MB", 0},
+        {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "", "", 0},
+        {"more_cells_than_a_list", Repeated("<row>" + Repeated("<c/>", 16000) + "</row>", (kMaxSheetCells + 16000) * 4), "",
+         "the sheet \"Sheet1\" holds more than 4000000 cells", 0},
         {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
-         "the part \"xl/sharedStrings.xml\" is too large"},
-        {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", ""},
+         "the part \"xl/sharedStrings.xml\" is too large", 0},
+        {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", "", 2000 * 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +163,11 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
             Workbook wb = Workbook::Open(path);
             const Sheet sheet = wb.ReadSheet(wb.ActiveSheetIndex());
             EXPECT_TRUE(c.refusal.empty()) << "read whole";
-            EXPECT_EQ(CellText(sheet.At(2002, 14)), "20034.5");
-            EXPECT_EQ(CellText(sheet.At(2002, 2)), "BKF-EX");
+            EXPECT_EQ(sheet.CellCount(), c.cells);
+            if (c.cells > 0) {
+                EXPECT_EQ(CellText(sheet.At(2002, 14)), "20034.5");
+                EXPECT_EQ(CellText(sheet.At(2002, 2)), "BKF-EX");
+            }
         } catch (const platform::Exception& e) {
             EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + path + "\": " + c.refusal, 0), 0u) << e.Message();
             EXPECT_FALSE(c.refusal.empty()) << e.Message();
@@ -185,4 +193,114 @@ TEST(XlsWorkbook, CellsInRecordsOfManyCellsCostAFewTimesTheirBytes)
         EXPECT_EQ(CellText(sheet.At(121, 1)), "end");
     }
     EXPECT_LT(heap_tally::Peak() - before, 20 * fileBytes);
+}
+
+TEST(XlsxWorkbook, AnOrdinaryListIsReadWholeWithoutTheTreeOfItsSheet)
+{
+    // 10,000 duties in 20 columns as a spreadsheet program saves them, with references, styles and
+    // shared texts: the tree of its sheet alone would pass the sheet's bound.
+    TempFolder tmp;
+    const std::string path = tmp.File("ordinary.xlsx");
+    ASSERT_TRUE(testsupport::WritePackage(path, testsupport::SpreadsheetList(10002, 20, testsupport::Norvo4ListCell)));
+    const std::size_t before = heap_tally::Held();
+    heap_tally::ResetPeak();
+    Workbook wb = Workbook::Open(path);
+    const Sheet sheet = wb.ReadSheet(wb.ActiveSheetIndex());
+    EXPECT_EQ(sheet.CellCount(), 1u + 20 + 10000 * 18);  // columns E and H are empty
+    EXPECT_EQ(CellText(sheet.At(10002, 1)), "10000");
+    EXPECT_EQ(CellText(sheet.At(10002, 2)), "PF-10000");
+    EXPECT_EQ(CellText(sheet.At(10002, 20)), "附加20");
+    EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes);
+}
+
+TEST(Workbook, OnlyTheCellsOfTheAreaAskedForAreKept)
+{
+    // Lists of a few kilobytes that name tens of thousands of rows, read as the duty-list import
+    // reads them: the columns it reads, and the rows up to the most it takes.
+    TempFolder tmp;
+    const std::string xlsx = tmp.File("rows.xlsx");
+    ASSERT_TRUE(testsupport::WritePackage(xlsx, testsupport::ColumnAList(160000, true)));
+    const std::string xls = tmp.Write("rows.xls", testsupport::CompoundFile(testsupport::BiffWorkbookStream(1, 60000)));
+    const struct {
+        std::string path;
+        std::size_t cells;  // in rows 1 to 100 and columns A to F
+    } cases[] = {
+        {xlsx, 1 + 98 * 2},  // the caption in A1, then "1" in columns A, F and G
+        {xls, 98},           // "1" in column A from row 3
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        Workbook wb = Workbook::Open(c.path);
+        const Sheet sheet = wb.ReadSheet(0, {100, 6});
+        EXPECT_EQ(sheet.CellCount(), c.cells);
+        EXPECT_EQ(sheet.Area().rows, 100u);
+        EXPECT_EQ(sheet.Area().columns, 6u);
+        EXPECT_EQ(CellText(sheet.At(100, 1)), "1");
+        EXPECT_EQ(sheet.At(101, 1).kind, CellKind::Empty);
+        EXPECT_EQ(sheet.At(100, 7).kind, CellKind::Empty);
+        // The sheet's text (about 11 MB for the .xlsx list) and one row's tree at a time.
+        EXPECT_LT(heap_tally::Peak() - before, 24u << 20);
+    }
+}
+
+TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
+{
+    // A declaration of a sheet takes a few bytes; a workbook of 300,000 sheets is 20 KB. Each
+    // sheet refers to its part rather than holding a copy of the part's name.
+    TempFolder tmp;
+    const auto xlsx = [&tmp](const std::string& name, int sheets, int relationships, std::size_t targetLength) {
+        const std::string path = tmp.File(name + ".xlsx");
+        EXPECT_TRUE(testsupport::WritePackage(path, testsupport::ManySheetsWorkbook(sheets, relationships, targetLength)));
+        return path;
+    };
+    const auto xls = [&tmp](const std::string& name, int sheets) {
+        return tmp.Write(name + ".xls", testsupport::CompoundFile(testsupport::BiffWorkbookStream(sheets, 1)));
+    };
+    const int most = static_cast<int>(kMaxSheets);
+    const struct {
+        const char* what;
+        std::string path;
+        bool refused;
+        bool firstSheetExists;
+    } cases[] = {
+        {"each sheet its own part", xlsx("own", most, most, 0), false, true},
+        {"every sheet naming one long part name", xlsx("one", most, 1, 4000), false, false},
+        {"one sheet more", xlsx("more", most + 1, 1, 0), true, true},
+        {".xls", xls("most", most), false, true},
+        {".xls of one sheet more", xls("more", most + 1), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        try {
+            Workbook wb = Workbook::Open(c.path);
+            EXPECT_FALSE(c.refused) << "opened";
+            ASSERT_EQ(wb.SheetCount(), kMaxSheets);
+            EXPECT_EQ(wb.SheetName(kMaxSheets - 1), "S" + std::to_string(kMaxSheets - 1));
+            if (c.firstSheetExists) EXPECT_EQ(wb.ReadSheet(0).CellCount(), 1u);
+        } catch (const platform::Exception& e) {
+            EXPECT_TRUE(c.refused) << e.Message();
+            EXPECT_EQ(e.Message(), "Cannot read the workbook \"" + c.path + "\": " + TooManySheetsCause());
+        }
+        // The declarations' and relationships' trees, the names and a few bytes a sheet; copies of
+        // the 4,000 characters of a part's name would take 40 MB.
+        EXPECT_LT(heap_tally::Peak() - before, 16u << 20);
+    }
+
+    // Every sheet is looked up by its own relationship: the parts of those after the first are
+    // missing, each under its own name.
+    Workbook wb = Workbook::Open(cases[0].path);
+    for (std::size_t index : {std::size_t{1}, std::size_t{5000}, kMaxSheets - 1}) {
+        try {
+            wb.ReadSheet(index);
+            ADD_FAILURE() << "read sheet " << index;
+        } catch (const platform::Exception& e) {
+            EXPECT_NE(e.Message().find("\"xl/worksheets/sheet" + std::to_string(index + 1) + ".xml\" is missing"),
+                      std::string::npos)
+                << e.Message();
+        }
+    }
 }

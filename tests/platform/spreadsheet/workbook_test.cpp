@@ -100,7 +100,7 @@ TEST(XlsxWorkbook, ReadsPackagesOfOtherWriters)
 {
     // Namespace prefixes, positions left out, escaped control characters, rich text with a
     // phonetic guide, an error value, a workbook part named only by the package relationships,
-    // absolute relationship targets and an active tab beyond the last sheet.
+    // absolute relationship targets, an active tab beyond the last sheet and a sheet part in UTF-16.
     const std::string rels =
         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/>)"
@@ -125,25 +125,41 @@ TEST(XlsxWorkbook, ReadsPackagesOfOtherWriters)
         R"(<x:row><x:c r="B2" t="b"><x:v>0</x:v></x:c><x:c><x:v>6000</x:v></x:c><x:c t="s"><x:v>9</x:v></x:c></x:row>)"
         R"(<x:row r="5"><x:c t="inlineStr"><x:is><x:t>in line</x:t></x:is></x:c><x:c t="n"><x:v>1e400</x:v></x:c></x:row>)"
         R"(</x:sheetData></x:worksheet>)";
+    // The sheet's part also in UTF-16 (its text is ASCII: each byte a unit), with and without a
+    // byte-order mark.
+    const auto utf16 = [&sheetXml](bool bigEndian, bool mark) {
+        std::string bytes = !mark ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : sheetXml) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const std::pair<const char*, std::string> encodings[] = {
+        {"UTF-8", sheetXml},
+        {"UTF-16LE", utf16(false, true)},
+        {"UTF-16BE", utf16(true, true)},
+        {"UTF-16LE without a mark", utf16(false, false)},
+    };
     TempFolder tmp;
-    const std::string path = tmp.File("other.xlsx");
-    WriteZip(path, {{"_rels/.rels", rels}, {"book/main.xml", workbook}, {"book/_rels/main.xml.rels", workbookRels},
-                    {"book/strings.xml", strings}, {"book/sheets/one.xml", sheetXml}});
+    for (const auto& [encoding, sheetPart] : encodings) {
+        SCOPED_TRACE(encoding);
+        const std::string path = tmp.File("other.xlsx");
+        WriteZip(path, {{"_rels/.rels", rels}, {"book/main.xml", workbook}, {"book/_rels/main.xml.rels", workbookRels},
+                        {"book/strings.xml", strings}, {"book/sheets/one.xml", sheetPart}});
 
-    Workbook wb = Workbook::Open(path);
-    ASSERT_EQ(wb.SheetCount(), 1u);
-    EXPECT_EQ(wb.ActiveSheetIndex(), 0u);
-    const Sheet sheet = wb.ReadSheet(0);
-    EXPECT_EQ(CellText(sheet.At(1, 1)), "风 机");
-    EXPECT_EQ(CellText(sheet.At(1, 2)), "a\rb_x0041_");
-    EXPECT_EQ(sheet.At(1, 3).kind, CellKind::Error);
-    EXPECT_EQ(sheet.At(1, 3).text, "#N/A");
-    EXPECT_EQ(CellText(sheet.At(2, 2)), "False");
-    EXPECT_EQ(CellText(sheet.At(2, 3)), "6000");
-    EXPECT_EQ(sheet.At(2, 4).kind, CellKind::Error);  // a shared string that does not exist
-    EXPECT_EQ(CellText(sheet.At(5, 1)), "in line");
-    EXPECT_EQ(sheet.At(5, 2).kind, CellKind::Error);  // no finite number
-    EXPECT_THROW(CellText(sheet.At(1, 3)), platform::Exception);
+        Workbook wb = Workbook::Open(path);
+        ASSERT_EQ(wb.SheetCount(), 1u);
+        EXPECT_EQ(wb.ActiveSheetIndex(), 0u);
+        const Sheet sheet = wb.ReadSheet(0);
+        EXPECT_EQ(CellText(sheet.At(1, 1)), "风 机");
+        EXPECT_EQ(CellText(sheet.At(1, 2)), "a\rb_x0041_");
+        EXPECT_EQ(sheet.At(1, 3).kind, CellKind::Error);
+        EXPECT_EQ(sheet.At(1, 3).text, "#N/A");
+        EXPECT_EQ(CellText(sheet.At(2, 2)), "False");
+        EXPECT_EQ(CellText(sheet.At(2, 3)), "6000");
+        EXPECT_EQ(sheet.At(2, 4).kind, CellKind::Error);  // a shared string that does not exist
+        EXPECT_EQ(CellText(sheet.At(5, 1)), "in line");
+        EXPECT_EQ(sheet.At(5, 2).kind, CellKind::Error);  // no finite number
+        EXPECT_THROW(CellText(sheet.At(1, 3)), platform::Exception);
+    }
 }
 
 TEST(CellText, NumbersAsTheAutomationGaveThem)

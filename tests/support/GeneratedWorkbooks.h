@@ -1,0 +1,337 @@
+#pragma once
+// Workbooks and duty lists written for tests and benchmarks: .xlsx packages assembled part by part
+// (libzip), a list laid out as a spreadsheet program saves it, a long list of one column, a
+// workbook that declares many sheets, and a comma-separated list of many lines.
+#include <zip.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// A part of a package: its name and its bytes.
+using PackagePart = std::pair<std::string, std::string>;
+
+inline const std::string OfficeNamespace = "http://schemas.openxmlformats.org/";
+
+// Writes the parts as a zip package; false when it cannot be written.
+inline bool WritePackage(const std::string& path, const std::vector<PackagePart>& parts)
+{
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z) return false;
+    for (const auto& [name, content] : parts) {
+        zip_source_t* source = zip_source_buffer(z, content.data(), content.size(), 0);
+        if (!source || zip_file_add(z, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+struct WorkbookSheet {
+    std::string name;
+    std::string sheetData;  // the inside of <sheetData>
+};
+
+// The parts of a workbook of these sheets (the first one active), with a shared-text table (the
+// inside of <sst>; none when empty) and the cell styles (the inside of <cellXfs>; none when empty).
+inline std::vector<PackagePart> WorkbookParts(const std::vector<WorkbookSheet>& sheets, const std::string& sharedTexts = {},
+                                              const std::string& cellXfs = {})
+{
+    const std::string& ns = OfficeNamespace;
+    const std::string relationshipType = ns + "officeDocument/2006/relationships/";
+    std::string sheetList, relationships;
+    std::vector<PackagePart> parts;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        sheetList += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + relationshipType + "worksheet\" Target=\"worksheets/sheet" + n
+                         + ".xml\"/>";
+        parts.emplace_back("xl/worksheets/sheet" + n + ".xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + ns
+                               + "spreadsheetml/2006/main\"><dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"/>"
+                                 "</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>"
+                               + sheets[i].sheetData + "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" "
+                                 "bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>");
+    }
+    if (!sharedTexts.empty()) {
+        relationships += "<Relationship Id=\"rIdTexts\" Type=\"" + relationshipType + "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        parts.emplace_back("xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" + ns
+                                                       + "spreadsheetml/2006/main\">" + sharedTexts + "</sst>");
+    }
+    if (!cellXfs.empty()) {
+        relationships += "<Relationship Id=\"rIdStyles\" Type=\"" + relationshipType + "styles\" Target=\"styles.xml\"/>";
+        parts.emplace_back("xl/styles.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\""
+                                                + ns + "spreadsheetml/2006/main\"><cellXfs>" + cellXfs + "</cellXfs></styleSheet>");
+    }
+    parts.emplace_back("_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
+                                      "<Relationship Id=\"rId1\" Type=\"" + relationshipType + "officeDocument\" "
+                                      "Target=\"xl/workbook.xml\"/></Relationships>");
+    parts.emplace_back("xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "spreadsheetml/2006/main\" xmlns:r=\""
+                                              + ns + "officeDocument/2006/relationships\"><sheets>" + sheetList
+                                              + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns
+                                                         + "package/2006/relationships\">" + relationships + "</Relationships>");
+    return parts;
+}
+
+// "A" for column 1, "T" for 20, "AA" for 27.
+inline std::string ColumnLetters(int column)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters;
+}
+
+// A list as a spreadsheet program saves it: one sheet "风机清单" of `rows` rows and `columns`
+// columns, the text of each cell given by `cell(row, column)` (both from 1; an empty text leaves the
+// cell out). Texts that are whole numbers become number cells, all others entries of the shared-text
+// table; every cell has its reference and a style, every row its span.
+inline std::vector<PackagePart> SpreadsheetList(int rows, int columns, const std::function<std::string(int, int)>& cell)
+{
+    std::map<std::string, int> textIndex;
+    std::string sharedTexts, sheetData;
+    const std::string span = "1:" + std::to_string(columns);
+    for (int row = 1; row <= rows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\" spans=\"" + span + "\">";
+        for (int column = 1; column <= columns; ++column) {
+            const std::string text = cell(row, column);
+            if (text.empty()) continue;
+            const std::string ref = ColumnLetters(column) + r;
+            if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < 10) {
+                sheetData += "<c r=\"" + ref + "\" s=\"1\"><v>" + text + "</v></c>";
+                continue;
+            }
+            const auto [at, added] = textIndex.try_emplace(text, static_cast<int>(textIndex.size()));
+            if (added) sharedTexts += "<si><t>" + text + "</t></si>";
+            sheetData += "<c r=\"" + ref + "\" s=\"2\" t=\"s\"><v>" + std::to_string(at->second) + "</v></c>";
+        }
+        sheetData += "</row>";
+    }
+    return WorkbookParts({{"风机清单", sheetData}}, sharedTexts,
+                         "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                         "<xf numFmtId=\"1\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+                         "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\"/>");
+}
+
+// Two header rows, then `rows` rows that hold only "1" in column A (and in columns F and G, the
+// flow and pressure of Norvo4's lists, when `withDuty`), without cell references: a few kilobytes
+// of file for hundreds of thousands of rows.
+inline std::vector<PackagePart> ColumnAList(int rows, bool withDuty = false)
+{
+    const std::string row = withDuty ? "<row><c><v>1</v></c><c/><c/><c/><c/><c><v>1</v></c><c><v>1</v></c></row>"
+                                     : "<row><c><v>1</v></c></row>";
+    std::string sheetData = "<row><c t=\"inlineStr\"><is><t>序号</t></is></c></row><row/>";
+    sheetData.reserve(sheetData.size() + row.size() * static_cast<std::size_t>(rows));
+    for (int k = 0; k < rows; ++k) sheetData += row;
+    return WorkbookParts({{"Sheet1", sheetData}});
+}
+
+// A workbook that declares `sheets` sheets; sheet k names relationship k modulo `relationships`,
+// each of whose targets is a part name of `targetLength` characters (only the first one's part
+// exists, and only when its name is short).
+inline std::vector<PackagePart> ManySheetsWorkbook(int sheets, int relationships, std::size_t targetLength)
+{
+    const std::string& ns = OfficeNamespace;
+    std::vector<PackagePart> parts = WorkbookParts({{"Sheet1", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+    std::string sheetList, relationshipList;
+    for (int k = 0; k < sheets; ++k)
+        sheetList += "<sheet name=\"S" + std::to_string(k) + "\" sheetId=\"" + std::to_string(k + 1) + "\" r:id=\"rId"
+                     + std::to_string(k % relationships + 1) + "\"/>";
+    for (int k = 0; k < relationships; ++k) {
+        std::string target = "worksheets/sheet" + std::to_string(k + 1) + ".xml";
+        if (target.size() < targetLength) target.insert(11, targetLength - target.size(), 'x');
+        relationshipList += "<Relationship Id=\"rId" + std::to_string(k + 1) + "\" Type=\"" + ns
+                            + "officeDocument/2006/relationships/worksheet\" Target=\"" + target + "\"/>";
+    }
+    for (PackagePart& part : parts) {
+        if (part.first == "xl/workbook.xml")
+            part.second = "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "spreadsheetml/2006/main\" xmlns:r=\"" + ns
+                          + "officeDocument/2006/relationships\"><sheets>" + sheetList + "</sheets></workbook>";
+        else if (part.first == "xl/_rels/workbook.xml.rels")
+            part.second = "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
+                          + relationshipList + "</Relationships>";
+    }
+    return parts;
+}
+
+// ---- Excel 97-2003 workbooks (.xls): BIFF8 records in a compound file ------------------------
+
+// Appends a little-endian number of `bytes` bytes.
+inline void AppendLittleEndian(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline std::string BiffRecord(std::uint16_t type, const std::string& data)
+{
+    std::string record;
+    AppendLittleEndian(record, type, 2);
+    AppendLittleEndian(record, data.size(), 2);
+    return record + data;
+}
+
+// The beginning of the workbook's globals (kind 0x0005) or of a worksheet (0x0010).
+inline std::string BiffBof(std::uint16_t kind)
+{
+    std::string data;
+    for (std::uint64_t v : {0x0600u, unsigned{kind}, 0x0DBBu, 0x07CCu}) AppendLittleEndian(data, v, 2);
+    AppendLittleEndian(data, 0, 4);
+    AppendLittleEndian(data, 6, 4);
+    return BiffRecord(0x0809, data);
+}
+
+// A workbook stream of `sheets` worksheets named "S0", "S1" ... that all lie in one worksheet
+// substream, whose rows 3 on hold the number 1 in column A for `rows` rows.
+inline std::string BiffWorkbookStream(int sheets, int rows)
+{
+    std::string boundSheets;
+    std::vector<std::size_t> offsetAt;
+    for (int k = 0; k < sheets; ++k) {
+        const std::string name = "S" + std::to_string(k);
+        std::string data(4, '\0');  // the offset, filled in below
+        data += std::string("\0\0", 2) + static_cast<char>(name.size()) + '\0' + name;
+        offsetAt.push_back(boundSheets.size() + 4);
+        boundSheets += BiffRecord(0x0085, data);
+    }
+    std::string stream = BiffBof(0x0005);
+    const std::size_t firstBoundSheet = stream.size();
+    stream += boundSheets + BiffRecord(0x000A, "");
+    const std::size_t sheetOffset = stream.size();
+    for (std::size_t at : offsetAt) {
+        std::string offset;
+        AppendLittleEndian(offset, sheetOffset, 4);
+        stream.replace(firstBoundSheet + at, 4, offset);
+    }
+    stream += BiffBof(0x0010);
+    for (int row = 2; row < 2 + rows; ++row) {
+        std::string number;
+        AppendLittleEndian(number, static_cast<std::uint64_t>(row), 2);
+        AppendLittleEndian(number, 0, 4);  // column A, style 0
+        const double one = 1.0;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &one, sizeof bits);
+        AppendLittleEndian(number, bits, 8);
+        stream += BiffRecord(0x0203, number);
+    }
+    return stream + BiffRecord(0x000A, "");
+}
+
+// A version 3 compound file (512-byte sectors) whose only stream is "Workbook", of 4,096 bytes or
+// more so that it lies in regular sectors: the FAT, the stream, the directory.
+inline std::string CompoundFile(std::string stream)
+{
+    constexpr std::size_t sector = 512, perSector = sector / 4;
+    constexpr std::uint32_t endOfChain = 0xFFFFFFFE, free = 0xFFFFFFFF, fatSector = 0xFFFFFFFD, noStream = 0xFFFFFFFF;
+    const std::size_t size = stream.size();
+    const std::size_t streamSectors = (stream.size() + sector - 1) / sector;
+    std::size_t fatSectors = 1;
+    while (fatSectors * perSector < fatSectors + streamSectors + 1) ++fatSectors;
+    std::vector<std::uint32_t> fat(fatSectors, fatSector);
+    for (std::size_t k = 0; k < streamSectors; ++k)
+        fat.push_back(k + 1 < streamSectors ? static_cast<std::uint32_t>(fat.size() + 1) : endOfChain);
+    const std::size_t directorySector = fat.size();
+    fat.push_back(endOfChain);
+    fat.resize(fatSectors * perSector, free);
+
+    std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    file += std::string(16, '\0');
+    for (std::uint64_t v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u}) AppendLittleEndian(file, v, 2);
+    file += std::string(6, '\0');
+    for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{fatSectors}, std::uint64_t{directorySector}, std::uint64_t{0},
+                            std::uint64_t{0x1000}, std::uint64_t{endOfChain}, std::uint64_t{0}, std::uint64_t{endOfChain},
+                            std::uint64_t{0}})
+        AppendLittleEndian(file, v, 4);
+    for (std::size_t k = 0; k < 109; ++k) AppendLittleEndian(file, k < fatSectors ? k : free, 4);
+    for (std::uint32_t entry : fat) AppendLittleEndian(file, entry, 4);
+    stream.resize(streamSectors * sector);
+    file += stream;
+    const auto entry = [&](const std::u16string& name, int type, std::uint32_t child, std::uint32_t start, std::uint64_t bytes) {
+        std::string e;
+        for (char16_t c : name) AppendLittleEndian(e, c, 2);
+        const std::size_t nameBytes = name.empty() ? 0 : e.size() + 2;
+        e.resize(64, '\0');
+        AppendLittleEndian(e, nameBytes, 2);
+        e += static_cast<char>(type);
+        e += '\1';
+        for (std::uint32_t v : {noStream, noStream, child}) AppendLittleEndian(e, v, 4);
+        e += std::string(36, '\0');
+        AppendLittleEndian(e, start, 4);
+        AppendLittleEndian(e, bytes, 8);
+        return e;
+    };
+    file += entry(u"Root Entry", 5, 1, endOfChain, 0) + entry(u"Workbook", 2, noStream, static_cast<std::uint32_t>(fatSectors), size)
+            + entry(u"", 0, noStream, 0, 0) + entry(u"", 0, noStream, 0, 0);
+    return file;
+}
+
+// A comma-separated duty list (ASCII, so in code page 936 as it stands): two header lines, then
+// `lines` lines of `line` each.
+inline std::string RepeatedLinesList(int lines, const std::string& line)
+{
+    std::string text = "No.,Tag No.\r\nno,tag\r\n";
+    text.reserve(text.size() + (line.size() + 2) * static_cast<std::size_t>(lines));
+    for (int k = 0; k < lines; ++k) text += line + "\r\n";
+    return text;
+}
+
+// The cells of an ordinary duty list of each program, as `cell` of SpreadsheetList: a title row,
+// a caption row, then duties of centrifugal fans with one number and tag a row, and six columns of
+// notes after the list's own.
+inline std::string Norvo4ListCell(int row, int column)
+{
+    if (row == 1) return column == 1 ? "风机清单" : "";
+    if (row == 2) return "列" + std::to_string(column);
+    const int n = row - 2;
+    switch (column) {
+    case 1: return std::to_string(n);
+    case 2: return "PF-" + std::to_string(n);
+    case 3: return "一般通风";
+    case 4: return "离心风机(皮带)";
+    case 6: return std::to_string(3000 + n % 50 * 100);
+    case 7: return std::to_string(300 + n % 20 * 10);
+    case 9: return "5.5";
+    case 10: return "78";
+    case 11: return "ptdj";
+    case 12: return "1";
+    case 13: return "否";
+    case 14: return "备注" + std::to_string(n % 100);
+    case 5: case 8: return "";
+    default: return "附加" + std::to_string(column);
+    }
+}
+
+inline std::string NorvoListCell(int row, int column)
+{
+    if (row == 1) return column == 1 ? "风机清单" : "";
+    if (row == 2) return "列" + std::to_string(column);
+    const int n = row - 2;
+    switch (column) {
+    case 1: return std::to_string(n);
+    case 2: return "AF-" + std::to_string(n);
+    case 3: return "离心风机";
+    case 4: return std::to_string(3000 + n % 50 * 100);
+    case 5: return std::to_string(300 + n % 20 * 10);
+    case 7: return "5.5";
+    case 8: return "70";
+    case 9: return "西门子";
+    case 10: return "Y132S-4 B3";
+    case 11: return "1";
+    case 12: return "送风";
+    case 13: return "备注" + std::to_string(n % 100);
+    case 6: return "";
+    default: return "附加" + std::to_string(column);
+    }
+}
+
+} // namespace testsupport
