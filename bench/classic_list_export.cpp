@@ -6,6 +6,7 @@
 // Counters: rows (equipment rows plus fittings rows written), workbook_KB.
 //
 // Target: 100 items within 1 s.
+#include "bench/support/SampleProjects.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/OutputReport.h"
 #include "classic/catalogue/ParaData.h"
@@ -34,70 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the staged program folder, removed at the end.
-class FolderCopy {
-public:
-    FolderCopy()
-    {
-        char pattern[] = "/tmp/norvo-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path_ = made ? std::string(made) + "/" : std::string();
-        if (!path_.empty())
-            fs::copy(NORVO_CLASSIC_DIR, path_, fs::copy_options::recursive);
-    }
-    ~FolderCopy()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    FolderCopy(const FolderCopy&) = delete;
-    FolderCopy& operator=(const FolderCopy&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct Duty {
-    int kind;
-    const char* category;
-    double flow, pressure;
-};
-constexpr Duty Duties[] = {
-    {0, "空调离心风机", 6000, 800},
-    {1, "直联风机", 3000, 300},
-    {2, "轴流风机", 10000, 200},
-    {3, "管道风机", 600, 150},
-};
-
-// The project of `count` selected items; false when a selection found nothing.
-bool FillProject(int count)
-{
-    classic::FanSelProject& project = classic::TheProject();
-    project.Reset();
-    project.Name = "Bench";
-    for (int i = 0; i < count; ++i) {
-        const Duty& d = Duties[i % std::size(Duties)];
-        auto* item = new classic::FanSelItem;
-        item->Index = project.Items.Count() + 1;
-        item->EquipmentNo = "T-" + std::to_string(i + 1);
-        item->Kind = d.kind;
-        item->Category = d.category;
-        item->FanUse = "通风";
-        item->Flow = item->FlowM3h = d.flow;
-        item->Pressure = item->PressurePa = d.pressure;
-        if (d.kind == 3)
-            item->AxialLowerDeviation = 40;
-        project.Items.Add(item);
-        if (!classic::GetSelectCal(item)->RunSelection("", "") || item->Results.GetCount() == 0)
-            return false;
-        item->BeltDriveState = 0;
-        item->CommitResult(0);
-    }
-    return true;
-}
-
 int RowsWritten(classic::FanSelProject& project)
 {
     int rows = project.Items.Count();
@@ -109,7 +46,7 @@ int RowsWritten(classic::FanSelProject& project)
 void BM_ClassicListExport(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    FolderCopy folder;
+    bench::FolderCopy folder(NORVO_CLASSIC_DIR);
     platform::SetProgramFolder(folder.Path());
     platform::SetSettingsFile(folder.Path() + "registry.ini");
     CMultiLanguageSession language(LgRevision::Classic);
@@ -121,7 +58,7 @@ void BM_ClassicListExport(benchmark::State& state)
     report::SetTraceSink([](const std::string&) {});
     classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
     classic::TheParaData().Accessories.Load();
-    if (!FillProject(count)) {
+    if (!bench::FillNorvoProject(count, false)) {
         state.SkipWithError("a selection found no fan");
         return;
     }

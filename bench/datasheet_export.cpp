@@ -20,6 +20,7 @@
 //  - Peak memory grows by at most 1 MiB per item; 100 items of either program under 300 MiB.
 //  - No file over 2 MB written per picture.
 // Where one machine is faster or slower than that one, compare the ratios to the one-item run.
+#include "bench/support/SampleProjects.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/OutputReport.h"
@@ -100,44 +101,6 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A copy of a staged program folder, removed at the end.
-class FolderCopy {
-public:
-    explicit FolderCopy(const std::string& staged)
-    {
-        char pattern[] = "/tmp/norvo-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path_ = made ? std::string(made) + "/" : std::string();
-        if (!path_.empty())
-            fs::copy(staged, path_, fs::copy_options::recursive);
-        start_ = fs::file_time_type::clock::now();
-    }
-    ~FolderCopy()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    FolderCopy(const FolderCopy&) = delete;
-    FolderCopy& operator=(const FolderCopy&) = delete;
-    const std::string& Path() const { return path_; }
-    void MarkStart() { start_ = fs::file_time_type::clock::now(); }
-    // The largest file written since the start, `except` left out.
-    double LargestWritten(const std::string& except) const
-    {
-        double largest = 0;
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
-            if (entry.is_regular_file() && entry.path() != except && entry.last_write_time() >= start_)
-                largest = std::max(largest, static_cast<double>(entry.file_size()));
-        return largest;
-    }
-
-private:
-    std::string path_;
-    fs::file_time_type start_;
-};
-
 // The preview exports what it shows to `pdf` through its export button, as the user does.
 void ExportFromPreview(const std::string& pdf, platform::ScriptedDialogs& dialogs)
 {
@@ -152,20 +115,10 @@ void ExportFromPreview(const std::string& pdf, platform::ScriptedDialogs& dialog
 
 // ---- Norvo4 ----
 
-struct Norvo4Duty {
-    const char* typeCode;
-    const char* series;
-    double flow, pressure;
-};
-constexpr Norvo4Duty Norvo4Duties[] = {
-    {"0101", "KT4-72", 6000, 600}, {"0102", "KD-11", 4000, 600},  {"0103", "KA-40", 12000, 200},
-    {"0104", "KP-100", 1500, 300}, {"0105", "KR-30 屋顶", 6000, 250},
-};
-
 Measured RunNorvo4(int count)
 {
     Measured m;
-    FolderCopy folder(NORVO4_DIR);
+    bench::FolderCopy folder(NORVO4_DIR);
     platform::SetProgramFolder(folder.Path());
     CMultiLanguageSession language(LgRevision::Current);
     CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
@@ -177,22 +130,9 @@ Measured RunNorvo4(int count)
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes;
     report::SetTraceSink([](const std::string&) {});
+    if (!bench::FillNorvo4Project(count))
+        return m;
     FanSelProject& project = TheFanSelProject();
-    project.NewUntitled();
-    project.projectName = "Bench";
-    for (int i = 0; i < count; ++i) {
-        const Norvo4Duty& d = Norvo4Duties[i % std::size(Norvo4Duties)];
-        auto* item = new FanSelItem(project.NextFreeNumber(), 1, d.flow, 0, 0, d.pressure, 0);
-        project.items.Add(item);
-        item->tagNo = "T-" + std::to_string(i + 1);
-        item->fanTypeCode = d.typeCode;
-        item->useCode = "ptfj";
-        auto* series = new SerieName;
-        series->name = d.series;
-        item->series.Add(series);
-        if (!item->Select())
-            return m;
-    }
     QWidget host;
     host.resize(1008, 560);
     TDgvUnit& unit = ShowDgvUnit(&host);
@@ -224,23 +164,10 @@ Measured RunNorvo4(int count)
 
 // ---- Norvo ----
 
-struct NorvoDuty {
-    int kind;
-    const char* category;
-    double flow, pressure;
-    const char* drawing;
-};
-constexpr NorvoDuty NorvoDuties[] = {
-    {0, "空调离心风机", 6000, 800, "KT4-72.dxf"},
-    {1, "直联风机", 3000, 300, "KD-11.dxf"},
-    {2, "轴流风机", 10000, 200, "KA-35.dxf"},
-    {3, "管道风机", 600, 150, "KP-100.dxf"},
-};
-
 Measured RunNorvo(int count)
 {
     Measured m;
-    FolderCopy folder(NORVO_CLASSIC_DIR);
+    bench::FolderCopy folder(NORVO_CLASSIC_DIR);
     platform::SetProgramFolder(folder.Path());
     platform::SetSettingsFile(folder.Path() + "registry.ini");
     CMultiLanguageSession language(LgRevision::Classic);
@@ -252,28 +179,9 @@ Measured RunNorvo(int count)
     report::SetTraceSink([](const std::string&) {});
     classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
     classic::TheParaData().Accessories.Load();
+    if (!bench::FillNorvoProject(count, true))
+        return m;
     classic::FanSelProject& project = classic::TheProject();
-    project.Reset();
-    project.Name = "Bench";
-    for (int i = 0; i < count; ++i) {
-        const NorvoDuty& d = NorvoDuties[i % std::size(NorvoDuties)];
-        auto* item = new classic::FanSelItem;
-        item->Index = project.Items.Count() + 1;
-        item->EquipmentNo = "T-" + std::to_string(i + 1);
-        item->Kind = d.kind;
-        item->Category = d.category;
-        item->FanUse = "通风";
-        item->Flow = item->FlowM3h = d.flow;
-        item->Pressure = item->PressurePa = d.pressure;
-        if (d.kind == 3)
-            item->AxialLowerDeviation = 40;
-        project.Items.Add(item);
-        if (!classic::GetSelectCal(item)->RunSelection("", "") || item->Results.GetCount() == 0)
-            return m;
-        item->BeltDriveState = 0;
-        item->CommitResult(0);
-        item->DrawingName = d.drawing;
-    }
     const std::string pdf = folder.Path() + "sheets.pdf";
     ExportFromPreview(pdf, *dialogs);
 

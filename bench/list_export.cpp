@@ -5,6 +5,7 @@
 // workbook written; loading the catalogue and the selection runs are outside.
 //
 // Counter: xlsx_kB, the size of the workbook written.
+#include "bench/support/SampleProjects.h"
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/OutputReport.h"
@@ -31,38 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Duty {
-    const char* typeCode;
-    const char* series;
-    double flow, pressure;
-};
-constexpr Duty Duties[] = {
-    {"0101", "KT4-72", 6000, 600}, {"0102", "KD-11", 4000, 600},  {"0103", "KA-40", 12000, 200},
-    {"0104", "KP-100", 1500, 300}, {"0105", "KR-30 屋顶", 6000, 250},
-};
-
-// A project of `count` items of the five kinds in turn; false when an item finds no fan.
-bool MakeProject(int count)
-{
-    FanSelProject& project = TheFanSelProject();
-    project.NewUntitled();
-    project.projectName = "Bench";
-    for (int i = 0; i < count; ++i) {
-        const Duty& d = Duties[static_cast<std::size_t>(i) % std::size(Duties)];
-        auto* item = new FanSelItem(project.NextFreeNumber(), 1, d.flow, 0, 0, d.pressure, 0);
-        project.items.Add(item);
-        item->tagNo = "T-" + std::to_string(i + 1);
-        item->fanTypeCode = d.typeCode;
-        item->useCode = "ptfj";
-        auto* series = new SerieName;
-        series->name = d.series;
-        item->series.Add(series);
-        if (!item->Select())
-            return false;
-    }
-    return true;
-}
-
 void BM_ListExport(benchmark::State& state)
 {
     platform::SetProgramFolder(std::string(NORVO4_DIR) + "/");
@@ -76,7 +45,7 @@ void BM_ListExport(benchmark::State& state)
     platform::ScopedScriptedDialogs dialogs;
     platform::ScopedRecordingProcesses processes; // the workbook is not opened
     report::SetTraceSink([](const std::string&) {});
-    if (!MakeProject(static_cast<int>(state.range(0)))) {
+    if (!bench::FillNorvo4Project(static_cast<int>(state.range(0)))) {
         state.SkipWithError("an item found no fan");
         return;
     }

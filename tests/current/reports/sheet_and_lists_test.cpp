@@ -14,6 +14,7 @@
 #include "selection/Cal_kernel.h"
 #include "tests/current/model/MemoryGrid.h"
 #include "tests/platform/report/WorkbookTexts.h"
+#include "tests/support/MotorTag.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@ using reports_test::ReportTest;
 using reporttest::ListRow;
 using reporttest::ReadWorkbook;
 using reporttest::SheetTexts;
+using testsupport::ParseMotorTag;
 
 namespace {
 
@@ -124,19 +126,6 @@ int DecimalsShown(const std::string& text)
     if (std::isfinite(x) && std::isfinite(y) && std::fabs(x - y) <= rounding + 1e-9)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << a << "\" and \"" << b << "\" show different figures";
-}
-
-// "2.2kW/2P": the power and the pole count of a motor tag.
-bool ParseMotorTag(const std::string& tag, double& power, int& poles)
-{
-    std::size_t used = 0;
-    power = platform::CStrtod(tag, &used);
-    if (used == 0 || tag.compare(used, 3, "kW/") != 0)
-        return false;
-    const std::string rest = tag.substr(used + 3);
-    std::size_t digits = 0;
-    poles = static_cast<int>(platform::CStrtod(rest, &digits));
-    return digits > 0 && rest.substr(digits) == "P";
 }
 
 // "380/3/50", or "50HZ/380V" as a belt sheet with a saved drive writes it: voltage and frequency.

@@ -28,6 +28,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
 #include "tests/current/ProgramFolder.h"
+#include "tests/support/MotorTag.h"
 
 #include <QApplication>
 #include <QColor>
@@ -45,6 +46,7 @@
 #include <vector>
 
 using norvo4_test::ModalDriver;
+using testsupport::ParseMotorTag;
 
 namespace {
 
@@ -107,20 +109,6 @@ bool IsZero(const std::string& text)
     std::size_t used = 0;
     const double value = platform::CStrtod(text, &used);
     return used > 0 && value == 0 && (used == text.size() || text[used] == ' ');
-}
-
-// A motor tag as the catalogue writes it ("2.2kW/2P"): its power and pole count; false for any
-// other text.
-bool ParseMotorTag(const std::string& tag, double& power, int& poles)
-{
-    std::size_t used = 0;
-    power = platform::CStrtod(tag, &used);
-    if (used == 0 || tag.compare(used, 3, "kW/") != 0)
-        return false;
-    const std::string rest = tag.substr(used + 3);
-    std::size_t digits = 0;
-    poles = static_cast<int>(platform::CStrtod(rest, &digits));
-    return digits > 0 && rest.substr(digits) == "P";
 }
 
 // What a box of the sheet shows for a parameter.

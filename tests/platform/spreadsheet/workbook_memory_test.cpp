@@ -280,7 +280,9 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
             EXPECT_FALSE(c.refused) << "opened";
             ASSERT_EQ(wb.SheetCount(), kMaxSheets);
             EXPECT_EQ(wb.SheetName(kMaxSheets - 1), "S" + std::to_string(kMaxSheets - 1));
-            if (c.firstSheetExists) EXPECT_EQ(wb.ReadSheet(0).CellCount(), 1u);
+            if (c.firstSheetExists) {
+                EXPECT_EQ(wb.ReadSheet(0).CellCount(), 1u);
+            }
         } catch (const platform::Exception& e) {
             EXPECT_TRUE(c.refused) << e.Message();
             EXPECT_EQ(e.Message(), "Cannot read the workbook \"" + c.path + "\": " + TooManySheetsCause());

@@ -1,0 +1,143 @@
+// What the export benchmarks share: a throw-away copy of a staged program folder, and projects of
+// selected items on the staged sample catalogues, one duty of each fan kind in turn.
+#pragma once
+
+#include "classic/project/FanSelItem.h"
+#include "classic/project/FanSelProject.h"
+#include "classic/project/SelectCal.h"
+#include "project/FanSelItem.h"
+#include "project/FanSelProject.h"
+#include "project/SerieName.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace bench {
+
+// A copy of a staged program folder under /tmp, removed at the end.
+class FolderCopy {
+public:
+    explicit FolderCopy(const std::string& staged)
+    {
+        char pattern[] = "/tmp/norvo-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path_ = made ? std::string(made) + "/" : std::string();
+        if (!path_.empty())
+            std::filesystem::copy(staged, path_, std::filesystem::copy_options::recursive);
+        MarkStart();
+    }
+    ~FolderCopy()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    FolderCopy(const FolderCopy&) = delete;
+    FolderCopy& operator=(const FolderCopy&) = delete;
+
+    const std::string& Path() const { return path_; }
+    void MarkStart() { start_ = std::filesystem::file_time_type::clock::now(); }
+
+    // The size of the largest file written since the start, `except` left out.
+    double LargestWritten(const std::string& except) const
+    {
+        double largest = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+            if (entry.is_regular_file() && entry.path() != except && entry.last_write_time() >= start_)
+                largest = std::max(largest, static_cast<double>(entry.file_size()));
+        return largest;
+    }
+
+private:
+    std::string path_;
+    std::filesystem::file_time_type start_;
+};
+
+// ---- Norvo4: the five fan kinds ----
+
+struct Norvo4Duty {
+    const char* typeCode;
+    const char* series;
+    double flow, pressure;
+};
+inline constexpr Norvo4Duty Norvo4Duties[] = {
+    {"0101", "KT4-72", 6000, 600}, {"0102", "KD-11", 4000, 600},  {"0103", "KA-40", 12000, 200},
+    {"0104", "KP-100", 1500, 300}, {"0105", "KR-30 屋顶", 6000, 250},
+};
+
+// A new project named "Bench" of `count` selected items; false when an item finds no fan.
+// The catalogue must be loaded.
+inline bool FillNorvo4Project(int count)
+{
+    FanSelProject& project = TheFanSelProject();
+    project.NewUntitled();
+    project.projectName = "Bench";
+    for (int i = 0; i < count; ++i) {
+        const Norvo4Duty& d = Norvo4Duties[static_cast<std::size_t>(i) % std::size(Norvo4Duties)];
+        auto* item = new FanSelItem(project.NextFreeNumber(), 1, d.flow, 0, 0, d.pressure, 0);
+        project.items.Add(item);
+        item->tagNo = "T-" + std::to_string(i + 1);
+        item->fanTypeCode = d.typeCode;
+        item->useCode = "ptfj";
+        auto* series = new SerieName;
+        series->name = d.series;
+        item->series.Add(series);
+        if (!item->Select())
+            return false;
+    }
+    return true;
+}
+
+// ---- Norvo: the four fan kinds ----
+
+struct NorvoDuty {
+    int kind;
+    const char* category;
+    double flow, pressure;
+    const char* drawing;
+};
+inline constexpr NorvoDuty NorvoDuties[] = {
+    {0, "空调离心风机", 6000, 800, "KT4-72.dxf"},
+    {1, "直联风机", 3000, 300, "KD-11.dxf"},
+    {2, "轴流风机", 10000, 200, "KA-35.dxf"},
+    {3, "管道风机", 600, 150, "KP-100.dxf"},
+};
+
+// A new project named "Bench" of `count` items, each with the first fan its selection found (and
+// the accessories it chose); with `drawings`, each names its kind's outline drawing. False when a
+// selection found nothing. The catalogue and its accessories must be loaded.
+inline bool FillNorvoProject(int count, bool drawings)
+{
+    classic::FanSelProject& project = classic::TheProject();
+    project.Reset();
+    project.Name = "Bench";
+    for (int i = 0; i < count; ++i) {
+        const NorvoDuty& d = NorvoDuties[static_cast<std::size_t>(i) % std::size(NorvoDuties)];
+        auto* item = new classic::FanSelItem;
+        item->Index = project.Items.Count() + 1;
+        item->EquipmentNo = "T-" + std::to_string(i + 1);
+        item->Kind = d.kind;
+        item->Category = d.category;
+        item->FanUse = "通风";
+        item->Flow = item->FlowM3h = d.flow;
+        item->Pressure = item->PressurePa = d.pressure;
+        if (d.kind == 3)
+            item->AxialLowerDeviation = 40;
+        project.Items.Add(item);
+        if (!classic::GetSelectCal(item)->RunSelection("", "") || item->Results.GetCount() == 0)
+            return false;
+        item->BeltDriveState = 0;
+        item->CommitResult(0);
+        if (drawings)
+            item->DrawingName = d.drawing;
+    }
+    return true;
+}
+
+} // namespace bench
