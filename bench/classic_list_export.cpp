@@ -7,6 +7,7 @@
 //
 // Target: 100 items within 1 s.
 #include "bench/support/SampleProjects.h"
+#include "bench/support/WidgetsMain.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/OutputReport.h"
 #include "classic/catalogue/ParaData.h"
@@ -46,38 +47,22 @@ int RowsWritten(classic::FanSelProject& project)
 void BM_ClassicListExport(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    bench::FolderCopy folder(NORVO_CLASSIC_DIR);
-    platform::SetProgramFolder(folder.Path());
-    platform::SetSettingsFile(folder.Path() + "registry.ini");
-    CMultiLanguageSession language(LgRevision::Classic);
-    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
-    classic::TheGlobalData() = classic::CGlobalData();
-    classic::TheGlobalData().Load();
-    platform::ScopedScriptedDialogs dialogs;
-    platform::ScopedRecordingProcesses processes;
-    report::SetTraceSink([](const std::string&) {});
-    classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
-    classic::TheParaData().Accessories.Load();
+    bench::NorvoSession norvo(NORVO_CLASSIC_DIR);
     if (!bench::FillNorvoProject(count, false)) {
         state.SkipWithError("a selection found no fan");
         return;
     }
 
-    const std::string target = folder.Path() + "list.xlsx";
+    const std::string target = norvo.Path() + "list.xlsx";
     for (auto _ : state) {
         classic::COutputReport output;
         output.ExportProjectListToExcel(target);
     }
-    if (!fs::exists(target) || !dialogs->shown.empty())
+    if (!fs::exists(target) || !norvo.Dialogs().shown.empty())
         state.SkipWithError("the list was not written");
     else
         state.counters["workbook_KB"] = static_cast<double>(fs::file_size(target)) / 1024;
     state.counters["rows"] = RowsWritten(classic::TheProject());
-
-    classic::TheProject().Reset();
-    report::SetTraceSink(nullptr);
-    platform::SetSettingsFile({});
-    platform::SetProgramFolder({});
 }
 BENCHMARK(BM_ClassicListExport)->ArgName("items")->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -85,11 +70,5 @@ BENCHMARK(BM_ClassicListExport)->ArgName("items")->Arg(1)->Arg(20)->Arg(100)->Un
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::GuardedApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithWidgets(argc, argv);
 }

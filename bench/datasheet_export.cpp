@@ -167,23 +167,13 @@ Measured RunNorvo4(int count)
 Measured RunNorvo(int count)
 {
     Measured m;
-    bench::FolderCopy folder(NORVO_CLASSIC_DIR);
-    platform::SetProgramFolder(folder.Path());
-    platform::SetSettingsFile(folder.Path() + "registry.ini");
-    CMultiLanguageSession language(LgRevision::Classic);
-    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
-    classic::TheGlobalData() = classic::CGlobalData();
-    classic::TheGlobalData().Load();
-    platform::ScopedScriptedDialogs dialogs;
-    platform::ScopedRecordingProcesses processes;
-    report::SetTraceSink([](const std::string&) {});
-    classic::TheParaData().OpenAll(folder.Path() + "Kestrane.par");
-    classic::TheParaData().Accessories.Load();
+    bench::NorvoSession norvo(NORVO_CLASSIC_DIR);
+    bench::FolderCopy& folder = norvo.Folder();
     if (!bench::FillNorvoProject(count, true))
         return m;
     classic::FanSelProject& project = classic::TheProject();
     const std::string pdf = folder.Path() + "sheets.pdf";
-    ExportFromPreview(pdf, *dialogs);
+    ExportFromPreview(pdf, norvo.Dialogs());
 
     folder.MarkStart();
     const double cpuStart = CpuSeconds();
@@ -204,9 +194,6 @@ Measured RunNorvo(int count)
     m.largestFileBytes = folder.LargestWritten(pdf);
 
     output::SetModalRunner(nullptr);
-    project.Reset();
-    platform::SetSettingsFile({});
-    platform::SetProgramFolder({});
     return m;
 }
 

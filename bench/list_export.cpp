@@ -6,6 +6,7 @@
 //
 // Counter: xlsx_kB, the size of the workbook written.
 #include "bench/support/SampleProjects.h"
+#include "bench/support/WidgetsMain.h"
 #include "common/catalogue/DataMgr.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/OutputReport.h"
@@ -70,11 +71,5 @@ BENCHMARK(BM_ListExport)->ArgName("items")->Arg(20)->Arg(100)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithWidgets(argc, argv);
 }

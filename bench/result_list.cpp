@@ -1,6 +1,7 @@
 // Filling the workbench list with the candidates of one item, laid out from the shipped layout
 // file: on the workbench window offscreen (goal: 1 000 candidates under 50 ms), and into a plain
 // table of texts, which shows what the window itself adds.
+#include "bench/support/WidgetsMain.h"
 #include "current/DgvUnit.h"
 #include "current/model/ResultViewMsg.h"
 #include "platform/base/Dialogs.h"
@@ -117,11 +118,5 @@ BENCHMARK(PlainTable)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithWidgets(argc, argv);
 }

@@ -2,9 +2,17 @@
 // selected items on the staged sample catalogues, one duty of each fan kind in turn.
 #pragma once
 
+#include "classic/app/GlobalData.h"
+#include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "classic/project/SelectCal.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/report/ReportEngine.h"
 #include "project/FanSelItem.h"
 #include "project/FanSelProject.h"
 #include "project/SerieName.h"
@@ -13,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -107,6 +116,43 @@ inline constexpr NorvoDuty NorvoDuties[] = {
     {1, "直联风机", 3000, 300, "KD-11.dxf"},
     {2, "轴流风机", 10000, 200, "KA-35.dxf"},
     {3, "管道风机", 600, 150, "KP-100.dxf"},
+};
+
+// Norvo as it starts in a copy of its staged folder: settings, language, catalogue and accessories
+// loaded, dialogs answered by script, processes recorded, reports untraced.
+class NorvoSession {
+public:
+    explicit NorvoSession(const std::string& staged) : folder_(staged)
+    {
+        platform::SetProgramFolder(folder_.Path());
+        platform::SetSettingsFile(folder_.Path() + "registry.ini");
+        language_.emplace(LgRevision::Classic);
+        CMultiLanguage::GetInstance().LoadConfig(folder_.Path() + "lib/lg/");
+        classic::TheGlobalData() = classic::CGlobalData();
+        classic::TheGlobalData().Load();
+        report::SetTraceSink([](const std::string&) {});
+        classic::TheParaData().OpenAll(folder_.Path() + "Kestrane.par");
+        classic::TheParaData().Accessories.Load();
+    }
+    ~NorvoSession()
+    {
+        classic::TheProject().Reset();
+        report::SetTraceSink(nullptr);
+        platform::SetSettingsFile({});
+        platform::SetProgramFolder({});
+    }
+    NorvoSession(const NorvoSession&) = delete;
+    NorvoSession& operator=(const NorvoSession&) = delete;
+
+    FolderCopy& Folder() { return folder_; }
+    const std::string& Path() const { return folder_.Path(); }
+    platform::ScriptedDialogs& Dialogs() { return *dialogs_; }
+
+private:
+    FolderCopy folder_;
+    platform::ScopedScriptedDialogs dialogs_;
+    platform::ScopedRecordingProcesses processes_;
+    std::optional<CMultiLanguageSession> language_;
 };
 
 // A new project named "Bench" of `count` items, each with the first fan its selection found (and
