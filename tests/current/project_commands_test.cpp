@@ -331,11 +331,7 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
             if (choice.whileRead != Change::None) {
                 folder.Write("large.qnz", largeBytes);
                 dialogs->shown.clear();
-                std::unique_ptr<testsupport::ChangedWhileRead> change;
-                if (choice.whileRead == Change::CutShort)
-                    change = std::make_unique<testsupport::CutShortWhileRead>(large);
-                else
-                    change = std::make_unique<testsupport::RewrittenWhileRead>(large, otherVersion);
+                const auto change = testsupport::ChangeWhileRead(large, choice.whileRead == Change::CutShort, otherVersion);
                 Click("btnopen");
                 EXPECT_TRUE(change->Changed());
                 EXPECT_NE(dialogs->Transcript().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)

@@ -265,11 +265,7 @@ TEST_F(ProjectFileTest, AFileChangedWhileItIsReadIsReportedAsDamaged)
         const std::string path = folder.Write("changed.qnz", bytes);
         const std::string kept = MakeKeptProject();
         dialogs->shown.clear();
-        std::unique_ptr<testsupport::ChangedWhileRead> change;
-        if (cutShort)
-            change = std::make_unique<testsupport::CutShortWhileRead>(path);
-        else
-            change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+        const auto change = testsupport::ChangeWhileRead(path, cutShort, otherVersion);
         EXPECT_FALSE(Project().LoadFromFile(path));
         EXPECT_TRUE(change->Changed());
         ExpectUntouched(kept, "changed while read");

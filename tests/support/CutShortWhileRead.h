@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -74,5 +75,14 @@ private:
         return written && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
     }
 };
+
+// Cut short, or else written over with `otherVersion` (as many bytes as the file holds).
+inline std::unique_ptr<ChangedWhileRead> ChangeWhileRead(const std::string& path, bool cutShort,
+                                                         const std::string& otherVersion)
+{
+    if (cutShort)
+        return std::make_unique<CutShortWhileRead>(path);
+    return std::make_unique<RewrittenWhileRead>(path, otherVersion);
+}
 
 } // namespace testsupport

@@ -423,11 +423,7 @@ TEST_F(NorvoProjectCommands, AFileChangedWhileItIsReadLeavesTheOpenProject)
             folder.Write("large.qnz", bytes);
             dialogs->shown.clear();
             {
-                std::unique_ptr<testsupport::ChangedWhileRead> change;
-                if (cutShort)
-                    change = std::make_unique<testsupport::CutShortWhileRead>(path);
-                else
-                    change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+                const auto change = testsupport::ChangeWhileRead(path, cutShort, otherVersion);
                 way.open();
                 EXPECT_TRUE(change->Changed());
             }

@@ -335,11 +335,7 @@ TEST(ClassicProjectFile, AFileChangedWhileItIsReadIsRefusedAsDamaged)
         FanSelProject project;
         MakeOpenProject(project);
         const ProjectState before = StateOf(project);
-        std::unique_ptr<testsupport::ChangedWhileRead> change;
-        if (cutShort)
-            change = std::make_unique<testsupport::CutShortWhileRead>(path);
-        else
-            change = std::make_unique<testsupport::RewrittenWhileRead>(path, otherVersion);
+        const auto change = testsupport::ChangeWhileRead(path, cutShort, otherVersion);
         EXPECT_FALSE(project.LoadFromFile(path));
         EXPECT_TRUE(change->Changed());
         ExpectSameState(StateOf(project), before);
