@@ -180,44 +180,53 @@ TEST_F(NorvoStartUp, TheProjectOnTheCommandLineIsOpenBeforeTheListIsShown)
 }
 
 // A name without a file starts a new project under that name; a file that is no project, or one
-// another program cuts short while it is read, is reported, naming the file, and the program goes
+// another program cuts short or writes over while it is read, is reported, naming the file, and the program goes
 // on with a new untitled project.
 TEST_F(NorvoStartUp, ACommandLineProjectThatCannotBeOpened)
 {
     folder.Settings();
-    FanSelProject large;
-    for (int i = 1; i <= 60; ++i) {
-        auto* item = new FanSelItem;
-        item->Index = i;
-        large.Items.Add(item);
-    }
-    const std::string largeBytes = large.FileBytes();
+    const auto largeProject = [](const char* number) {
+        FanSelProject large;
+        for (int i = 1; i <= 60; ++i) {
+            auto* item = new FanSelItem;
+            item->Index = i;
+            item->EquipmentNo = number;
+            large.Items.Add(item);
+        }
+        return large.FileBytes();
+    };
+    const std::string largeBytes = largeProject("L");
+    const std::string otherVersion = largeProject("K");
+    ASSERT_EQ(otherVersion.size(), largeBytes.size());
     ASSERT_GT(largeBytes.size(), 4096u + 1000u) << "the file reaches past the page it is cut to";
     struct Case {
         const char* name;
         std::optional<std::string> bytes; // none: no file
         bool reported;
         bool takesThePath;
-        bool cutWhileRead = false; // by another program, a sync client or a copy over the file
+        // Changed by another program while it is read (a sync client, a copy over the file): cut
+        // short, or written over with its time put back.
+        enum { Kept, CutShort, WrittenOver } change = Kept;
     };
     const Case cases[] = {
         {"新工程.qnz", std::nullopt, false, true},
         {"junk.qnz", "not a project file", true, false},
         {"empty.qnz", "", true, false},
-        {"cut.qnz", largeBytes, true, false, true},
+        {"cut.qnz", largeBytes, true, false, Case::CutShort},
+        {"written_over.qnz", largeBytes, true, false, Case::WrittenOver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TheProject().Reset();
         dialogs->shown.clear();
         const std::string path = c.bytes ? folder.Write(c.name, *c.bytes) : folder.File(c.name);
-        std::optional<testsupport::CutShortWhileRead> cut;
-        if (c.cutWhileRead)
-            cut.emplace(path);
+        std::unique_ptr<testsupport::ChangedWhileRead> change;
+        if (c.change != Case::Kept)
+            change = testsupport::ChangeWhileRead(path, c.change == Case::CutShort, otherVersion);
         NorvoApplication norvo;
         ASSERT_TRUE(norvo.Start({path}));
-        if (cut) {
-            EXPECT_TRUE(cut->Cut());
+        if (change) {
+            EXPECT_TRUE(change->Changed());
             ASSERT_FALSE(dialogs->shown.empty());
             EXPECT_EQ(dialogs->shown[0].text.rfind("工程文件已损坏或不完整，无法打开：", 0), 0u) << dialogs->shown[0].text;
         }
