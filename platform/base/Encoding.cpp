@@ -12,8 +12,10 @@ namespace {
 
 constexpr char32_t EscapeBase = 0xDC00;
 
+// The two tests below run for every character beyond ASCII of every conversion: always inlined.
+
 // True when utf8[i..] starts with an escaped byte; sets the byte.
-bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
+[[gnu::always_inline]] inline bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
 {
     if (i + 3 > utf8.size())
         return false;
@@ -31,7 +33,7 @@ bool IsEscapedByte(std::string_view utf8, std::size_t i, unsigned char& byte)
 
 // The length of the well-formed UTF-8 character at s[i] (shortest form, no surrogate, at most
 // U+10FFFF), and the character; 0 when the bytes there are no such character.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
+[[gnu::always_inline]] inline std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
 {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t len;
