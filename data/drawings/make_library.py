@@ -65,7 +65,10 @@ def drawing_of(row, captions):
         kind = captions.get(row["rotate"], kind)
     values = dimensions(row)
     d = R12()
-    draw(d, lambda key: values.get(key, ""))
+    if draw is draw_box:
+        draw(d, lambda key: values.get(key, ""), hood=kind == CAPTIONS_BY_SIZE_TYPE["R"])
+    else:
+        draw(d, lambda key: values.get(key, ""))
     stem = row["dwgname"][:-4] if row["dwgname"].endswith(".dwg") else row["dwgname"]
     title(d, x, y, "%s  %s" % (stem, kind))
     return d

@@ -229,14 +229,17 @@ def axial():
     d.write(os.path.join(HERE, "outline_axial.dxf"))
 
 
-def draw_box(d, label):
-    """A boxed fan (roof fan or in-line fan), front and plan: A B H D E."""
+def draw_box(d, label, hood=False):
+    """A boxed fan, front and plan: A B H D E. A roof fan's front has its weather hood; the shared
+    template, which in-line fans use too, shows the plain box, with H its whole height."""
+    top = 560 if hood else 460
     d.rect(100, 100, 500, 360)
-    d.polyline([(60, 460), (350, 560), (640, 460)], closed=True)
+    if hood:
+        d.polyline([(60, 460), (350, 560), (640, 460)], closed=True)
     d.rect(250, 100, 200, 60)
-    d.line((350, 60), (350, 600), "CENTER")
+    d.line((350, 60), (350, top + 40), "CENTER")
     d.dim_h(100, 600, 40, label("A"), ext_from=100)
-    d.dim_v(100, 560, 20, label("H"), ext_from=60)
+    d.dim_v(100, top, 20, label("H"), ext_from=60)
     d.dim_h(250, 450, 190, label("E"), ext_from=160)
     px, py = 800, 100
     d.rect(px, py, 500, 500)
