@@ -1,9 +1,12 @@
-// What a customer receives for one fan: its data sheet, its row of the equipment list and its rows
-// of the fittings list, each made the way the program exports it, tell one story of the fan. One
-// item of every fan kind on the shipped sample catalogue; the sheet is read from the pages the
-// export draws, the lists from the workbook written by the list export.
+// What a customer receives for one fan: its data sheet, its row of the equipment list, its rows of
+// the fittings list and its outline drawing, each made the way the program exports it, tell one
+// story of the fan. One item of every fan kind on the shipped sample catalogue; the sheet is read
+// from the pages the export draws, the lists from the workbook written by the list export, the
+// drawing from its kind's template filled as the drawing commands fill it.
 #include "classic/catalogue/MotorSpecOrder.h"
 #include "classic/catalogue/ParaData.h"
+#include "classic/project/DwgTool.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/reports/SheetsFixture.h"
 #include "tests/platform/report/WorkbookTexts.h"
@@ -11,6 +14,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <optional>
 
 using namespace sheets_test;
@@ -94,6 +99,54 @@ std::optional<TableMotor> FindTableMotor(const std::string& name)
 
 double Number(const std::string& text) { return platform::CAtof(text); }
 
+// The fan's data table of a filled outline drawing (ASCII DXF in code page 936): each text with the
+// nearest text right of it on its baseline, as a reader of the drawing pairs a caption and its value.
+std::map<std::string, std::string> DrawingTable(const std::string& cp936)
+{
+    struct Text {
+        double x = 0, y = 0;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < cp936.size();) {
+        std::size_t end = cp936.find('\n', start);
+        if (end == std::string::npos)
+            end = cp936.size();
+        std::string line = cp936.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    bool inText = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = std::atoi(lines[i].c_str());
+        const std::string& value = lines[i + 1];
+        if (code == 0) {
+            inText = value == "TEXT";
+            if (inText)
+                texts.emplace_back();
+        } else if (inText && code == 10) {
+            texts.back().x = Number(value);
+        } else if (inText && code == 20) {
+            texts.back().y = Number(value);
+        } else if (inText && code == 1) {
+            texts.back().text = platform::Cp936ToUtf8(value);
+        }
+    }
+    std::map<std::string, std::string> table;
+    for (const Text& caption : texts) {
+        const Text* value = nullptr;
+        for (const Text& t : texts)
+            if (std::abs(t.y - caption.y) < 1 && t.x > caption.x && (!value || t.x < value->x))
+                value = &t;
+        if (value)
+            table.emplace(caption.text, value->text);
+    }
+    return table;
+}
+
 // The energy sum of octave-band levels (dB).
 double EnergySum(const std::vector<double>& levels)
 {
@@ -165,16 +218,21 @@ struct KindOnPaper {
     bool noiseTable;                         // ...and in its noise table's LwA row
     bool soldWithMotor;                      // the sheet names the fan's own motor
     bool motorWeightInRecord;                // the fan's weight on the sheet leaves its motor out
+    const char* drawing;                     // the outline template of the kind
 };
 
 TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
 {
     const KindOnPaper kinds[] = {
-        {Duties[0], {}, "", true, false, false},
-        {Duties[1], {"电压 (V)", "频率 (Hz)"}, "噪声 LwA (dB(A))", false, true, false},
-        {Duties[2], {"电源"}, "噪声 (dB(A))", true, true, true},
-        {Duties[3], {"电源", "电压 (V)", "频率 (Hz)"}, "噪声 LwA (dB(A))", false, true, false},
+        {Duties[0], {}, "", true, false, false, "KT4-72.dxf"},
+        {Duties[1], {"电压 (V)", "频率 (Hz)"}, "噪声 LwA (dB(A))", false, true, false, "KD-11.dxf"},
+        {Duties[2], {"电源"}, "噪声 (dB(A))", true, true, true, "KA-35.dxf"},
+        {Duties[3], {"电源", "电压 (V)", "频率 (Hz)"}, "噪声 LwA (dB(A))", false, true, false, "KP-100.dxf"},
     };
+    std::filesystem::create_directories(folder.File("lib/dwg"));
+    for (const KindOnPaper& k : kinds)
+        std::filesystem::copy_file(std::string(NORVO_CLASSIC_DIR "/lib/dwg/") + k.drawing,
+                                   folder.File(std::string("lib/dwg/") + k.drawing));
     for (const KindOnPaper& k : kinds) {
         SCOPED_TRACE(k.duty.word);
         Project().Items.Clear();
@@ -188,6 +246,14 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
         ExportLists(k.duty.word);
         if (HasFatalFailure())
             return;
+        item.DrawingName = k.drawing;
+        const std::string filled = classic::TheDwgTool().FillTemplate(item);
+        ASSERT_FALSE(filled.empty());
+        const std::map<std::string, std::string> drawing = DrawingTable(folder.Read("lib/dwg/" + platform::ExtractFileName(filled)));
+        const auto drawn = [&drawing](const std::string& caption) {
+            const auto found = drawing.find(caption);
+            return found == drawing.end() ? std::string() : found->second;
+        };
 
         // Model: one name everywhere, the series in it once.
         const std::string model = printed.Beside("风机型号");
@@ -196,6 +262,9 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
         for (const ListRow& f : fittings)
             EXPECT_EQ(f.at("风机型号"), model);
         EXPECT_EQ(Occurrences(model, r.Text(0)), 1u) << model;
+        EXPECT_EQ(drawn("风机型号"), model);
+        EXPECT_EQ(drawn("设备编号"), row.at("设备编号"));
+        EXPECT_NEAR(Number(drawn("风量")), Number(row.at("风量")), 0.01);
 
         // Supply: the item's, 380 V three-phase at 50 Hz; so says the sheet where it names the supply.
         EXPECT_EQ(row.at("电源"), "380/3/50");
@@ -215,6 +284,7 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
         int motorPoles = 0;
         ASSERT_TRUE(classic::GetSelectCal(&item)->GetMotorPowerAndPoles(motorPower, motorPoles));
         const std::vector<const ListRow*> motors = MotorRows();
+        EXPECT_NEAR(Number(drawn("电机功率 (kW)")), motorPower, 0.005) << "the drawing's motor";
         double recordMotorWeight = 0;
         if (k.soldWithMotor) {
             EXPECT_EQ(motors.size(), 0u) << "a second motor";
@@ -225,6 +295,7 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
                 const std::optional<TableMotor> m = FindTableMotor(named);
                 ASSERT_TRUE(m) << named;
                 EXPECT_EQ(m->motor->RatedPower, Number(printed.Beside("电机功率 (kW)")));
+                EXPECT_EQ(m->motor->RatedPower, motorPower);
                 EXPECT_EQ(m->poles, std::atoi(printed.Beside("电机极数").c_str()));
                 recordMotorWeight = m->motor->Weight;
             }
@@ -234,6 +305,7 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
             ASSERT_TRUE(m) << motors[0]->at("规格");
             EXPECT_EQ(m->group, 0) << "a three-phase 380 V motor";
             EXPECT_EQ(m->motor->RatedPower, Number(printed.Beside("推荐电机功率")));
+            EXPECT_EQ(m->motor->RatedPower, motorPower);
             EXPECT_EQ(m->poles, motorPoles);
             const auto listed = classic::ParseMotorDescription(row.at("电机"));
             ASSERT_TRUE(listed) << row.at("电机");
@@ -257,6 +329,7 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
 
         // Speed.
         EXPECT_NEAR(Number(printed.Beside("风机转速 (r/min)")), Number(row.at("转速")), 0.5);
+        EXPECT_NEAR(Number(drawn("转速 (r/min)")), Number(row.at("转速")), 0.5);
 
         // Weight: the fan, its own motor where the fan's weight leaves it out, and every accessory,
         // each once. The list counts the fan in whole kilograms.
