@@ -13,6 +13,7 @@
 #include "platform/cad/DxfDrawing.h"
 #include "platform/report/ReportPicture.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
+#include "tests/support/DxfTextEntities.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,24 +38,9 @@ namespace fs = std::filesystem;
 // The texts of a DXF file's TEXT entities (group 1), in file order and in UTF-8.
 std::vector<std::string> DxfTexts(const std::string& cp936)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < cp936.size()) {
-        std::size_t end = cp936.find("\r\n", start);
-        if (end == std::string::npos)
-            end = cp936.size();
-        lines.push_back(cp936.substr(start, end - start));
-        start = end + 2;
-    }
     std::vector<std::string> texts;
-    bool inText = false;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const std::string code = lines[i].substr(lines[i].find_first_not_of(' '));
-        if (code == "0")
-            inText = lines[i + 1] == "TEXT";
-        else if (code == "1" && inText)
-            texts.push_back(platform::Cp936ToUtf8(lines[i + 1]));
-    }
+    for (const testsupport::DxfText& t : testsupport::DxfTextEntities(cp936))
+        texts.push_back(t.text);
     return texts;
 }
 

@@ -6,10 +6,10 @@
 #include "classic/catalogue/MotorSpecOrder.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/DwgTool.h"
-#include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/reports/SheetsFixture.h"
 #include "tests/platform/report/WorkbookTexts.h"
+#include "tests/support/DxfTextEntities.h"
 
 #include <gmock/gmock.h>
 
@@ -103,42 +103,11 @@ double Number(const std::string& text) { return platform::CAtof(text); }
 // nearest text right of it on its baseline, as a reader of the drawing pairs a caption and its value.
 std::map<std::string, std::string> DrawingTable(const std::string& cp936)
 {
-    struct Text {
-        double x = 0, y = 0;
-        std::string text;
-    };
-    std::vector<Text> texts;
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < cp936.size();) {
-        std::size_t end = cp936.find('\n', start);
-        if (end == std::string::npos)
-            end = cp936.size();
-        std::string line = cp936.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    bool inText = false;
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const int code = std::atoi(lines[i].c_str());
-        const std::string& value = lines[i + 1];
-        if (code == 0) {
-            inText = value == "TEXT";
-            if (inText)
-                texts.emplace_back();
-        } else if (inText && code == 10) {
-            texts.back().x = Number(value);
-        } else if (inText && code == 20) {
-            texts.back().y = Number(value);
-        } else if (inText && code == 1) {
-            texts.back().text = platform::Cp936ToUtf8(value);
-        }
-    }
+    const std::vector<testsupport::DxfText> texts = testsupport::DxfTextEntities(cp936);
     std::map<std::string, std::string> table;
-    for (const Text& caption : texts) {
-        const Text* value = nullptr;
-        for (const Text& t : texts)
+    for (const testsupport::DxfText& caption : texts) {
+        const testsupport::DxfText* value = nullptr;
+        for (const testsupport::DxfText& t : texts)
             if (std::abs(t.y - caption.y) < 1 && t.x > caption.x && (!value || t.x < value->x))
                 value = &t;
         if (value)
