@@ -323,7 +323,8 @@ public:
         return rels;
     }
 
-    // Reads the list of sheets and the active tab.
+    // Reads the list of sheets and the active tab. The sheets are counted as they are read: the
+    // declarations past the most are never parsed, nor the relationships of such a workbook.
     void LoadStructure()
     {
         std::string workbookPart = "xl/workbook.xml";
@@ -332,12 +333,30 @@ public:
                 workbookPart = rel.target;
                 break;
             }
-        std::string data = ReadPart(workbookPart, true);
-        pugi::xml_document doc;
-        ParsePart(workbookPart, data, doc);
-        const pugi::xml_node workbook = Child(doc, "workbook");
-        if (!workbook)
-            throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+        const std::unique_ptr<PackagePartReader> part = OpenPart(workbookPart, true);
+        const auto hold = [&part](std::uint64_t bytes) {
+            if (bytes > kMaxPartCost) part->RefuseAsTooLarge();
+        };
+        std::vector<std::pair<std::string, std::string>> declared;  // each sheet's name and relationship
+        const auto takeSheets = [&](const pugi::xml_document& run) {
+            for (pugi::xml_node s = run.first_child(); s; s = s.next_sibling()) {
+                if (!Is(s, "sheet")) continue;
+                if (declared.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
+                declared.emplace_back(Attr(s, "name").as_string(), Attr(s, "id").as_string());
+            }
+        };
+        ReadRuns(*part, workbookPart, "sheets", "sheet", hold, takeSheets, [&](const pugi::xml_document& rest) {
+            const pugi::xml_node workbook = rest.document_element();
+            if (!Is(workbook, "workbook"))
+                throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+            const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
+            date1904_ = date1904 == "1" || date1904 == "true";
+            active_ = 0;
+            const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
+            long long tab = 0;
+            if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
+                active_ = static_cast<std::size_t>(tab);
+        });
 
         relationships_ = ReadRelationships(workbookPart);
         for (const Relationship& rel : relationships_.list) {
@@ -346,24 +365,13 @@ public:
             else if (EndsWith(rel.type, "/styles"))
                 stylesPart_ = rel.target;
         }
-        const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
-        date1904_ = date1904 == "1" || date1904 == "true";
-
-        for (pugi::xml_node s : Child(workbook, "sheets").children()) {
-            if (!Is(s, "sheet")) continue;
-            if (sheets_.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
-            const auto rel = relationships_.byId.find(Attr(s, "id").as_string());
+        for (auto& [name, id] : declared) {
+            const auto rel = relationships_.byId.find(id);
             if (rel == relationships_.byId.end() || relationships_.list[rel->second].target.empty())
-                throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
-                                               + "\" has no part; the file is damaged.");
-            names_.push_back(Attr(s, "name").as_string());
+                throw WorkbookError(path_, "the sheet \"" + name + "\" has no part; the file is damaged.");
+            names_.push_back(std::move(name));
             sheets_.push_back(rel->second);
         }
-        active_ = 0;
-        const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
-        long long tab = 0;
-        if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
-            active_ = static_cast<std::size_t>(tab);
     }
 
     // The sheets' names, handed over to the workbook.

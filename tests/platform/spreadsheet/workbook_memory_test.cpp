@@ -249,7 +249,9 @@ TEST(Workbook, OnlyTheCellsOfTheAreaAskedForAreKept)
 TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
 {
     // A declaration of a sheet takes a few bytes; a workbook of 300,000 sheets is 20 KB. Each
-    // sheet refers to its part rather than holding a copy of the part's name.
+    // sheet refers to its part rather than holding a copy of the part's name, and the sheets are
+    // counted as they are read: the declarations past the most are never parsed, nor the
+    // relationships of a workbook that declares too many.
     TempFolder tmp;
     const auto xlsx = [&tmp](const std::string& name, int sheets, int relationships, std::size_t targetLength) {
         const std::string path = tmp.File(name + ".xlsx");
@@ -269,6 +271,7 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
         {"each sheet its own part", xlsx("own", most, most, 0), false, true},
         {"every sheet naming one long part name", xlsx("one", most, 1, 4000), false, false},
         {"one sheet more", xlsx("more", most + 1, 1, 0), true, true},
+        {"200,000 sheets, each its own part", xlsx("many", 200000, 200000, 0), true, true},
         {".xls", xls("most", most), false, true},
         {".xls of one sheet more", xls("more", most + 1), true, true},
     };
