@@ -323,22 +323,28 @@ bool ElementRunScanner::WaitsToGuess() const
 bool ElementRunScanner::GuessRunEnd()
 {
     if (!MayGuess()) return false;
-    // The last end tag named as an item after the first item's start tag: "</row>", or "</x:row>"
-    // with a prefix. The last letter of the name is looked for from the end: the markup of cells
-    // seldom holds it.
+    // The last item that ends in the text at hand after the first item's start tag: an end tag named
+    // as an item ("</row>", "</x:row>"), or an empty one ("<sheet .../>"). Its name's last letter is
+    // looked for from the end: the markup of cells seldom holds it.
     const std::string_view text(text_.data() + position_, text_.size() - position_);
-    const std::size_t item = item_.size();
-    for (std::size_t last = text.size(); last > item + 2;) {
-        const void* letter = memrchr(text.data(), item_.back(), last - 1);
+    const std::string_view item = item_;
+    for (std::size_t nameEnd = text.size(); nameEnd > 0;) {
+        const void* letter = memrchr(text.data(), item.back(), nameEnd - 1);
         if (!letter) break;
-        last = static_cast<std::size_t>(static_cast<const char*>(letter) - text.data());
-        const std::size_t close = last + 1;
-        if (close < item + 2 || text[close] != '>' || text.compare(close - item, item, item_) != 0) continue;
-        const std::size_t itemName = close - item;
-        std::size_t name = itemName;  // where the tag's name starts
+        nameEnd = static_cast<std::size_t>(static_cast<const char*>(letter) - text.data()) + 1;
+        if (!EndsName(text[nameEnd]) || nameEnd < item.size() + 1 || text.substr(nameEnd - item.size(), item.size()) != item)
+            continue;
+        std::size_t name = nameEnd - item.size();  // where the tag's name starts, its prefix included
         if (text[name - 1] == ':')
             for (--name; name > 0 && !EndsName(text[name - 1]) && text[name - 1] != '<';) --name;
-        if (name < 2 || text[name - 1] != '/' || text[name - 2] != '<') continue;
+        const bool endTag = name >= 2 && text[name - 1] == '/' && text[name - 2] == '<';
+        if (!endTag && (name == 0 || text[name - 1] != '<')) continue;
+        std::size_t close = nameEnd;
+        for (char quote = 0; close < text.size() && (quote || text[close] != '>'); ++close) {
+            if (quote && text[close] == quote) quote = 0;
+            else if (!quote && (text[close] == '"' || text[close] == '\'')) quote = text[close];
+        }
+        if (close == text.size() || (!endTag && text[close - 1] != '/')) continue;  // no end, or an item that goes on
         position_ = runEnd_ = position_ + close + 1;
         guessed_ = true;
         return true;

@@ -238,10 +238,22 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
     }
     EXPECT_GT(runs, 10);
 
+    // Empty items, a workbook's sheets: a run ends with the last of them.
+    std::string sheets = "<workbook><sheets>";
+    for (int k = 0; k < 20000; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId" + std::to_string(k) + "\"/>";
+    sheets += "</sheets></workbook>";
+    PiecesFeed sheetFeed(sheets, 64 << 10);
+    ElementRunScanner sheetScanner(sheetFeed, "sheets", "sheet", [](std::uint64_t) {});
+    runs = 0;
+    for (std::span<char> run; sheetScanner.Next(run); ++runs) {
+        EXPECT_TRUE(sheetScanner.Guessed());
+        EXPECT_TRUE(std::string_view(run.data(), run.size()).ends_with("\"/>"));
+    }
+    EXPECT_GT(runs, 5);
+
     // The last "</row>" of the text at hand in a comment: the guess is no run, and going through the
     // markup finds the rows before the comment.
-    const std::string xml = "<worksheet><sheetData><row r=\"1\"/><row r=\"2\"></row><!-- </row> --><row r=\"3\"/>"
-                            "</sheetData></worksheet>";
+    const std::string xml = "<worksheet><sheetData><row r=\"1\"/><row r=\"2\"></row><!-- </row> --></sheetData></worksheet>";
     PiecesFeed once(xml, xml.size());
     ElementRunScanner rechecked(once, "sheetData", "row", [](std::uint64_t) {});
     std::span<char> run;
@@ -250,7 +262,7 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
     EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row>");
     ASSERT_TRUE(rechecked.Recheck(run));
     EXPECT_FALSE(rechecked.Guessed());
-    EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row> --><row r=\"3\"/>");
+    EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row> -->");
     EXPECT_FALSE(rechecked.Next(run));
     EXPECT_EQ(rechecked.Rest(), "<worksheet><sheetData></sheetData></worksheet>");
 }
