@@ -181,8 +181,8 @@ def draw_centrifugal(d, label):
     d.dim_h(sx, sx + 160, cy + 420, label("B"), ext_from=cy + 330)
     d.dim_h(sx + 160, sx + 420, 30, label("C"), ext_from=80)
     d.dim_v(cy + 180, cy + 330, sx - 60, label("F"), ext_from=sx)
-    # The width again on the plan of the base.
-    d.dim_h(sx, sx + 160, 230, label("A"))
+    # The casing's width again, on the plan of the base.
+    d.dim_h(sx, sx + 160, 230, label("B"))
 
 
 def draw_axial(d, label):
