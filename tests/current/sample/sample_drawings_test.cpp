@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -38,6 +40,27 @@ std::vector<std::string> TextsCentredOn(const std::vector<DxfText>& texts, doubl
     for (const DxfText& t : on)
         out.push_back(t.text);
     return out;
+}
+
+bool HasChinese(const std::string& utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+}
+
+bool HasLatinLetter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// The nearest text below `above` that starts where it starts: the next line of a block of lines.
+const DxfText* LineBelow(const std::vector<DxfText>& texts, const DxfText& above)
+{
+    const DxfText* below = nullptr;
+    for (const DxfText& t : texts)
+        if (std::abs(t.x - above.x) < 0.5 && t.y < above.y && (!below || t.y > below->y))
+            below = &t;
+    return below;
 }
 
 class SampleDrawings : public ::testing::Test {
@@ -88,6 +111,35 @@ TEST_F(SampleDrawings, EveryCentrifugalDrawingGivesItsSideViewOneWidth)
         if (!drawing.width.empty()) {
             EXPECT_EQ(widths[0], drawing.width);
         }
+    }
+}
+
+// One drawing serves the Chinese and the English sheets: every Chinese line of a drawing that
+// Norvo4's sheets show or 出图 copies has its English beneath it.
+TEST_F(SampleDrawings, EveryChineseLineOfNorvo4sDrawingsHasItsEnglishBeneathIt)
+{
+    std::vector<std::string> paths;
+    for (const fs::directory_entry& entry : fs::directory_iterator(NORVO4_DIR "/lib/data/dxf"))
+        if (entry.path().filename().string().starts_with("outline_"))
+            paths.push_back(entry.path().string());
+    ASSERT_EQ(paths.size(), 3u);
+    for (const fs::directory_entry& entry : fs::directory_iterator(NORVO4_DIR "/lib/dwg"))
+        paths.push_back(entry.path().string());
+    ASSERT_GT(paths.size(), 20u);
+
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::vector<DxfText> texts = DrawingTexts(path);
+        int chinese = 0;
+        for (const DxfText& text : texts) {
+            if (!HasChinese(text.text))
+                continue;
+            ++chinese;
+            const DxfText* english = LineBelow(texts, text);
+            EXPECT_TRUE(english && !HasChinese(english->text) && HasLatinLetter(english->text))
+                << text.text << " over " << (english ? english->text : "nothing");
+        }
+        EXPECT_GT(chinese, 0);
     }
 }
 
