@@ -425,8 +425,7 @@ TEST_F(DutyListImportTest, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
             EXPECT_EQ(Project().GetItemCount(), 1 + c.imported);
         } catch (const platform::Exception& e) {
             EXPECT_EQ(c.imported, -1) << e.Message();
-            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
-                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(e.Message(), "无法导入风机清单“" + c.path + "”：清单超过20000行，多于一次导入所能接受的行数。");
             EXPECT_EQ(Project().FileBytes(), before);
         }
     }

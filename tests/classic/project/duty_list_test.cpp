@@ -305,8 +305,7 @@ TEST(DutyListImport, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
             EXPECT_EQ(project.Items.Count(), 1 + c.imported);
         } catch (const platform::Exception& e) {
             EXPECT_EQ(c.imported, -1) << e.Message();
-            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
-                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(e.Message(), "无法导入风机清单“" + c.path + "”：清单超过20000行，多于一次导入所能接受的行数。");
             EXPECT_EQ(project.Items.Count(), 1);
             EXPECT_FALSE(project.Modified);
         }
