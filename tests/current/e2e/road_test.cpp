@@ -43,6 +43,7 @@
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/GeneratedWorkbooks.h"
+#include "tests/support/RefusedDutyLists.h"
 #include "tests/support/LiveDialogs.h"
 
 #include <QApplication>
@@ -146,6 +147,8 @@ protected:
         TheGlobalData().languageCode = "cn";
         TheFanSelProject().NewUntitled();
     }
+
+    void ExpectImportRefusalsInItsLanguage(bool english);
 
     // Starts the program as its entry point does, the splash answered with one of its buttons.
     TMainUnit& Start(const char* splashButton)
@@ -908,8 +911,7 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     TImageButton* import = Button(&window, "btnimport");
     EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
-    EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
-        << dialogs->Transcript();
+    EXPECT_EQ(dialogs->shown[1].text.rfind("无法读取工作簿“" + damaged + "”：文件已损坏", 0), 0u) << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().GetItemCount(), items);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows(), rows);
@@ -943,12 +945,41 @@ TEST_F(Norvo4RoadTest, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTak
     TImageButton* import = Button(&window, "btnimport");
     EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
-    EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
-                                      "more than one import takes.");
+    EXPECT_EQ(dialogs->shown[1].text, "无法导入风机清单“" + tooLong + "”：清单超过20000行，多于一次导入所能接受的行数。");
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 10000);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows().size(), 10000u);
     EXPECT_TRUE(window.isVisible());
+}
+
+// The refusals of lists the import does not take are made by the file's readers, below the
+// translation service: each is one message in the program's language, and nothing is added.
+void Norvo4RoadTest::ExpectImportRefusalsInItsLanguage(bool english)
+{
+    if (english)
+        folder.WriteLanguageConfig("en");
+    TMainUnit& window = Start("ImageButton1");
+    TImageButton* import = Button(&window, "btnimport");
+    for (const testsupport::RefusedDutyList& list : testsupport::WriteRefusedDutyLists(folder.Path())) {
+        SCOPED_TRACE(list.what);
+        dialogs->shown.clear();
+        dialogs->fileAnswers = {platform::FileDialogResult{list.path, list.filterIndex}};
+        // The button's click inside the guard, as for a damaged list.
+        EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
+        ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
+        EXPECT_EQ(dialogs->shown[1].text, english ? list.english : list.chinese);
+        EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
+    }
+}
+
+TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakChinese)
+{
+    ExpectImportRefusalsInItsLanguage(false);
+}
+
+TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakEnglish)
+{
+    ExpectImportRefusalsInItsLanguage(true);
 }
 
 } // namespace

@@ -75,4 +75,10 @@ inline std::string FixturePath(const std::string& name)
     return std::string(NORVO_SOURCE_DIR) + "/tests/fixtures/spreadsheet/" + name;
 }
 
+// How a refusal of the workbook at `path` starts, untranslated (the program translates it).
+inline std::string WorkbookRefusal(const std::string& path)
+{
+    return "无法读取工作簿“" + path + "”：";
+}
+
 } // namespace spreadsheet_test

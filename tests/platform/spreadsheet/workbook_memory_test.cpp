@@ -103,8 +103,8 @@ TEST(Workbook, ASheetWhoseCellsCopyOneLongTextPastTheBoundIsRefused)
             EXPECT_EQ(CellText(sheet.At(4, 14)).size(), 65535u);
         } catch (const platform::Exception& e) {
             EXPECT_TRUE(c.refused) << e.Message();
-            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + c.path + "\": the sheet ", 0), 0u) << e.Message();
-            EXPECT_NE(e.Message().find("64 MB"), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(c.path) + "工作表“", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find("的单元格和文字超过64 MB"), std::string::npos) << e.Message();
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(c.path));
     }
@@ -145,10 +145,10 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
     };
     const Case cases[] = {
         {"one_cell_repeated", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 8u << 20) + "</row>",
-         "", "the sheet \"Sheet1\" holds more than 64 MB", 0},
+         "", "工作表“Sheet1”的单元格和文字超过64 MB", 0},
         {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "", "", 0},
         {"more_cells_than_a_list", Repeated("<row>" + Repeated("<c/>", 16000) + "</row>", (kMaxSheetCells + 16000) * 4), "",
-         "the sheet \"Sheet1\" holds more than 4000000 cells", 0},
+         "工作表“Sheet1”的单元格超过4000000个", 0},
         {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
          "the part \"xl/sharedStrings.xml\" is too large", 0},
         {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", "", 2000 * 14},
@@ -169,7 +169,7 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
                 EXPECT_EQ(CellText(sheet.At(2002, 2)), "BKF-EX");
             }
         } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + path + "\": " + c.refusal, 0), 0u) << e.Message();
+            EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(path) + c.refusal, 0), 0u) << e.Message();
             EXPECT_FALSE(c.refusal.empty()) << e.Message();
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
@@ -285,7 +285,7 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
             }
         } catch (const platform::Exception& e) {
             EXPECT_TRUE(c.refused) << e.Message();
-            EXPECT_EQ(e.Message(), "Cannot read the workbook \"" + c.path + "\": " + TooManySheetsCause());
+            EXPECT_EQ(e.Message(), spreadsheet_test::WorkbookRefusal(c.path) + TooManySheetsCause().Shown());
         }
         // The declarations' and relationships' trees, the names and a few bytes a sheet; copies of
         // the 4,000 characters of a part's name would take 40 MB.
