@@ -1,9 +1,11 @@
 // The motor and belt-drive dialog over the staged sample catalogue: its opening state, a drive
-// design for a sample belt item stored in the item, the refusals and the checks of a design.
+// design for a sample belt item stored in the item, the refusals and the checks of a design, and the
+// tick lists under the mouse and the keyboard.
 #include "classic/app/MotorSelect.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
+#include "classic/project/SelectCal.h"
 #include "classic/selection/Selections.h"
 #include "platform/base/Dialogs.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
@@ -16,13 +18,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 using classic::FanSelItem;
 using classic::TMotorSelect;
@@ -253,4 +259,66 @@ TEST(MotorSelectOpening, OnlyForAChosenBeltDrivenCandidate)
             EXPECT_FALSE(classic::OpenMotorSelect(&item, nullptr, nullptr));
     }
     EXPECT_FALSE(classic::OpenMotorSelect(nullptr, nullptr, nullptr));
+}
+
+namespace {
+
+// Where a user clicks on an entry of a tick list: its tick box and its text.
+struct EntrySpots {
+    QPoint box, text;
+};
+
+EntrySpots SpotsOf(QListWidget* list, QListWidgetItem* entry)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(entry);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = entry->text();
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    return {box.center(), text.center()};
+}
+
+} // namespace
+
+TEST_F(MotorSelectDialog, AClickOnAnEntrysBoxOrTextOrSpaceTogglesItsTickOnce)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    struct Case {
+        QListWidget* list;
+        int row;
+    } cases[] = {{dialog.CheckListBox1, 0}, {dialog.CheckListBox1, 3}, {dialog.CheckListBox2, 2}};
+    for (const Case& c : cases) {
+        QListWidgetItem* entry = c.list->item(c.row);
+        const EntrySpots at = SpotsOf(c.list, entry);
+        ASSERT_FALSE(c.list->visualItemRect(entry).isEmpty());
+        ASSERT_NE(at.box, at.text);
+        const std::string what = c.list->objectName().toStdString() + " " + entry->text().toStdString();
+        std::vector<bool> before;
+        for (int i = 0; i < c.list->count(); ++i)
+            before.push_back(Ticked(c.list, i));
+        bool ticked = before[static_cast<std::size_t>(c.row)];
+        const auto expectToggled = [&](const char* how) {
+            ticked = !ticked;
+            EXPECT_EQ(Ticked(c.list, c.row), ticked) << what << ", " << how;
+        };
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.box);
+        expectToggled("click on the box");
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.box);
+        expectToggled("second click on the box");
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.text);
+        expectToggled("click on the text");
+        c.list->setFocus();
+        c.list->setCurrentItem(entry);
+        QTest::keyClick(c.list, Qt::Key_Space);
+        expectToggled("Space");
+        // The other entries keep their ticks.
+        for (int i = 0; i < c.list->count(); ++i) {
+            if (i != c.row) {
+                EXPECT_EQ(Ticked(c.list, i), before[static_cast<std::size_t>(i)]) << what << ", entry " << i;
+            }
+        }
+    }
 }
