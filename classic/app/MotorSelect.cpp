@@ -636,8 +636,7 @@ bool TMotorSelect::CheckDesign(QTreeWidgetItem* row, bool showMessage)
         notes += platform::ToQ(platform::Sprintf(Text("实际需要电机功率[%s]大于所选额定电机功率[%s]").c_str(),
                                                  FormatValueUnit("0.000", d.Value(51), "").c_str(),
                                                  FormatValueUnit("0.000", d.Value(1), "").c_str()));
-        if (d.Value(51) > 1.1 * d.Value(1))
-            result = false;
+        result = MotorCarries(d.Value(51), d.Value(1));
     }
     lbl1->setText(notes);
     return result;

@@ -1,6 +1,7 @@
 // The motor and belt-drive dialog over the staged sample catalogue: its opening state, a drive
-// design for a sample belt item stored in the item, the refusals and the checks of a design, and the
-// tick lists under the mouse and the keyboard.
+// design for a sample belt item stored in the item, the refusals and the checks of a design, the
+// tick lists under the mouse and the keyboard, and a stored drive at the speed of every belt
+// candidate of a few duties.
 #include "classic/app/MotorSelect.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
@@ -26,9 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 using classic::FanSelItem;
 using classic::TMotorSelect;
@@ -321,4 +326,123 @@ TEST_F(MotorSelectDialog, AClickOnAnEntrysBoxOrTextOrSpaceTogglesItsTickOnce)
             }
         }
     }
+}
+
+namespace {
+
+// What a double click sends: QTest's double click alone is the second press only.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A belt-driven item of the sample's air-conditioning category, selected as Norvo's main window
+// selects it: with the item's motor margin of 10 %, and no box resistance (its edit stays hidden).
+std::unique_ptr<FanSelItem> SelectedBeltItem(double flow, double pressure)
+{
+    auto item = std::make_unique<FanSelItem>();
+    item->Kind = 0;
+    item->Category = "空调离心风机";
+    item->FanUse = "通风";
+    item->Flow = flow;
+    item->Pressure = pressure;
+    item->BoxResistance = 0;
+    classic::GetSelectCal(item.get())->RunSelection("", "");
+    return item;
+}
+
+// What the dialog does for the item's chosen candidate, as it opens and with L 500 mm, the pole ticks
+// given (none: the dialog's own) and every belt section ticked when asked: how many listed drives its
+// check refuses, whether it lists a drive within 2 % of the candidate's speed, and the speed of the
+// one a double click stored (0: none). The drives near the speed are double-clicked in list order
+// until one is stored.
+struct DriveNearTheSpeed {
+    int refused = 0;
+    bool listed = false;
+    double stored = 0;
+};
+
+DriveNearTheSpeed StoreADriveNearTheSpeed(FanSelItem& item, std::optional<std::array<bool, 4>> poles,
+                                          bool everySection)
+{
+    DriveNearTheSpeed result;
+    TMotorSelect dialog;
+    dialog.SetItem(&item);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return result;
+    for (int i = 0; i < 4; ++i) {
+        if (poles)
+            dialog.CheckListBox1->item(i)->setCheckState((*poles)[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                                               : Qt::Unchecked);
+        if (everySection)
+            dialog.CheckListBox2->item(i)->setCheckState(Qt::Checked);
+    }
+    dialog.ControlEdit1->setText(QStringLiteral("500"));
+    dialog.Button2->click();
+    for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
+        result.refused += !dialog.CheckDesign(dialog.ListView1->topLevelItem(i), false);
+    const double speed = item.GetSelectedResult()->values[0];
+    item.BeltDriveState = 0;
+    for (int i = 0; i < dialog.ListView1->topLevelItemCount() && item.BeltDriveState != 1; ++i) {
+        QTreeWidgetItem* row = dialog.ListView1->topLevelItem(i);
+        if (std::fabs(row->text(8).toDouble() - speed) > 0.02 * speed)  // the fan speed column
+            continue;
+        result.listed = true;
+        dialog.ListView1->scrollToItem(row);
+        DoubleClick(dialog.ListView1->viewport(), dialog.ListView1->visualItemRect(row).center());
+    }
+    if (item.BeltDriveState == 1)
+        result.stored = item.BeltDriveResult.values[11];
+    return result;
+}
+
+} // namespace
+
+TEST_F(MotorSelectDialog, TheDialogAsItOpensStoresADriveAtTheCandidatesSpeed)
+{
+    const auto selected = SelectedBeltItem(8000, 700);
+    for (int i = 0; i < selected->Results.GetCount(); ++i)
+        if (selected->Results.GetItem(i)->Text(0) == "KT4-72" && selected->Results.GetItem(i)->Text(2) == "5.6")
+            selected->Selected = i;
+    ASSERT_TRUE(selected->HasSelectedResult());
+    const double speed = selected->GetSelectedResult()->values[0];
+    const DriveNearTheSpeed drive = StoreADriveNearTheSpeed(*selected, std::nullopt, false);
+    EXPECT_EQ(drive.refused, 0);
+    EXPECT_TRUE(drive.listed);
+    EXPECT_NEAR(drive.stored, speed, 0.02 * speed);
+}
+
+// The check accepts every listed drive. With every pole count ticked each candidate has drives near
+// its speed, and one of them is stored; with the dialog's own pole count, where drives near the
+// speed are listed, one of them is stored.
+TEST_F(MotorSelectDialog, EveryBeltCandidateOfAFewDutiesGetsAStoredDriveAtItsSpeed)
+{
+    const struct {
+        double flow, pressure;
+    } duties[] = {{3000, 400}, {6000, 800}, {8000, 700}, {12000, 900}};
+    int candidates = 0;
+    for (const auto& duty : duties) {
+        const auto selected = SelectedBeltItem(duty.flow, duty.pressure);
+        ASSERT_GT(selected->Results.GetCount(), 0) << duty.flow;
+        for (int i = 0; i < selected->Results.GetCount(); ++i, ++candidates) {
+            selected->Selected = i;
+            const ::CResultRecord& c = *selected->GetSelectedResult();
+            const std::string what = c.Text(0) + " " + c.Text(2) + " at " + std::to_string(duty.flow) + " m3/h, " +
+                                     std::to_string(duty.pressure) + " Pa, " + std::to_string(c.values[0]) + " r/min";
+            const DriveNearTheSpeed everyPole =
+                StoreADriveNearTheSpeed(*selected, std::array{true, true, true, true}, true);
+            EXPECT_EQ(everyPole.refused, 0) << what;
+            EXPECT_TRUE(everyPole.listed) << what;
+            EXPECT_NEAR(everyPole.stored, c.values[0], 0.02 * c.values[0]) << what << ", every pole count";
+            const DriveNearTheSpeed dialogsPole = StoreADriveNearTheSpeed(*selected, std::nullopt, true);
+            EXPECT_EQ(dialogsPole.refused, 0) << what;
+            if (dialogsPole.listed) {
+                EXPECT_NEAR(dialogsPole.stored, c.values[0], 0.02 * c.values[0]) << what << ", the dialog's pole count";
+            }
+        }
+    }
+    EXPECT_GE(candidates, 30);
 }
