@@ -388,7 +388,8 @@ DriveNearTheSpeed StoreADriveNearTheSpeed(FanSelItem& item, std::optional<std::a
     item.BeltDriveState = 0;
     for (int i = 0; i < dialog.ListView1->topLevelItemCount() && item.BeltDriveState != 1; ++i) {
         QTreeWidgetItem* row = dialog.ListView1->topLevelItem(i);
-        if (std::fabs(row->text(8).toDouble() - speed) > 0.02 * speed)  // the fan speed column
+        // The fan speed column shows whole r/min.
+        if (std::fabs(row->text(8).toDouble() - speed) > 0.02 * speed - 0.5)
             continue;
         result.listed = true;
         dialog.ListView1->scrollToItem(row);
@@ -415,9 +416,9 @@ TEST_F(MotorSelectDialog, TheDialogAsItOpensStoresADriveAtTheCandidatesSpeed)
     EXPECT_NEAR(drive.stored, speed, 0.02 * speed);
 }
 
-// The check accepts every listed drive. With every pole count ticked each candidate has drives near
-// its speed, and one of them is stored; with the dialog's own pole count, where drives near the
-// speed are listed, one of them is stored.
+// The check accepts every listed drive, and each candidate has drives near its speed, one of which
+// a double click stores: with the dialog's own pole count and belt section as it opens, and with
+// every pole count and section ticked.
 TEST_F(MotorSelectDialog, EveryBeltCandidateOfAFewDutiesGetsAStoredDriveAtItsSpeed)
 {
     const struct {
@@ -437,11 +438,10 @@ TEST_F(MotorSelectDialog, EveryBeltCandidateOfAFewDutiesGetsAStoredDriveAtItsSpe
             EXPECT_EQ(everyPole.refused, 0) << what;
             EXPECT_TRUE(everyPole.listed) << what;
             EXPECT_NEAR(everyPole.stored, c.values[0], 0.02 * c.values[0]) << what << ", every pole count";
-            const DriveNearTheSpeed dialogsPole = StoreADriveNearTheSpeed(*selected, std::nullopt, true);
-            EXPECT_EQ(dialogsPole.refused, 0) << what;
-            if (dialogsPole.listed) {
-                EXPECT_NEAR(dialogsPole.stored, c.values[0], 0.02 * c.values[0]) << what << ", the dialog's pole count";
-            }
+            const DriveNearTheSpeed dialogsTicks = StoreADriveNearTheSpeed(*selected, std::nullopt, false);
+            EXPECT_EQ(dialogsTicks.refused, 0) << what;
+            EXPECT_TRUE(dialogsTicks.listed) << what << ", the dialog's ticks";
+            EXPECT_NEAR(dialogsTicks.stored, c.values[0], 0.02 * c.values[0]) << what << ", the dialog's ticks";
         }
     }
     EXPECT_GE(candidates, 30);
