@@ -50,7 +50,9 @@ MOTOR_PULLEYS = {
 # pulley is never the small pulley of a pair and needs no power rating of its own.
 INTERMEDIATE_DIAMETERS = [106, 118, 132, 150, 170, 190, 212, 236, 265, 300, 335, 375, 425, 475, 530, 600, 670, 750,
                           850, 950, 1060, 1180]
-SPEEDS = [700, 950, 1200, 1450, 1700, 1950, 2200, 2450, 2700, 2900]
+# Small-pulley speeds of the ratings: up to a two-pole motor on a 60 Hz supply (3480 1/min) and the
+# fastest sample fan (3760 1/min), whose pulley is the small one when the drive speeds it up.
+SPEEDS = [700, 950, 1200, 1450, 1700, 1950, 2200, 2450, 2700, 2900, 3200, 3500, 3800]
 RATIO_CLASS_SHARE = [0.0, 0.03, 0.06, 0.09]
 BUSHES = [1008, 1108, 1210, 1610, 2012, 2517, 3020, 3525, 4030]
 
