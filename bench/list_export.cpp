@@ -35,9 +35,11 @@ namespace fs = std::filesystem;
 
 void BM_ListExport(benchmark::State& state)
 {
-    platform::SetProgramFolder(std::string(NORVO4_DIR) + "/");
-    CMultiLanguage::GetInstance().LoadConfig(std::string(NORVO4_DIR) + "/lib/lg/");
-    if (!TheDataMgr().Load(std::string(NORVO4_DIR) + "/")) {
+    // The export writes drawings into the program folder: a copy, so the staged one stays as built.
+    bench::FolderCopy copy(NORVO4_DIR);
+    platform::SetProgramFolder(copy.Path());
+    CMultiLanguage::GetInstance().LoadConfig(copy.Path() + "lib/lg/");
+    if (!TheDataMgr().Load(copy.Path())) {
         state.SkipWithError("the staged catalogue did not load");
         return;
     }
@@ -64,6 +66,7 @@ void BM_ListExport(benchmark::State& state)
     fs::remove_all(folder, ec);
     report::SetTraceSink(nullptr);
     TheFanSelProject().NewUntitled();
+    platform::SetProgramFolder({});
 }
 BENCHMARK(BM_ListExport)->ArgName("items")->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,10 @@
-// Time from the start of Norvo4's process to its main window shown (offscreen), over the staged
-// program folder and its catalogue. Each iteration starts this program again as the probe: the
-// probe runs the start-up as Norvo4 does (the splash answered at once, nothing else started) and
-// writes one line when the main window is shown; the time to that line is the measured time.
+// Time from the start of Norvo4's process to its main window shown (offscreen), over a copy of the
+// staged program folder and its catalogue. Each iteration starts this program again as the probe:
+// the probe runs the start-up as Norvo4 does (the splash answered at once, nothing else started)
+// and writes one line when the main window is shown; the time to that line is the measured time.
+// The start-up and its end write the program's settings and language choice into the folder: the
+// copy takes them, and the staged folder stays as built.
+#include "bench/support/FolderCopy.h"
 #include "common/lang/MultiLanguage.h"
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
@@ -28,10 +31,11 @@ extern char** environ;
 
 namespace {
 
+// The probe: "--probe <program folder>".
 int Probe(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::SetProgramFolder(NORVO4_DIR);
+    platform::SetProgramFolder(argv[2]);
     platform::GuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ScopedScriptedDialogs dialogs;
@@ -50,6 +54,7 @@ int Probe(int argc, char** argv)
 }
 
 std::string self;
+std::string programFolder;
 
 // Starts the probe and waits for its line; the seconds from the start to the line.
 double TimeToShown(bool& ok)
@@ -64,7 +69,7 @@ double TimeToShown(bool& ok)
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     char probeFlag[] = "--probe";
-    char* args[] = {self.data(), probeFlag, nullptr};
+    char* args[] = {self.data(), probeFlag, programFolder.data(), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const int rc = ::posix_spawn(&child, self.c_str(), &actions, nullptr, args, environ);
@@ -99,9 +104,11 @@ BENCHMARK(BM_StartupToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--probe") == 0)
+    if (argc > 2 && std::strcmp(argv[1], "--probe") == 0)
         return Probe(argc, argv);
     self = platform::ProgramExecutable();
+    const bench::FolderCopy copy(NORVO4_DIR);
+    programFolder = copy.Path();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -277,10 +277,11 @@ void BM_ReadTinyCellsXlsx(benchmark::State& state, int megabytes, bool empty)
 
 // The lists of whole imports, written once a run: an ordinary list of each program as a spreadsheet
 // program saves it (10,000 duties in 20 columns), a wide one of each (20,000 duties in 60 columns,
-// 51 MB of sheet), lists of a few kilobytes that name many rows (160,000 rows of column A only;
+// 46 MB of sheet), lists of a few kilobytes that name many rows (160,000 rows of column A only;
 // 40,000 rows of columns A, F and G, a duty of Norvo4's each), a comma-separated list of 600,000
-// lines "1", workbooks of 10,000 and of 200,000 sheets, and a sheet of 63 MB of UTF-16 (empty cells,
-// 7.9 million of them).
+// lines "1", workbooks of 10,000 and of 200,000 sheets, a sheet of 63 MB of UTF-16 (empty cells,
+// 7.9 million of them), and comma-separated lists of each program of the most rows an import takes
+// (20,000 duties).
 enum class ListFile {
     OrdinaryNorvo4,
     OrdinaryNorvo,
@@ -288,6 +289,8 @@ enum class ListFile {
     Duties40000,
     Lines600000,
     ManySheets,
+    MostRowsNorvo4Csv,
+    MostRowsNorvoCsv,
     WideNorvo4,
     WideNorvo,
     Sheets200000,
@@ -312,24 +315,28 @@ const std::string& ListPath(ListFile list)
         const auto package = [](const std::string& name, const std::vector<testsupport::PackagePart>& parts) {
             return testsupport::WritePackage(TempPath(name), parts) ? TempPath(name) : std::string();
         };
+        const auto text = [](const std::string& name, const std::string& lines) {
+            return platform::WriteFileAtomically(TempPath(name, ".csv"), lines) ? TempPath(name, ".csv") : std::string();
+        };
         switch (list) {
         case ListFile::OrdinaryNorvo4: return package("ordinary_norvo4", testsupport::SpreadsheetList(10002, 20, testsupport::Norvo4ListCell));
         case ListFile::OrdinaryNorvo: return package("ordinary_norvo", testsupport::SpreadsheetList(10002, 20, testsupport::NorvoListCell));
         case ListFile::ColumnA160000: return package("column_a_160000", testsupport::ColumnAList(160000));
         case ListFile::Duties40000: return package("duties_40000", testsupport::ColumnAList(40000, true));
         case ListFile::ManySheets: return package("many_sheets", testsupport::ManySheetsWorkbook(10000, 10000, 0));
+        case ListFile::Lines600000: return text("lines_600000", testsupport::RepeatedLinesList(600000, "1"));
+        case ListFile::MostRowsNorvo4Csv: return text("most_rows_norvo4", testsupport::RepeatedLinesList(20000, "1,PF,,,,5000,300"));
+        case ListFile::MostRowsNorvoCsv: return text("most_rows_norvo", testsupport::RepeatedLinesList(20000, "1,AF,,5000,300"));
         case ListFile::WideNorvo4: return package("wide_norvo4", testsupport::SpreadsheetList(20002, 60, testsupport::Norvo4ListCell));
         case ListFile::WideNorvo: return package("wide_norvo", testsupport::SpreadsheetList(20002, 60, testsupport::NorvoListCell));
         case ListFile::Sheets200000: return package("sheets_200000", testsupport::ManySheetsWorkbook(200000, 200000, 0));
         case ListFile::Utf16Cells63MB: return package("utf16_63MB", testsupport::WorkbookOfSheetPart(EmptyCellsUtf16(63)));
-        case ListFile::Lines600000:
-            return platform::WriteFileAtomically(TempPath("lines_600000", ".csv"), testsupport::RepeatedLinesList(600000, "1"))
-                       ? TempPath("lines_600000", ".csv") : std::string();
         }
         return {};
     };
     const std::string paths[] = {TempPath("ordinary_norvo4"), TempPath("ordinary_norvo"), TempPath("column_a_160000"),
                                  TempPath("duties_40000"), TempPath("lines_600000", ".csv"), TempPath("many_sheets"),
+                                 TempPath("most_rows_norvo4", ".csv"), TempPath("most_rows_norvo", ".csv"),
                                  TempPath("wide_norvo4"), TempPath("wide_norvo"), TempPath("sheets_200000"),
                                  TempPath("utf16_63MB")};
     return written.try_emplace(list, paths[static_cast<int>(list)], write).first->second.Path();
@@ -422,10 +429,12 @@ BENCHMARK_CAPTURE(BM_ImportNorvo4, column_a_160000_rows, ListFile::ColumnA160000
 BENCHMARK_CAPTURE(BM_ImportNorvo4, duties_40000_rows, ListFile::Duties40000, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo4, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo4, sheets_10000, ListFile::ManySheets, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, csv_20000_rows, ListFile::MostRowsNorvo4Csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo4, wide_20000_rows, ListFile::WideNorvo4, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, ordinary_10000_rows, ListFile::OrdinaryNorvo, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, column_a_160000_rows, ListFile::ColumnA160000, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo, csv_20000_rows, ListFile::MostRowsNorvoCsv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, wide_20000_rows, ListFile::WideNorvo, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);

@@ -511,8 +511,12 @@ void TMainUnit::btnImportClick()
     try {
         const ScopedWaitWindowMessages waitWindow;
         summary = TheFanSelProject().ImportDutyList(chosen->path, chosen->filterIndex == 1);
+    } catch (const platform::Exception& refusal) {
+        // Rows read before the failure stay in the project, so the list shows them. The file's
+        // readers sit below the translation service: their refusal speaks the program's language here.
+        refillList();
+        throw platform::Exception(Translated(refusal.Text()));
     } catch (...) {
-        // Rows read before the failure stay in the project, so the list shows them.
         refillList();
         throw;
     }
@@ -670,3 +674,4 @@ bool TMainUnit::CopyDrawingFromLibrary(const std::string& name, const std::strin
 }
 
 std::string TMainUnit::Translated(const std::string& chinese) const { return LgText("TMainUnit *", chinese); }
+std::string TMainUnit::Translated(const platform::UserText& message) const { return LgText("TMainUnit *", message); }

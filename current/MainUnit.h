@@ -5,6 +5,7 @@
 // The commands work on the one open project (TheFanSelProject).
 #include "common/forms/LgForm.h"
 #include "platform/base/Dialogs.h"
+#include "platform/base/UserText.h"
 
 #include <QImage>
 #include <QPointer>
@@ -119,6 +120,7 @@ private:
     // Tells why a project file was refused without a word from the loader.
     void ShowOpenRefusal(project::ProjectFileStatus refusal, const std::string& path) const;
     std::string Translated(const std::string& chinese) const;
+    std::string Translated(const platform::UserText& message) const;
 
     CLgForm lgForm_;
     QImage background_;

@@ -176,16 +176,19 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
     std::string_view line;
     for (std::size_t header = 0; header < HeaderLines; ++header)
         lines.Next(line);
-    for (std::size_t read = 0; lines.Next(line) && !Trim(line).empty(); ++read) {
-        if (read == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
+    while (lines.Next(line) && !Trim(line).empty()) {
         // Cells past the columns read are never looked at; a short row reads as one whose missing
         // cells are empty.
         std::vector<std::string> cells = SplitDutyListLine(line, DutyListColumns);
         cells.resize(DutyListColumns);
+        // The import ends at a row without a number: what follows it is no part of the list, so
+        // only a row that continues the list counts against the bound (a spreadsheet program
+        // writes lines of empty cells, or a totals line, after a full list).
+        const bool endsList = cells[ColNumber].empty();
+        if (!endsList && rows.size() == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
         rows.push_back(std::move(cells));
-        // The import ends at a row without a number: what follows it is no part of the list.
-        if (rows.back()[ColNumber].empty())
+        if (endsList)
             break;
     }
     return true;

@@ -195,6 +195,8 @@ public:
     void SetDisplayValue(const std::string& key, const std::string& value);
 
 private:
+    // Chooses candidate 0 of a run with the motor its own option tree settles for it.
+    void ChooseFirstWithItsOwnMotor();
     // The pole count of any candidate, whether or not the item has a chosen one.
     static int CandidatePoles(const CResultRecord& candidate);
     // The candidate a look-up works on: the given one, else the chosen one; null without a chosen one.

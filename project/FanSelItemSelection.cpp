@@ -118,7 +118,7 @@ bool FanSelItem::Select()
     if (found == 0)
         return false;
     results.AppendFrom(GlobalCalResult());
-    SelectResult(0);
+    ChooseFirstWithItsOwnMotor();
     const int before = results.GetCount();
     if (DropEightPoleCandidates() == 0) {
         // Nothing of the run is left to choose: no candidate chosen, nothing pointing past the list.
@@ -126,9 +126,19 @@ bool FanSelItem::Select()
         return false;
     }
     if (results.GetCount() != before)
-        SelectResult(0);
+        ChooseFirstWithItsOwnMotor();
     beltDriveState = 0;
     return true;
+}
+
+void FanSelItem::ChooseFirstWithItsOwnMotor()
+{
+    // The motor settled for the candidate chosen before would stay on this one whenever its tree
+    // offers it under another pole count: a four-pole motor on a two-pole fan. The first candidate
+    // starts from the motor type alone, as on a new item.
+    SetMotorSpecs({});
+    motorName.clear();
+    SelectResult(0);
 }
 
 bool FanSelItem::SmartSelect(const std::string& useCode_, const std::string& fanTypeCode_)

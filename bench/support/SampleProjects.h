@@ -1,7 +1,8 @@
-// What the export benchmarks share: a throw-away copy of a staged program folder, and projects of
-// selected items on the staged sample catalogues, one duty of each fan kind in turn.
+// What the export benchmarks share: projects of selected items on the staged sample catalogues, one
+// duty of each fan kind in turn, and Norvo as it starts in a copy of its staged folder.
 #pragma once
 
+#include "bench/support/FolderCopy.h"
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
@@ -27,46 +28,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-// A copy of a staged program folder under /tmp, removed at the end.
-class FolderCopy {
-public:
-    explicit FolderCopy(const std::string& staged)
-    {
-        char pattern[] = "/tmp/norvo-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path_ = made ? std::string(made) + "/" : std::string();
-        if (!path_.empty())
-            std::filesystem::copy(staged, path_, std::filesystem::copy_options::recursive);
-        MarkStart();
-    }
-    ~FolderCopy()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    FolderCopy(const FolderCopy&) = delete;
-    FolderCopy& operator=(const FolderCopy&) = delete;
-
-    const std::string& Path() const { return path_; }
-    void MarkStart() { start_ = std::filesystem::file_time_type::clock::now(); }
-
-    // The size of the largest file written since the start, `except` left out.
-    double LargestWritten(const std::string& except) const
-    {
-        double largest = 0;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-            if (entry.is_regular_file() && entry.path() != except && entry.last_write_time() >= start_)
-                largest = std::max(largest, static_cast<double>(entry.file_size()));
-        return largest;
-    }
-
-private:
-    std::string path_;
-    std::filesystem::file_time_type start_;
-};
 
 // ---- Norvo4: the five fan kinds ----
 

@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -120,6 +122,36 @@ public:
     using QTreeWidgetItem::QTreeWidgetItem;
     std::function<int(const QTreeWidgetItem&, const QTreeWidgetItem&)> compare;
     bool operator<(const QTreeWidgetItem& other) const override { return compare && compare(*this, other) < 0; }
+};
+
+// The tick lists take a click on an entry's text as one on its tick box. Qt's own delegate toggles
+// the tick for the box and for Space; here a click elsewhere on the entry does the same, so that
+// every click toggles exactly once.
+class WholeEntryTicks : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && TogglesOnClick(*model, index) &&
+            IsLeftClickOn(*static_cast<QMouseEvent*>(event), option.rect)) {
+            const bool ticked = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+            return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    static bool TogglesOnClick(const QAbstractItemModel& model, const QModelIndex& index)
+    {
+        const Qt::ItemFlags flags = model.flags(index);
+        return flags.testFlag(Qt::ItemIsUserCheckable) && flags.testFlag(Qt::ItemIsEnabled);
+    }
+    static bool IsLeftClickOn(const QMouseEvent& click, const QRect& entry)
+    {
+        return click.button() == Qt::LeftButton && entry.contains(click.position().toPoint());
+    }
 };
 
 } // namespace
@@ -292,11 +324,9 @@ void TMotorSelect::BuildForm()
     Button1 = Named(new QPushButton(QStringLiteral("返回"), this), "Button1");
     Button1->setGeometry(794, 484, 86, 24);
 
+    // A click anywhere on an entry toggles its tick, as the tick box itself does.
     for (QListWidget* list : {CheckListBox1, CheckListBox2})
-        connect(list, &QListWidget::itemClicked, this, [](QListWidgetItem* entry) {
-            // A click anywhere on an entry toggles its tick, as the tick box itself does.
-            entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        });
+        list->setItemDelegate(new WholeEntryTicks(list));
     connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton3Click(RadioButton1); });
     connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(RadioButton3); });
     connect(ControlEdit5, &QLineEdit::textChanged, this, [this] { ControlEdit5Change(); });
@@ -606,8 +636,7 @@ bool TMotorSelect::CheckDesign(QTreeWidgetItem* row, bool showMessage)
         notes += platform::ToQ(platform::Sprintf(Text("实际需要电机功率[%s]大于所选额定电机功率[%s]").c_str(),
                                                  FormatValueUnit("0.000", d.Value(51), "").c_str(),
                                                  FormatValueUnit("0.000", d.Value(1), "").c_str()));
-        if (d.Value(51) > 1.1 * d.Value(1))
-            result = false;
+        result = MotorCarries(d.Value(51), d.Value(1));
     }
     lbl1->setText(notes);
     return result;

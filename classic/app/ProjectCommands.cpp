@@ -58,6 +58,11 @@ std::string CProjectCommands::Translated(const std::string& chinese) const
     return LgText("TNorvoMainForm *", chinese);
 }
 
+std::string CProjectCommands::Translated(const platform::UserText& message) const
+{
+    return LgText("TNorvoMainForm *", message);
+}
+
 void CProjectCommands::Connect()
 {
     auto on = [this](QAction* action, auto handler) {
@@ -205,8 +210,15 @@ void CProjectCommands::act_importExecute()
         return;
     openDialogFolder_ = platform::ExtractFilePath(chosen->path);
     const int first = project_.Items.Count();
-    WaitImportProgress progress(&form_);
-    const dutylist::DutyListSummary summary = project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
+    dutylist::DutyListSummary summary;
+    try {
+        WaitImportProgress progress(&form_);
+        summary = project_.ImportDutyList(chosen->path, chosen->filterIndex == 1, &progress);
+    } catch (const platform::Exception& refusal) {
+        // The file's readers sit below the translation service: their refusal speaks the
+        // program's language here.
+        throw platform::Exception(Translated(refusal.Text()));
+    }
     for (int i = first; i < project_.Items.Count(); ++i) {
         auto* row = new QTreeWidgetItem;
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -5,6 +5,8 @@
 //
 // A save that fails never changes where the project lives: its path, Modified and the recent-file
 // list stay as they were, so the next save or close still knows the project is unsaved.
+#include "platform/base/UserText.h"
+
 #include <QObject>
 
 #include <string>
@@ -47,6 +49,7 @@ private:
     // Writes an unchanged project with items before the restart; false when the language must stay.
     bool RewriteBeforeRestart();
     std::string Translated(const std::string& chinese) const;
+    std::string Translated(const platform::UserText& message) const;
 
     TNorvoMainForm& form_;
     FanSelProject& project_;

@@ -1,6 +1,7 @@
 #include "classic/catalogue/ClassicStream.h"
 
 #include "classic/catalogue/ClassicConstants.h"
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
@@ -16,16 +17,19 @@ bool ClassicReader::Take(void* out, std::size_t n)
     if (!Ok())
         return false;
     if (!in_.ReadBytes(out, n)) {
-        Fail("the file ends at byte " + std::to_string(in_.Position() + in_.Remaining()) + " inside a record");
+        Fail(platform::UserText("文件在第%1字节处结束，记录不完整")
+                 .Arg(static_cast<long long>(in_.Position() + in_.Remaining())));
         return false;
     }
     return true;
 }
 
-void ClassicReader::Fail(const std::string& why)
+void ClassicReader::Fail(platform::UserText why)
 {
-    if (error_.empty())
-        error_ = why.empty() ? std::string("damaged") : why;
+    if (failed_)
+        return;
+    failed_ = true;
+    error_ = why.Key().empty() ? platform::UserText("已损坏") : std::move(why);
 }
 
 std::int32_t ClassicReader::Int()
@@ -56,8 +60,9 @@ std::string ClassicReader::Text()
     const std::size_t at = in_.Position();
     std::string_view raw;
     if (!in_.ReadView(raw, static_cast<std::size_t>(len))) {
-        Fail("a text of " + std::to_string(len) + " bytes at byte " + std::to_string(at) +
-             " cannot fit the bytes left");
+        Fail(platform::UserText("第%2字节处%1字节长的文字超出了剩余的字节")
+                 .Arg(static_cast<long long>(len))
+                 .Arg(static_cast<long long>(at)));
         return {};
     }
     const std::size_t nul = raw.find('\0');
@@ -92,8 +97,9 @@ int ClassicReader::Count(std::size_t minItemBytes)
         return 0;
     const std::size_t perItem = minItemBytes == 0 ? 1 : minItemBytes;
     if (static_cast<std::size_t>(n) > in_.Remaining() / perItem) {
-        Fail("a count of " + std::to_string(n) + " at byte " + std::to_string(at) +
-             " cannot fit the bytes left");
+        Fail(platform::UserText("第%2字节处的数目%1超出了剩余的字节")
+                 .Arg(static_cast<long long>(n))
+                 .Arg(static_cast<long long>(at)));
         return 0;
     }
     return n;
@@ -149,10 +155,15 @@ void ClassicWriter::TextList(std::span<const std::string> texts)
         Text(t);
 }
 
-void ReportDamagedFile(const std::string& path, const std::string& reason)
+void ReportDamagedFile(const std::string& path, const platform::UserText& reason, const std::string& group)
 {
-    platform::MessageBox(std::string(DamagedFileMessage) + "\n" + path + "\n" + reason, platform::CaptionError,
-                         platform::MB_OK | platform::MB_ICONERROR);
+    platform::MessageBox(LgText(group, DamagedFileMessage) + "\n" + path + "\n" + LgText(group, reason),
+                         LgText(group, platform::CaptionError), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+platform::UserText ChangedWhileReadReason()
+{
+    return platform::UserText("文件在读取时被改动");
 }
 
 void WriteCatalogueHeader(ClassicWriter& out, int version)

@@ -8,6 +8,7 @@
 // and reports Ok() once; the failure and where it happened stay for the message.
 #include "platform/base/ByteStream.h"
 #include "platform/base/Encoding.h"
+#include "platform/base/UserText.h"
 
 #include <cstdint>
 #include <span>
@@ -25,9 +26,10 @@ class ClassicReader {
 public:
     explicit ClassicReader(std::string_view bytes) : in_(bytes) {}
 
-    bool Ok() const { return error_.empty(); }
-    // Why reading stopped, with the byte position; empty while Ok().
-    const std::string& Error() const { return error_; }
+    bool Ok() const { return !failed_; }
+    // Why reading stopped, with the byte position, for the message that names the file (in
+    // Chinese, translated where it is shown); empty while Ok().
+    const platform::UserText& Error() const { return error_; }
     std::size_t Position() const { return in_.Position(); }
     std::size_t Remaining() const { return in_.Remaining(); }
 
@@ -51,13 +53,14 @@ public:
     std::vector<std::string> TextList();
 
     // Marks the read as failed (the first reason stays).
-    void Fail(const std::string& why);
+    void Fail(platform::UserText why);
 
 private:
     bool Take(void* out, std::size_t n);
 
     platform::ByteReader in_;
-    std::string error_;
+    bool failed_ = false;
+    platform::UserText error_;
 };
 
 class ClassicWriter {
@@ -101,8 +104,10 @@ void WriteCatalogueHeader(ClassicWriter& out, int version = CatalogueVersion);
 namespace classic {
 
 // The message of a file that cannot be read to its end (cut, or a count or length that cannot
-// fit): the file's path and why, caption "错误".
-inline constexpr std::string_view DamagedFileMessage = "数据文件已损坏，无法读取:";
-void ReportDamagedFile(const std::string& path, const std::string& reason);
+// fit): the file's path and why, caption "错误", translated in the reader's group ("CParaData *").
+inline constexpr const char* DamagedFileMessage = "数据文件已损坏，无法读取:";
+void ReportDamagedFile(const std::string& path, const platform::UserText& reason, const std::string& group);
+// Why a file no longer reads as it did: another program wrote it while it was read.
+platform::UserText ChangedWhileReadReason();
 
 } // namespace classic

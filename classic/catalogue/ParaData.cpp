@@ -145,7 +145,7 @@ bool CParaData::LoadBytes(ClassicFile file, std::string_view bytes, const std::s
         return false;
     }
     if (!in.Ok() || !ParseBody(file, in)) {
-        ReportDamagedFile(name, in.Error());
+        ReportDamagedFile(name, in.Error(), "CParaData *");
         return false;
     }
     if (file != ClassicFile::Smart)

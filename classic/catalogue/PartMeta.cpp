@@ -181,18 +181,18 @@ bool CPartMetaManager::ReadFile(const std::string& path)
     platform::FileBytes file;
     if (!platform::FileExists(path) || !file.Open(path))
         return true;
-    std::string error;
+    platform::UserText error;
     if (ReadBytes(file.Bytes(), &error)) {
         if (file.Intact())
             return true;
         Clear();
-        error = "the file changed while it was read";
+        error = ChangedWhileReadReason();
     }
-    ReportDamagedFile(path, error);
+    ReportDamagedFile(path, error, "CPartMetaManager *");
     return false;
 }
 
-bool CPartMetaManager::ReadBytes(std::string_view bytes, std::string* error)
+bool CPartMetaManager::ReadBytes(std::string_view bytes, platform::UserText* error)
 {
     Clear();
     ClassicReader in(bytes);

@@ -5,6 +5,7 @@
 // The file has no header; it is read once per run.
 #include "classic/catalogue/CatalogueRecord.h"
 #include "common/MyList.h"
+#include "platform/base/UserText.h"
 
 #include <string>
 #include <string_view>
@@ -115,7 +116,7 @@ public:
 
     // The file's bytes.
     std::string FileBytes() const;
-    bool ReadBytes(std::string_view bytes, std::string* error = nullptr);
+    bool ReadBytes(std::string_view bytes, platform::UserText* error = nullptr);
 
 private:
     void Clear();

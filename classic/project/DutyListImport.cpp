@@ -144,12 +144,16 @@ std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
         lines.Next(line);
     std::vector<DutyRow> rows;
     while (lines.Next(line) && !TrimBlanks(line).empty()) {
-        if (rows.size() == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
         // Cells past the list's columns are never looked at.
-        rows.push_back(FullRow(SplitDutyListLine(line, DutyListColumns)));
-        // The import ends at a row without a sequence number: what follows it is no part of the list.
-        if (rows.back()[0].empty())
+        DutyRow row = FullRow(SplitDutyListLine(line, DutyListColumns));
+        // The import ends at a row without a sequence number: what follows it is no part of the
+        // list, so only a row that continues the list counts against the bound (a spreadsheet
+        // program writes lines of empty cells, or a totals line, after a full list).
+        const bool endsList = row[0].empty();
+        if (!endsList && rows.size() == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        rows.push_back(std::move(row));
+        if (endsList)
             break;
     }
     return rows;

@@ -1,5 +1,6 @@
 #include "classic/project/FanSelProject.h"
 
+#include "classic/catalogue/ClassicStream.h"
 #include "classic/project/ProjectFile.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/DateTime.h"
@@ -12,6 +13,7 @@ namespace classic {
 namespace {
 
 std::string Tr(const char* text) { return LgText("FanSelProject *", text); }
+std::string Tr(const platform::UserText& text) { return LgText("FanSelProject *", text); }
 
 std::string LoadFailureText(ProjectFileStatus status)
 {
@@ -118,12 +120,12 @@ bool FanSelProject::LoadFromFile(const std::string& path)
     ProjectFileContent content;
     ProjectFileReadResult read = DecodeProjectFile(file.Bytes(), content);
     if (!file.Intact())
-        read = {ProjectFileStatus::Damaged, "the file changed while it was read"};
+        read = {ProjectFileStatus::Damaged, ChangedWhileReadReason()};
     file.Close();
     if (read.status != ProjectFileStatus::Ok) {
         loadError_ = LoadFailureText(read.status) + "\n" + path;
-        if (!read.error.empty())
-            loadError_ += "\n" + read.error;
+        if (!read.error.Key().empty())
+            loadError_ += "\n" + Tr(read.error);
         return false;
     }
 

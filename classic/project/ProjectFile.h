@@ -10,6 +10,7 @@
 // never touches the open project; only a complete read is taken over.
 #include "classic/project/FanSelItem.h"
 #include "common/UnstorableTexts.h"
+#include "platform/base/UserText.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +59,7 @@ enum class ProjectFileStatus {
 
 struct ProjectFileReadResult {
     ProjectFileStatus status = ProjectFileStatus::Ok;
-    std::string error; // Damaged: why and where
+    platform::UserText error; // Damaged: why and where, to translate
 };
 
 // Receives the bytes of a file piece by piece, in order; false stops the writing.

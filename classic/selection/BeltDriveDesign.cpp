@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace classic {
@@ -52,14 +54,19 @@ double Interpolate(double x, double x1, double y1, double x2, double y2)
     return x2 == x1 ? y1 : y1 + (x - x1) / (x2 - x1) * (y2 - y1);
 }
 
-// The motor of the list with the smallest rated power at or above the power (first of equals).
-const CMotor* SmallestMotorAbove(CMyList<CMotor>& motors, double power)
+// The motors of the list whose rated power is at least the power, smallest power first; of equal
+// powers the first in list order.
+std::vector<const CMotor*> MotorsCovering(CMyList<CMotor>& motors, double power)
 {
-    const CMotor* best = nullptr;
+    std::vector<const CMotor*> covering;
     for (int m = 0; m < motors.Count(); ++m)
-        if (motors.Get(m)->RatedPower >= power && (!best || motors.Get(m)->RatedPower < best->RatedPower))
-            best = motors.Get(m);
-    return best;
+        if (motors.Get(m)->RatedPower >= power)
+            covering.push_back(motors.Get(m));
+    const auto byPower = [](const CMotor* a, const CMotor* b) { return a->RatedPower < b->RatedPower; };
+    const auto samePower = [](const CMotor* a, const CMotor* b) { return a->RatedPower == b->RatedPower; };
+    std::stable_sort(covering.begin(), covering.end(), byPower);
+    covering.erase(std::unique(covering.begin(), covering.end(), samePower), covering.end());
+    return covering;
 }
 
 // The pulley pairs to try for the search ratio r (at least 1), in order.
@@ -90,6 +97,35 @@ std::vector<const CBelt*> PairsToTry(CMyList<CBelt>& pairs, double r, bool allPa
     return chosen;
 }
 
+// The fan's speed through a pulley pair from a motor of that speed.
+double FanSpeedThrough(const CBelt& pair, double motorSpeed, bool speedUp)
+{
+    return speedUp ? motorSpeed * pair.Ratio : motorSpeed / pair.Ratio;
+}
+
+// The fan's internal power in kW at a flow and a total pressure, with its total efficiency in %.
+double InternalPower(double flow, double totalPressure, double efficiency)
+{
+    return flow * totalPressure * 100 / (efficiency * 3600 * 1000);
+}
+
+// What the motor check asks of a motor for a fan of that internal power.
+double NeededMotorPower(const CFanSeries& series, double internalPower, const BeltDriveRequest& q)
+{
+    return internalPower * MotorSafetyFactor(series.SafetyRows, internalPower, q.margin, q.useMargin);
+}
+
+// The fan moved by the fan laws from the required speed to a drive's speed.
+struct FanAtSpeed {
+    double flow, totalPressure, staticPressure;
+};
+
+FanAtSpeed FanAt(const BeltDriveRequest& q, double fanSpeed)
+{
+    const double ratio = fanSpeed / q.requiredSpeed;
+    return {q.flow * ratio, q.totalPressure * ratio * ratio, q.staticPressure * ratio * ratio};
+}
+
 struct DriveContext {
     CParaData& catalogue;
     const BeltDriveRequest& request;
@@ -108,7 +144,7 @@ bool EvaluatePulleyPair(const DriveContext& x, int section, const CBelt& pair, d
     double* v = r.values;
     const double motorPulley = x.speedUp ? pair.LargeDiameter : pair.SmallDiameter;
     const double fanPulley = x.speedUp ? pair.SmallDiameter : pair.LargeDiameter;
-    const double fanSpeed = x.speedUp ? x.motorSpeed * pair.Ratio : x.motorSpeed / pair.Ratio;
+    const double fanSpeed = FanSpeedThrough(pair, x.motorSpeed, x.speedUp);
     const double deviation = fanSpeed - q.requiredSpeed;
     if (q.allPairs && (deviation < -q.maxDeviation || deviation > q.maxDeviation)) {
         Log(platform::Sprintf("STOP 风机转速差在用户设定范围外:%f (Max:%f Min:%f)", deviation, q.maxDeviation,
@@ -137,7 +173,7 @@ bool EvaluatePulleyPair(const DriveContext& x, int section, const CBelt& pair, d
 
     r.SetText(0, x.motor.Name);
     r.SetText(1, x.motor.SecondText);
-    const double speedRatio = fanSpeed / q.requiredSpeed;
+    const FanAtSpeed fan = FanAt(q, fanSpeed);
     v[0] = x.poleIndex;
     v[1] = x.motor.RatedPower;
     v[2] = x.motorSpeed;
@@ -152,13 +188,13 @@ bool EvaluatePulleyPair(const DriveContext& x, int section, const CBelt& pair, d
     v[11] = fanSpeed;
     v[12] = deviation;
     v[13] = beltSpeed;
-    v[14] = q.flow * speedRatio;
-    v[15] = q.totalPressure * speedRatio * speedRatio;
-    v[16] = q.staticPressure * speedRatio * speedRatio;
+    v[14] = fan.flow;
+    v[15] = fan.totalPressure;
+    v[16] = fan.staticPressure;
     v[17] = v[15] - v[16];
-    v[18] = v[14] * v[15] * 100 / (q.efficiency * 3600 * 1000);
+    v[18] = InternalPower(v[14], v[15], q.efficiency);
     v[19] = SoundPowerEstimate(q.specificSound, v[15], v[14]);
-    v[51] = v[18] * MotorSafetyFactor(x.series.SafetyRows, v[18], q.margin, q.useMargin);
+    v[51] = NeededMotorPower(x.series, v[18], q);
 
     int fanBush = 0, motorBush = 0;
     if (!LookUpBushes(x.catalogue, belts, section, static_cast<int>(fanPulley), static_cast<int>(motorPulley), fanBush,
@@ -193,6 +229,75 @@ bool EvaluatePulleyPair(const DriveContext& x, int section, const CBelt& pair, d
     v[62] = x.centreDistance;
     r.kind = KindNone;
     return ValuesAreFinite(r.values) && v[59] >= q.minBearingLife;
+}
+
+// The motors of a pole count that cover the required power, smallest first, each with what follows
+// from it for every pair (its speed, the centre distance of the mounting layout, whether the fan
+// turns faster than the motor) once a drive needs it.
+class PoleMotors {
+public:
+    PoleMotors(CParaData& catalogue, const BeltDriveRequest& q, const CFanSeries& series, const CFanModel& model,
+               std::vector<const CMotor*> motors, int poleIndex)
+        : catalogue_(catalogue), q_(q), series_(series), model_(model), motors_(std::move(motors)),
+          poleIndex_(poleIndex), contexts_(motors_.size())
+    {
+    }
+
+    std::size_t Count() const { return motors_.size(); }
+
+    // Whether the motor check accepts the motor for the fan at the speed it gives through the pair,
+    // as the drive's values 51 and 1 will have it.
+    bool Carries(std::size_t m, const CBelt& pair) const
+    {
+        const double speed = Speed(m);
+        const FanAtSpeed fan = FanAt(q_, FanSpeedThrough(pair, speed, SpeedsUp(speed)));
+        const double needed = NeededMotorPower(series_, InternalPower(fan.flow, fan.totalPressure, q_.efficiency), q_);
+        return MotorCarries(needed, motors_[m]->RatedPower);
+    }
+
+    const DriveContext& Context(std::size_t m)
+    {
+        if (!contexts_[m]) {
+            const CMotor& motor = *motors_[m];
+            const double centre =
+                LayoutCentreDistance(model_, motor, q_.useLayout, q_.layout, q_.addedDistance, q_.givenDistance);
+            const double speed = Speed(m);
+            contexts_[m].emplace(
+                DriveContext{catalogue_, q_, series_, model_, motor, poleIndex_, speed, centre, SpeedsUp(speed)});
+        }
+        return *contexts_[m];
+    }
+
+private:
+    double Speed(std::size_t m) const { return motors_[m]->Speed(q_.speedRow, q_.speedColumn); }
+    bool SpeedsUp(double motorSpeed) const { return motorSpeed / q_.requiredSpeed < 1; }
+
+    CParaData& catalogue_;
+    const BeltDriveRequest& q_;
+    const CFanSeries& series_;
+    const CFanModel& model_;
+    std::vector<const CMotor*> motors_;
+    int poleIndex_;
+    std::vector<std::optional<DriveContext>> contexts_;
+};
+
+bool EvaluateWith(const DriveContext& x, int section, const CBelt& pair, CResultRecord& drive)
+{
+    return EvaluatePulleyPair(x, section, pair, BeltPitchLength(x.centreDistance, pair.LargeDiameter, pair.SmallDiameter),
+                              drive);
+}
+
+// The drive of a pulley pair with the smallest motor of the pole count whose motor check accepts the
+// fan at the speed that motor gives it: the selection's required power can carry a smaller margin
+// than the series' safety factor the check applies, and a drive may turn the fan faster than
+// required. When the check accepts none of them, the smallest one, and the check shows why the drive
+// cannot be stored.
+bool DesignPairDrive(PoleMotors& motors, int section, const CBelt& pair, CResultRecord& drive)
+{
+    std::size_t motor = 0;
+    while (motor < motors.Count() && !motors.Carries(motor, pair))
+        ++motor;
+    return EvaluateWith(motors.Context(motor < motors.Count() ? motor : 0), section, pair, drive);
 }
 
 } // namespace
@@ -411,27 +516,24 @@ int DesignBeltDrive(CParaData& catalogue, const BeltDriveRequest& request)
             continue;
         Log(platform::Sprintf("Pole %d", 2 * p + 2));
         Log("极数,电压,功率[>=理论电机功率]从电机库中匹配电机");
-        const CMotor* motor = SmallestMotorAbove(catalogue.GetMotorList(request.motorGroup, p), request.requiredPower);
-        if (!motor)
+        PoleMotors motors(catalogue, request, *series, *model,
+                          MotorsCovering(catalogue.GetMotorList(request.motorGroup, p), request.requiredPower), p);
+        if (motors.Count() == 0)
             continue;
-        Log(platform::Sprintf("寻找到匹配电机%s", motor->Name.c_str()));
-        const double centre = LayoutCentreDistance(*model, *motor, request.useLayout, request.layout,
-                                                   request.addedDistance, request.givenDistance);
-        Log(platform::Sprintf("获得中心距%f", centre));
-        const double motorSpeed = motor->Speed(request.speedRow, request.speedColumn);
-        const double r0 = motorSpeed / request.requiredSpeed;
-        const bool speedUp = r0 < 1;
-        const double r = speedUp ? 1 / r0 : r0;
-        const DriveContext context{catalogue, request, *series, *model, *motor, p, motorSpeed, centre, speedUp};
+        // The log names the pole count's smallest motor; each drive names its own.
+        const DriveContext& context = motors.Context(0);
+        Log(platform::Sprintf("寻找到匹配电机%s", context.motor.Name.c_str()));
+        Log(platform::Sprintf("获得中心距%f", context.centreDistance));
+        const double r0 = context.motorSpeed / request.requiredSpeed;
+        const double r = context.speedUp ? 1 / r0 : r0;
         for (int s = 0; s < BeltSections; ++s) {
             if (!request.sections[static_cast<std::size_t>(s)])
                 continue;
             Log(platform::Sprintf("皮带类型循环 %d(1-SPZ 2-SPA 3-SPB 4-SPC)", s + 1));
             for (const CBelt* pair : PairsToTry(catalogue.MotorData().BeltLists[static_cast<std::size_t>(s)], r,
                                                  request.allPairs)) {
-                const double length = BeltPitchLength(centre, pair->LargeDiameter, pair->SmallDiameter);
                 CResultRecord record;
-                if (EvaluatePulleyPair(context, s, *pair, length, record))
+                if (DesignPairDrive(motors, s, *pair, record))
                     results.Append(record);
             }
         }

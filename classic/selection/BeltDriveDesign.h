@@ -1,10 +1,11 @@
 #pragma once
 // The V-belt drive between a catalogue motor and a belt-driven fan model: for every allowed pole
-// count the smallest motor that covers the required power, the centre distance of the mounting
-// layout, and the standard pulley pairs of every allowed belt section, each checked for fan speed,
-// belt speed, small-pulley diameter, number of belts, taper bushes and bearing life. Every pair
-// that passes is a candidate of kind -1; every check that rejects something writes a line beginning
-// with "STOP" to "msg.log", and the search writes its steps there too.
+// count and every standard pulley pair of every allowed belt section, the smallest motor that covers
+// the required power and that the motor check accepts for the fan at the drive's speed, the centre
+// distance of the mounting layout, and the drive checked for fan speed, belt speed, small-pulley
+// diameter, number of belts, taper bushes and bearing life. Every pair that passes is a candidate of
+// kind -1; every check that rejects something writes a line beginning with "STOP" to "msg.log", and
+// the search writes its steps there too.
 #include "classic/catalogue/ParaData.h"
 #include "classic/selection/ResultRecord.h"
 
@@ -40,6 +41,15 @@ struct BeltDriveRequest {
 
 int DesignBeltDrive(CParaData& catalogue, const BeltDriveRequest& request);
 int DesignBeltDrive(const BeltDriveRequest& request);
+
+// The motor check of a design: the power the fan needs with the series' safety factor (a design's
+// value 51) may exceed the motor's rated power (value 1) by at most a tenth. The design chooses its
+// motors by the same check, so that the drives it lists can be stored.
+inline constexpr double MotorOverloadAllowance = 1.1;
+inline bool MotorCarries(double neededPower, double ratedPower)
+{
+    return !(neededPower > MotorOverloadAllowance * ratedPower);
+}
 
 // The steps of the design, for the dialogs and the tests.
 double LayoutCentreDistance(const CFanModel& model, const CMotor& motor, bool useLayout, int layout,

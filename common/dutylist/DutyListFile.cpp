@@ -9,8 +9,9 @@ namespace dutylist {
 
 platform::Exception TooManyRowsError(const std::string& path)
 {
-    return platform::Exception("Cannot import the duty list \"" + path + "\": it holds more than "
-                               + std::to_string(MaxListRows) + " rows, more than one import takes.");
+    return platform::Exception(platform::UserText("无法导入风机清单“%1”：清单超过%2行，多于一次导入所能接受的行数。")
+                                   .Arg(path)
+                                   .Arg(static_cast<long long>(MaxListRows)));
 }
 
 std::string ReadListText(const std::string& path)
@@ -19,9 +20,9 @@ std::string ReadListText(const std::string& path)
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList)) {
         if (platform::IsReadableFile(path, std::numeric_limits<std::uint64_t>::max()))
-            throw platform::Exception("Cannot import the duty list \"" + path + "\": the file is larger than "
-                                      + std::to_string(platform::read_limit::TextList >> 20)
-                                      + " MB, more than a duty list can be.");
+            throw platform::Exception(platform::UserText("无法导入风机清单“%1”：文件大于%2 MB，风机清单不会有这样大。")
+                                          .Arg(path)
+                                          .Arg(static_cast<long long>(platform::read_limit::TextList >> 20)));
         throw platform::Exception("Cannot open file \"" + path + "\".");
     }
     if (std::string_view(bytes).starts_with(Utf8Mark))

@@ -13,7 +13,8 @@ namespace dutylist {
 // few kilobytes may name hundreds of thousands of rows: a longer list is refused whole, before
 // anything is added to the project.
 inline constexpr std::size_t MaxListRows = 20000;
-// The exception that refuses such a list; it names the file and the bound.
+// The exception that refuses such a list; it names the file and the bound. Its message, like the
+// other refusals of a list's file, is for the program to translate (platform::Exception::Text()).
 platform::Exception TooManyRowsError(const std::string& path);
 
 // The text of a comma-separated duty list in UTF-8: the file is code page 936, or UTF-8 when it

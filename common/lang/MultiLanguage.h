@@ -17,6 +17,7 @@
 // ("template.lg") and, in the classic revision, the current language into config.ini. Keys are
 // UTF-8 like every text in memory, so one key matches whatever encoding its language file had.
 #include "common/MyList.h"
+#include "platform/base/UserText.h"
 
 #include <memory>
 #include <string>
@@ -154,4 +155,11 @@ inline constexpr const char* CollectModeMessage = "当前为语言收集状态�
 inline std::string LgText(const std::string& group, const std::string& chinese)
 {
     return CMultiLanguage::GetInstance().GetGroup(group)->Translate(chinese, chinese);
+}
+
+// A message made below the translation service (a file reader's refusal), in the caller's group:
+// each of its Chinese texts translated, then its arguments put in.
+inline std::string LgText(const std::string& group, const platform::UserText& text)
+{
+    return text.Shown([&group](const std::string& chinese) { return LgText(group, chinese); });
 }

@@ -179,35 +179,60 @@ def motors():
 
 # ---- V-belt drive tables -----------------------------------------------------------------------
 
+# Standard datum diameters of V-belt pulleys (ISO 4183): the R40 ladder up to 500 mm and the R20
+# one above, as a maker's pulley table offers them. Pairs of them step in ratio by at most 4.5 % from
+# 1.05 on, so that a drive comes within 2 % of the speeds fans need; no standard pair but 315/300
+# lies between 1 and 1.05.
+DATUM_DIAMETERS = [63, 67, 71, 75, 80, 85, 90, 95, 100, 106, 112, 118, 125, 132, 140, 150, 160, 170, 180, 190,
+                   200, 212, 224, 236, 250, 265, 280, 300, 315, 335, 355, 375, 400, 425, 450, 475, 500, 560, 630,
+                   710, 800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000]
 SECTIONS = {
-    # name: (pull kN, bending diameter mm, mass kg/m, the 20 small-pulley diameters, reference length, lengths)
-    "SPZ": (0.45, 33, 0.07, [63, 71, 80, 90, 100, 112, 125, 140, 160, 180, 200, 224, 250, 280, 315, 355, 400,
-                             450, 500, 560],
+    # name: (pull kN, bending diameter mm, mass kg/m, smallest and largest datum diameter, the diameter
+    # the additional power is rated at, reference length, lengths)
+    "SPZ": (0.45, 33, 0.07, (63, 630), 125,
             1600, [500, 560, 630, 710, 800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000, 2240, 2500, 2800,
                    3150, 3550]),
-    "SPA": (0.65, 45, 0.12, [90, 100, 112, 125, 140, 160, 180, 200, 224, 250, 280, 315, 355, 400, 450, 500,
-                             560, 630, 710, 800],
+    "SPA": (0.65, 45, 0.12, (90, 800), 180,
             2500, [800, 900, 1000, 1120, 1250, 1400, 1600, 1800, 2000, 2240, 2500, 2800, 3150, 3550, 4000,
                    4500]),
-    "SPB": (1.05, 70, 0.20, [140, 160, 180, 200, 224, 250, 280, 315, 355, 400, 450, 500, 560, 630, 710, 800,
-                             900, 1000, 1120, 1250],
+    "SPB": (1.05, 70, 0.20, (140, 1250), 280,
             3550, [1250, 1400, 1600, 1800, 2000, 2240, 2500, 2800, 3150, 3550, 4000, 4500, 5000, 5600, 6300,
                    7100, 8000]),
-    "SPC": (1.80, 100, 0.37, [224, 250, 280, 315, 355, 400, 450, 500, 560, 630, 710, 800, 900, 1000, 1120,
-                              1250, 1400, 1600, 1800, 2000],
+    "SPC": (1.80, 100, 0.37, (224, 2000), 450,
             5600, [2000, 2240, 2500, 2800, 3150, 3550, 4000, 4500, 5000, 5600, 6300, 7100, 8000, 9000, 10000,
                    11200, 12500]),
 }
-# Small pulleys the standard pairs use, large enough for the motors the sample fans need.
-SMALL_PULLEYS = {
-    "SPZ": [100, 112, 125, 140, 160, 180],
-    "SPA": [112, 125, 140, 160, 180, 200, 224],
-    "SPB": [140, 160, 180, 200, 224, 250, 280],
-    "SPC": [224, 250, 280, 315, 355, 400],
-}
+# The small pulleys of the standard pairs: the section's datum diameters from the smallest one large
+# enough for the motors the sample fans need, as many as the power tables rate (the catalogue holds
+# 20 columns). They reach 300 mm in every section, for the pair 315/300.
+RATED_COLUMNS = 20
+SMALLEST_PAIR_PULLEY = {"SPZ": 100, "SPA": 112, "SPB": 140, "SPC": 224}
 DESIGN_SPEEDS = list(range(200, 5001, 200))  # rows of the power tables, rpm
 RATIO_CLASS_SHARE = [0.0, 0.03, 0.06, 0.09]
+# The taper bush of a pulley by its datum diameter: from each diameter on, the bush of its band. A
+# pulley of three or four grooves is wider and takes the next bush, except in the smallest band.
 BUSHES = [1008, 1108, 1210, 1610, 2012, 2517, 3020, 3525, 4030, 4535, 5040]
+BUSH_BANDS = {
+    "SPZ": [(63, 1008), (75, 1108), (85, 1210), (112, 1610), (160, 2012), (280, 2517)],
+    "SPA": [(90, 1108), (100, 1210), (118, 1610), (160, 2012), (250, 2517), (450, 3020)],
+    "SPB": [(140, 1610), (170, 2012), (224, 2517), (355, 3020), (560, 3525)],
+    "SPC": [(224, 2517), (280, 3020), (400, 3525), (630, 4030), (1000, 4535)],
+}
+
+
+def section_diameters(name):
+    smallest, largest = SECTIONS[name][3]
+    return [d for d in DATUM_DIAMETERS if smallest <= d <= largest]
+
+
+def small_pulleys(name):
+    return [d for d in section_diameters(name) if d >= SMALLEST_PAIR_PULLEY[name]][:RATED_COLUMNS]
+
+
+def bush(name, d, belts_count):
+    band = max(i for i, (smallest, _) in enumerate(BUSH_BANDS[name]) if smallest <= d)
+    step = BUSHES.index(BUSH_BANDS[name][band][1]) + (1 if belts_count >= 3 and band > 0 else 0)
+    return BUSHES[min(step, len(BUSHES) - 1)]
 
 
 def belt_power(pull, bend, mass, d, n):
@@ -217,8 +242,8 @@ def belt_power(pull, bend, mass, d, n):
 
 def design_tables():
     sections = {}
-    for name, (pull, bend, mass, diameters, _, _) in SECTIONS.items():
-        reference = diameters[len(diameters) // 3]
+    for name, (pull, bend, mass, _, reference, _, _) in SECTIONS.items():
+        diameters = small_pulleys(name)
         rated = [[belt_power(pull, bend, mass, d, n) for d in diameters] for n in DESIGN_SPEEDS]
         added = [[r(math.pi * reference * n / 60000 * pull * share, 4) for share in RATIO_CLASS_SHARE]
                  for n in DESIGN_SPEEDS]
@@ -231,9 +256,10 @@ def design_tables():
 
 def belts():
     pairs, lengths, bushes = {}, {}, {}
-    for name, (_, _, _, diameters, reference, standard) in SECTIONS.items():
+    for name, (_, _, _, _, _, reference, standard) in SECTIONS.items():
+        diameters = section_diameters(name)
         rows = []
-        for small in SMALL_PULLEYS[name]:
+        for small in small_pulleys(name):
             for large in diameters:
                 if large >= small and large / small <= 4.0:
                     rows.append([round(large / small, 4), small, large])
@@ -241,13 +267,8 @@ def belts():
         rows.sort()
         pairs[name] = rows
         lengths[name] = [[length, round((length / reference) ** 0.2, 3)] for length in standard]
-        section_bushes = {}
-        base = {"SPZ": 0, "SPA": 1, "SPB": 3, "SPC": 5}[name]
-        for belts_count in range(0, 5):
-            section_bushes[str(belts_count)] = [
-                [d, BUSHES[min(base + i // 5 + (1 if belts_count >= 3 and i >= 5 else 0), len(BUSHES) - 1)]]
-                for i, d in enumerate(diameters)]
-        bushes[name] = section_bushes
+        bushes[name] = {str(belts_count): [[d, bush(name, d, belts_count)] for d in diameters]
+                        for belts_count in range(0, 5)}
     return {"about": "Written by make_sources.py. Standard pulley pairs (ratio, small and large datum "
                      "diameter), standard belt lengths with their length factors, taper bushes by number of "
                      "belts, and the standard motor powers.",

@@ -9,27 +9,30 @@ of its placeholders (k1 = V1, ...). The drawing is the template's geometry with 
 in, saved as ASCII DXF R12 (the program reads DXF whatever the extension). It is saved under every
 name by which the drawing command looks a drawing name up in the library: the name with ".dwg"
 appended unless it ends so, and the name with its extension replaced by ".dwg". The first row of a
-name wins. Its title names the fan's kind; for the boxed template, which in-line and roof fans share,
-the kind comes from the size type of the row's arrangement (outlet-arrangements.json beside the rows'
-folder). The build runs this; the drawings are not kept in the repository.
+name wins. Its title names the fan's kind in Chinese and English; for the boxed template, which
+in-line and roof fans share, the kind comes from the size type of the row's arrangement
+(outlet-arrangements.json beside the rows' folder). The build runs this; the drawings are not kept
+in the repository.
 """
 import json
 import os
 import sys
 
-from make_templates import BOX_CAPTION, R12, draw_axial, draw_box, draw_centrifugal, num, title
+from make_templates import (AXIAL_CAPTION, BOX_CAPTION, CENTRIFUGAL_CAPTION, R12, draw_axial, draw_box,
+                            draw_centrifugal, num, title)
 
 # Per template: the drawing, where its title block goes and the kind named in the title.
 TEMPLATES = {
-    "outline_centrifugal.dxf": (draw_centrifugal, (820, 880), "离心风机外形尺寸"),
-    "outline_axial.dxf": (draw_axial, (560, -320), "轴流风机外形尺寸"),
+    "outline_centrifugal.dxf": (draw_centrifugal, (820, 880), CENTRIFUGAL_CAPTION),
+    "outline_axial.dxf": (draw_axial, (560, -320), AXIAL_CAPTION),
     "outline_box.dxf": (draw_box, (800, -140), BOX_CAPTION),
 }
 
 # A finished drawing describes one fan, so the boxed template's drawings name the kind of their
 # row, known by the size type of the row's arrangement (outlet-arrangements.json beside the rows'
 # folder): P in-line fans, R roof fans.
-CAPTIONS_BY_SIZE_TYPE = {"P": "管道风机外形尺寸", "R": "屋顶风机外形尺寸"}
+CAPTIONS_BY_SIZE_TYPE = {"P": ("管道风机外形尺寸", "In-line fan outline dimensions"),
+                         "R": ("屋顶风机外形尺寸", "Roof fan outline dimensions")}
 
 
 def library_names(drawing):
@@ -70,7 +73,8 @@ def drawing_of(row, captions):
     else:
         draw(d, lambda key: values.get(key, ""))
     stem = row["dwgname"][:-4] if row["dwgname"].endswith(".dwg") else row["dwgname"]
-    title(d, x, y, "%s  %s" % (stem, kind))
+    # The drawing's name once, on the first line: the English line below has the width for its kind.
+    title(d, x, y, ("%s  %s" % (stem, kind[0]), kind[1]))
     return d
 
 

@@ -139,11 +139,20 @@ class R12:
             f.write(("\r\n".join(out) + "\r\n").encode("gbk"))
 
 
+# The maker's line of every title block, Chinese and English.
+MAKER_LINES = ("岚朔风机  外形尺寸图  单位：mm", "Kestrane Fans  Outline drawing  Unit: mm")
+
+
 def title(d, x, y, caption):
-    d.rect(x, y, 420, 60, "OUTLINE")
-    d.line((x, y + 30), (x + 420, y + 30), "OUTLINE")
-    d.text((x + 10, y + 38), 14, caption)
-    d.text((x + 10, y + 8), 10, "岚朔风机  外形尺寸图  单位：mm")
+    """The title block with its lower left corner at (x, y): the caption, a (Chinese, English) pair,
+    above the maker's line. Both languages are written: one drawing serves the Chinese and the
+    English sheets."""
+    d.rect(x, y, 420, 100, "OUTLINE")
+    d.line((x, y + 44), (x + 420, y + 44), "OUTLINE")
+    d.text((x + 10, y + 78), 14, caption[0])
+    d.text((x + 10, y + 54), 12, caption[1])
+    d.text((x + 10, y + 26), 10, MAKER_LINES[0])
+    d.text((x + 10, y + 8), 10, MAKER_LINES[1])
 
 
 def draw_centrifugal(d, label):
@@ -181,8 +190,8 @@ def draw_centrifugal(d, label):
     d.dim_h(sx, sx + 160, cy + 420, label("B"), ext_from=cy + 330)
     d.dim_h(sx + 160, sx + 420, 30, label("C"), ext_from=80)
     d.dim_v(cy + 180, cy + 330, sx - 60, label("F"), ext_from=sx)
-    # The width again on the plan of the base.
-    d.dim_h(sx, sx + 160, 230, label("A"))
+    # The casing's width again, on the plan of the base.
+    d.dim_h(sx, sx + 160, 230, label("B"))
 
 
 def draw_axial(d, label):
@@ -213,11 +222,16 @@ def bracketed(key):
     return "[%s]" % key
 
 
+# Captions of the title blocks by fan kind, Chinese and English.
+CENTRIFUGAL_CAPTION = ("离心风机外形尺寸", "Centrifugal fan outline dimensions")
+AXIAL_CAPTION = ("轴流风机外形尺寸", "Axial fan outline dimensions")
+
+
 def centrifugal():
     """Norvo4's centrifugal template: [A] [B] [C] [D] [E] [F] [H] [L]."""
     d = R12()
     draw_centrifugal(d, bracketed)
-    title(d, 820, 880, "离心风机外形尺寸")
+    title(d, 820, 880, CENTRIFUGAL_CAPTION)
     d.write(os.path.join(HERE, "outline_centrifugal.dxf"))
 
 
@@ -225,7 +239,7 @@ def axial():
     """Norvo4's axial template: [D] [D1] [D2] [L] [n] [d]."""
     d = R12()
     draw_axial(d, bracketed)
-    title(d, 560, -320, "轴流风机外形尺寸")
+    title(d, 560, -320, AXIAL_CAPTION)
     d.write(os.path.join(HERE, "outline_axial.dxf"))
 
 
@@ -252,7 +266,7 @@ def draw_box(d, label, hood=False):
 
 
 # The boxed template serves both in-line (pipe) and roof fans, so its caption names both.
-BOX_CAPTION = "管道、屋顶风机外形尺寸"
+BOX_CAPTION = ("管道、屋顶风机外形尺寸", "In-line and roof fan outline dimensions")
 
 
 def box():
@@ -300,25 +314,30 @@ def fixed(values):
     return lambda key: values[key]
 
 
-def classic_centrifugal(name, caption, motor_text):
+def outline_caption(kind):
+    """The title of a drawing of the fan kind, a (Chinese, English) pair."""
+    return (kind[0] + "外形尺寸", kind[1] + " outline dimensions")
+
+
+def classic_centrifugal(name, kind, motor_text):
     d = R12()
     draw_centrifugal(d, fixed({"A": "1040", "B": "420", "C": "760", "D": "600", "E": "560", "F": "380",
                                "H": "1150", "L": "1280"}))
     d.text((1020, 280), 12, motor_text)
-    data_table(d, 40, -400, caption)
-    title(d, 820, -180, caption + "外形尺寸")
+    data_table(d, 40, -400, kind[0])
+    title(d, 820, -180, outline_caption(kind))
     d.write(os.path.join(HERE, "classic", name))
 
 
-def classic_axial(name, caption):
+def classic_axial(name, kind):
     d = R12()
     draw_axial(d, fixed({"D": "710", "D1": "760", "D2": "800", "L": "560", "n": "8", "d": "12"}))
-    data_table(d, 40, -520, caption)
-    title(d, 660, -320, caption + "外形尺寸")
+    data_table(d, 40, -520, kind[0])
+    title(d, 660, -320, outline_caption(kind))
     d.write(os.path.join(HERE, "classic", name))
 
 
-def classic_pipe(name, caption):
+def classic_pipe(name, kind):
     """An in-line duct fan: a round casing between two spigots, the terminal box on top."""
     d = R12()
     x0, y0, length, r = 160, 300, 360, 130
@@ -336,18 +355,18 @@ def classic_pipe(name, caption):
     d.circle((ex, ey), 25)
     d.line((ex - r - 40, ey), (ex + r + 40, ey), "CENTER")
     d.line((ex, ey - r - 40), (ex, ey + r + 40), "CENTER")
-    data_table(d, 40, -260, caption)
-    title(d, 620, -60, caption + "外形尺寸")
+    data_table(d, 40, -260, kind[0])
+    title(d, 620, -60, outline_caption(kind))
     d.write(os.path.join(HERE, "classic", name))
 
 
 def classic():
     """One template per fan kind of Norvo, named after a series of the sample catalogue."""
     os.makedirs(os.path.join(HERE, "classic"), exist_ok=True)
-    classic_centrifugal("KT4-72.dxf", "皮带传动离心风机", "电机")
-    classic_centrifugal("KD-11.dxf", "直联离心风机", "电机直联")
-    classic_axial("KA-35.dxf", "轴流风机")
-    classic_pipe("KP-100.dxf", "管道风机")
+    classic_centrifugal("KT4-72.dxf", ("皮带传动离心风机", "Belt-driven centrifugal fan"), "电机")
+    classic_centrifugal("KD-11.dxf", ("直联离心风机", "Direct-driven centrifugal fan"), "电机直联")
+    classic_axial("KA-35.dxf", ("轴流风机", "Axial fan"))
+    classic_pipe("KP-100.dxf", ("管道风机", "In-line duct fan"))
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ T.update({
     "rotation": ("旋向/出口角度", "Rotation / outlet"),
     "voltage_v": ("电压 (V)", "Voltage (V)"), "freq_hz": ("频率 (Hz)", "Frequency (Hz)"),
     "ratedspeed": ("额定转速 (r/min)", "Rated speed (r/min)"), "current": ("额定/运行电流 (A)", "Rated / running current (A)"),
-    "blade": ("叶片材料", "Blade material"),
+    "blade": ("叶片材料", "Blade material"), "motorw": ("电机重量 (kg)", "Motor weight (kg)"),
 })
 
 def sheet(lang):
@@ -106,12 +106,15 @@ def axial(lang):
     s.pairs([[(tr("flow_u", L), "${D15}"), (tr("speed", L), "${D10}")],
              [(tr("tp_u", L), "${D16}"), (tr("shaft", L), "${D17}")],
              [(tr("sp_u", L), "${D21}"), (tr("axteff", L), "${D23}")],
-             [(tr("vel", L), "${D60}"), (tr("fanw", L), "${D0}")],
-             [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
-             [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
              # The A-weighted total (D47), which the noise table's LwA row adds up to; D5 is the
              # unweighted Lw total.
-             [(tr("noise_db", L), "${D47}"), ("", "")]])
+             [(tr("vel", L), "${D60}"), (tr("noise_db", L), "${D47}")],
+             [(tr("series", L), "${S0}"), (tr("diameter", L), "${S1}")],
+             [(tr("blades", L), "${S2} / ${S4}°"), (tr("blade", L), "${yepian}")],
+             # The fan's weight leaves its motor out; the lists count the fan with its motor, the
+             # total (D61) of the two.
+             [(tr("fanw", L), "${D0}"), (tr("motorw", L), "${D59}")],
+             [(tr("totw", L), "${D61}"), ("", "")]])
     # The motor the selection chose (D19 its rated power, S5 its name), as every other view of the
     # item shows it; D63 is only the standard power that settles the outline.
     s.heading("motoronly")

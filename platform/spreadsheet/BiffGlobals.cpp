@@ -25,7 +25,7 @@ struct GlobalsReader {
 
     void Take(const Record& r, RecordWalker& walker)
     {
-        if (r.type == kFilePass) throw Exception("the file is protected by a password.");
+        if (r.type == kFilePass) throw Exception(UserText("文件受密码保护。"));
         if (r.type == kCodePage && !biff8) {
             codePage = U16(r.data, 0);
             g.texts = TextReader(codePage);
@@ -33,7 +33,7 @@ struct GlobalsReader {
             g.activeTab = U16(r.data, 10);
             windowSeen = true;
         } else if (r.type == kBoundSheet) {
-            if (r.data.size() < 6) Damaged("a sheet record is too short");
+            if (r.data.size() < 6) Damaged("某条工作表记录过短");
             if (g.sheets.size() == kMaxSheets) throw Exception(TooManySheetsCause());
             RecordReader name(r.data.substr(6));
             // Worksheets (dialog sheets among them) and Excel 4 macro sheets keep cells.
@@ -45,7 +45,7 @@ struct GlobalsReader {
             g.sharedStrings = ReadSharedStrings(sst);
             sstSeen = true;
         } else if (r.type == kFormat) {
-            if (r.data.size() < 2) Damaged("a number format record is too short");
+            if (r.data.size() < 2) Damaged("某条数字格式记录过短");
             RecordReader code(r.data.substr(2));
             formats[U16(r.data, 0)] = ShownByFormatCode(biff8 ? g.texts.Text16(code) : g.texts.Text8(code));
         } else if (r.type == kXf) {
@@ -76,10 +76,10 @@ Globals ReadGlobals(std::string_view stream)
 {
     RecordWalker walker(stream, 0);
     Record r;
-    if (!walker.Next(r) || r.type != kBof) Damaged("the workbook stream does not start with BOF");
+    if (!walker.Next(r) || r.type != kBof) Damaged("工作簿流不以 BOF 记录开头");
     const std::uint16_t version = U16(r.data, 0);
     if (version != kBiff8 && version != kBiff5)
-        Damaged("the workbook stream is of no version that can be read");
+        Damaged("工作簿流的版本无法读取");
     GlobalsReader reader;
     reader.biff8 = version == kBiff8;
     if (!reader.biff8) reader.g.texts = TextReader(kDefaultCodePage);

@@ -1,19 +1,20 @@
 #include "platform/spreadsheet/BiffRecords.h"
 
 #include "platform/spreadsheet/Utf16.h"
+#include "platform/spreadsheet/Workbook.h"
 
 #include <algorithm>
 
 namespace platform::spreadsheet::biff {
 
-void Damaged(const std::string& what)
+void Damaged(const char* detail)
 {
-    throw Exception("the file is damaged (" + what + ").");
+    throw Exception(FileDamagedCause(UserText(detail)));
 }
 
 std::uint16_t U16(std::string_view bytes, std::size_t at)
 {
-    if (at > bytes.size() || bytes.size() - at < 2) Damaged("a record is too short");
+    if (at > bytes.size() || bytes.size() - at < 2) Damaged("某条记录过短");
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at])
                                       | (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
@@ -25,7 +26,7 @@ std::uint32_t U32(std::string_view bytes, std::size_t at)
 
 RecordWalker::RecordWalker(std::string_view stream, std::size_t offset) : stream_(stream), pos_(offset)
 {
-    if (offset > stream.size()) Damaged("a sheet lies beyond the workbook stream");
+    if (offset > stream.size()) Damaged("某个工作表位于工作簿流之外");
 }
 
 bool RecordWalker::Next(Record& record)
@@ -33,7 +34,7 @@ bool RecordWalker::Next(Record& record)
     if (stream_.size() - pos_ < 4) return false;
     record.type = U16(stream_, pos_);
     const std::uint16_t length = U16(stream_, pos_ + 2);
-    if (stream_.size() - pos_ - 4 < length) Damaged("a record runs past the end of the workbook stream");
+    if (stream_.size() - pos_ - 4 < length) Damaged("某条记录超出工作簿流末尾");
     record.data = stream_.substr(pos_ + 4, length);
     pos_ += 4u + length;
     return true;
@@ -71,7 +72,7 @@ bool RecordReader::NextPiece()
 std::uint8_t RecordReader::Byte()
 {
     while (Left() == 0)
-        if (!NextPiece()) Damaged("a record is too short");
+        if (!NextPiece()) Damaged("某条记录过短");
     return static_cast<std::uint8_t>(pieces_[piece_][at_++]);
 }
 
@@ -91,7 +92,7 @@ std::string RecordReader::Bytes(std::size_t count)
 {
     std::string out;
     while (out.size() < count) {
-        if (Left() == 0 && !NextPiece()) Damaged("a record is too short");
+        if (Left() == 0 && !NextPiece()) Damaged("某条记录过短");
         const std::size_t take = std::min(Left(), count - out.size());
         out.append(pieces_[piece_].substr(at_, take));
         at_ += take;
@@ -102,7 +103,7 @@ std::string RecordReader::Bytes(std::size_t count)
 void RecordReader::Skip(std::uint64_t count)
 {
     while (count > 0) {
-        if (Left() == 0 && !NextPiece()) Damaged("a record is too short");
+        if (Left() == 0 && !NextPiece()) Damaged("某条记录过短");
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(Left(), count));
         at_ += take;
         count -= take;
@@ -124,7 +125,7 @@ std::string RecordReader::Characters(std::size_t count, std::uint8_t flags)
         const std::size_t width = (flags & 0x01) ? 2 : 1;
         if (Left() < width) {
             // A character never straddles two records: what is left of this one is padding.
-            if (!NextPiece() || Left() == 0) Damaged("a text is cut short");
+            if (!NextPiece() || Left() == 0) Damaged("某段文字被截断");
             flags = Byte();
             continue;
         }

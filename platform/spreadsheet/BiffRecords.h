@@ -33,7 +33,7 @@ constexpr std::uint16_t kRk = 0x027E;
 constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kBof = 0x0809;
 
-[[noreturn]] void Damaged(const std::string& what);
+[[noreturn]] void Damaged(const char* detail);
 
 std::uint16_t U16(std::string_view bytes, std::size_t at);
 std::uint32_t U32(std::string_view bytes, std::size_t at);

@@ -31,7 +31,7 @@ std::string CodePageToUtf8(const std::string& bytes, std::uint16_t codePage)
     // ASCII reads alike in every code page the files name.
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            throw Exception("its texts are in code page " + std::to_string(codePage) + ", which cannot be read.");
+            throw Exception(UserText("工作簿的文字使用代码页%1，无法读取。").Arg(static_cast<long long>(codePage)));
     return bytes;
 }
 

@@ -52,7 +52,7 @@ double RkValue(std::uint32_t rk)
 
 double Ieee(std::string_view data, std::size_t at)
 {
-    if (at > data.size() || data.size() - at < 8) Damaged("a number record is too short");
+    if (at > data.size() || data.size() - at < 8) Damaged("某条数字记录过短");
     double value = 0;
     std::memcpy(&value, data.data() + at, sizeof value);
     return value;
@@ -110,7 +110,7 @@ private:
 
     void TakeMulRk(std::string_view data)
     {
-        if (data.size() < 6 || (data.size() - 6) % 6 != 0) Damaged("a number record is too short");
+        if (data.size() < 6 || (data.size() - 6) % 6 != 0) Damaged("某条数字记录过短");
         const std::uint32_t row = Row(data);
         const std::uint32_t first = Column(data);
         for (std::size_t k = 0, at = 4; at + 6 <= data.size() - 2; ++k, at += 6) {
@@ -122,7 +122,7 @@ private:
 
     void TakeBoolErr(std::string_view data)
     {
-        if (data.size() < 8) Damaged("a cell record is too short");
+        if (data.size() < 8) Damaged("某条单元格记录过短");
         const auto value = static_cast<std::uint8_t>(data[6]);
         Cell cell;
         if (data[7] != 0) {
@@ -137,7 +137,7 @@ private:
 
     void TakeFormula(std::string_view data)
     {
-        if (data.size() < 14) Damaged("a formula record is too short");
+        if (data.size() < 14) Damaged("某条公式记录过短");
         pendingString_ = false;
         const std::string_view result = data.substr(6, 8);
         Cell cell;
@@ -167,7 +167,7 @@ private:
             } else if (tag == 3) {
                 cell.kind = CellKind::Text;  // an empty text
             } else {
-                Damaged("a formula result has an unknown type");
+                Damaged("某个公式结果的类型未知");
             }
         }
         Put(Row(data), Column(data), std::move(cell));
@@ -184,13 +184,13 @@ private:
     void TakeLabelSst(std::string_view data)
     {
         const std::uint32_t index = U32(data, 6);
-        if (index >= globals_.sharedStrings.Count()) Damaged("a cell names a shared text that does not exist");
+        if (index >= globals_.sharedStrings.Count()) Damaged("某个单元格引用了不存在的共享文字");
         Put(Row(data), Column(data), TextCell(std::string(globals_.sharedStrings.At(index))));
     }
 
     void TakeLabel(std::string_view data)
     {
-        if (data.size() < 6) Damaged("a text record is too short");
+        if (data.size() < 6) Damaged("某条文字记录过短");
         RecordReader text(data.substr(6));
         Put(Row(data), Column(data), TextCell(globals_.texts.Text16(text)));
     }
@@ -211,10 +211,10 @@ Sheet ReadSheetCells(std::string_view stream, const Globals& globals, std::size_
     SheetReader reader(globals, sheet);
     RecordWalker walker(stream, bound.offset);
     Record r;
-    if (!walker.Next(r) || r.type != kBof) Damaged("a sheet does not start with BOF");
+    if (!walker.Next(r) || r.type != kBof) Damaged("某个工作表不以 BOF 记录开头");
     int depth = 1;  // embedded charts bring their own BOF ... EOF
     while (depth > 0) {
-        if (!walker.Next(r)) Damaged("a sheet has no end");
+        if (!walker.Next(r)) Damaged("某个工作表没有结尾");
         if (r.type == kBof) {
             ++depth;
         } else if (r.type == kEof) {
@@ -238,7 +238,7 @@ public:
         try {
             return ReadSheetCells(stream_, globals_, index, name, area);
         } catch (const Exception& e) {
-            throw WorkbookError(path_, e.Message());
+            throw WorkbookError(path_, e.Text());
         }
     }
 
@@ -256,8 +256,8 @@ std::string WorkbookStream(const std::string& file)
     // An .xlsx saved with a password is a compound file holding the encrypted package.
     std::string package;
     if (ReadCompoundStream(file, "EncryptedPackage", package))
-        throw Exception("the file is protected by a password.");
-    throw Exception("it holds no .xls workbook.");
+        throw Exception(UserText("文件受密码保护。"));
+    throw Exception(UserText("文件中没有 .xls 工作簿。"));
 }
 
 } // namespace
@@ -271,12 +271,12 @@ Workbook OpenBiffWorkbook(const std::string& path)
             // The file's bytes go once the workbook stream is taken from them.
             std::string file;
             if (!ReadWholeFile(path, file, kMaxWorkbookBytes))
-                throw Exception("the file cannot be read.");
+                throw Exception(UserText("无法读取文件。"));
             stream = WorkbookStream(file);
         }
         globals = ReadGlobals(stream);
     } catch (const Exception& e) {
-        throw WorkbookError(path, e.Message());
+        throw WorkbookError(path, e.Text());
     }
     // The workbook keeps the names; the reader keeps where each sheet lies.
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/CompoundFile.h"
 
 #include "platform/base/Exception.h"
+#include "platform/spreadsheet/Workbook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,21 +18,22 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kEntryBytes = 128;
 constexpr std::uint8_t kStreamEntry = 2;
 
-[[noreturn]] void Damaged(const std::string& what)
+// `detail`: the Chinese text of what is damaged.
+[[noreturn]] void Damaged(const char* detail)
 {
-    throw Exception("the file is damaged (" + what + ").");
+    throw Exception(FileDamagedCause(UserText(detail)));
 }
 
 std::uint32_t U32(std::string_view bytes, std::size_t offset)
 {
-    if (offset > bytes.size() || bytes.size() - offset < 4) Damaged("a structure runs past the end of the file");
+    if (offset > bytes.size() || bytes.size() - offset < 4) Damaged("某个结构超出文件末尾");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 std::uint16_t U16(std::string_view bytes, std::size_t offset)
 {
-    if (offset > bytes.size() || bytes.size() - offset < 2) Damaged("a structure runs past the end of the file");
+    if (offset > bytes.size() || bytes.size() - offset < 2) Damaged("某个结构超出文件末尾");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -41,25 +43,25 @@ public:
     explicit Container(std::string_view file) : file_(file)
     {
         if (file.size() < 512 || std::memcmp(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
-            Damaged("no compound-file header");
+            Damaged("没有复合文件头");
         const std::uint16_t shift = U16(file, 30);
-        if (shift != 9 && shift != 12) Damaged("bad sector size");
+        if (shift != 9 && shift != 12) Damaged("扇区大小错误");
         sectorSize_ = std::size_t{1} << shift;
         const std::uint16_t miniShift = U16(file, 32);
-        if (miniShift != 6) Damaged("bad mini sector size");
+        if (miniShift != 6) Damaged("小扇区大小错误");
         miniCutoff_ = U32(file, 56);
         sectorCount_ = (file.size() - std::min(file.size(), sectorSize_) + sectorSize_ - 1) / sectorSize_;
 
         // The FAT's own sectors: 109 in the header, then a chain of DIFAT sectors.
         const std::uint32_t fatSectors = U32(file, 44);
-        if (fatSectors > sectorCount_) Damaged("bad FAT size");
+        if (fatSectors > sectorCount_) Damaged("FAT 大小错误");
         std::vector<std::uint32_t> fatList;
         for (std::uint32_t i = 0; i < 109 && fatList.size() < fatSectors; ++i)
             fatList.push_back(U32(file, 76 + 4 * i));
         std::uint32_t difat = U32(file, 68);
         const std::size_t perDifat = sectorSize_ / 4 - 1;
         for (std::size_t steps = 0; fatList.size() < fatSectors; ++steps) {
-            if (difat > kMaxRegular || steps > sectorCount_) Damaged("bad DIFAT chain");
+            if (difat > kMaxRegular || steps > sectorCount_) Damaged("DIFAT 链错误");
             const std::size_t base = SectorOffset(difat);
             for (std::size_t i = 0; i < perDifat && fatList.size() < fatSectors; ++i)
                 fatList.push_back(U32(file, base + 4 * i));
@@ -78,7 +80,7 @@ public:
         // The entries a storage holds form a tree through their left and right siblings, whose
         // top is the storage's child; the root storage is the first entry.
         const std::size_t entries = directory_.size() / kEntryBytes;
-        if (entries == 0) Damaged("no root entry");
+        if (entries == 0) Damaged("没有根目录项");
         std::vector<bool> seen(entries, false);
         seen[0] = true;
         std::vector<std::uint32_t> pending{U32(directory_, 76)};
@@ -86,7 +88,7 @@ public:
             const std::uint32_t id = pending.back();
             pending.pop_back();
             if (id == kNoEntry) continue;
-            if (id >= entries || seen[id]) Damaged("bad directory tree");
+            if (id >= entries || seen[id]) Damaged("目录树错误");
             seen[id] = true;
             const std::size_t off = id * kEntryBytes;
             pending.push_back(U32(directory_, off + 68));
@@ -116,7 +118,7 @@ private:
         const std::uint32_t start = U32(directory_, off + 116);
         const std::uint64_t size = U32(directory_, off + 120)
                                    | (sectorSize_ == 512 ? 0 : static_cast<std::uint64_t>(U32(directory_, off + 124)) << 32);
-        if (size > file_.size()) Damaged("a stream is larger than the file");
+        if (size > file_.size()) Damaged("某个流大于文件");
         if (size < miniCutoff_)
             return MiniStream(start, static_cast<std::size_t>(size));
         return Chain(fat_, start, static_cast<std::size_t>(size), false);
@@ -124,7 +126,7 @@ private:
 
     std::size_t SectorOffset(std::uint32_t sector) const
     {
-        if (sector >= sectorCount_) Damaged("a sector number lies beyond the file");
+        if (sector >= sectorCount_) Damaged("某个扇区号超出文件");
         return sectorSize_ * (std::size_t{sector} + 1);
     }
 
@@ -139,10 +141,10 @@ private:
         std::uint32_t s = start;
         while (out.size() < size) {
             if (s == kEndOfChain && size == SIZE_MAX) break;
-            if (s >= table.size() || visited[s]) Damaged("bad sector chain");
+            if (s >= table.size() || visited[s]) Damaged("扇区链错误");
             visited[s] = true;
             const std::size_t offset = mini ? std::size_t{s} * 64 : SectorOffset(s);
-            if (offset >= source.size()) Damaged("a sector lies beyond the file");
+            if (offset >= source.size()) Damaged("某个扇区位于文件之外");
             const std::size_t take = std::min({unit, source.size() - offset, size - out.size()});
             out.append(source.substr(offset, take));
             s = table[s];
@@ -155,7 +157,7 @@ private:
         if (size == 0) return {};
         if (!miniLoaded_) {
             const std::string_view root(directory_.data(), std::min<std::size_t>(128, directory_.size()));
-            if (root.size() < 128) Damaged("no root entry");
+            if (root.size() < 128) Damaged("没有根目录项");
             miniStream_ = Chain(fat_, U32(root, 116), SIZE_MAX, false);
             const std::string miniFat = Chain(fat_, U32(file_, 60), SIZE_MAX, false);
             for (std::size_t i = 0; i + 4 <= miniFat.size(); i += 4)

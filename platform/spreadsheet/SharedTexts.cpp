@@ -9,7 +9,7 @@ namespace platform::spreadsheet {
 void SharedTexts::Add(std::string_view text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max() - characters_.size())
-        throw Exception("its shared texts are too long.");
+        throw Exception(UserText("工作簿的共享文字过长。"));
     characters_.append(text);
     starts_.push_back(static_cast<std::uint32_t>(characters_.size()));
 }

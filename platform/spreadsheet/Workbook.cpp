@@ -186,26 +186,38 @@ std::size_t HeldBy(const Cell& cell)
 
 [[noreturn]] void SheetTooLarge(const std::string& name)
 {
-    throw Exception(SheetTooLargeCause(name));
+    throw Exception(SheetTooLargeText(name));
 }
 
 } // namespace
 
+UserText SheetTooLargeText(const std::string& sheetName)
+{
+    return UserText("工作表“%1”的单元格和文字超过%2 MB，多于风机清单所能有的。")
+        .Arg(sheetName)
+        .Arg(static_cast<long long>(kMaxSheetBytes >> 20));
+}
+
 std::string SheetTooLargeCause(const std::string& sheetName)
 {
-    return "the sheet \"" + sheetName + "\" holds more than " + std::to_string(kMaxSheetBytes >> 20)
-           + " MB of cells and texts, more than a duty list can.";
+    return SheetTooLargeText(sheetName).Shown();
 }
 
-std::string TooManyCellsCause(const std::string& sheetName)
+UserText TooManyCellsCause(const std::string& sheetName)
 {
-    return "the sheet \"" + sheetName + "\" holds more than " + std::to_string(kMaxSheetCells)
-           + " cells, more than a duty list can.";
+    return UserText("工作表“%1”的单元格超过%2个，多于风机清单所能有的。")
+        .Arg(sheetName)
+        .Arg(static_cast<long long>(kMaxSheetCells));
 }
 
-std::string TooManySheetsCause()
+UserText TooManySheetsCause()
 {
-    return "it declares more than " + std::to_string(kMaxSheets) + " sheets, more than a workbook that can be read.";
+    return UserText("工作簿声明了超过%1个工作表，多于能读取的工作簿。").Arg(static_cast<long long>(kMaxSheets));
+}
+
+UserText FileDamagedCause(UserText detail)
+{
+    return UserText("文件已损坏（%1）。").Arg(std::move(detail));
 }
 
 void Sheet::HoldWhileReading(std::size_t bytes)
@@ -237,9 +249,14 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
         cells_.emplace_hint(it, key, std::move(cell));
 }
 
+platform::Exception WorkbookError(const std::string& path, UserText cause)
+{
+    return platform::Exception(UserText("无法读取工作簿“%1”：%2").Arg(path).Arg(std::move(cause)));
+}
+
 platform::Exception WorkbookError(const std::string& path, const std::string& cause)
 {
-    return platform::Exception("Cannot read the workbook \"" + path + "\": " + cause);
+    return WorkbookError(path, UserText::Plain(cause));
 }
 
 Workbook::Workbook(std::string path, std::vector<std::string> sheetNames, std::size_t activeSheet,
@@ -248,7 +265,7 @@ Workbook::Workbook(std::string path, std::vector<std::string> sheetNames, std::s
       source_(std::move(source))
 {
     if (sheetNames_.empty())
-        throw WorkbookError(path_, "it holds no sheet.");
+        throw WorkbookError(path_, UserText("工作簿中没有工作表。"));
     if (sheetNames_.size() > kMaxSheets)
         throw WorkbookError(path_, TooManySheetsCause());
     // A stored active tab beyond the last sheet is what a damaged or hand-made file holds;
@@ -261,19 +278,28 @@ Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 Workbook::~Workbook() = default;
 
+namespace {
+
+UserText NoSheetCause(std::size_t index)
+{
+    return UserText("没有第%1个工作表。").Arg(static_cast<long long>(index + 1));
+}
+
+} // namespace
+
 const std::string& Workbook::SheetName(std::size_t index) const
 {
     if (index >= sheetNames_.size())
-        throw WorkbookError(path_, "there is no sheet " + std::to_string(index + 1) + ".");
+        throw WorkbookError(path_, NoSheetCause(index));
     return sheetNames_[index];
 }
 
 Sheet Workbook::ReadSheet(std::size_t index, const SheetArea& area)
 {
     if (!source_)
-        throw WorkbookError(path_, "the workbook was closed.");
+        throw WorkbookError(path_, UserText("工作簿已关闭。"));
     if (index >= sheetNames_.size())
-        throw WorkbookError(path_, "there is no sheet " + std::to_string(index + 1) + ".");
+        throw WorkbookError(path_, NoSheetCause(index));
     return source_->ReadSheet(index, sheetNames_[index], area);
 }
 
@@ -286,15 +312,15 @@ Workbook Workbook::Open(const std::string& path)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw WorkbookError(path, "it is a folder, not a file.");
+        throw WorkbookError(path, UserText("这是文件夹，不是文件。"));
     // libzip opens the file by its name and would wait on a named pipe for ever, or read an endless
     // device: only a regular file of a workbook's size goes on to the readers.
     std::string start;
     if (!ReadFileStart(path, 8, start))
-        throw WorkbookError(path, "the file does not exist, is no regular file or cannot be opened.");
+        throw WorkbookError(path, UserText("文件不存在、不是普通文件或无法打开。"));
     if (!IsReadableFile(path, kMaxWorkbookBytes))
-        throw WorkbookError(path, "the file is too large for a workbook that can be read (more than "
-                                      + std::to_string(kMaxWorkbookBytes >> 20) + " MB).");
+        throw WorkbookError(path, UserText("文件过大，无法作为工作簿读取（超过%1 MB）。")
+                                      .Arg(static_cast<long long>(kMaxWorkbookBytes >> 20)));
     unsigned char magic[8] = {};
     const std::size_t got = start.size();
     std::copy(start.begin(), start.end(), magic);
@@ -305,8 +331,8 @@ Workbook Workbook::Open(const std::string& path)
     if (got == 8 && std::equal(compound, compound + 8, magic))
         return OpenBiffWorkbook(path);
     if (got == 0)
-        throw WorkbookError(path, "the file is empty.");
-    throw WorkbookError(path, "the file is not an .xlsx, .xlsm or .xls workbook.");
+        throw WorkbookError(path, UserText("文件是空的。"));
+    throw WorkbookError(path, UserText("文件不是 .xlsx、.xlsm 或 .xls 工作簿。"));
 }
 
 } // namespace platform::spreadsheet

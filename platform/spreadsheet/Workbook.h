@@ -5,7 +5,9 @@
 // does. Opening reads the workbook's list of sheets and which sheet is active; a sheet's cells are
 // read when asked for. An .xlsx file stays open while the Workbook lives and is closed by its
 // destructor or Close(), whatever path is taken; an .xls file is read whole when it is opened. Every
-// failure raises platform::Exception with a message that names the file and the cause.
+// failure raises platform::Exception with a message that names the file and the cause. The
+// message reaches the user: it is a platform::UserText, Chinese texts that the program showing it
+// translates (platform::Exception::Text()).
 #include "platform/base/Exception.h"
 #include "platform/base/SafeFile.h"
 
@@ -69,6 +71,8 @@ inline Cell NumberCell(double value, NumberShown shown, bool date1904)
 constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 
 // Why a sheet is not read: its cells, or what reading them holds, would pass kMaxSheetBytes.
+UserText SheetTooLargeText(const std::string& sheetName);
+// The same as a text, as the .xlsx reader still passes it on.
 std::string SheetTooLargeCause(const std::string& sheetName);
 
 // The most cells a reader goes through in a sheet, those outside the area asked for included: a
@@ -76,7 +80,7 @@ std::string SheetTooLargeCause(const std::string& sheetName);
 // of 200 columns are still read.
 constexpr std::size_t kMaxSheetCells = 4000000;
 // Why a sheet is not read: it holds more than kMaxSheetCells cells.
-std::string TooManyCellsCause(const std::string& sheetName);
+UserText TooManyCellsCause(const std::string& sheetName);
 
 // The cells of a sheet a reader keeps: those in rows 1 to `rows` and columns 1 to `columns`. A
 // caller that reads a part of a sheet only (the duty-list import reads a list's columns, up to the
@@ -180,14 +184,19 @@ constexpr std::uint64_t kMaxWorkbookBytes = platform::read_limit::TextList;
 // reader its name and its place; a workbook of more is refused as it is opened.
 constexpr std::size_t kMaxSheets = 10000;
 // Why a workbook is not opened: it declares more than kMaxSheets sheets.
-std::string TooManySheetsCause();
+UserText TooManySheetsCause();
+
+// Why a workbook is not read: its file is damaged; `detail` says where.
+UserText FileDamagedCause(UserText detail);
 
 // Format readers behind Workbook::Open; the content was already recognised and the file found to
 // be a regular file within kMaxWorkbookBytes.
 Workbook OpenOfficeXmlWorkbook(const std::string& path);
 Workbook OpenBiffWorkbook(const std::string& path);
 
-// The exception for a failure of one file: Cannot read the workbook "<path>": <cause>
+// The exception for a failure of one file: 无法读取工作簿“<path>”：<cause>
+platform::Exception WorkbookError(const std::string& path, UserText cause);
+// The same for a cause the .xlsx reader still gives as a text: it stands in the message as it is.
 platform::Exception WorkbookError(const std::string& path, const std::string& cause);
 
 } // namespace platform::spreadsheet

@@ -132,6 +132,35 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
     }
 }
 
+// A run gives its first candidate the motor a new item's run gives it, whichever candidate was chosen
+// before (as a row click chooses it): the motor of another fan, a four-pole motor of a fan's own or
+// a six-pole default, is offered among the other pole counts of the first fan's motors too, and
+// stayed on it.
+TEST_F(SampleSelectionTest, ARunGivesItsFirstCandidateTheMotorOfANewItemWhateverWasChosenBefore)
+{
+    const auto motor = [](const FanSelItem& item) {
+        return std::vector<std::string>{item.motorType, item.motorBrand, item.motorSpecs, item.motorName,
+                                        item.fixedMotor ? "own" : "chosen", item.displayMap.Get("Pow_Pole")};
+    };
+    for (const KindDuty& d : Duties) {
+        SCOPED_TRACE(d.series);
+        FanSelItem fresh(1, 1, d.flow, 0, 0, d.pressure, 0);
+        Item(fresh, d);
+        ASSERT_TRUE(fresh.Select());
+        FanSelItem item(1, 1, d.flow, 0, 0, d.pressure, 0);
+        Item(item, d);
+        ASSERT_TRUE(item.Select());
+        for (int i = 1; i < item.results.GetCount(); ++i) {
+            ASSERT_TRUE(item.SelectResult(i));
+            item.SetMotorSpecs({});
+            item.SetMotor(item.motorType, item.motorBrand);
+            const std::string before = item.GetModelName() + " " + item.motorSpecs;
+            ASSERT_TRUE(item.Select());
+            EXPECT_EQ(motor(item), motor(fresh)) << "after " << before;
+        }
+    }
+}
+
 // Ticking a whole fan type offers every fan of its series once: no series of the sample lists the
 // fans of another under a second name. A fan is known by its figures, whatever its series and model
 // are called: the same weight, power, poles, supply, outlet velocity and efficiency at the duty are

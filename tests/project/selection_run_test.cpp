@@ -163,6 +163,29 @@ TEST_F(SelectionRunTest, TwoSpeedItemsDropEightPoleCandidates)
     }
 }
 
+// The two-speed motor settled for a first candidate of 8 poles stays offered to the 4-pole fan left
+// first, among the 2/4-pole motors: the fan left gets the motor of its own poles, 4/8 at this duty.
+TEST_F(SelectionRunTest, TheFirstFanLeftOfATwoSpeedRunGetsTheMotorOfItsOwnPoles)
+{
+    FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
+    item.SetFlow(6000, 3000);
+    item.SetPressure(600, 150);
+    std::vector<CResultRecord> answer;
+    for (int poles : {8, 4}) {
+        CResultRecord c = Candidate(0, 10, 70, 80, "KT4-72", 0, 380, poles);
+        c.SetText(3, "0101"); // the selection code of the sample's belt-driven motors
+        c.values[47] = 3;     // kW
+        answer.push_back(c);
+    }
+    driver.answers[""] = answer;
+    ASSERT_TRUE(item.Select());
+    ASSERT_EQ(item.GetPoles(), 4);
+    EXPECT_EQ(item.motorType, "sddj");
+    EXPECT_EQ(item.motorSpecs, "100L2-4/8");
+    EXPECT_EQ(item.motorName, "YD-100L2-4/8");
+    EXPECT_EQ(item.displayMap.Get("Pow_Pole"), "3kW/4-8P");
+}
+
 TEST_F(SelectionRunTest, ChoosingOutsideTheCandidatesIsRefused)
 {
     FanSelItem item;

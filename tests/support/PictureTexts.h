@@ -1,8 +1,9 @@
 #pragma once
-// The texts a report picture draws and the place each takes, in the picture's laid-out pixels: the
-// picture is played onto a device that keeps, for every text, the box of its line (advance width,
-// ascent and descent of its font) as the painter's transform puts it, turned texts included. A text
-// that the painter draws in runs (a change of script or font inside it) is kept as one text.
+// The texts a report picture or a widget draws and the place each takes, in the picture's laid-out
+// pixels: the picture is played onto a device that keeps, for every text, the box of its line
+// (advance width, ascent and descent of its font) as the painter's transform puts it, turned texts
+// included. A text that the painter draws in runs (a change of script or font inside it) is kept as
+// one text.
 #include "platform/report/ReportPicture.h"
 
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QPolygonF>
 #include <QTextItem>
 #include <QTransform>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +115,15 @@ inline std::vector<PlacedText> PictureTexts(const report::Picture& picture)
         QPainter painter(&device);
         picture.Paint(painter, QRectF(QPointF(0, 0), QSizeF(picture.Size())));
     }
+    return std::move(device.Texts());
+}
+
+// Every text `widget` and its children paint, in drawing order, in the widget's pixels: what a
+// cell too narrow for its text shows is the shortened text ("100…").
+inline std::vector<PlacedText> WidgetTexts(QWidget& widget)
+{
+    detail::TextPlacesDevice device(widget.size());
+    widget.render(&device);
     return std::move(device.Texts());
 }
 

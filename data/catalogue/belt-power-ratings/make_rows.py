@@ -38,19 +38,19 @@ SECTIONS = {
             5600, [2000, 2240, 2500, 2800, 3150, 3550, 4000, 4500, 5000, 5600, 6300, 7100, 8000, 9000, 10000,
                    11200, 12500]),
 }
-# The motor pulleys the pairs use: large enough for the motors a sample fan needs.
-MOTOR_PULLEYS = {
-    "SPZ": [112, 125, 140, 160, 180, 200],
-    "SPA": [125, 140, 160, 180, 200, 224],
-    "SPB": [160, 180, 200, 224, 250, 280],
-    "SPC": [250, 280, 315, 355, 400],
-}
+# The motor pulleys the pairs use: every datum diameter of the section (the rated ones and those
+# between them) from the smallest one large enough for the motors a sample fan needs. Motor pulleys
+# as dense as the fan pulleys give a ratio in more than one size, so that a pair near the ratio a fan
+# needs also suits the centre distance its base sets.
+MOTOR_PULLEY_RANGE = {"SPZ": (112, 200), "SPA": (125, 224), "SPB": (160, 280), "SPC": (250, 400)}
 # The fan pulleys the pairs use besides the rated diameters: the datum diameters between them
-# (ISO 4183), so that a pair's ratio lands within a few per cent of any ratio a fan needs. A fan
-# pulley is never the small pulley of a pair and needs no power rating of its own.
+# (ISO 4183), so that a pair's ratio lands within a few per cent of any ratio a fan needs. Only those
+# that are motor pulleys too, the small pulleys of their pairs, need a power rating.
 INTERMEDIATE_DIAMETERS = [106, 118, 132, 150, 170, 190, 212, 236, 265, 300, 335, 375, 425, 475, 530, 600, 670, 750,
                           850, 950, 1060, 1180]
-SPEEDS = [700, 950, 1200, 1450, 1700, 1950, 2200, 2450, 2700, 2900]
+# Small-pulley speeds of the ratings: up to a two-pole motor on a 60 Hz supply (3480 1/min) and the
+# fastest sample fan (3760 1/min), whose pulley is the small one when the drive speeds it up.
+SPEEDS = [700, 950, 1200, 1450, 1700, 1950, 2200, 2450, 2700, 2900, 3200, 3500, 3800]
 RATIO_CLASS_SHARE = [0.0, 0.03, 0.06, 0.09]
 BUSHES = [1008, 1108, 1210, 1610, 2012, 2517, 3020, 3525, 4030]
 
@@ -78,7 +78,7 @@ def power_rows():
         reference = diameters[len(diameters) // 3]
         for n in SPEEDS:
             row = {"BeltType": name, "sped": n}
-            for d in diameters:
+            for d in rated_diameters(name):
                 row["d%d" % d] = belt_power(pull, bend, mass, d, n)
             v = math.pi * reference * n / 60000
             for k, share in enumerate(RATIO_CLASS_SHARE):
@@ -90,6 +90,17 @@ def power_rows():
 def fan_diameters(diameters):
     """The fan pulleys of a section: its rated diameters and the intermediate ones within their range."""
     return sorted(set(diameters) | {d for d in INTERMEDIATE_DIAMETERS if diameters[0] < d < diameters[-1]})
+
+
+def motor_pulleys(name):
+    low, high = MOTOR_PULLEY_RANGE[name]
+    return [d for d in fan_diameters(SECTIONS[name][3]) if low <= d <= high]
+
+
+def rated_diameters(name):
+    """The diameters the power table rates: the section's rated ones and every motor pulley, which is
+    the small pulley of its pairs."""
+    return sorted(set(SECTIONS[name][3]) | set(motor_pulleys(name)))
 
 
 def bush_step(diameters, d):
@@ -123,7 +134,7 @@ def pair_rows():
     rows = []
     for name, (_, _, _, diameters, _, _) in SECTIONS.items():
         pairs = []
-        for m in MOTOR_PULLEYS[name]:
+        for m in motor_pulleys(name):
             for f in fan_diameters(diameters):
                 if f >= m and f / m <= 5.0:
                     pairs.append((round(f / m, 3), -m, f))

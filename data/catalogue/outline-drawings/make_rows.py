@@ -47,17 +47,21 @@ for form, arrangement in (("1", "II1"), ("1", "II2"), ("2", "II3")):
         rows.append(outline("%s_%s_%s" % (series, sub, model), form, arrangement, "outline_centrifugal.dxf",
                             "%s-%s%s-%s" % (series, model, sub, arrangement), size, dims))
 
-# Direct-driven fans: the 4A size with its own 100L motor stands higher on its base.
+# Direct-driven fans: the 4A size with its own 100L motor stands higher on its base. Its motor was
+# named YE3-100L-4 before: projects saved then still find its drawing.
+OWN_100L_MOTORS = ("YE3-100L2-4", "YE3-100L-4")
 dims, size = centrifugal_dims(4, extra_height=40)
-rows.append(outline("KD-11_11-62-4A", "1", "I1", "outline_centrifugal.dxf", "KD-11-4A-I1-100L", size, dims,
-                    motor="YE3-100L-4"))
+for motor in OWN_100L_MOTORS:
+    rows.append(outline("KD-11_11-62-4A", "1", "I1", "outline_centrifugal.dxf", "KD-11-4A-I1-100L", size, dims,
+                        motor=motor))
 for model, number in (("11-62-3.5A", 3.5), ("11-62-4A", 4)):
     dims, size = centrifugal_dims(number)
     rows.append(outline("KD-11_" + model, "1", "I1", "outline_centrifugal.dxf", "KD-11-%s-I1" % model, size, dims))
 # Their neighbouring sizes of the series "KD-11 直联".
 dims, size = centrifugal_dims(3.8, extra_height=40)
-rows.append(outline("KD-11 直联_11-62-3.8A", "1", "I1", "outline_centrifugal.dxf", "KD-11-3.8A-I1-100L", size, dims,
-                    motor="YE3-100L-4"))
+for motor in OWN_100L_MOTORS:
+    rows.append(outline("KD-11 直联_11-62-3.8A", "1", "I1", "outline_centrifugal.dxf", "KD-11-3.8A-I1-100L", size,
+                        dims, motor=motor))
 for model, number in (("11-62-3.55A", 3.55), ("11-62-3.8A", 3.8)):
     dims, size = centrifugal_dims(number)
     rows.append(outline("KD-11 直联_" + model, "1", "I1", "outline_centrifugal.dxf", "KD-11-%s-I1" % model, size,

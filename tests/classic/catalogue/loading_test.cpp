@@ -2,6 +2,7 @@
 // and the lazy order of loading, the quick-selection file read on every use, and damaged files.
 #include "tests/classic/catalogue/ClassicFixture.h"
 
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -241,22 +242,36 @@ TEST(ClassicCatalogueFiles, CutAndDamagedFilesAreRefusedWhole)
                   std::string::npos);
     }
 
+    // The message names the file and what in it cannot be read, in the program's language.
+    const std::string headerBytes = std::to_string(header.size());
+    const std::string path = folder.Path().substr(0, folder.Path().size() - 4) + ".fan.para";
     const struct {
         const char* what;
         std::string bytes;
+        std::string chinese, english; // the message's last line
     } damaged[] = {
-        {"huge series count", Layout().Header().I32(2147483647)},
-        {"huge text length", Layout().Header().I32(1).I32(2147483000)},
-        {"huge curve list", Layout().Header().I32(1).Text("a").Text("b").I32(1).Text("A").U8(0).I32(100000000)},
+        {"huge series count", Layout().Header().I32(2147483647), "第" + headerBytes + "字节处的数目2147483647超出了剩余的字节",
+         "a count of 2147483647 at byte " + headerBytes + " cannot fit the bytes left"},
+        {"cut inside the version", header.substr(0, header.size() - 2),
+         "文件在第" + std::to_string(header.size() - 2) + "字节处结束，记录不完整",
+         "the file ends at byte " + std::to_string(header.size() - 2) + " inside a record"},
     };
-    for (const auto& d : damaged) {
-        folder.Write(ClassicFile::Fan, d.bytes);
-        CParaData data;
-        dialogs->shown.clear();
-        EXPECT_FALSE(data.LoadFan(folder.Path())) << d.what;
-        ASSERT_EQ(dialogs->shown.size(), 1u) << d.what;
-        EXPECT_NE(dialogs->shown[0].text.find("cannot fit"), std::string::npos) << dialogs->shown[0].text;
+    for (const bool english : {false, true}) {
+        if (english)
+            CMultiLanguage::GetInstance().LoadLanguageFile(NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg");
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(d.what);
+            folder.Write(ClassicFile::Fan, d.bytes);
+            CParaData data;
+            dialogs->shown.clear();
+            EXPECT_FALSE(data.LoadFan(folder.Path()));
+            ASSERT_EQ(dialogs->shown.size(), 1u);
+            EXPECT_EQ(dialogs->shown[0].text, english ? "The data file is damaged and cannot be read:\n" + path + "\n" + d.english
+                                                      : "数据文件已损坏，无法读取:\n" + path + "\n" + d.chinese);
+            EXPECT_EQ(dialogs->shown[0].caption, english ? "Error" : "错误");
+        }
     }
+    CMultiLanguage::GetInstance().LoadLanguageFile(folder.Path() + "none.lg");
 }
 
 TEST(ClassicCatalogueFiles, ADamagedMotorFileKeepsTheMotorPartEmpty)

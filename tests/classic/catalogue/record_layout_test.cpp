@@ -25,7 +25,7 @@ std::unique_ptr<T> ReadBack(const std::string& bytes)
 {
     ClassicReader in(bytes);
     auto record = std::make_unique<T>();
-    EXPECT_TRUE(record->ReadFrom(in)) << in.Error();
+    EXPECT_TRUE(record->ReadFrom(in)) << in.Error().Shown();
     EXPECT_EQ(in.Remaining(), 0u);
     return record;
 }

@@ -361,15 +361,24 @@ TEST(ClassicSampleCatalogue, MotorsBeltsTablesAndAccessories)
             ++rows;
         EXPECT_GT(rows, 10);
         EXPECT_LT(rows, DesignSpeedRows);
-        // Every small pulley of a pair has a column of the power table and a taper bush.
+        // Every small pulley of a pair has a column of the power table, and both pulleys have a
+        // taper bush for every number of belts.
+        const auto hasBush = [&](int belts, int diameter) {
+            CMyList_Pair<int, int>& bushes = motor.BushLists[s][belts];
+            for (int k = 0; k < bushes.Count(); ++k)
+                if (bushes.Get(k).first == diameter)
+                    return bushes.Get(k).second > 0;
+            return false;
+        };
         for (int i = 0; i < motor.BeltLists[s].Count(); ++i) {
-            const int small = static_cast<int>(motor.BeltLists[s].Get(i)->SmallDiameter);
+            const CBelt& pair = *motor.BeltLists[s].Get(i);
+            const int small = static_cast<int>(pair.SmallDiameter), large = static_cast<int>(pair.LargeDiameter);
             const auto& columns = motor.DesignTables.Diameters[s];
             EXPECT_NE(std::find(columns.begin(), columns.end(), small), columns.end()) << small;
-            bool bush = false;
-            for (int k = 0; k < motor.BushLists[s][2].Count(); ++k)
-                bush = bush || motor.BushLists[s][2].Get(k).first == small;
-            EXPECT_TRUE(bush) << small;
+            for (int belts = 0; belts < BushBeltCounts; ++belts) {
+                EXPECT_TRUE(hasBush(belts, small)) << s << ": " << small << ", " << belts << " belts";
+                EXPECT_TRUE(hasBush(belts, large)) << s << ": " << large << ", " << belts << " belts";
+            }
         }
     }
     double power = 6;
@@ -459,6 +468,25 @@ std::vector<KeyedModel> EveryModelKey(CParaData& d)
 // motor, so its motor is one of them; the other kinds come with their own motor (the variant or the
 // selection's record names it), and a required motor accessory would list a second one and count
 // its weight. Nothing else is forced on a fan: the smoke damper of the engineering fans is offered.
+// A drive turns the fan within 2 % of any speed only where the pair ratios step by less than about
+// 4 %: standard pulleys have no ratio between 1 and 1.05, and from there on to 4 the sample's pairs
+// step by at most 4.5 %.
+TEST(ClassicSampleCatalogue, PulleyPairRatiosStepFinely)
+{
+    CMotorFile& motor = Sample().MotorData();
+    for (int s = 0; s < BeltSections; ++s) {
+        CMyList<CBelt>& pairs = motor.BeltLists[s];
+        ASSERT_GT(pairs.Count(), 1);
+        EXPECT_EQ(pairs.Get(0)->Ratio, 1) << s;
+        EXPECT_GE(pairs.Get(pairs.Count() - 1)->Ratio, 4) << s;
+        for (int i = 1; i < pairs.Count(); ++i) {
+            const double step = pairs.Get(i)->Ratio / pairs.Get(i - 1)->Ratio;
+            EXPECT_LE(step, pairs.Get(i - 1)->Ratio == 1 ? 1.05 : 1.045)
+                << s << ": " << pairs.Get(i - 1)->Ratio << " to " << pairs.Get(i)->Ratio;
+        }
+    }
+}
+
 TEST(ClassicSampleCatalogue, OnlyBeltDrivenFansRequireAnAccessoryTheirMotor)
 {
     CParaData& d = Sample();

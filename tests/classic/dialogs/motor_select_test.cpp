@@ -1,9 +1,12 @@
 // The motor and belt-drive dialog over the staged sample catalogue: its opening state, a drive
-// design for a sample belt item stored in the item, the refusals and the checks of a design.
+// design for a sample belt item stored in the item, the refusals and the checks of a design, the
+// tick lists under the mouse and the keyboard, and a stored drive at the speed of every belt
+// candidate of a few duties.
 #include "classic/app/MotorSelect.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
+#include "classic/project/SelectCal.h"
 #include "classic/selection/Selections.h"
 #include "platform/base/Dialogs.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
@@ -16,13 +19,21 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 using classic::FanSelItem;
 using classic::TMotorSelect;
@@ -253,4 +264,185 @@ TEST(MotorSelectOpening, OnlyForAChosenBeltDrivenCandidate)
             EXPECT_FALSE(classic::OpenMotorSelect(&item, nullptr, nullptr));
     }
     EXPECT_FALSE(classic::OpenMotorSelect(nullptr, nullptr, nullptr));
+}
+
+namespace {
+
+// Where a user clicks on an entry of a tick list: its tick box and its text.
+struct EntrySpots {
+    QPoint box, text;
+};
+
+EntrySpots SpotsOf(QListWidget* list, QListWidgetItem* entry)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(entry);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = entry->text();
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    return {box.center(), text.center()};
+}
+
+} // namespace
+
+TEST_F(MotorSelectDialog, AClickOnAnEntrysBoxOrTextOrSpaceTogglesItsTickOnce)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    struct Case {
+        QListWidget* list;
+        int row;
+    } cases[] = {{dialog.CheckListBox1, 0}, {dialog.CheckListBox1, 3}, {dialog.CheckListBox2, 2}};
+    for (const Case& c : cases) {
+        QListWidgetItem* entry = c.list->item(c.row);
+        const EntrySpots at = SpotsOf(c.list, entry);
+        ASSERT_FALSE(c.list->visualItemRect(entry).isEmpty());
+        ASSERT_NE(at.box, at.text);
+        const std::string what = c.list->objectName().toStdString() + " " + entry->text().toStdString();
+        std::vector<bool> before;
+        for (int i = 0; i < c.list->count(); ++i)
+            before.push_back(Ticked(c.list, i));
+        bool ticked = before[static_cast<std::size_t>(c.row)];
+        const auto expectToggled = [&](const char* how) {
+            ticked = !ticked;
+            EXPECT_EQ(Ticked(c.list, c.row), ticked) << what << ", " << how;
+        };
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.box);
+        expectToggled("click on the box");
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.box);
+        expectToggled("second click on the box");
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, at.text);
+        expectToggled("click on the text");
+        c.list->setFocus();
+        c.list->setCurrentItem(entry);
+        QTest::keyClick(c.list, Qt::Key_Space);
+        expectToggled("Space");
+        // The other entries keep their ticks.
+        for (int i = 0; i < c.list->count(); ++i) {
+            if (i != c.row) {
+                EXPECT_EQ(Ticked(c.list, i), before[static_cast<std::size_t>(i)]) << what << ", entry " << i;
+            }
+        }
+    }
+}
+
+namespace {
+
+// What a double click sends: QTest's double click alone is the second press only.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A belt-driven item of the sample's air-conditioning category, selected as Norvo's main window
+// selects it: with the item's motor margin of 10 %, and no box resistance (its edit stays hidden).
+std::unique_ptr<FanSelItem> SelectedBeltItem(double flow, double pressure)
+{
+    auto item = std::make_unique<FanSelItem>();
+    item->Kind = 0;
+    item->Category = "空调离心风机";
+    item->FanUse = "通风";
+    item->Flow = flow;
+    item->Pressure = pressure;
+    item->BoxResistance = 0;
+    classic::GetSelectCal(item.get())->RunSelection("", "");
+    return item;
+}
+
+// What the dialog does for the item's chosen candidate, as it opens and with L 500 mm, the pole ticks
+// given (none: the dialog's own) and every belt section ticked when asked: how many listed drives its
+// check refuses, whether it lists a drive within 2 % of the candidate's speed, and the speed of the
+// one a double click stored (0: none). The drives near the speed are double-clicked in list order
+// until one is stored.
+struct DriveNearTheSpeed {
+    int refused = 0;
+    bool listed = false;
+    double stored = 0;
+};
+
+DriveNearTheSpeed StoreADriveNearTheSpeed(FanSelItem& item, std::optional<std::array<bool, 4>> poles,
+                                          bool everySection)
+{
+    DriveNearTheSpeed result;
+    TMotorSelect dialog;
+    dialog.SetItem(&item);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return result;
+    for (int i = 0; i < 4; ++i) {
+        if (poles)
+            dialog.CheckListBox1->item(i)->setCheckState((*poles)[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                                               : Qt::Unchecked);
+        if (everySection)
+            dialog.CheckListBox2->item(i)->setCheckState(Qt::Checked);
+    }
+    dialog.ControlEdit1->setText(QStringLiteral("500"));
+    dialog.Button2->click();
+    for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
+        result.refused += !dialog.CheckDesign(dialog.ListView1->topLevelItem(i), false);
+    const double speed = item.GetSelectedResult()->values[0];
+    item.BeltDriveState = 0;
+    for (int i = 0; i < dialog.ListView1->topLevelItemCount() && item.BeltDriveState != 1; ++i) {
+        QTreeWidgetItem* row = dialog.ListView1->topLevelItem(i);
+        // The fan speed column shows whole r/min.
+        if (std::fabs(row->text(8).toDouble() - speed) > 0.02 * speed - 0.5)
+            continue;
+        result.listed = true;
+        dialog.ListView1->scrollToItem(row);
+        DoubleClick(dialog.ListView1->viewport(), dialog.ListView1->visualItemRect(row).center());
+    }
+    if (item.BeltDriveState == 1)
+        result.stored = item.BeltDriveResult.values[11];
+    return result;
+}
+
+} // namespace
+
+TEST_F(MotorSelectDialog, TheDialogAsItOpensStoresADriveAtTheCandidatesSpeed)
+{
+    const auto selected = SelectedBeltItem(8000, 700);
+    for (int i = 0; i < selected->Results.GetCount(); ++i)
+        if (selected->Results.GetItem(i)->Text(0) == "KT4-72" && selected->Results.GetItem(i)->Text(2) == "5.6")
+            selected->Selected = i;
+    ASSERT_TRUE(selected->HasSelectedResult());
+    const double speed = selected->GetSelectedResult()->values[0];
+    const DriveNearTheSpeed drive = StoreADriveNearTheSpeed(*selected, std::nullopt, false);
+    EXPECT_EQ(drive.refused, 0);
+    EXPECT_TRUE(drive.listed);
+    EXPECT_NEAR(drive.stored, speed, 0.02 * speed);
+}
+
+// The check accepts every listed drive, and each candidate has drives near its speed, one of which
+// a double click stores: with the dialog's own pole count and belt section as it opens, and with
+// every pole count and section ticked.
+TEST_F(MotorSelectDialog, EveryBeltCandidateOfAFewDutiesGetsAStoredDriveAtItsSpeed)
+{
+    const struct {
+        double flow, pressure;
+    } duties[] = {{3000, 400}, {6000, 800}, {8000, 700}, {12000, 900}};
+    int candidates = 0;
+    for (const auto& duty : duties) {
+        const auto selected = SelectedBeltItem(duty.flow, duty.pressure);
+        ASSERT_GT(selected->Results.GetCount(), 0) << duty.flow;
+        for (int i = 0; i < selected->Results.GetCount(); ++i, ++candidates) {
+            selected->Selected = i;
+            const ::CResultRecord& c = *selected->GetSelectedResult();
+            const std::string what = c.Text(0) + " " + c.Text(2) + " at " + std::to_string(duty.flow) + " m3/h, " +
+                                     std::to_string(duty.pressure) + " Pa, " + std::to_string(c.values[0]) + " r/min";
+            const DriveNearTheSpeed everyPole =
+                StoreADriveNearTheSpeed(*selected, std::array{true, true, true, true}, true);
+            EXPECT_EQ(everyPole.refused, 0) << what;
+            EXPECT_TRUE(everyPole.listed) << what;
+            EXPECT_NEAR(everyPole.stored, c.values[0], 0.02 * c.values[0]) << what << ", every pole count";
+            const DriveNearTheSpeed dialogsTicks = StoreADriveNearTheSpeed(*selected, std::nullopt, false);
+            EXPECT_EQ(dialogsTicks.refused, 0) << what;
+            EXPECT_TRUE(dialogsTicks.listed) << what << ", the dialog's ticks";
+            EXPECT_NEAR(dialogsTicks.stored, c.values[0], 0.02 * c.values[0]) << what << ", the dialog's ticks";
+        }
+    }
+    EXPECT_GE(candidates, 30);
 }

@@ -31,6 +31,7 @@
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/platform/report/WorkbookTexts.h"
 #include "tests/support/GeneratedWorkbooks.h"
+#include "tests/support/RefusedDutyLists.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -134,6 +135,8 @@ protected:
         platform::SetProgramFolder({});
         fs::current_path(previousFolder);
     }
+
+    void ExpectImportRefusalsInItsLanguage(bool english);
 
     // Starts the program as its entry point does and shows its main window.
     TNorvoMainForm& Start(const std::vector<std::string>& arguments = {})
@@ -828,8 +831,7 @@ TEST_F(NorvoRoad, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     dialogs->fileAnswers = {platform::FileDialogResult{damaged, 1}};
     form.act_import->trigger();
     ASSERT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
-        << dialogs->shown[1].text;
+    EXPECT_EQ(dialogs->shown[1].text.rfind("无法读取工作簿“" + damaged + "”：文件已损坏", 0), 0u) << dialogs->shown[1].text;
     EXPECT_EQ(classic::TheProject().Items.Count(), 2);
     EXPECT_EQ(classic::TheProject().FileBytes(), project);
     EXPECT_EQ(classic::TheProject().Modified, modified);
@@ -862,10 +864,43 @@ TEST_F(NorvoRoad, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTakesAdd
     dialogs->fileAnswers = {platform::FileDialogResult{tooLong, 1}};
     form.act_import->trigger();
     ASSERT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
-                                      "more than one import takes.");
+    EXPECT_EQ(dialogs->shown[1].text, "无法导入风机清单“" + tooLong + "”：清单超过20000行，多于一次导入所能接受的行数。");
     EXPECT_EQ(classic::TheProject().Items.Count(), before + 10000);
     EXPECT_EQ(classic::TheProject().FileBytes(), project);
     EXPECT_EQ(form.lv1->topLevelItemCount(), before + 10000);
     EXPECT_TRUE(form.isVisible());
+}
+
+// The refusals of lists the import does not take are made by the file's readers, below the
+// translation service: each is one message in the program's language, and nothing is added.
+void NorvoRoad::ExpectImportRefusalsInItsLanguage(bool english)
+{
+    if (english) {
+        std::string config = folder.Read("lib/lg/config.ini");
+        const std::size_t at = config.find("default=cn");
+        ASSERT_NE(at, std::string::npos) << config;
+        folder.Write("lib/lg/config.ini", config.replace(at, 10, "default=en"));
+    }
+    TNorvoMainForm& form = Start();
+    norvo->Splash()->hide();
+    for (const testsupport::RefusedDutyList& list : testsupport::WriteRefusedDutyLists(folder.Path())) {
+        SCOPED_TRACE(list.what);
+        dialogs->shown.clear();
+        dialogs->fileAnswers = {platform::FileDialogResult{list.path, list.filterIndex}};
+        form.act_import->trigger();
+        ASSERT_EQ(dialogs->shown.size(), 2u);
+        EXPECT_EQ(dialogs->shown[1].text, english ? list.english : list.chinese);
+        EXPECT_EQ(classic::TheProject().Items.Count(), 0);
+        EXPECT_EQ(form.lv1->topLevelItemCount(), 0);
+    }
+}
+
+TEST_F(NorvoRoad, TheImportsRefusalsSpeakChinese)
+{
+    ExpectImportRefusalsInItsLanguage(false);
+}
+
+TEST_F(NorvoRoad, TheImportsRefusalsSpeakEnglish)
+{
+    ExpectImportRefusalsInItsLanguage(true);
 }

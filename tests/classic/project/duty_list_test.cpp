@@ -282,6 +282,11 @@ TEST(DutyListImport, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
         {"an ordinary workbook", xlsx("ordinary.xlsx", SpreadsheetList(10002, 20, NorvoListCell)), true, 10000},
         {"the most rows, as text", csv("most.csv", most), false, most},
         {"one row more, as text", csv("more.csv", most + 1), false, -1},
+        // What a spreadsheet program writes after a full list ends it, as it ends a shorter one.
+        {"the most rows, then lines of empty cells",
+         folder.Write("commas.csv", RepeatedLinesList(most, "1,AF,,5000,300") + ",,,,,\r\n,,,,,\r\n"), false, most},
+        {"the most rows, then a totals line without a number",
+         folder.WriteCp936("totals.csv", RepeatedLinesList(most, "1,AF,,5000,300") + ",合计,,100000,6000\r\n"), false, most},
         {"600,000 lines of a number", folder.Write("lines.csv", RepeatedLinesList(600000, "1")), false, -1},
         {"a short list ended before 600,000 lines",
          folder.Write("ended.csv", RepeatedLinesList(3, "1,AF,,5000,300") + ",end\r\n" + RepeatedLinesList(600000, "1")), false, 3},
@@ -300,8 +305,7 @@ TEST(DutyListImport, ListsOfMoreRowsThanAnImportTakesAreRefusedWhole)
             EXPECT_EQ(project.Items.Count(), 1 + c.imported);
         } catch (const platform::Exception& e) {
             EXPECT_EQ(c.imported, -1) << e.Message();
-            EXPECT_EQ(e.Message(), "Cannot import the duty list \"" + c.path + "\": it holds more than "
-                                       + std::to_string(most) + " rows, more than one import takes.");
+            EXPECT_EQ(e.Message(), "无法导入风机清单“" + c.path + "”：清单超过20000行，多于一次导入所能接受的行数。");
             EXPECT_EQ(project.Items.Count(), 1);
             EXPECT_FALSE(project.Modified);
         }

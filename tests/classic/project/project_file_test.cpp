@@ -339,7 +339,7 @@ TEST(ClassicProjectFile, AFileChangedWhileItIsReadIsRefusedAsDamaged)
         EXPECT_FALSE(project.LoadFromFile(path));
         EXPECT_TRUE(change->Changed());
         ExpectSameState(StateOf(project), before);
-        EXPECT_EQ(project.LoadError().rfind("工程文件已损坏或不完整，无法打开：\n" + path, 0), 0u) << project.LoadError();
+        EXPECT_EQ(project.LoadError(), "工程文件已损坏或不完整，无法打开：\n" + path + "\n文件在读取时被改动");
     }
 }
 
@@ -359,7 +359,7 @@ TEST(ClassicProjectFile, CountsAndLengthsBeyondTheFileAreDamage)
         ProjectFileContent content;
         const ProjectFileReadResult read = DecodeProjectFile(Generate(description), content);
         EXPECT_EQ(read.status, ProjectFileStatus::Damaged);
-        EXPECT_FALSE(read.error.empty());
+        EXPECT_FALSE(read.error.Key().empty());
     }
 }
 

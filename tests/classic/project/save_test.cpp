@@ -262,16 +262,19 @@ TEST(ClassicProjectSave, EnglishTextsComeFromNorvosLanguageFile)
     const struct {
         std::string bytes;
         const char* start;
+        const char* end; // why the file is damaged
     } refused[] = {
-        {classicproject_test::Generate(R"({"items": [{}], "cutAt": 40})"), "The project file is damaged"},
-        {"GARVEN", "This is not a project file of this program"},
-        {std::string(Norvo4ProjectFileStart) + "rest", "This is a Norvo4 project file"},
-        {classicproject_test::Generate(R"({"version": 110})"), "The project file was saved by a newer version"},
+        {classicproject_test::Generate(R"({"items": [{}], "cutAt": 40})"), "The project file is damaged",
+         "\nthe file ends at byte 40 inside a record"},
+        {"GARVEN", "This is not a project file of this program", ".qnz"},
+        {std::string(Norvo4ProjectFileStart) + "rest", "This is a Norvo4 project file", ".qnz"},
+        {classicproject_test::Generate(R"({"version": 110})"), "The project file was saved by a newer version", ".qnz"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.start);
         EXPECT_FALSE(project.LoadFromFile(folder.Write("p.qnz", r.bytes)));
         EXPECT_EQ(project.LoadError().rfind(r.start, 0), 0u) << project.LoadError();
+        EXPECT_TRUE(project.LoadError().ends_with(r.end)) << project.LoadError();
     }
     EXPECT_FALSE(project.LoadFromFile(folder.File("missing.qnz")));
     EXPECT_EQ(project.LoadError().rfind("The project file cannot be opened:", 0), 0u) << project.LoadError();

@@ -321,4 +321,47 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The axial sheet shows where the list's weight comes from: the fan's weight, its motor's (the
+// motor the sheet names, at its weight in the motor tables) and their sum, in both languages; the
+// equipment list gives the fan that sum with its fittings.
+TEST_F(DocumentsOfOneFan, TheAxialSheetAddsTheMotorsWeightToTheFansAsTheListDoes)
+{
+    struct Captions {
+        const char* language;
+        const char* motorName;
+        const char* fan;
+        const char* motor;
+        const char* total;
+    };
+    const Captions languages[] = {
+        {"cn", "电机型号", "风机重量 (kg)", "电机重量 (kg)", "总重量 (kg)"},
+        {"en", "Motor type", "Fan weight (kg)", "Motor weight (kg)", "Total weight (kg)"},
+    };
+    for (const Captions& c : languages) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language);
+        Project().Items.Clear();
+        FanSelItem& item = AddSelectedItem(Duties[2], "EF-07");
+        std::unique_ptr<CMVQReport> sheet = COutputReport().CreateDataSheet(item);
+        ASSERT_TRUE(sheet);
+        const report::Document doc = sheet->GridReport->Generate(report::OutputKind::Export);
+        ASSERT_FALSE(doc.pages.empty());
+        const PrintedSheet printed(doc.pages[0]);
+        const std::optional<TableMotor> named = FindTableMotor(printed.Beside(c.motorName));
+        ASSERT_TRUE(named) << printed.Beside(c.motorName);
+        const double fan = Number(printed.Beside(c.fan));
+        ASSERT_GT(fan, 0);
+        EXPECT_NEAR(Number(printed.Beside(c.motor)), named->motor->Weight, 0.005) << printed.Beside(c.motor);
+        const double total = Number(printed.Beside(c.total));
+        EXPECT_NEAR(total, fan + named->motor->Weight, 0.05) << printed.Beside(c.total);
+        if (std::string(c.language) == "cn") {
+            ExportLists("axial");
+            if (HasFatalFailure())
+                return;
+            EXPECT_NEAR(Number(row.at("重量")), total + FittingsWeight(item), 0.5 + 1e-6);
+        }
+    }
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -123,6 +124,63 @@ TEST(ClassicBeltDrive, DesignsForASampleCandidate)
     InFolder quiet;
     EXPECT_EQ(DesignBeltDrive(SampleCatalogue(), request), 0);
     EXPECT_FALSE(std::filesystem::exists(MsgLogFileName));
+}
+
+// The sample's KT4-72 A 5.6 at 8000 m3/h and 700 Pa as Norvo's window selects it (10 % motor
+// margin): its required power of 2.02 kW gives the 2.2 kW four-pole motor, whose check refuses the
+// drives at 1450 r/min (the fan needs 1.88 kW there, 2.44 kW with the series' factor of 1.3).
+TEST(ClassicBeltDrive, EachDriveCarriesTheSmallestMotorItsCheckAccepts)
+{
+    InFolder here;
+    BeltSelectionRequest selection;
+    selection.category = "空调离心风机";
+    selection.fanUse = "通风";
+    selection.seriesList = "KT4-72";
+    selection.subTypeList = "A";
+    selection.flow = 8000;
+    selection.pressure = 700;
+    selection.margin = 10;
+    SelectBeltFans(SampleCatalogue(), selection);
+    const std::vector<CResultRecord> fans = Candidates();
+    const auto fan = std::find_if(fans.begin(), fans.end(), [](const CResultRecord& r) { return r.Text(2) == "5.6"; });
+    ASSERT_NE(fan, fans.end());
+    BeltDriveRequest request = RequestFor(*fan);
+    request.poles = {false, true, false, false};
+    request.useLayout = false;
+    request.givenDistance = 500;
+    request.allPairs = true;
+    request.maxDeviation = 50;
+    request.minBearingLife = 0;
+    request.margin = 10;
+    ASSERT_GT(DesignBeltDrive(SampleCatalogue(), request), 0);
+    int largerMotors = 0;
+    for (const CResultRecord& d : Candidates()) {
+        EXPECT_TRUE(MotorCarries(d.values[51], d.values[1])) << d.values[11] << " r/min, " << d.values[1] << " kW";
+        EXPECT_GE(d.values[1], request.requiredPower);
+        if (d.values[1] > 2.2) {
+            ++largerMotors;  // only where the smallest one would be refused (the motors turn alike)
+            EXPECT_FALSE(MotorCarries(d.values[51], 2.2)) << d.values[11] << " r/min";
+        }
+    }
+    EXPECT_GT(largerMotors, 0);
+
+    // A pole count without a larger motor keeps the smallest: the drives are listed as before, and
+    // the check tells why they cannot be stored.
+    CParaData catalogue;
+    catalogue.LoadMotor(StagedCataloguePath());
+    catalogue.LoadFan(StagedCataloguePath());
+    CMyList<CMotor>& fourPoles = catalogue.GetMotorList(0, 1);
+    for (int m = fourPoles.Count() - 1; m >= 0; --m)
+        if (fourPoles.Get(m)->RatedPower > 2.2)
+            fourPoles.Delete(m);
+    const int designs = DesignBeltDrive(catalogue, request);
+    ASSERT_GT(designs, 0);
+    int refused = 0;
+    for (const CResultRecord& d : Candidates()) {
+        EXPECT_EQ(d.values[1], 2.2);
+        refused += !MotorCarries(d.values[51], d.values[1]);
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ClassicBeltDrive, PairsAroundTheRatioAndStopLinesForRejectedOnes)

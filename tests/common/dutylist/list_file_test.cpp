@@ -57,6 +57,5 @@ TEST(DutyListFile, TextInCodePage936OrMarkedUtf8AndAClearMessageForAFileTooLarge
     EXPECT_EQ(MessageOf(missing), "Cannot open file \"" + missing + "\".");
     const std::string huge = folder.Write("huge.csv", "1\r\n");
     ASSERT_EQ(::truncate(huge.c_str(), (64 << 20) + 1), 0);
-    EXPECT_EQ(MessageOf(huge), "Cannot import the duty list \"" + huge + "\": the file is larger than 64 MB, more than "
-                                "a duty list can be.");
+    EXPECT_EQ(MessageOf(huge), "无法导入风机清单“" + huge + "”：文件大于64 MB，风机清单不会有这样大。");
 }

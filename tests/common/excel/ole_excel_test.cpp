@@ -186,8 +186,8 @@ TEST(COLEExcel, OpeningFailuresReachTheCaller)
         ASSERT_TRUE(excel.Open(0));
         const std::string message = MessageOf([&] { excel.OpenWorkbook(missing); });
         EXPECT_NE(message.find(missing), std::string::npos) << message;
-        EXPECT_NE(message.find("does not exist"), std::string::npos) << message;
-        EXPECT_NE(MessageOf([&] { excel.OpenWorkbook(FixturePath("password.xls")); }).find("password"), std::string::npos);
+        EXPECT_NE(message.find("文件不存在"), std::string::npos) << message;
+        EXPECT_NE(MessageOf([&] { excel.OpenWorkbook(FixturePath("password.xls")); }).find("文件受密码保护。"), std::string::npos);
         EXPECT_THROW(excel.SelectActiveSheet(), platform::Exception);
 
         // The import ends at a read error without Quit; the wrapper's end still closes the file,

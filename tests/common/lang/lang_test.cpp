@@ -3,12 +3,16 @@
 #include "common/xml/XMLDocument.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -150,6 +154,84 @@ TEST_F(LangTest, TranslationLookUps)
     EXPECT_EQ(service.GetGroup("TMainUnit *")->TranslateWide(u"保存", "d"), "Save");
     EXPECT_EQ(service.GetGroup("TMainUnit *")->TranslateWide(u"", "d"), "empty key") << "the wide key is looked up when empty";
     EXPECT_EQ(LgText("TMainUnit *", "保存"), "Save");
+}
+
+// A refusal a file reader makes below the service reaches the user in the program's language: each
+// of its texts is translated first, and its arguments go in afterwards, wherever the translation
+// puts them; an argument is never read as a key or as a place of its own.
+TEST_F(LangTest, AMessageMadeBelowTheServiceIsTranslatedBeforeItsArgumentsGoIn)
+{
+    MakeLanguageFolder(kConfig, R"(<?xml version="1.0" encoding="UTF-8"?>
+<root language="en"><trans><group name="TMainUnit *">
+  <item name="无法读取“%1”：%2" value="%2 Cannot read &quot;%1&quot;."/>
+  <item name="文件已损坏（%1）。" value="The file is damaged (%1)."/>
+  <item name="某条记录过短" value="a record is too short"/>
+  <item name="保存" value="Save"/>
+</group></trans></root>)");
+    CMultiLanguage::GetInstance().LoadConfig(folder.Path() + "lib/lg/");
+    using platform::UserText;
+    const auto refusal = [](std::string path, UserText cause) {
+        return UserText("无法读取“%1”：%2").Arg(std::move(path)).Arg(std::move(cause));
+    };
+    const UserText damaged = UserText("文件已损坏（%1）。").Arg(UserText("某条记录过短"));
+    const struct {
+        const char* what;
+        UserText message;
+        std::string english;
+        std::string chinese;
+    } cases[] = {
+        {"a cause inside a refusal", refusal("/a/清单.xls", damaged),
+         "The file is damaged (a record is too short). Cannot read \"/a/清单.xls\".",
+         "无法读取“/a/清单.xls”：文件已损坏（某条记录过短）。"},
+        {"an argument that is a key, or holds places", refusal("保存%2%1", UserText::Plain("保存")),
+         "保存 Cannot read \"保存%2%1\".", "无法读取“保存%2%1”：保存"},
+        {"a text without a translation", UserText("没有译文%1。").Arg(7), "没有译文7。", "没有译文7。"},
+        {"a place without an argument", UserText("文件已损坏（%1）。"), "The file is damaged (%1).", "文件已损坏（%1）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LgText("TMainUnit *", c.message), c.english);
+        EXPECT_EQ(c.message.Shown(), c.chinese);
+        EXPECT_EQ(platform::Exception(c.message).Message(), c.chinese) << "untranslated, the Chinese text";
+        EXPECT_EQ(LgText("TMainUnit *", platform::Exception(c.message).Text()), c.english);
+    }
+    // A plain message reads the same in every language.
+    EXPECT_EQ(LgText("TMainUnit *", platform::Exception("保存").Text()), "保存");
+}
+
+// Every Chinese text of a refusal that the readers of a duty list's file make (the list's bounds,
+// the workbook's causes) has its English text in both programs' language files, in the group of
+// the window that shows it.
+TEST(ShippedLanguageData, EveryRefusalOfADutyListsFileHasItsEnglishText)
+{
+    std::vector<std::string> keys;
+    const std::regex quotedText(R"re((?:UserText|Damaged)\("([^"]*)"\))re");
+    for (const char* folder : {"/platform/spreadsheet", "/common/dutylist"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(NORVO_SOURCE_DIR) + folder)) {
+            std::string source;
+            ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), source));
+            for (std::sregex_iterator it(source.begin(), source.end(), quotedText), end; it != end; ++it) {
+                const std::string text = (*it)[1];
+                if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                    keys.push_back(text);
+            }
+        }
+    }
+    ASSERT_GE(keys.size(), 40u) << "the readers' refusals are found";
+    const struct {
+        const char* file;
+        const char* group;
+    } programs[] = {
+        {NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg", "TMainUnit *"},
+        {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TNorvoMainForm *"},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.file);
+        CMultiLanguage english(LgRevision::Current);
+        english.LoadLanguageFile(program.file);
+        for (const std::string& key : keys)
+            EXPECT_NE(english.GetGroup(program.group)->Translate(key, ""), "") << key;
+    }
 }
 
 TEST_F(LangTest, LanguageFilesInOtherEncodingsMatchTheSameKeys)

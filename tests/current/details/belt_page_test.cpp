@@ -1,6 +1,7 @@
 // The belt-drive page on the workbench over the sample catalogue: drives designed for a real
 // belt-driven candidate, listed, chosen, saved and read back from the project file; the input
-// checks; what "保存" refuses to store.
+// checks; what "保存" refuses to store; a stored drive near the speed of every belt-driven candidate
+// of a few duties.
 #include "tests/current/details/DetailPagesFixture.h"
 
 #include "common/catalogue/CatalogueLayout.h"
@@ -383,3 +384,91 @@ TEST_F(DetailPagesTest, SaveStoresOnlyADriveTheLastDesignRunStillLists)
     EXPECT_EQ(item.beltDriveState, 1);
     EXPECT_FALSE(page.btnSave->isEnabled());
 }
+
+namespace {
+
+// How far a drive may turn the fan off the candidate's speed: 2 %. Standard pulleys give no ratio
+// between 1:1 and 1.05, so a fan 2 to 3 % off its motor's speed (whose pole count the page does not
+// let the user change) gets the nearer of the two, within 3 %.
+double AllowedDeviation(double fanSpeed, double motorSpeed)
+{
+    const double off = motorSpeed > 0 ? std::fabs(std::log(fanSpeed / motorSpeed)) : 0;
+    return (off > std::log(1.02) && off < std::log(1.03) ? 0.03 : 0.02) * fanSpeed;
+}
+
+// Every belt-driven candidate of a duty over the sample's belt series: each chosen in turn as the
+// workbench chooses it (the candidate, then the motor of the project's brand), the belt page shown,
+// "选型" with the page's own pole tick, section tick and distance, and the listed drives near the
+// candidate's speed clicked in list order until "保存" stores one.
+class BeltCandidatesOfADuty : public DetailPagesTest, public ::testing::WithParamInterface<std::pair<double, double>> {
+protected:
+    FanSelItem& AddDutyItem(double flow, double pressure)
+    {
+        auto item = std::make_unique<FanSelItem>(Project().NextFreeNumber(), 1, flow, 0, 0, pressure, 0);
+        item->useCode = "ptfj";
+        item->fanTypeCode = "0101";
+        for (const char* name : {"KT4-72", "KT11-74", "MOXT"}) {
+            auto* series = new SerieName;
+            series->name = name;
+            item->series.Add(series);
+        }
+        FanSelItem& added = *item;
+        Project().items.Add(item.release());
+        return added;
+    }
+
+    // Whether a drive near the speed was stored.
+    bool StoreADriveNearTheSpeed(TDgvUnit& unit, FanSelItem& item, int candidate)
+    {
+        item.SelectResult(candidate);
+        item.SetMotorSpecs("");
+        item.SetMotor(item.motorType, item.motorBrand);
+        const double speed = item.GetSelectedResult()->values[0];
+        ClickButton(unit.btnSheet[1]);
+        ClickButton(unit.btnSheet[4]);
+        ClickButton(beltPage->btnSelect);
+        for (int row = 2; row < List().RowCount() && !item.beltDriveSaved; ++row) {
+            const CResultRecord* drive = GlobalCalResult().GetItem(List().RowNumber(row));
+            if (!drive || std::fabs(drive->values[11] - speed) > AllowedDeviation(speed, drive->values[2]))
+                continue;
+            ClickRow(row);
+            if (beltPage->SelectedDrive() != List().RowNumber(row))
+                continue;  // refused: the centre distance lies outside the drive's range
+            ClickButton(beltPage->btnSave);
+            if (!item.beltDriveSaved) {
+                ClickButton(unit.btnSheet[1]);
+                ClickButton(unit.btnSheet[4]);
+                ClickButton(beltPage->btnSelect);
+            }
+        }
+        return item.beltDriveSaved;
+    }
+};
+
+} // namespace
+
+TEST_P(BeltCandidatesOfADuty, EachGetsADriveAtItsSpeedThatThePageStores)
+{
+    const auto [flow, pressure] = GetParam();
+    FanSelItem& item = AddDutyItem(flow, pressure);
+    ASSERT_TRUE(item.Select());
+    ASSERT_GE(item.results.GetCount(), 4);
+    TDgvUnit& unit = OpenOnProject();
+    for (int i = 0; i < item.results.GetCount(); ++i) {
+        const bool stored = StoreADriveNearTheSpeed(unit, item, i);
+        const CResultRecord& c = *item.GetSelectedResult();
+        const double speed = c.values[0];
+        const std::string what =
+            c.Text(9) + " at " + std::to_string(flow) + " m3/h, " + std::to_string(pressure) + " Pa";
+        EXPECT_TRUE(stored) << what << ", " << speed << " r/min";
+        if (!stored)
+            continue;
+        const CResultRecord& drive = item.beltDrive;
+        EXPECT_NEAR(drive.values[11], speed, AllowedDeviation(speed, drive.values[2])) << what;
+        EXPECT_EQ(item.beltDriveState, 1) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourDuties, BeltCandidatesOfADuty,
+                         ::testing::Values(std::pair{3000.0, 400.0}, std::pair{6000.0, 800.0},
+                                           std::pair{8000.0, 700.0}, std::pair{12000.0, 900.0}));

@@ -17,6 +17,7 @@
 #include "current/LogWin.h"
 #include "current/MainUnit.h"
 #include "current/MapUnit.h"
+#include "current/OutputReport.h"
 #include "current/PartsUnit.h"
 #include "current/PrjUnit.h"
 #include "current/SmartSetUnit.h"
@@ -30,10 +31,12 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "project/CatalogueLookup.h"
 #include "project/FanSelProject.h"
 #include "selection/Calresultunit.h"
 #include "selection/CheckCommon.h"
@@ -42,8 +45,11 @@
 #include "tests/current/ModalDriver.h"
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/platform/report/WorkbookTexts.h"
 #include "tests/support/GeneratedWorkbooks.h"
+#include "tests/support/RefusedDutyLists.h"
 #include "tests/support/LiveDialogs.h"
+#include "tests/support/MotorTag.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -146,6 +152,8 @@ protected:
         TheGlobalData().languageCode = "cn";
         TheFanSelProject().NewUntitled();
     }
+
+    void ExpectImportRefusalsInItsLanguage(bool english);
 
     // Starts the program as its entry point does, the splash answered with one of its buttons.
     TMainUnit& Start(const char* splashButton)
@@ -644,6 +652,93 @@ TEST_F(Norvo4RoadTest, AnOldRecoveryCopyIsNotOfferedOverANewerSave)
     }
 }
 
+// One direct-driven item: the fan with a four-pole motor of its own chosen by its row, then the duty
+// selected again, whose first fan (a two-pole 220 V fan without a motor of its own) is applied. It
+// gets the motor that a new item selected at the same duty gets: the workbench's list, the data
+// sheet's weight, and the equipment and fittings lists name one motor of the fan's own poles for both
+// items. The motor of the fan chosen before stayed on it.
+TEST_F(Norvo4RoadTest, ASelectionAfterAChosenFanGivesItsFirstFanTheMotorThatFitsIt)
+{
+    TMainUnit& window = Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    SelectDuty(DirectDriven, "4000", "600");
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+    const FanSelItem& work = Workbench().workItem;
+    const CResultRecord first = *work.results.GetItem(0);
+    ASSERT_TRUE(first.Text(2).empty()) << "the first fan names a motor of its own: " << first.Text(9);
+    const int poles = work.GetPoles(&first);
+    int ownOtherPoles = -1;
+    for (int i = 0; i < work.results.GetCount(); ++i) {
+        const CResultRecord& c = *work.results.GetItem(i);
+        if (!c.Text(2).empty() && work.GetPoles(&c) != poles)
+            ownOtherPoles = i;
+    }
+    ASSERT_GE(ownOtherPoles, 0) << "no fan with a motor of its own of other poles";
+    for (int i = 1; i < work.results.GetCount(); ++i)
+        ClickRow(Workbench().FindRow(i));
+    ClickRow(Workbench().FindRow(ownOtherPoles));
+    ASSERT_EQ(work.selectedIndex, ownOtherPoles);
+    ASSERT_EQ(work.motorName, work.results.GetItem(ownOtherPoles)->Text(2));
+    Click(Workbench().btnSelection);
+    ASSERT_EQ(work.selectedIndex, 0) << dialogs->Transcript();
+    ASSERT_EQ(work.GetModelName(), first.Text(9));
+    Click(Workbench().btn4);
+    // A new item of the same duty, its first fan applied.
+    SelectDuty(DirectDriven, "4000", "600");
+    Click(Workbench().btn4);
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
+    FanSelItem& chosenBefore = *TheFanSelProject().items.Get(0);
+    FanSelItem& fresh = *TheFanSelProject().items.Get(1);
+    ASSERT_EQ(chosenBefore.GetModelName(), fresh.GetModelName());
+
+    // The workbench's rows, item number aside.
+    Rows rows = ListRows();
+    ASSERT_EQ(rows.size(), 2u);
+    rows[0][1] = rows[1][1];
+    EXPECT_EQ(rows[0], rows[1]);
+
+    // The data sheet: the fan and its motor weigh the same.
+    const auto totalWeight = [](FanSelItem& item) {
+        auto sheet = COutputReport().CreateDataSheet(item);
+        report::Parameter* weight = sheet ? sheet->GridReport->ParameterByName("TotalWeight") : nullptr;
+        return weight ? weight->DisplayText() : std::string("<none>");
+    };
+    EXPECT_EQ(totalWeight(chosenBefore), totalWeight(fresh));
+
+    // 整体输出: the equipment list's motor tag and the fittings list's motor row of each item.
+    const std::string workbook = folder.Path() + "清单";
+    dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
+    Click(Button(&window, "btnexport"));
+    const std::vector<reporttest::SheetTexts> sheets = reporttest::ReadWorkbook(workbook + ".xlsx");
+    ASSERT_EQ(sheets.size(), 3u) << dialogs->Transcript();
+    const std::vector<reporttest::ListRow> equipment = sheets[0].ListRows("序号");
+    const std::vector<reporttest::ListRow> fittings = sheets[1].ListRows("序号");
+    ASSERT_EQ(equipment.size(), 2u);
+    std::vector<reporttest::ListRow> motorRows;
+    for (const FanSelItem* item : {&chosenBefore, &fresh})
+        for (const reporttest::ListRow& row : fittings)
+            if (row.at("序号") == std::to_string(item->number)) {
+                motorRows.push_back(row);
+                break;
+            }
+    ASSERT_EQ(motorRows.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the item whose fan was chosen before" : "the new item");
+        const reporttest::ListRow& motor = motorRows[i];
+        const CMyRecord* row =
+            project::FirstRecord(catalogue::SlotMotors, "Specs2", {motor.at("配件"), motor.at("品牌"), motor.at("规格")});
+        ASSERT_NE(row, nullptr) << motor.at("配件") << " " << motor.at("品牌") << " " << motor.at("规格");
+        EXPECT_EQ(row->GetText("tag"), equipment[i].at("电机功率"));
+        double power = 0;
+        int tagPoles = 0;
+        ASSERT_TRUE(testsupport::ParseMotorTag(equipment[i].at("电机功率"), power, tagPoles)) << equipment[i].at("电机功率");
+        EXPECT_EQ(tagPoles, poles);
+    }
+    EXPECT_EQ(motorRows[0].at("规格"), motorRows[1].at("规格"));
+    EXPECT_EQ(equipment[0].at("电机功率"), equipment[1].at("电机功率"));
+    EXPECT_EQ(equipment[0].at("重量(kg)"), equipment[1].at("重量(kg)"));
+}
+
 // A belt-driven duty of the checked series through the workbench: its candidates go through the
 // motor check, which gives some a larger motor or refuses them, as the engine alone would not.
 TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
@@ -908,8 +1003,7 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     TImageButton* import = Button(&window, "btnimport");
     EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
-    EXPECT_EQ(dialogs->shown[1].text.rfind("Cannot read the workbook \"" + damaged + "\": the file is damaged", 0), 0u)
-        << dialogs->Transcript();
+    EXPECT_EQ(dialogs->shown[1].text.rfind("无法读取工作簿“" + damaged + "”：文件已损坏", 0), 0u) << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().GetItemCount(), items);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows(), rows);
@@ -943,12 +1037,41 @@ TEST_F(Norvo4RoadTest, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTak
     TImageButton* import = Button(&window, "btnimport");
     EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
-    EXPECT_EQ(dialogs->shown[1].text, "Cannot import the duty list \"" + tooLong + "\": it holds more than 20000 rows, "
-                                      "more than one import takes.");
+    EXPECT_EQ(dialogs->shown[1].text, "无法导入风机清单“" + tooLong + "”：清单超过20000行，多于一次导入所能接受的行数。");
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 10000);
     EXPECT_EQ(TheFanSelProject().FileBytes(), project);
     EXPECT_EQ(ListRows().size(), 10000u);
     EXPECT_TRUE(window.isVisible());
+}
+
+// The refusals of lists the import does not take are made by the file's readers, below the
+// translation service: each is one message in the program's language, and nothing is added.
+void Norvo4RoadTest::ExpectImportRefusalsInItsLanguage(bool english)
+{
+    if (english)
+        folder.WriteLanguageConfig("en");
+    TMainUnit& window = Start("ImageButton1");
+    TImageButton* import = Button(&window, "btnimport");
+    for (const testsupport::RefusedDutyList& list : testsupport::WriteRefusedDutyLists(folder.Path())) {
+        SCOPED_TRACE(list.what);
+        dialogs->shown.clear();
+        dialogs->fileAnswers = {platform::FileDialogResult{list.path, list.filterIndex}};
+        // The button's click inside the guard, as for a damaged list.
+        EXPECT_FALSE(platform::RunGuarded([&] { import->OnClick(import); }));
+        ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
+        EXPECT_EQ(dialogs->shown[1].text, english ? list.english : list.chinese);
+        EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
+    }
+}
+
+TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakChinese)
+{
+    ExpectImportRefusalsInItsLanguage(false);
+}
+
+TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakEnglish)
+{
+    ExpectImportRefusalsInItsLanguage(true);
 }
 
 } // namespace

@@ -338,11 +338,18 @@ TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesRiseEvenlyToTheMaximumSpeedAndEf
 }
 
 // A model row that names its motor names one of its own power and poles: the model's own motors
-// (what the sheets and lists show of it) hold the name with that tag, and where the motor table
-// lists the same name, it lists it with that power and those poles. The tag is looked up by the
-// variant text alone, so one variant text stands for one tag in every series.
+// (what the sheets and lists show of it) hold the name with that tag and a variant text of the
+// frame the name gives, and where the motor table lists the same name, it lists it with that power
+// and those poles; outline rows kept for one motor of the model name that motor. The tag is looked
+// up by the variant text alone, so one variant text stands for one tag in every series. The rows of
+// names that saved projects hold stay.
 TEST_F(SampleCatalogueTest, EveryMotorAModelRowNamesHasThatRowsPowerAndPoles)
 {
+    const auto withoutHyphens = [](std::string text) {
+        std::erase(text, '-');
+        return text;
+    };
+    const CMyTable& outlines = Table(catalogue::SlotOutlineDrawings);
     const CMyTable& motors = Table(catalogue::SlotMotors);
     int named = 0;
     for (const int slot : {catalogue::SlotDirectModels, catalogue::SlotPipeModels}) {
@@ -365,6 +372,19 @@ TEST_F(SampleCatalogueTest, EveryMotorAModelRowNamesHasThatRowsPowerAndPoles)
             ASSERT_TRUE(ParseMotorTag(own->GetText("tag"), tagPower, tagPoles)) << own->GetText("tag");
             EXPECT_NEAR(tagPower, power, 1e-4) << own->GetText("tag");
             EXPECT_EQ(tagPoles, poles) << own->GetText("tag");
+            // One frame: "YE3-100L2-4" is "100L2-4", "YSK-110-2" is "YSK110-2".
+            EXPECT_TRUE(withoutHyphens(name).ends_with(withoutHyphens(own->GetText("specs")))) << own->GetText("specs");
+            std::vector<std::string> outlineMotors;
+            for (int j = 0; j < outlines.RecordCount(); ++j) {
+                const CMyRecord& outline = *outlines.RecordAt(j);
+                if (outline.GetText("fanmodel") == m.GetText("Series") + "_" + m.GetText("ModelName") &&
+                    !outline.GetText("motormodel").empty())
+                    outlineMotors.push_back(outline.GetText("motormodel"));
+            }
+            if (!outlineMotors.empty()) {
+                EXPECT_NE(std::find(outlineMotors.begin(), outlineMotors.end(), name), outlineMotors.end())
+                    << "outline rows of " << ::testing::PrintToString(outlineMotors);
+            }
             for (int j = 0; j < motors.RecordCount(); ++j) {
                 const CMyRecord& motor = *motors.RecordAt(j);
                 if (motor.GetText("MotorName") != name)
@@ -383,6 +403,9 @@ TEST_F(SampleCatalogueTest, EveryMotorAModelRowNamesHasThatRowsPowerAndPoles)
         const auto known = tagOfSpecs.emplace(motor.GetText("specs"), motor.GetText("tag")).first;
         EXPECT_EQ(known->second, motor.GetText("tag")) << motor.GetText("Series") << " " << motor.GetText("specs");
     }
+    for (const char* series : {"KD-11", "KD-11 直联"})
+        for (const char* saved : {"YE3-90S-2", "YE3-100L-4"})
+            EXPECT_NE(project::FirstRecord(catalogue::SlotSeriesMotors, {}, {series, saved}), nullptr) << series << " " << saved;
 }
 
 TEST_F(SampleCatalogueTest, EveryFanKindFindsAFanByHandAndByTheSmartButtonAndItsSheetShowsEveryValue)

@@ -1,6 +1,7 @@
 // The workbench and the project-data page as the program makes them, with the items' own selection
 // runs over the sample catalogue: an ordinary selection with a candidate picked and applied, the
-// smart re-selection of ticked items, and the motor brand changed from the page.
+// smart re-selection of ticked items, the motor brand changed from the page, and the list's columns
+// as the shipped layout sets them.
 #include "common/catalogue/DataMgr.h"
 #include "controls/ControlEdit.h"
 #include "controls/ImageButton.h"
@@ -18,6 +19,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
 #include "tests/current/ProgramFolder.h"
+#include "tests/support/PictureTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,6 +29,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using norvo4_test::ModalDriver;
 
@@ -218,6 +221,23 @@ TEST_F(SampleWindowsTest, ABrandChangedOnThePageSetsTheMotorsOfTheItems)
     EXPECT_EQ(Project().brandByPart.Get("ptdj"), "VORK");
     PrjUnit->SaveToProject();
     EXPECT_EQ(Project().brandByPart.Get("ptdj"), "ABB");
+}
+
+// An import of a duty list numbers up to 20,000 items: the number column shows each number whole,
+// as the list paints it.
+TEST_F(SampleWindowsTest, TheNumberColumnShowsFiveDigitItemNumbersWhole)
+{
+    const std::vector<std::string> numbers = {"9999", "10000", "18888", "20000"};
+    for (const std::string& number : numbers)
+        AddItem(std::stoi(number), 6000, 600).RefreshDisplayMap(); // as an import leaves them
+    TDgvUnit& unit = OpenWorkbench();
+    unit.RefreshItemList();
+    ASSERT_EQ(unit.lv1->Cells(2, 0), "序号");
+    std::string painted;
+    for (const testsupport::PlacedText& text : testsupport::WidgetTexts(*unit.lv1))
+        painted += "[" + text.text + "] ";
+    for (const std::string& number : numbers)
+        EXPECT_NE(painted.find("[" + number + "]"), std::string::npos) << number << " among " << painted;
 }
 
 } // namespace

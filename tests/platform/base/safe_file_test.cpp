@@ -245,30 +245,42 @@ TEST_F(SafeFileReading, ABusErrorSentByAnotherProcessEndsTheProgram)
         DiedOfBusError, kBusErrorReport);
 }
 
-// Where the program handles bus errors itself, a sent one goes to its handler, and the guard stays:
-// a file cut short afterwards still reads as zeros instead of ending the program.
+// Where the program handles bus errors itself, a sent one goes to its handler; where it ignores
+// them, a sent one is ignored. Either way the guard stays: a file cut short afterwards still reads
+// as zeros instead of ending the program.
 int sentBusErrors = 0;
 
-TEST_F(SafeFileReading, ABusErrorSentToAProgramThatHandlesItLeavesTheGuardInPlace)
+TEST_F(SafeFileReading, ABusErrorSentToAProgramThatHandlesOrIgnoresItLeavesTheGuardInPlace)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the guard installs once per process: a fresh one
-    const std::string path = folder.Write("cut.bin", std::string(3 * 4096, 'x'));
-    EXPECT_EXIT(
-        {
-            struct sigaction own {};
-            own.sa_handler = [](int) { ++sentBusErrors; };
-            sigemptyset(&own.sa_mask);
-            if (::sigaction(SIGBUS, &own, nullptr) != 0)
-                std::_Exit(kSetUpFailed);
-            platform::FileBytes file;
-            if (!file.Open(path) || ::kill(::getpid(), SIGBUS) != 0 || sentBusErrors != 1 ||
-                ::truncate(path.c_str(), 0) != 0)
-                std::_Exit(kSetUpFailed);
-            const std::string_view bytes = file.Bytes();
-            const bool zeros = bytes.size() == 3 * 4096 && bytes.find_first_not_of('\0') == std::string_view::npos;
-            std::_Exit(zeros && !file.Intact() ? kReadOn : kSetUpFailed);
-        },
-        ::testing::ExitedWithCode(kReadOn), "");
+    const struct {
+        const char* what;
+        void (*handler)(int);
+        int handled; // sent bus errors the program's handler counts
+    } cases[] = {
+        {"handled", [](int) { ++sentBusErrors; }, 1},
+        {"ignored", SIG_IGN, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Write(std::string(c.what) + ".bin", std::string(3 * 4096, 'x'));
+        EXPECT_EXIT(
+            {
+                struct sigaction own {};
+                own.sa_handler = c.handler;
+                sigemptyset(&own.sa_mask);
+                if (::sigaction(SIGBUS, &own, nullptr) != 0)
+                    std::_Exit(kSetUpFailed);
+                platform::FileBytes file;
+                if (!file.Open(path) || ::kill(::getpid(), SIGBUS) != 0 || sentBusErrors != c.handled ||
+                    ::truncate(path.c_str(), 0) != 0)
+                    std::_Exit(kSetUpFailed);
+                const std::string_view bytes = file.Bytes();
+                const bool zeros = bytes.size() == 3 * 4096 && bytes.find_first_not_of('\0') == std::string_view::npos;
+                std::_Exit(zeros && !file.Intact() ? kReadOn : kSetUpFailed);
+            },
+            ::testing::ExitedWithCode(kReadOn), "");
+    }
 }
 
 } // namespace

@@ -87,6 +87,12 @@ inline void WriteSheetPartXlsx(const std::string& path, const std::string& sheet
     WriteZip(path, testsupport::WorkbookOfSheetPart(sheetPart, table));
 }
 
+// How a refusal of the workbook at `path` starts, untranslated (the program translates it).
+inline std::string WorkbookRefusal(const std::string& path)
+{
+    return "无法读取工作簿“" + path + "”：";
+}
+
 // The refusal of a sheet part whose markup is not well formed, worded from a parse of the whole part:
 // what the parser found and the byte it stopped at, counted from the part's start.
 inline std::string DamagedSheetMessage(const std::string& path, std::string sheetPart)
@@ -95,7 +101,7 @@ inline std::string DamagedSheetMessage(const std::string& path, std::string shee
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     EXPECT_FALSE(result) << "the whole part parses";
-    return "Cannot read the workbook \"" + path + "\": the part \"" + SheetPartName + "\" is damaged ("
+    return WorkbookRefusal(path) + "the part \"" + SheetPartName + "\" is damaged ("
            + result.description() + " at byte " + std::to_string(result.offset) + ").";
 }
 

@@ -97,7 +97,7 @@ TEST(XlsWorkbook, EveryByteOverwrittenGivesTheMessageOrTheCellsTheBytesHold)
             file.put(value);
             file.flush();
         };
-        const std::string prefix = "Cannot read the workbook \"" + path + "\": ";
+        const std::string prefix = spreadsheet_test::WorkbookRefusal(path);
         std::vector<std::string> faults;
         int reads = 0, messages = 0;
         for (std::size_t at = 0; at < original.size() && faults.size() < 10; ++at) {

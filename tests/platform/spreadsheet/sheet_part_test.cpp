@@ -56,7 +56,7 @@ std::string Refusal(const std::string& path)
 
 std::string DamagedPartPrefix(const std::string& path, const std::string& part)
 {
-    return "Cannot read the workbook \"" + path + "\": the part \"" + part + "\" is damaged (";
+    return WorkbookRefusal(path) + "the part \"" + part + "\" is damaged (";
 }
 
 // Texts in the byte forms of each encoding.

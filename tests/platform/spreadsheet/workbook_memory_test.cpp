@@ -104,8 +104,8 @@ TEST(Workbook, ASheetWhoseCellsCopyOneLongTextPastTheBoundIsRefused)
             EXPECT_EQ(CellText(sheet.At(4, 14)).size(), 65535u);
         } catch (const platform::Exception& e) {
             EXPECT_TRUE(c.refused) << e.Message();
-            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + c.path + "\": the sheet ", 0), 0u) << e.Message();
-            EXPECT_NE(e.Message().find("64 MB"), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(c.path) + "工作表“", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find("的单元格和文字超过64 MB"), std::string::npos) << e.Message();
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(c.path));
     }
@@ -146,10 +146,10 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
     };
     const Case cases[] = {
         {"one_cell_repeated", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 8u << 20) + "</row>",
-         "", "the sheet \"Sheet1\" holds more than 64 MB", 0},
+         "", "工作表“Sheet1”的单元格和文字超过64 MB", 0},
         {"empty_cells", Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 6u << 20), "", "", 0},
         {"more_cells_than_a_list", Repeated("<row>" + Repeated("<c/>", 16000) + "</row>", (kMaxSheetCells + 16000) * 4), "",
-         "the sheet \"Sheet1\" holds more than 4000000 cells", 0},
+         "工作表“Sheet1”的单元格超过4000000个", 0},
         {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
          "the part \"xl/sharedStrings.xml\" is too large", 0},
         {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", "", 2000 * 14},
@@ -170,7 +170,7 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
                 EXPECT_EQ(CellText(sheet.At(2002, 2)), "BKF-EX");
             }
         } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + path + "\": " + c.refusal, 0), 0u) << e.Message();
+            EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(path) + c.refusal, 0), 0u) << e.Message();
             EXPECT_FALSE(c.refusal.empty()) << e.Message();
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
@@ -289,7 +289,7 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
             }
         } catch (const platform::Exception& e) {
             EXPECT_TRUE(c.refused) << e.Message();
-            EXPECT_EQ(e.Message(), "Cannot read the workbook \"" + c.path + "\": " + TooManySheetsCause());
+            EXPECT_EQ(e.Message(), spreadsheet_test::WorkbookRefusal(c.path) + TooManySheetsCause().Shown());
         }
         // The declarations' and relationships' trees, the names and a few bytes a sheet; copies of
         // the 4,000 characters of a part's name would take 40 MB.
@@ -330,12 +330,12 @@ TEST(XlsxWorkbook, ASheetIsHeldARunOfRowsAtATime)
         std::size_t mostHeld;
     } cases[] = {
         {"32 MB of empty cells", [&](const std::string& path) { WriteOneSheetXlsx(path, "<xf/>", "", emptyCells); }, {},
-         "the sheet \"Sheet1\" holds more than 4000000 cells", 0, 16u << 20},
+         TooManyCellsCause("Sheet1").Shown(), 0, 16u << 20},
         {"one cell over and over in a row of 32 MB",
          [&](const std::string& path) {
              WriteOneSheetXlsx(path, "<xf/>", "", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 32u << 20) + "</row>");
          },
-         {}, "the sheet \"Sheet1\" holds more than 64 MB", 0, 16u << 20},
+         {}, SheetTooLargeCause("Sheet1"), 0, 16u << 20},
         {"24 MB of empty cells in UTF-16",
          [&](const std::string& path) { WriteSheetPartXlsx(path, testsupport::AsciiAsUtf16(sheetStart + Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 12u << 20) + sheetEnd)); },
          {}, "", 0, 16u << 20},
@@ -361,7 +361,7 @@ TEST(XlsxWorkbook, ASheetIsHeldARunOfRowsAtATime)
                 EXPECT_EQ(CellText(sheet.At(20002, 20)), "附加20");
             }
         } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.Message().rfind("Cannot read the workbook \"" + path + "\": " + c.refusal, 0), 0u) << e.Message();
+            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + c.refusal);
             EXPECT_FALSE(c.refusal.empty()) << e.Message();
         }
         EXPECT_LT(heap_tally::Peak() - before, c.mostHeld);
@@ -407,7 +407,7 @@ TEST(XlsxWorkbook, TheTextASheetIsReadFromCountsWithTheCellsItKeeps)
             wb.ReadSheet(0, {100, 14});
             ADD_FAILURE() << "read whole";
         } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.Message(), "Cannot read the workbook \"" + path + "\": " + SheetTooLargeCause("Sheet1"));
+            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + SheetTooLargeCause("Sheet1"));
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
     }

@@ -255,15 +255,15 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
 
     struct Case { const char* name; std::string bytes; const char* cause; };
     const std::vector<Case> cases = {
-        {"empty.xlsx", "", "empty"},
-        {"text.xlsx", "No,Tag\n1,AF-1\n", "not an .xlsx, .xlsm or .xls workbook"},
+        {"empty.xlsx", "", "文件是空的。"},
+        {"text.xlsx", "No,Tag\n1,AF-1\n", "文件不是 .xlsx、.xlsm 或 .xls 工作簿。"},
         {"cut.xlsx", zipBytes.substr(0, zipBytes.size() / 2), "damaged"},
         {"crc.xlsx", corruptSheet, "damaged"},
         {"parts.xlsx", "", "is missing"},  // written below: a zip without a workbook
-        {"cut.xls", xlsBytes.substr(0, 1500), "damaged"},
-        {"nostream.xls", renameStream("Xorkbook"), "no .xls workbook"},
-        {"encrypted.xlsx", renameStream("EncryptedPackage"), "protected by a password"},
-        {"loop.xls", loop, "damaged"},
+        {"cut.xls", xlsBytes.substr(0, 1500), "文件已损坏（"},
+        {"nostream.xls", renameStream("Xorkbook"), "文件中没有 .xls 工作簿。"},
+        {"encrypted.xlsx", renameStream("EncryptedPackage"), "文件受密码保护。"},
+        {"loop.xls", loop, "文件已损坏（扇区链错误）。"},
     };
     const std::size_t before = OpenDescriptors();
     for (const Case& c : cases) {
@@ -278,7 +278,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
             wb.ReadSheet(wb.ActiveSheetIndex());
             ADD_FAILURE() << "no exception";
         } catch (const platform::Exception& e) {
-            EXPECT_NE(e.Message().find("Cannot read the workbook \"" + path + "\": "), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(path), 0), 0u) << e.Message();
             EXPECT_NE(e.Message().find(c.cause), std::string::npos) << e.Message();
         }
         EXPECT_EQ(OpenDescriptors(), before);
@@ -291,13 +291,13 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
     const std::string huge = tmp.Write("huge.xls", xlsBytes.substr(0, 8));
     ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(platform::spreadsheet::kMaxWorkbookBytes + 1)), 0);
     const std::pair<std::string, const char*> others[] = {
-        {tmp.File("missing.xlsx"), "does not exist"},
-        {tmp.File(""), "folder"},
-        {FixturePath("password.xls"), "protected by a password"},
-        {tmp.File("pipe.xlsx"), "no regular file"},
-        {tmp.File("zero.xls"), "no regular file"},
-        {tmp.File("random.xlsx"), "no regular file"},
-        {huge, "too large"},
+        {tmp.File("missing.xlsx"), "文件不存在、不是普通文件或无法打开。"},
+        {tmp.File(""), "这是文件夹，不是文件。"},
+        {FixturePath("password.xls"), "文件受密码保护。"},
+        {tmp.File("pipe.xlsx"), "文件不存在、不是普通文件或无法打开。"},
+        {tmp.File("zero.xls"), "文件不存在、不是普通文件或无法打开。"},
+        {tmp.File("random.xlsx"), "文件不存在、不是普通文件或无法打开。"},
+        {huge, "文件过大，无法作为工作簿读取（超过64 MB）。"},
     };
     for (const auto& [path, cause] : others) {
         try {

@@ -73,12 +73,20 @@ TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADrivePerSection)
 }
 
 // The belt page asks by default for drives within 50 1/min of the candidate's speed: the sample's
-// pulleys must give every candidate such a drive, whatever motor speed it runs from.
+// pulleys must give every candidate such a drive, whatever motor speed it runs from, on a 50 or a
+// 60 Hz supply, slowing the fan down or speeding it up.
 TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADriveWithinTheDefaultSpeedDifference)
 {
     beltfixture::EnsureSampleCatalogue();
     constexpr double AllowedDifference = 50;
-    constexpr std::array<double, 4> MotorSpeeds = {2900, 1450, 970, 730};
+    // The sample motors' speeds of each pole count on a 50 and a 60 Hz supply.
+    struct Motor {
+        bool sixtyHertz;
+        std::size_t pole;
+        double speed;
+    };
+    constexpr Motor Motors[] = {{false, 0, 2900}, {false, 1, 1450}, {false, 2, 970}, {false, 3, 730},
+                                {true, 0, 3480},  {true, 1, 1740},  {true, 2, 1165}, {true, 3, 875}};
     for (const Duty& duty : Duties) {
         GlobalCalResult().Clear();
         double dutyFlow = 0;
@@ -88,22 +96,23 @@ TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADriveWithinTheDefaultSpee
         candidates.CopyFrom(GlobalCalResult());
         for (int c = 0; c < candidates.GetCount(); ++c) {
             const CResultRecord& candidate = *candidates.GetItem(c);
-            for (std::size_t pole = 0; pole < 4; ++pole) {
+            for (const Motor& motor : Motors) {
                 BeltDriveRequest rq;
                 rq.TakeCandidate(candidate);
+                rq.sixtyHertz = motor.sixtyHertz;
                 rq.dutyFlow = dutyFlow;
                 rq.poles = {};
-                rq.poles[pole] = true;
+                rq.poles[motor.pole] = true;
                 rq.sections = {true, true, true, true};
                 rq.speedTolerance = true;
                 rq.allowedSpeedDeviation = AllowedDifference;
                 rq.centreDistance = 1000;
-                // The sample motors' speeds; a pair slows the fan down by a ratio of 1 to 5.
-                const double ratio = MotorSpeeds[pole] / rq.fanSpeed;
-                if (ratio < 1 || ratio > 4.5)
+                // A pair slows the fan down by a ratio of up to 5, or speeds it up a little.
+                const double ratio = motor.speed / rq.fanSpeed;
+                if (ratio < 0.8 || ratio > 4.5)
                     continue;
                 EXPECT_GT(DesignBeltDrive(rq), 0) << candidate.Text(0) << " " << candidate.Text(2) << " at "
-                                                  << rq.fanSpeed << " 1/min from " << MotorSpeeds[pole] << " 1/min";
+                                                  << rq.fanSpeed << " 1/min from " << motor.speed << " 1/min";
                 for (int i = 0; i < GlobalCalResult().GetCount(); ++i)
                     EXPECT_LE(std::fabs(GlobalCalResult().GetItem(i)->values[12]), AllowedDifference);
             }
