@@ -11,38 +11,48 @@
 // of 65,535 characters named by many cells (the .xls fixture, 1,300 cells in under 100 KB; an .xlsx
 // of 20,000 such cells written here, 6 KB, which a reader copying the text into every cell holds as
 // 1.3 GB) and a shared-text table of 30,000 empty texts. peak_rss_MB is the process's largest
-// resident size so far: run one case alone (--benchmark_filter) for its own. Median of 3, each case
-// alone, reader copying every text / reader now: empty_texts.xls 9.5 ms, 12 MB / 1.9 ms, 10 MB;
-// shared_text_copies.xls read whole, 4.1 ms, 92 MB / refused, 3.0 ms, 75 MB; the .xlsx read whole,
-// 79 ms (3.5 s the first time), 1,272 MB / refused, 5.6 ms, 84 MB.
+// resident size so far: run one case alone (--benchmark_filter) for its own. First measurement,
+// median of 3, each case alone, reader copying every text / reader then: empty_texts.xls 9.5 ms,
+// 12 MB / 1.9 ms, 10 MB; shared_text_copies.xls read whole, 4.1 ms, 92 MB / refused, 3.0 ms, 75 MB;
+// the .xlsx read whole, 79 ms (3.5 s the first time), 1,272 MB / refused, 5.6 ms, 84 MB. One
+// iteration each now, the memory it takes first touched: empty_texts.xls 3.3 ms, 19 MB;
+// shared_text_copies.xls refused, 227-240 ms, 83 MB; the .xlsx refused, 176-236 ms, 85 MB.
 //
 // A sheet part of tiny cells costs the reader far more than its bytes once parsed into a tree, and
-// compresses to almost nothing: one number cell written over and over in 90 MB (a 225 KB file)
-// or 60 MB (150 KB), empty cells in 60 MB (67 KB). Median of 3 (one run for the reader that parsed
-// them whole), each case alone, reader parsing the part whole / reader counting what its tree
-// would cost as it inflates it: 90 MB read whole, 4.7 s, 1,066 MB / refused by its stated size,
-// 0.16 ms, 10 MB; 60 MB read whole, 3.3 s, 715 MB / refused, 48 ms, 24 MB; empty cells read whole,
-// 7.8 s, 1,093 MB / refused, 36 ms, 18 MB. An .xlsx duty list of 400 rows (5,615 cells): about
-// 2.25 ms both (valgrind: 22.7 / 22.9 million instructions a read).
+// compresses to almost nothing: one number cell written over and over in 90 MB (a 225 KB file) or
+// 60 MB (150 KB), empty cells in 60 MB (67 KB), empty cells in 63 MB of UTF-16 (99 KB); a workbook
+// may declare 200,000 sheets in 2.5 MB. A reader that parsed the sheet whole held its tree (60 MB
+// read whole, 3.3 s, 715 MB); counting the tree as it inflated the part refused it in 48 ms, 24 MB,
+// but refused an ordinary list of 10,000 rows as well.
 //
 // Whole imports through each program's import function, and the lists read alone: what an import
-// holds must stay within about 300 MB and a few seconds whatever the file, and an ordinary list as
-// a spreadsheet program saves it (10,000 duties in 20 columns, 642 KB) must import whole. One
-// iteration, each case alone, peak_rss_MB (the catalogue Norvo4 loads is about 40 MB of it), reader
-// parsing a sheet whole with imports of every row / reader parsing runs of rows with imports of at
-// most 20,000 rows:
-// - the ordinary list read: refused (its tree counted past 64 MB), 767 ms, 82 MB / 193 ms, 45 MB;
-//   imported by Norvo4: refused, 579 ms, 98 MB / 10,000 items, 507 ms, 106 MB; by Norvo: refused,
-//   721 ms, 82 MB / 10,000 items, 298 ms, 65 MB;
-// - 160,000 rows of column A (11 KB): Norvo 160,000 items, 5.7 s, 761 MB / refused, 147 ms, 32 MB;
-//   Norvo4 (no item: the rows hold no duty) 1.25 s, 126 MB / refused, 187 ms, 46 MB;
-// - 40,000 rows of columns A, F and G (11 KB), Norvo4: 40,000 items, 2.8 s, 317 MB / refused,
-//   204 ms, 50 MB;
-// - 600,000 lines "1" (1.8 MB): Norvo 600,000 items, 23.8 s, 2,747 MB / refused, 170 ms, 29 MB;
-//   Norvo4 3.2 s, 351 MB / refused, 54 ms, 46 MB;
-// - 10,000 sheets of 10,000 relationships (127 KB), opened and read: 583 ms / 68 ms, 27 MB both.
-// The ordinary lists read above (20 and 400 rows) take 10 and 12 % fewer instructions than the
-// reader parsing a sheet whole (valgrind); the .xls ones as many as before.
+// holds must stay within about 300 MB and a few seconds whatever the file, and a list as a
+// spreadsheet program saves it must import whole: 10,000 duties in 20 columns (642 KB), 20,000 in 60
+// columns (3.6 MB, 46 MB of sheet). The reader of the previous round inflated a sheet whole and found
+// runs of rows in it; the reader now inflates and parses it a run at a time, guessing where a run
+// ends from the end of the text at hand. Median of 3, old and new run alternately, one iteration,
+// each case alone (peak_rss_MB, with the catalogue Norvo4 loads, about 40 MB), previous / now:
+// - tiny cells: 90 MB refused by its stated size, 1.6 ms, 19 MB both; 60 MB of one cell refused,
+//   337 ms, 79 MB / 64 ms, 27 MB (1,311 / 150 million instructions); 60 MB of empty cells refused,
+//   948 ms, 80 MB / 232 ms, 21 MB (2,002 / 1,301 million: the 4,000,000 cells are gone through);
+//   63 MB of UTF-16 refused, 1,191 ms, 113 MB / 800 ms, 20 MB (4,915 / 2,129 million);
+// - 200,000 sheets: refused, 235 ms, 93 MB / at the 10,001st sheet, 11 ms, 20 MB (657 / 28 million);
+// - the ordinary list read: 134 ms, 45 MB / 126 ms, 39 MB; imported by Norvo4: 10,000 items, 348 ms /
+//   318 ms, 106 MB both (1,286 / 1,233 million instructions); by Norvo: 10,000 items, 364 ms / 316 ms,
+//   65 MB both (844 / 789 million);
+// - the wide list, its import's columns read: refused (more than 64 MB), 373 ms, 83 MB / 281 ms,
+//   46 MB; imported by Norvo4: refused, 363 ms, 99 MB / 20,000 items, 773-1,052 ms, 177 MB; by
+//   Norvo: refused, 483 ms, 82 MB / 20,000 items, 561 ms, 111 MB;
+// - 160,000 rows of column A (11 KB) read: 117 ms, 40 MB / 124 ms, 36 MB (536 / 449 million);
+//   imports refused (more than 20,000 rows): Norvo4 111 / 73 ms, Norvo 127 / 111 ms;
+// - 40,000 rows of columns A, F and G (11 KB), Norvo4: refused, 148 / 106 ms, 50 MB;
+// - 600,000 lines "1" (1.8 MB): refused, 40-56 ms both, 29 MB (Norvo) and 46 MB (Norvo4); the
+//   comma-separated import is not the reader's (36 million instructions both);
+// - 10,000 sheets of 10,000 relationships (127 KB), opened and read: 38 ms, 26 MB / 35 ms, 25 MB
+//   (104 / 106 million instructions).
+// The ordinary .xlsx lists of 20 and 400 rows take 3 and 7 % fewer instructions (1.33 / 1.29 and
+// 20.99 / 19.62 million a read, valgrind); their times are within the machine's noise (258-268 /
+// 256-269 us and 2.5-4.1 / 2.6-4.6 ms). The .xls lists read as before.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
@@ -215,13 +225,14 @@ void BM_ReadXlsxDutyList(benchmark::State& state)
 
 BENCHMARK(BM_ReadXlsxDutyList)->Arg(20)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-void ReadHostileWorkbook(benchmark::State& state, const std::string& path)
+// The workbook opened and the cells of `area` of its active sheet read (all when not given).
+void ReadHostileWorkbook(benchmark::State& state, const std::string& path, const platform::spreadsheet::SheetArea& area = {})
 {
     bool refused = false;
     for (auto _ : state) {
         try {
             platform::spreadsheet::Workbook book = platform::spreadsheet::Workbook::Open(path);
-            const auto sheet = book.ReadSheet(book.ActiveSheetIndex());
+            const auto sheet = book.ReadSheet(book.ActiveSheetIndex(), area);
             benchmark::DoNotOptimize(sheet.CellCount());
         } catch (const platform::Exception&) {
             refused = true;
@@ -265,13 +276,37 @@ void BM_ReadTinyCellsXlsx(benchmark::State& state, int megabytes, bool empty)
 }
 
 // The lists of whole imports, written once a run: an ordinary list of each program as a spreadsheet
-// program saves it (10,000 duties in 20 columns), lists of a few kilobytes that name many rows
-// (160,000 rows of column A only; 40,000 rows of columns A, F and G, a duty of Norvo4's each), a
-// comma-separated list of 600,000 lines "1", a workbook of 10,000 sheets, and comma-separated lists
-// of each program of the most rows an import takes (20,000 duties).
+// program saves it (10,000 duties in 20 columns), a wide one of each (20,000 duties in 60 columns,
+// 46 MB of sheet), lists of a few kilobytes that name many rows (160,000 rows of column A only;
+// 40,000 rows of columns A, F and G, a duty of Norvo4's each), a comma-separated list of 600,000
+// lines "1", workbooks of 10,000 and of 200,000 sheets, a sheet of 63 MB of UTF-16 (empty cells,
+// 7.9 million of them), and comma-separated lists of each program of the most rows an import takes
+// (20,000 duties).
 enum class ListFile {
-    OrdinaryNorvo4, OrdinaryNorvo, ColumnA160000, Duties40000, Lines600000, ManySheets, MostRowsNorvo4Csv, MostRowsNorvoCsv
+    OrdinaryNorvo4,
+    OrdinaryNorvo,
+    ColumnA160000,
+    Duties40000,
+    Lines600000,
+    ManySheets,
+    MostRowsNorvo4Csv,
+    MostRowsNorvoCsv,
+    WideNorvo4,
+    WideNorvo,
+    Sheets200000,
+    Utf16Cells63MB,
 };
+
+// A sheet part of about `megabytes` MB of UTF-16: rows of 16,000 empty cells.
+std::string EmptyCellsUtf16(int megabytes)
+{
+    std::string cells;
+    for (std::size_t k = 0; k < 16000; ++k) cells += "<c/>";
+    std::string sheet = "<worksheet xmlns=\"" + testsupport::OfficeNamespace + "spreadsheetml/2006/main\"><sheetData>";
+    const std::size_t units = static_cast<std::size_t>(megabytes) << 19;
+    while (sheet.size() < units) sheet += "<row>" + cells + "</row>";
+    return testsupport::AsciiAsUtf16(sheet + "</sheetData></worksheet>");
+}
 
 const std::string& ListPath(ListFile list)
 {
@@ -292,12 +327,18 @@ const std::string& ListPath(ListFile list)
         case ListFile::Lines600000: return text("lines_600000", testsupport::RepeatedLinesList(600000, "1"));
         case ListFile::MostRowsNorvo4Csv: return text("most_rows_norvo4", testsupport::RepeatedLinesList(20000, "1,PF,,,,5000,300"));
         case ListFile::MostRowsNorvoCsv: return text("most_rows_norvo", testsupport::RepeatedLinesList(20000, "1,AF,,5000,300"));
+        case ListFile::WideNorvo4: return package("wide_norvo4", testsupport::SpreadsheetList(20002, 60, testsupport::Norvo4ListCell));
+        case ListFile::WideNorvo: return package("wide_norvo", testsupport::SpreadsheetList(20002, 60, testsupport::NorvoListCell));
+        case ListFile::Sheets200000: return package("sheets_200000", testsupport::ManySheetsWorkbook(200000, 200000, 0));
+        case ListFile::Utf16Cells63MB: return package("utf16_63MB", testsupport::WorkbookOfSheetPart(EmptyCellsUtf16(63)));
         }
         return {};
     };
     const std::string paths[] = {TempPath("ordinary_norvo4"), TempPath("ordinary_norvo"), TempPath("column_a_160000"),
                                  TempPath("duties_40000"), TempPath("lines_600000", ".csv"), TempPath("many_sheets"),
-                                 TempPath("most_rows_norvo4", ".csv"), TempPath("most_rows_norvo", ".csv")};
+                                 TempPath("most_rows_norvo4", ".csv"), TempPath("most_rows_norvo", ".csv"),
+                                 TempPath("wide_norvo4"), TempPath("wide_norvo"), TempPath("sheets_200000"),
+                                 TempPath("utf16_63MB")};
     return written.try_emplace(list, paths[static_cast<int>(list)], write).first->second.Path();
 }
 
@@ -310,20 +351,26 @@ void PeakCounters(benchmark::State& state, const std::string& path)
     state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
 }
 
-// The workbook opened and its active sheet read.
-void BM_ReadList(benchmark::State& state, ListFile list)
+// The workbook opened and its active sheet read (the cells of `area`).
+void BM_ReadList(benchmark::State& state, ListFile list, platform::spreadsheet::SheetArea area)
 {
     const std::string& path = ListPath(list);
     if (path.empty()) {
         state.SkipWithError("the workbook cannot be written");
         return;
     }
-    ReadHostileWorkbook(state, path);
+    ReadHostileWorkbook(state, path, area);
 }
 
-BENCHMARK_CAPTURE(BM_ReadList, ordinary_10000_rows, ListFile::OrdinaryNorvo4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadList, column_a_160000_rows, ListFile::ColumnA160000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadList, sheets_10000, ListFile::ManySheets)->Unit(benchmark::kMillisecond);
+// The cells Norvo4's import reads: its 14 columns (Norvo's 13) down to the row after the most it takes.
+const platform::spreadsheet::SheetArea ImportArea{20003, 14};
+
+BENCHMARK_CAPTURE(BM_ReadList, ordinary_10000_rows, ListFile::OrdinaryNorvo4, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, column_a_160000_rows, ListFile::ColumnA160000, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, sheets_10000, ListFile::ManySheets, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, sheets_200000, ListFile::Sheets200000, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, utf16_63MB, ListFile::Utf16Cells63MB, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, wide_20000_rows_import_area, ListFile::WideNorvo4, ImportArea)->Unit(benchmark::kMillisecond);
 
 // The whole import of Norvo4 into a new project, the catalogue loaded; a refused list adds nothing.
 void BM_ImportNorvo4(benchmark::State& state, ListFile list, bool fromExcel)
@@ -383,10 +430,12 @@ BENCHMARK_CAPTURE(BM_ImportNorvo4, duties_40000_rows, ListFile::Duties40000, tru
 BENCHMARK_CAPTURE(BM_ImportNorvo4, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo4, sheets_10000, ListFile::ManySheets, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo4, csv_20000_rows, ListFile::MostRowsNorvo4Csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo4, wide_20000_rows, ListFile::WideNorvo4, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, ordinary_10000_rows, ListFile::OrdinaryNorvo, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, column_a_160000_rows, ListFile::ColumnA160000, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, csv_20000_rows, ListFile::MostRowsNorvoCsv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportNorvo, wide_20000_rows, ListFile::WideNorvo, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);

@@ -2,8 +2,9 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/spreadsheet/ElementRunReader.h"
+#include "platform/spreadsheet/PackagePart.h"
 #include "platform/spreadsheet/SharedTexts.h"
-#include "platform/spreadsheet/SheetRowScanner.h"
 #include "platform/spreadsheet/Utf16.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
@@ -13,9 +14,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::spreadsheet {
@@ -23,7 +26,8 @@ namespace {
 
 // The most a part's text and the tree parsed from it may hold: as much as a sheet's cells. A duty
 // list is a few hundred rows; a part beyond it is damage or a zip bomb, not a list. A sheet's part
-// is parsed run by run of its rows: its text counts, and the tree of the run being read.
+// and a workbook's are read a run of rows or sheets at a time: the text at hand counts, and the trees
+// of the run being read and of the rest of the part. Whole, a part's bytes are bound the same.
 constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
@@ -226,35 +230,9 @@ std::string RelsOf(const std::string& part)
     return folder + "_rels/" + file + ".rels";
 }
 
-// A part's text in UTF-8, for reading it without the parser's own conversion: XML may also come as
-// UTF-16, marked by its byte-order mark or by the zero bytes beside its first '<'.
-std::string Utf8Xml(std::string text)
-{
-    const auto at = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
-    const bool little = (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == '<' && at(1) == 0);
-    const bool big = (at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == '<');
-    if (!little && !big) return text;
-    std::string out;
-    out.reserve(text.size() / 2 * 3);
-    Utf16Decoder decoder(out);
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        decoder.Put(static_cast<char16_t>(little ? at(i) | at(i + 1) << 8 : at(i) << 8 | at(i + 1)));
-    decoder.Finish();
-    return out;
-}
-
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
-
-std::string ZipMessage(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
 
 struct Relationship {
     std::string type;
@@ -268,9 +246,6 @@ struct Relationships {
     std::unordered_map<std::string, std::size_t> byId;
 };
 
-// How a part is read: parsed whole into a tree, or as a sheet, run by run of its rows.
-enum class PartUse { Tree, Rows };
-
 class OfficeXmlSource : public WorkbookSource {
 public:
     OfficeXmlSource(std::string path, std::unique_ptr<zip_t, ZipDiscard> zip)
@@ -278,70 +253,57 @@ public:
     {
     }
 
-    // The bytes of a part; empty when it is absent and not required. Raises `tooLarge` (by default,
-    // that the part is too large) as soon as what reading it holds would pass kMaxPartCost: the text
-    // and the tree parsing it builds, or for a sheet read run by run of rows the text alone.
-    std::string ReadPart(const std::string& name, bool required, PartUse use = PartUse::Tree,
-                         const std::string& tooLarge = {})
+    // The part opened for reading; none when it is absent and not required. `tooLarge` says why it is
+    // refused for its size (by default, that the part is too large).
+    std::unique_ptr<PackagePartReader> OpenPart(const std::string& name, bool required, const std::string& tooLarge = {})
     {
         const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
             if (required)
                 throw WorkbookError(path_, "the part \"" + name + "\" is missing; the file is damaged.");
-            return {};
+            return nullptr;
         }
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const auto refuse = [&] {
-            return WorkbookError(path_, tooLarge.empty() ? "the part \"" + name + "\" is too large." : tooLarge);
-        };
-        if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0
-            && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartCost)
-            throw refuse();
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw WorkbookError(path_, "the file is protected by a password.");
-        zip_file_t* file = zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0);
-        if (!file)
-            throw WorkbookError(path_, "the part \"" + name + "\" cannot be read ("
-                                           + zip_strerror(zip_.get()) + "); the file is damaged.");
-        std::string data;
-        // The size the package states, within the bound: the text then grows without copies.
-        if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
-        XmlTreeCost cost;
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                const std::string cause = zip_file_strerror(file);
-                zip_fclose(file);
-                throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + cause
-                                               + "); the file is damaged.");
-            }
-            if (n == 0) break;
-            const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-            if (use == PartUse::Tree) cost.Add(bytes);
-            if ((use == PartUse::Tree ? cost.Bytes() : data.size() + bytes.size()) > kMaxPartCost) {
-                zip_fclose(file);
-                throw refuse();
-            }
-            data.append(bytes);
-        }
-        const int closed = zip_fclose(file);
-        if (closed != 0)
-            throw WorkbookError(path_, "the part \"" + name + "\" cannot be read (" + ZipMessage(closed)
-                                           + "); the file is damaged.");
-        return data;
+        return std::make_unique<PackagePartReader>(zip_.get(), static_cast<zip_uint64_t>(index), path_, name, kMaxPartCost,
+                                                   tooLarge);
     }
 
-    // The tree of a part read by ReadPart, parsed in its bytes: they must outlive `doc`. A run of
-    // a sheet's rows is parsed as a fragment.
-    void ParsePart(const std::string& name, std::span<char> data, pugi::xml_document& doc, bool fragment = false)
+    // The text of a part that is parsed whole; empty when it is absent and not required. Refused as
+    // soon as the text and the tree parsing it builds would pass kMaxPartCost.
+    std::string ReadPart(const std::string& name, bool required)
     {
-        const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | (fragment ? pugi::parse_fragment : 0);
-        const pugi::xml_parse_result result = doc.load_buffer_inplace(data.data(), data.size(), options);
-        if (!result)
-            throw WorkbookError(path_, "the part \"" + name + "\" is damaged (" + result.description()
-                                           + " at byte " + std::to_string(result.offset) + ").");
+        const std::unique_ptr<PackagePartReader> part = OpenPart(name, required);
+        if (!part) return {};
+        std::string text;
+        // The size the package states, within the bound: the text then grows without copies.
+        text.reserve(static_cast<std::size_t>(part->StatedBytes()));
+        XmlTreeCost cost;
+        for (std::size_t before = 0; part->Append(text); before = text.size()) {
+            cost.Add(std::string_view(text).substr(before));
+            if (cost.Bytes() > kMaxPartCost) part->RefuseAsTooLarge();
+        }
+        return text;
+    }
+
+    // The tree of a part read by ReadPart, parsed in its text: it must outlive `doc`.
+    void ParsePart(const std::string& name, std::string& text, pugi::xml_document& doc) const
+    {
+        const pugi::xml_parse_result result =
+            doc.load_buffer_inplace(text.data(), text.size(), ElementRunReader::ParseOptions, pugi::encoding_utf8);
+        if (!result) throw WorkbookError(path_, DamagedPartCause(name, ParserFault(result, result.offset)));
+    }
+
+    // Reads a part a run of `item` elements at a time (ElementRunReader), handing each run's tree to
+    // `takeRun`, and then the tree of the rest of the part to `takeRest`. The part is refused where
+    // a parse of the whole part refuses it, in the parser's words and at its byte (what `takeRun`
+    // refuses in a run comes before a fault of the markup after it).
+    template <typename TakeRun, typename TakeRest>
+    void ReadRuns(PackagePartReader& part, const std::string& name, const char* container, const char* item,
+                  const ElementRunScanner::Hold& hold, const TakeRun& takeRun, const TakeRest& takeRest) const
+    {
+        ElementRunReader reader(part, container, item, hold);
+        while (reader.Next()) takeRun(reader.Run());
+        if (!reader.Fault().empty()) throw WorkbookError(path_, DamagedPartCause(name, reader.Fault()));
+        takeRest(reader.Rest());
     }
 
     Relationships ReadRelationships(const std::string& part)
@@ -361,7 +323,8 @@ public:
         return rels;
     }
 
-    // Reads the list of sheets and the active tab.
+    // Reads the list of sheets and the active tab. The sheets are counted as they are read: the
+    // declarations past the most are never parsed, nor the relationships of such a workbook.
     void LoadStructure()
     {
         std::string workbookPart = "xl/workbook.xml";
@@ -370,12 +333,30 @@ public:
                 workbookPart = rel.target;
                 break;
             }
-        std::string data = ReadPart(workbookPart, true);
-        pugi::xml_document doc;
-        ParsePart(workbookPart, data, doc);
-        const pugi::xml_node workbook = Child(doc, "workbook");
-        if (!workbook)
-            throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+        const std::unique_ptr<PackagePartReader> part = OpenPart(workbookPart, true);
+        const auto hold = [&part](std::uint64_t bytes) {
+            if (bytes > kMaxPartCost) part->RefuseAsTooLarge();
+        };
+        std::vector<std::pair<std::string, std::string>> declared;  // each sheet's name and relationship
+        const auto takeSheets = [&](const pugi::xml_document& run) {
+            for (pugi::xml_node s = run.first_child(); s; s = s.next_sibling()) {
+                if (!Is(s, "sheet")) continue;
+                if (declared.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
+                declared.emplace_back(Attr(s, "name").as_string(), Attr(s, "id").as_string());
+            }
+        };
+        ReadRuns(*part, workbookPart, "sheets", "sheet", hold, takeSheets, [&](const pugi::xml_document& rest) {
+            const pugi::xml_node workbook = rest.document_element();
+            if (!Is(workbook, "workbook"))
+                throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+            const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
+            date1904_ = date1904 == "1" || date1904 == "true";
+            active_ = 0;
+            const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
+            long long tab = 0;
+            if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
+                active_ = static_cast<std::size_t>(tab);
+        });
 
         relationships_ = ReadRelationships(workbookPart);
         for (const Relationship& rel : relationships_.list) {
@@ -384,24 +365,13 @@ public:
             else if (EndsWith(rel.type, "/styles"))
                 stylesPart_ = rel.target;
         }
-        const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
-        date1904_ = date1904 == "1" || date1904 == "true";
-
-        for (pugi::xml_node s : Child(workbook, "sheets").children()) {
-            if (!Is(s, "sheet")) continue;
-            if (sheets_.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
-            const auto rel = relationships_.byId.find(Attr(s, "id").as_string());
+        for (auto& [name, id] : declared) {
+            const auto rel = relationships_.byId.find(id);
             if (rel == relationships_.byId.end() || relationships_.list[rel->second].target.empty())
-                throw WorkbookError(path_, "the sheet \"" + std::string(Attr(s, "name").as_string())
-                                               + "\" has no part; the file is damaged.");
-            names_.push_back(Attr(s, "name").as_string());
+                throw WorkbookError(path_, "the sheet \"" + name + "\" has no part; the file is damaged.");
+            names_.push_back(std::move(name));
             sheets_.push_back(rel->second);
         }
-        active_ = 0;
-        const pugi::xml_node view = Child(Child(workbook, "bookViews"), "workbookView");
-        long long tab = 0;
-        if (view && TryParseInt(Attr(view, "activeTab").as_string("0"), tab) && tab >= 0)
-            active_ = static_cast<std::size_t>(tab);
     }
 
     // The sheets' names, handed over to the workbook.
@@ -417,33 +387,23 @@ public:
         if (!isWorksheet) return sheet;
         LoadSharedStrings();
         LoadStyles();
-        std::string xml = Utf8Xml(ReadPart(part.target, true, PartUse::Rows, SheetTooLargeCause(name)));
-        SheetRowScanner scanner(xml);
-        pugi::xml_document doc;
+        const std::unique_ptr<PackagePartReader> text = OpenPart(part.target, true, SheetTooLargeCause(name));
+        // What reading holds beside the cells: the text at hand and the trees of the run and the rest.
+        const auto hold = [&](std::uint64_t bytes) {
+            WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(bytes)); });
+        };
         std::uint32_t row = 0;
         std::size_t cells = 0;  // and rows, and whatever else they hold: what is gone through
-        for (std::span<char> rows; NextRows(part.target, scanner, rows);) {
-            XmlTreeCost cost;
-            cost.Add(std::string_view(rows.data(), rows.size()));
-            WithFileName([&] { sheet.HoldWhileReading(static_cast<std::size_t>(xml.size() + cost.Bytes())); });
-            ParsePart(part.target, rows, doc, true);
-            for (pugi::xml_node r = doc.first_child(); r; r = r.next_sibling())
+        const auto takeRows = [&](const pugi::xml_document& run) {
+            for (pugi::xml_node r = run.first_child(); r; r = r.next_sibling())
                 if (Is(r, "row")) ReadRow(sheet, r, row, cells);
-        }
+        };
+        ReadRuns(*text, part.target, "sheetData", "row", hold, takeRows, [](const pugi::xml_document&) {});
         sheet.HoldWhileReading(0);
         return sheet;
     }
 
 private:
-    bool NextRows(const std::string& partName, SheetRowScanner& scanner, std::span<char>& rows)
-    {
-        try {
-            return scanner.Next(rows);
-        } catch (const Exception& e) {
-            throw WorkbookError(path_, "the part \"" + partName + "\" is damaged (" + e.Message() + ").");
-        }
-    }
-
     // The cells of one row into the sheet; `row` is the number of the row before it, and becomes
     // this one's. `cells` counts the row and what it holds against kMaxSheetCells.
     void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row, std::size_t& cells)
@@ -475,7 +435,8 @@ private:
             // A cell without a value (a blank that carries only a style) is empty, as ReadCell
             // reads it; it only takes back a cell given earlier at its place.
             if (!c.first_child() && !(attributes.type && SameName(attributes.type, "inlineStr"))) {
-                if (sheet.At(row, column).kind != CellKind::Empty) WithFileName([&] { sheet.Set(row, column, Cell()); });
+                if (sheet.CellCount() != 0 && sheet.At(row, column).kind != CellKind::Empty)
+                    WithFileName([&] { sheet.Set(row, column, Cell()); });
                 continue;
             }
             Cell cell = ReadCell(c, attributes);

@@ -112,9 +112,9 @@ public:
     // A cell outside the area is passed over. Raises platform::Exception (with the cause only) when
     // the cells would hold more than kMaxSheetBytes.
     void Set(std::uint32_t row, std::uint32_t column, Cell cell);
-    // What the reader holds beside the cells while it reads them (an .xlsx sheet's text and the
-    // tree of the row it parses): it counts with the cells against kMaxSheetBytes until set back to
-    // 0. Raises as Set does when the two together pass it.
+    // What the reader holds beside the cells while it reads them (the text of an .xlsx sheet it has
+    // at hand and the trees it parses from it): it counts with the cells against kMaxSheetBytes until
+    // set back to 0. Raises as Set does when the two together pass it.
     void HoldWhileReading(std::size_t bytes);
     std::size_t CellCount() const { return cells_.size(); }
 

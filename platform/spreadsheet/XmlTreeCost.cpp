@@ -47,6 +47,11 @@ void XmlTreeCost::Add(std::string_view text)
 
 std::uint64_t XmlTreeCost::Bytes() const
 {
+    return textBytes_ + TreeBytes();
+}
+
+std::uint64_t XmlTreeCost::TreeBytes() const
+{
     // Each '<' starts a node unless it starts an end tag, and ends a run of text unless a tag
     // ends right before it; a '<' that is the last byte so far counts as a node. A text that does
     // not end with a tag ends with a run of text.
@@ -54,7 +59,7 @@ std::uint64_t XmlTreeCost::Bytes() const
     const std::uint64_t records = nodes * kNodeBytes + equalSigns_ * kAttributeBytes;
     // The records lie in pages of 32 KB; a page's header and the end that no record fills take
     // less than a sixty-fourth of it.
-    return textBytes_ + records + records / 64;
+    return records + records / 64;
 }
 
 } // namespace platform::spreadsheet

@@ -15,6 +15,8 @@ public:
     void Add(std::string_view text);
     // The bytes of the text so far and of the tree parsed from it.
     std::uint64_t Bytes() const;
+    // The bytes of the tree alone, for a reader that counts the text it holds on its own.
+    std::uint64_t TreeBytes() const;
 
 private:
     std::uint64_t textBytes_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Workbooks and duty lists written for tests and benchmarks: .xlsx packages assembled part by part
-// (libzip), a list laid out as a spreadsheet program saves it, a long list of one column, a
-// workbook that declares many sheets, and a comma-separated list of many lines.
+// (libzip), a sheet part given byte for byte, a list laid out as a spreadsheet program saves it, a
+// long list of one column, a workbook that declares many sheets, and a comma-separated list of many
+// lines.
 #include <zip.h>
 
 #include <cstdint>
@@ -81,6 +82,27 @@ inline std::vector<PackagePart> WorkbookParts(const std::vector<WorkbookSheet>& 
     parts.emplace_back("xl/_rels/workbook.xml.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns
                                                          + "package/2006/relationships\">" + relationships + "</Relationships>");
     return parts;
+}
+
+// A workbook of one sheet "Sheet1" whose part holds `sheetPart` byte for byte, with the shared-text
+// part `sharedTextsPart` as it stands (none when empty).
+inline std::vector<PackagePart> WorkbookOfSheetPart(const std::string& sheetPart, const std::string& sharedTextsPart = {})
+{
+    std::vector<PackagePart> parts = WorkbookParts({{"Sheet1", ""}}, sharedTextsPart.empty() ? "" : "<si/>");
+    for (PackagePart& part : parts) {
+        if (part.first == "xl/worksheets/sheet1.xml") part.second = sheetPart;
+        if (part.first == "xl/sharedStrings.xml") part.second = sharedTextsPart;
+    }
+    return parts;
+}
+
+// An ASCII text in UTF-16LE after a byte-order mark, as some writers save a part.
+inline std::string AsciiAsUtf16(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 * ascii.size() + 2);
+    for (char c : ascii) bytes += {c, '\0'};
+    return bytes;
 }
 
 // "A" for column 1, "T" for 20, "AA" for 27.

@@ -1,12 +1,14 @@
 #pragma once
 // Helpers for the tests that read workbooks: the C numeric rules for libxlsxwriter, a count of
-// the process's open files, packages assembled part by part and the committed fixtures.
+// the process's open files, packages assembled part by part, the refusal of a damaged sheet part
+// and the committed fixtures.
 #include "platform/base/Numbers.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <pugixml.hpp>
 #include <unistd.h>
 
 #include <string>
@@ -14,6 +16,9 @@
 #include <vector>
 
 namespace spreadsheet_test {
+
+// The part of the first sheet in the packages of testsupport::WorkbookParts.
+inline const std::string SheetPartName = "xl/worksheets/sheet1.xml";
 
 // libxlsxwriter formats numbers with the process locale; the writer runs under the C rules.
 using CNumericLocale = platform::ScopedCNumericLocale;
@@ -70,15 +75,39 @@ inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXf
                                                "</sheetData></worksheet>"}});
 }
 
-inline std::string FixturePath(const std::string& name)
+// A workbook of one sheet "Sheet1" whose part "xl/worksheets/sheet1.xml" holds `sheetPart` byte for
+// byte, with a shared-text table (the inside of <sst>, or the whole part when it starts with "<?xml")
+// when given.
+inline void WriteSheetPartXlsx(const std::string& path, const std::string& sheetPart, const std::string& sharedTexts = {})
 {
-    return std::string(NORVO_SOURCE_DIR) + "/tests/fixtures/spreadsheet/" + name;
+    const std::string table = sharedTexts.empty() || sharedTexts.starts_with("<?xml")
+                                  ? sharedTexts
+                                  : "<?xml version=\"1.0\"?><sst xmlns=\"" + testsupport::OfficeNamespace
+                                        + "spreadsheetml/2006/main\">" + sharedTexts + "</sst>";
+    WriteZip(path, testsupport::WorkbookOfSheetPart(sheetPart, table));
 }
 
 // How a refusal of the workbook at `path` starts, untranslated (the program translates it).
 inline std::string WorkbookRefusal(const std::string& path)
 {
     return "无法读取工作簿“" + path + "”：";
+}
+
+// The refusal of a sheet part whose markup is not well formed, worded from a parse of the whole part:
+// what the parser found and the byte it stopped at, counted from the part's start.
+inline std::string DamagedSheetMessage(const std::string& path, std::string sheetPart)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    EXPECT_FALSE(result) << "the whole part parses";
+    return WorkbookRefusal(path) + "the part \"" + SheetPartName + "\" is damaged ("
+           + result.description() + " at byte " + std::to_string(result.offset) + ").";
+}
+
+inline std::string FixturePath(const std::string& name)
+{
+    return std::string(NORVO_SOURCE_DIR) + "/tests/fixtures/spreadsheet/" + name;
 }
 
 } // namespace spreadsheet_test

@@ -1,22 +1,48 @@
-// The rows of a sheet part found without building its tree are the rows the tree of the whole part
-// offers, whatever else the text holds around and inside them; a text that breaks off is damage,
-// as it is to the parser of the whole part.
-#include "platform/base/Exception.h"
-#include "platform/spreadsheet/SheetRowScanner.h"
+// The rows of a sheet part found in runs as its text arrives, each run parsed on its own and then the
+// rest of the part, are the rows the tree of the whole part offers, whatever the text holds around
+// and inside them and wherever its pieces end; the part is refused exactly when a parse of the whole
+// part refuses it (or it declares a document type). Runs are guessed from the end of the text at
+// hand and gone through again where the parser does not take the guess: both ways are met.
+#include "platform/spreadsheet/ElementRunReader.h"
+#include "platform/spreadsheet/ElementRunScanner.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-using platform::spreadsheet::SheetRowScanner;
+using platform::spreadsheet::ElementRunReader;
+using platform::spreadsheet::ElementRunScanner;
+using platform::spreadsheet::XmlTextFeed;
 
 namespace {
 
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// A text handed over in pieces of one size.
+class PiecesFeed : public XmlTextFeed {
+public:
+    PiecesFeed(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+    bool Append(std::string& text) override
+    {
+        if (at_ == text_.size()) return false;
+        const std::size_t bytes = std::min(piece_, text_.size() - at_);
+        text.append(text_, at_, bytes);
+        at_ += bytes;
+        return true;
+    }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
 
 bool HasLocalName(pugi::xml_node node, const char* local)
 {
@@ -31,37 +57,55 @@ std::string Printed(pugi::xml_node row)
     return out.str();
 }
 
+// The rows a reading finds, or its refusal.
+struct Reading {
+    bool refused = false;
+    std::vector<std::string> rows;
+
+    bool operator==(const Reading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& reading)
+{
+    if (reading.refused) return out << "refused";
+    out << reading.rows.size() << " rows:";
+    for (const std::string& row : reading.rows) out << "\n  " << row;
+    return out;
+}
+
 // The rows the tree of the whole part offers: the row elements directly in the first sheetData
-// directly in the root element.
-std::vector<std::string> RowsOfTree(std::string text)
+// directly in the root element. A part that declares a document type is refused.
+Reading ReadWhole(std::string text)
 {
     pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_buffer_inplace(text.data(), text.size(), ParseOptions));
-    std::vector<std::string> rows;
+    if (!doc.load_buffer_inplace(text.data(), text.size(), ParseOptions | pugi::parse_doctype, pugi::encoding_utf8))
+        return {true, {}};
+    Reading reading;
+    for (pugi::xml_node node : doc.children())
+        if (node.type() == pugi::node_doctype) return {true, {}};
     for (pugi::xml_node sheetData : doc.document_element().children()) {
         if (!HasLocalName(sheetData, "sheetData")) continue;
         for (pugi::xml_node row : sheetData.children())
-            if (HasLocalName(row, "row")) rows.push_back(Printed(row));
+            if (HasLocalName(row, "row")) reading.rows.push_back(Printed(row));
         break;
     }
-    return rows;
+    return reading;
 }
 
-// The rows the scanner finds, each run parsed on its own where it lies.
-std::vector<std::string> RowsScanned(std::string text)
+// The rows the reader of runs finds: each run parsed on its own where it lies, then the rest of the
+// part. `held` receives the most the scanner said it would hold.
+Reading ReadInRuns(const std::string& text, std::size_t piece, std::uint64_t* held = nullptr)
 {
-    SheetRowScanner scanner(text);
-    std::vector<std::string> rows;
-    for (std::span<char> run; scanner.Next(run);) {
-        pugi::xml_document doc;
-        EXPECT_TRUE(doc.load_buffer_inplace(run.data(), run.size(), ParseOptions | pugi::parse_fragment))
-            << std::string(run.data(), run.size());
-        for (pugi::xml_node row : doc.children()) {
-            EXPECT_TRUE(HasLocalName(row, "row")) << Printed(row);
-            if (HasLocalName(row, "row")) rows.push_back(Printed(row));
-        }
-    }
-    return rows;
+    PiecesFeed feed(text, piece);
+    std::uint64_t most = 0;
+    ElementRunReader reader(feed, "sheetData", "row", [&most](std::uint64_t bytes) { most = std::max(most, bytes); });
+    Reading reading;
+    while (reader.Next())
+        for (pugi::xml_node row : reader.Run().children())
+            if (HasLocalName(row, "row")) reading.rows.push_back(Printed(row));
+    if (held) *held = most;
+    if (!reader.Fault().empty()) return {true, {}};
+    return reading;
 }
 
 // Rows enough for several runs, with comments and blanks between some of them.
@@ -75,9 +119,12 @@ std::string ManyRows(int count)
     return xml + "</sheetData></worksheet>";
 }
 
+// Pieces of every size that splits markup somewhere, and one that holds the whole text.
+const std::size_t PieceSizes[] = {1, 2, 3, 5, 8, 13, 64, 4096, std::size_t{1} << 30};
+
 } // namespace
 
-TEST(SheetRowScanner, FindsTheRowsTheTreeOfThePartOffers)
+TEST(ElementRunReader, FindsTheRowsTheTreeOfThePartOffers)
 {
     struct Case {
         const char* what;
@@ -97,19 +144,22 @@ TEST(SheetRowScanner, FindsTheRowsTheTreeOfThePartOffers)
                                         R"(<v><![CDATA[</row><row r="8">]]></v></c><?pi </row>?><!-- </row> --></row>)"
                                         R"(<?pi <row r="7"/>?></sheetData></worksheet>)",
          1},
-        {"attribute values holding > and quotes",
-         R"(<worksheet><sheetData><row r="1" x='a>"b' y="c>'d"><c r="A1" t="inlineStr"><is><t>a&gt;b&lt;/row&gt;</t></is>)"
-         R"(</c></row><row r="2" ></row ></sheetData></worksheet>)",
+        {"attribute values holding >, < and quotes",
+         R"(<worksheet a="<sheetData>"><sheetData><row r="1" x='a>"b' y="c>'d" z="</row><row>"><c r="A1" t="inlineStr"><is>)"
+         R"(<t>a&gt;b&lt;/row&gt;</t></is></c></row><row r="2" ></row ></sheetData></worksheet>)",
+         2},
+        {"rows inside rows", R"(<worksheet><sheetData><row r="1"><extLst><x:row><row/><row></row></x:row></extLst></row>)"
+                             R"(<row r="2"/></sheetData></worksheet>)",
          2},
         {"rows outside the first sheetData", R"(<worksheet><sheetPr><row r="7"/></sheetPr><sheetData><group><row r="6"/>)"
                                              R"(</group><row r="1"/><rowx/><c><row/></c><row r="2"></row></sheetData>)"
                                              R"(<sheetData><row r="5"/></sheetData><row r="4"/></worksheet>)",
          2},
-        {"indented, with a document type", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
-                                           "<!DOCTYPE worksheet [ <!ENTITY e \"x\"> <!ELEMENT row ANY> ]>\n"
-                                           "<worksheet>\n  <sheetData>\n    <row r=\"1\">\n"
-                                           "      <c r=\"A1\" t=\"inlineStr\"><is><t> </t></is></c>\n"
-                                           "    </row>\n  </sheetData>\n</worksheet>\n",
+        {"rows of a second root", "<a/><worksheet><sheetData><row r=\"1\"/></sheetData></worksheet>", 0},
+        {"indented, with a mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
+                                  "<worksheet>\n  <sheetData>\n    <row r=\"1\">\n"
+                                  "      <c r=\"A1\" t=\"inlineStr\"><is><t> </t></is></c>\n"
+                                  "    </row>\n  </sheetData>\n</worksheet>\n",
          1},
         {"an empty sheetData", "<worksheet><sheetData/><sheetData><row/></sheetData></worksheet>", 0},
         {"no sheetData", "<worksheet><row r=\"1\"/></worksheet>", 0},
@@ -117,13 +167,17 @@ TEST(SheetRowScanner, FindsTheRowsTheTreeOfThePartOffers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::string> rows = RowsScanned(c.xml);
-        EXPECT_EQ(rows, RowsOfTree(c.xml));
-        EXPECT_EQ(rows.size(), c.rows);
+        const Reading whole = ReadWhole(c.xml);
+        EXPECT_FALSE(whole.refused);
+        EXPECT_EQ(whole.rows.size(), c.rows);
+        for (std::size_t piece : PieceSizes) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(ReadInRuns(c.xml, piece), whole);
+        }
     }
 }
 
-TEST(SheetRowScanner, ATextThatBreaksOffIsDamage)
+TEST(ElementRunReader, WhatTheParserRefusesInTheWholePartIsRefusedInTheRunsOrTheRest)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"inside a row", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"},
@@ -132,21 +186,143 @@ TEST(SheetRowScanner, ATextThatBreaksOffIsDamage)
         {"inside a CDATA section in a row", "<worksheet><sheetData><row><c><v><![CDATA[</row>"},
         {"before the root ends", "<worksheet><sheetData></sheetData>"},
         {"an end tag without its start", "<worksheet></sheetData></worksheet>"},
+        {"a misspelt start tag", "<worksheet><sheetDat><row/></sheetData></worksheet>"},
+        {"an attribute without quotes", "<worksheet><sheetData a=1><row/></sheetData></worksheet>"},
+        {"a tag without a name", "<worksheet><sheetData>< row/></sheetData></worksheet>"},
+        {"a row's end tag closing a cell", "<worksheet><sheetData><row><c></row></sheetData></worksheet>"},
         {"no element", "just text"},
         {"nothing", ""},
     };
     for (const auto& [what, xml] : cases) {
         SCOPED_TRACE(what);
-        std::string text = xml;
-        SheetRowScanner scanner(text);
-        EXPECT_THROW(
-            {
-                for (std::span<char> row; scanner.Next(row);) {
-                }
-            },
-            platform::Exception);
-        std::string copy = xml;
-        pugi::xml_document doc;
-        EXPECT_FALSE(doc.load_buffer_inplace(copy.data(), copy.size(), ParseOptions)) << "the whole part parses";
+        EXPECT_TRUE(ReadWhole(xml).refused);
+        for (std::size_t piece : PieceSizes) {
+            SCOPED_TRACE(piece);
+            EXPECT_TRUE(ReadInRuns(xml, piece).refused);
+        }
     }
+}
+
+TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
+{
+    // Read as markup, the entity's value would make the sheet of rows it does not have.
+    const std::string sheet = "<worksheet><sheetData><row r=\"1\"/><row r=\"2\"/></sheetData></worksheet>";
+    const std::string cases[] = {
+        "<!DOCTYPE worksheet [<!ENTITY e \"]><worksheet><sheetData><row r='666'/></sheetData></worksheet>\">]>" + sheet,
+        "<?xml version=\"1.0\"?><!DOCTYPE worksheet>" + sheet,
+        sheet + "<!DOCTYPE worksheet>",
+    };
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml);
+        for (std::size_t piece : PieceSizes) {
+            PiecesFeed feed(xml, piece);
+            ElementRunScanner scanner(feed, "sheetData", "row", [](std::uint64_t) {});
+            std::vector<std::string> runs;
+            for (std::span<char> run; scanner.Next(run);) runs.emplace_back(run.data(), run.size());
+            EXPECT_NE(scanner.Fault().find("Document type declaration"), std::string::npos) << scanner.Fault();
+            EXPECT_NE(scanner.Fault().find("at byte " + std::to_string(xml.find("<!DOCTYPE"))), std::string::npos) << scanner.Fault();
+        }
+    }
+}
+
+TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWhereTheGuessFails)
+{
+    // Ordinary rows: every run a guess, ending with the last row of the text at hand.
+    const std::string rows = ManyRows(20000);
+    PiecesFeed feed(rows, 64 << 10);
+    ElementRunScanner scanner(feed, "sheetData", "row", [](std::uint64_t) {});
+    int runs = 0;
+    for (std::span<char> run; scanner.Next(run); ++runs) {
+        EXPECT_TRUE(scanner.Guessed());
+        EXPECT_TRUE(std::string_view(run.data(), run.size()).ends_with("</row>"));
+    }
+    EXPECT_GT(runs, 10);
+
+    // Empty items, a workbook's sheets: a run ends with the last of them.
+    std::string sheets = "<workbook><sheets>";
+    for (int k = 0; k < 20000; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\" r:id=\"rId" + std::to_string(k) + "\"/>";
+    sheets += "</sheets></workbook>";
+    PiecesFeed sheetFeed(sheets, 64 << 10);
+    ElementRunScanner sheetScanner(sheetFeed, "sheets", "sheet", [](std::uint64_t) {});
+    runs = 0;
+    for (std::span<char> run; sheetScanner.Next(run); ++runs) {
+        EXPECT_TRUE(sheetScanner.Guessed());
+        EXPECT_TRUE(std::string_view(run.data(), run.size()).ends_with("\"/>"));
+    }
+    EXPECT_GT(runs, 5);
+
+    // The last "</row>" of the text at hand in a comment: the guess is no run, and going through the
+    // markup finds the rows before the comment.
+    const std::string xml = "<worksheet><sheetData><row r=\"1\"/><row r=\"2\"></row><!-- </row> --></sheetData></worksheet>";
+    PiecesFeed once(xml, xml.size());
+    ElementRunScanner rechecked(once, "sheetData", "row", [](std::uint64_t) {});
+    std::span<char> run;
+    ASSERT_TRUE(rechecked.Next(run));
+    EXPECT_TRUE(rechecked.Guessed());
+    EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row>");
+    ASSERT_TRUE(rechecked.Recheck(run));
+    EXPECT_FALSE(rechecked.Guessed());
+    EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row> -->");
+    EXPECT_FALSE(rechecked.Next(run));
+    EXPECT_EQ(rechecked.Rest(), "<worksheet><sheetData></sheetData></worksheet>");
+}
+
+TEST(ElementRunScanner, WhatItHoldsIsToldBeforeItHoldsIt)
+{
+    // One row of 4 MB of tiny cells: the text at hand grows to hold it, and the tree its run will
+    // build is told as it grows, so that a reader can refuse the row before the text is all there.
+    std::string xml = "<worksheet><sheetData><row r=\"1\">";
+    while (xml.size() < (4u << 20)) xml += "<c r=\"A1\" t=\"n\"><v>1</v></c>";
+    xml += "</row></sheetData></worksheet>";
+    std::uint64_t held = 0;
+    const Reading reading = ReadInRuns(xml, 64 << 10, &held);
+    ASSERT_FALSE(reading.refused);
+    EXPECT_EQ(reading.rows.size(), 1u);
+    platform::spreadsheet::XmlTreeCost tree;
+    tree.Add(xml);
+    EXPECT_GE(held, tree.Bytes());
+    EXPECT_LT(held, 3 * tree.Bytes());
+
+    // The text of a long run of ordinary rows is held a piece at a time.
+    const std::string rows = ManyRows(100000);
+    ASSERT_EQ(ReadInRuns(rows, 64 << 10, &held).rows.size(), 100000u);
+    EXPECT_LT(held, 4u << 20) << "of " << rows.size();
+}
+
+TEST(ElementRunReader, ReadsAsTheWholePartIsReadWhereverItIsDamaged)
+{
+    // Parts changed at random places, in pieces of every size: the runs and the rest read the rows of
+    // the whole part, or both readings refuse it.
+    const std::string shapes[] = {
+        ManyRows(40),
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="urn:s"><x:dimension ref="A1"/><x:sheetData><x:row r="1">)"
+        R"(<x:c r="A1" t="inlineStr"><x:is><x:t>a</x:t></x:is></x:c></x:row><!-- note --><x:row r="2"/>)"
+        R"(<?pi x?><x:row r="3"><x:c><x:v><![CDATA[</x:row>]]></x:v></x:c></x:row></x:sheetData></x:worksheet>)",
+        R"(<worksheet><sheetPr a='>'/><sheetData><row r="1" x="<row>"><extLst><row/></extLst></row><row r="2"/>)"
+        R"(</sheetData><sheetData><row/></sheetData></worksheet>)",
+    };
+    const std::string insertions[] = {"<", ">", "/", "\"", "'", "=", " ", "!", "?", "-", "[", "]", "a", ":", "&", "<!--", "-->",
+                                      "<![CDATA[", "]]>", "<?", "?>", "<row>", "</row>", "<row/>", "<x:row>", "</x:row>",
+                                      "<sheetData>", "</sheetData>", "<c>", "</c>", "<!DOCTYPE a>", "<!DOCTYPE a [<!ENTITY b \"]>\">]>"};
+    std::mt19937 random(20261215);
+    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    int refused = 0, read = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string xml = shapes[below(std::size(shapes))];
+        for (std::size_t edits = 1 + below(2); edits > 0; --edits) {
+            const std::size_t at = below(xml.size() + 1);
+            switch (below(3)) {
+            case 0: xml.insert(at, insertions[below(std::size(insertions))]); break;
+            case 1: xml.erase(at, 1 + below(8)); break;
+            default: xml.insert(at, xml.substr(below(xml.size()), 1 + below(12))); break;
+            }
+        }
+        const Reading whole = ReadWhole(xml);
+        const std::size_t piece = PieceSizes[below(std::size(PieceSizes))];
+        ASSERT_EQ(ReadInRuns(xml, piece), whole) << "pieces of " << piece << ":\n" << xml;
+        ++(whole.refused ? refused : read);
+    }
+    // Both kinds are met often.
+    EXPECT_GT(refused, 5000);
+    EXPECT_GT(read, 2000);
 }

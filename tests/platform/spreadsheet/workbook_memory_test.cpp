@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,9 @@ TEST(Workbook, OnlyTheCellsOfTheAreaAskedForAreKept)
 TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
 {
     // A declaration of a sheet takes a few bytes; a workbook of 300,000 sheets is 20 KB. Each
-    // sheet refers to its part rather than holding a copy of the part's name.
+    // sheet refers to its part rather than holding a copy of the part's name, and the sheets are
+    // counted as they are read: the declarations past the most are never parsed, nor the
+    // relationships of a workbook that declares too many.
     TempFolder tmp;
     const auto xlsx = [&tmp](const std::string& name, int sheets, int relationships, std::size_t targetLength) {
         const std::string path = tmp.File(name + ".xlsx");
@@ -268,6 +271,7 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
         {"each sheet its own part", xlsx("own", most, most, 0), false, true},
         {"every sheet naming one long part name", xlsx("one", most, 1, 4000), false, false},
         {"one sheet more", xlsx("more", most + 1, 1, 0), true, true},
+        {"200,000 sheets, each its own part", xlsx("many", 200000, 200000, 0), true, true},
         {".xls", xls("most", most), false, true},
         {".xls of one sheet more", xls("more", most + 1), true, true},
     };
@@ -304,5 +308,107 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
                       std::string::npos)
                 << e.Message();
         }
+    }
+}
+
+TEST(XlsxWorkbook, ASheetIsHeldARunOfRowsAtATime)
+{
+    // The sheet's text is inflated and parsed a run of rows at a time, so that what reading it holds
+    // follows the cells it keeps: a sheet of tiny cells is refused for its cells or for what one row
+    // would cost, without holding the sheet, and a wide list as a spreadsheet program saves it
+    // (20,000 rows of 60 columns, 51 MB of text) is read in the columns and rows an import asks for.
+    TempFolder tmp;
+    const std::string emptyCells = Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 32u << 20);
+    const std::string sheetStart = "<worksheet xmlns=\"" + testsupport::OfficeNamespace + "spreadsheetml/2006/main\"><sheetData>";
+    const std::string sheetEnd = "</sheetData></worksheet>";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> write;
+        SheetArea area;
+        std::string refusal;  // what the message says after the file's name; empty: read whole
+        std::size_t cells;
+        std::size_t mostHeld;
+    } cases[] = {
+        {"32 MB of empty cells", [&](const std::string& path) { WriteOneSheetXlsx(path, "<xf/>", "", emptyCells); }, {},
+         TooManyCellsCause("Sheet1").Shown(), 0, 16u << 20},
+        {"one cell over and over in a row of 32 MB",
+         [&](const std::string& path) {
+             WriteOneSheetXlsx(path, "<xf/>", "", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 32u << 20) + "</row>");
+         },
+         {}, SheetTooLargeCause("Sheet1"), 0, 16u << 20},
+        {"24 MB of empty cells in UTF-16",
+         [&](const std::string& path) { WriteSheetPartXlsx(path, testsupport::AsciiAsUtf16(sheetStart + Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 12u << 20) + sheetEnd)); },
+         {}, "", 0, 16u << 20},
+        {"a list of 20,000 rows of 60 columns",
+         [](const std::string& path) {
+             ASSERT_TRUE(testsupport::WritePackage(path, testsupport::SpreadsheetList(20002, 60, testsupport::Norvo4ListCell)));
+         },
+         {20003, 20}, "", 1 + 20 + 20000 * 18, kMaxSheetBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.File("sheet.xlsx");
+        c.write(path);
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        try {
+            Workbook wb = Workbook::Open(path);
+            const Sheet sheet = wb.ReadSheet(0, c.area);
+            EXPECT_TRUE(c.refusal.empty()) << "read whole";
+            EXPECT_EQ(sheet.CellCount(), c.cells);
+            if (c.cells > 0) {
+                EXPECT_EQ(CellText(sheet.At(20002, 1)), "20000");
+                EXPECT_EQ(CellText(sheet.At(20002, 20)), "附加20");
+            }
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + c.refusal);
+            EXPECT_FALSE(c.refusal.empty()) << e.Message();
+        }
+        EXPECT_LT(heap_tally::Peak() - before, c.mostHeld);
+    }
+}
+
+TEST(XlsxWorkbook, TheTextASheetIsReadFromCountsWithTheCellsItKeeps)
+{
+    // 38 MB of cells (585 copies of a text of 65,535 characters), and 30 MB of text that the reader
+    // holds while it reads it, and keeps room for after: a text in a cell outside the columns asked
+    // for, before the cells or after them, or a comment after the rows. Together they pass the
+    // bound: the sheet is refused before it holds more.
+    std::string remark;
+    while (remark.size() < 65535) remark += "Remark shared by every cell of the list. ";
+    remark.resize(65535);
+    std::string cells;
+    for (int row = 3; row < 48; ++row) {
+        const std::string r = std::to_string(row);
+        cells += "<row r=\"" + r + "\">";
+        for (int column = 2; column <= 14; ++column) cells += "<c r=\"" + ColumnName(column) + r + "\" t=\"s\"><v>0</v></c>";
+        cells += "</row>";
+    }
+    const std::string longText = Repeated("a long text ", 30u << 20);
+    const auto longCell = [&longText](int row) {
+        const std::string r = std::to_string(row);
+        return "<row r=\"" + r + "\"><c r=\"T" + r + "\" t=\"inlineStr\"><is><t>" + longText + "</t></is></c></row>";
+    };
+    const std::string sheetStart = "<worksheet xmlns=\"" + testsupport::OfficeNamespace + "spreadsheetml/2006/main\"><sheetData>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a text outside the columns asked for, before the cells", sheetStart + longCell(2) + cells + "</sheetData></worksheet>"},
+        {"a text outside the columns asked for, after the cells", sheetStart + cells + longCell(48) + "</sheetData></worksheet>"},
+        {"a comment after the rows", sheetStart + cells + "</sheetData><!-- " + longText + " --></worksheet>"},
+    };
+    TempFolder tmp;
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = tmp.File("text.xlsx");
+        WriteSheetPartXlsx(path, part, "<si><t>" + remark + "</t></si>");
+        const std::size_t before = heap_tally::Held();
+        heap_tally::ResetPeak();
+        try {
+            Workbook wb = Workbook::Open(path);
+            wb.ReadSheet(0, {100, 14});
+            ADD_FAILURE() << "read whole";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + SheetTooLargeCause("Sheet1"));
+        }
+        EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
     }
 }

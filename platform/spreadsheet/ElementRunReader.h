@@ -1,0 +1,52 @@
+#pragma once
+// A part read a run of like elements at a time: each run ElementRunScanner finds parsed as a
+// fragment, then the rest of the part parsed as a document. It reads what a parse of the whole part
+// reads and refuses what that refuses, in the parser's words and at the same byte of the part, while
+// its reader holds the tree of one run at a time.
+#include "platform/spreadsheet/ElementRunScanner.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::spreadsheet {
+
+// How the parser states a fault it stops at: its description and the byte, "Start-end tags mismatch
+// at byte 120".
+std::string ParserFault(const pugi::xml_parse_result& result, std::uint64_t offset);
+
+class ElementRunReader {
+public:
+    // The options of every parse: the parser's defaults, and a text of blanks alone kept as it is.
+    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+    ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold);
+
+    // The tree of the next run, its items and what lies between them; false after the last run, the
+    // rest of the part then parsed, or when the part is refused (Fault() tells).
+    bool Next();
+    const pugi::xml_document& Run() const { return run_; }
+    // The tree of the part outside its runs, once Next gave false without a fault.
+    const pugi::xml_document& Rest() const { return rest_; }
+    // Why the part is refused; empty while it is not.
+    const std::string& Fault() const { return fault_; }
+
+private:
+    // Parses the run in place: whether the parser takes it as items, a fragment that declares no
+    // document type.
+    bool Parse(std::span<char> run, pugi::xml_parse_result& result);
+    // Refuses the part for the first fault in the text outside the runs so far, if it has one, or
+    // else for `fault`.
+    bool Refuse(std::string fault);
+    bool ParseRest();
+
+    ElementRunScanner scanner_;  // told what it holds with the copy of a guessed run
+    ElementRunScanner::Hold hold_;
+    std::string guessedRun_;  // the bytes of a guessed run, for going through them again
+    pugi::xml_document run_;
+    pugi::xml_document rest_;
+    std::string fault_;
+};
+
+} // namespace platform::spreadsheet

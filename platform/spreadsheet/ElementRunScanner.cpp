@@ -1,0 +1,500 @@
+#include "platform/spreadsheet/ElementRunScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::spreadsheet {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool EndsName(char c)
+{
+    return IsBlank(c) || c == '/' || c == '>';
+}
+
+// A byte a name may start with, as the parser takes it: a letter, '_', ':' or a byte of a character
+// beyond ASCII. After '<' any other starts no markup the parser knows.
+bool StartsName(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+}
+
+// Where SkipTags stopped, and how many elements named as items are open there.
+struct SkippedTags {
+    const char* stop;
+    int itemDepth;
+};
+
+// Goes through the tags inside an item from `p` on, in place, a byte at a time: the markup of a
+// row's cells lies a few bytes apart. Text holds no '<', so each one starts markup, and only the tags
+// of elements named as items change where the item ends. Stops just past the end tag that closes the
+// item (itemDepth 0 then), or at the '<' of markup that is no tag or that does not end before `end`.
+// What the parser refuses inside an item is passed over as best it can be: the run that holds it is
+// refused.
+SkippedTags SkipTags(const char* p, const char* const end, std::string_view item, int itemDepth)
+{
+    for (;;) {
+        while (p < end && *p != '<') ++p;
+        if (end - p < 2 || p[1] == '!' || p[1] == '?') return {p, itemDepth};
+        const bool endTag = p[1] == '/';
+        const char* const name = p + (endTag ? 2 : 1);
+        const char* q = name;
+        while (q < end && !EndsName(*q)) ++q;
+        if (q == end) return {p, itemDepth};
+        const auto length = static_cast<std::size_t>(q - name);
+        const bool named = length >= item.size() && std::string_view(q - item.size(), item.size()) == item
+                           && (length == item.size() || q[-static_cast<std::ptrdiff_t>(item.size()) - 1] == ':');
+        if (endTag && !named) {
+            p = q;  // what is left of the tag holds no '<'
+            continue;
+        }
+        // The tag ends at the first '>' outside the quotes of an attribute's value. Attributes are
+        // gone through as they are written, a name, '=' and a quoted value, so that each byte is
+        // looked at for the one byte that ends its part.
+        for (;;) {
+            while (q < end && *q != '>' && *q != '=') ++q;
+            if (q == end || *q == '>') break;
+            ++q;
+            while (q < end && IsBlank(*q)) ++q;
+            if (q == end) break;
+            const char quote = *q++;
+            if (quote != '"' && quote != '\'') continue;  // no value: the parser refuses the tag
+            while (q < end && *q != quote) ++q;
+            if (q == end) break;
+            ++q;
+        }
+        if (q == end) return {p, itemDepth};
+        if (named && endTag && --itemDepth == 0) return {q + 1, 0};
+        if (named && !endTag && q[-1] != '/') ++itemDepth;
+        p = q + 1;
+    }
+}
+
+std::string_view LocalName(std::string_view name)
+{
+    const std::size_t colon = name.rfind(':');
+    return colon == npos ? name : name.substr(colon + 1);
+}
+
+} // namespace
+
+ElementRunScanner::ElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold)
+    : feed_(feed), container_(std::move(container)), item_(std::move(item)), hold_(std::move(hold))
+{
+}
+
+std::uint64_t ElementRunScanner::HeldBytes() const
+{
+    return text_.capacity() + rest_.capacity() + runCost_.TreeBytes() + restCost_.TreeBytes();
+}
+
+std::uint64_t ElementRunScanner::PartOffset(std::size_t offset) const
+{
+    const auto piece = std::upper_bound(restPieces_.begin(), restPieces_.end(), offset,
+                                        [](std::size_t at, const auto& start) { return at < start.first; });
+    if (piece == restPieces_.begin()) return offset;
+    return std::prev(piece)->second + (offset - std::prev(piece)->first);
+}
+
+ElementRunScanner::Token ElementRunScanner::Suspend(std::size_t at, std::size_t reached, char quote, std::size_t nameEnd)
+{
+    if (textEnded_) return {Kind::Unterminated};
+    resumeToken_ = at;
+    resumeAt_ = reached;
+    resumeQuote_ = quote;
+    resumeNameEnd_ = nameEnd;
+    return {Kind::Incomplete};
+}
+
+ElementRunScanner::Token ElementRunScanner::Past(std::size_t at, std::size_t searchFrom, std::string_view close)
+{
+    const std::size_t from = resumeToken_ == at ? std::max(searchFrom, resumeAt_) : searchFrom;
+    const std::size_t found = text_.find(close, from);
+    if (found != npos) {
+        resumeToken_ = npos;
+        return {Kind::Other, {}, found + close.size()};
+    }
+    // The text at hand may end inside the closing sequence.
+    const std::size_t reached = text_.size() >= close.size() ? std::max(from, text_.size() - close.size() + 1) : from;
+    return Suspend(at, reached, 0, npos);
+}
+
+ElementRunScanner::Token ElementRunScanner::ReadTag(std::size_t at, bool endTag)
+{
+    const std::size_t nameStart = at + (endTag ? 2 : 1);
+    const bool resumed = resumeToken_ == at;
+    std::size_t i = resumed ? resumeAt_ : nameStart;
+    std::size_t nameEnd = resumed ? resumeNameEnd_ : npos;
+    char quote = resumed ? resumeQuote_ : 0;
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    if (nameEnd == npos) {
+        while (i < size && !EndsName(text[i])) ++i;
+        if (i == size) return Suspend(at, i, 0, npos);
+        nameEnd = i;
+    }
+    // The tag ends at the first '>' outside the quotes of an attribute's value.
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            resumeToken_ = npos;
+            const Kind kind = endTag ? Kind::EndTag : text[i - 1] == '/' ? Kind::EmptyTag : Kind::StartTag;
+            return {kind, LocalName(std::string_view(text + nameStart, nameEnd - nameStart)), i + 1};
+        }
+    }
+    return Suspend(at, i, quote, nameEnd);
+}
+
+ElementRunScanner::Token ElementRunScanner::ReadToken(std::size_t at)
+{
+    const std::string_view markup = std::string_view(text_).substr(at);
+    if (markup.size() < 2) return {textEnded_ ? Kind::Unknown : Kind::Incomplete};
+    const char c = markup[1];
+    if (c == '/') return ReadTag(at, true);
+    if (StartsName(c)) return ReadTag(at, false);
+    if (c == '?') return Past(at, at + 2, "?>");
+    if (c != '!') return {Kind::Unknown};
+    static constexpr std::string_view comment = "<!--", cdata = "<![CDATA[", doctype = "<!DOCTYPE";
+    if (markup.starts_with(comment)) return Past(at, at + comment.size(), "-->");
+    if (markup.starts_with(cdata)) return Past(at, at + cdata.size(), "]]>");
+    if (markup.starts_with(doctype)) return {Kind::DocType};
+    const bool mayBecomeOne = comment.starts_with(markup) || cdata.starts_with(markup) || doctype.starts_with(markup);
+    return {mayBecomeOne && !textEnded_ ? Kind::Incomplete : Kind::Unknown};
+}
+
+void ElementRunScanner::Track(const Token& tag)
+{
+    if (tag.kind == Kind::EndTag) {
+        if (depth_ == 0) return;  // it closes nothing: the parser refuses it
+        if (--depth_ == 1) inContainer_ = false;
+        if (depth_ == 0) inRoot_ = false;
+        return;
+    }
+    if (depth_ == 0 && !rootSeen_) {
+        rootSeen_ = true;
+        inRoot_ = tag.kind == Kind::StartTag;
+    } else if (depth_ == 1 && inRoot_ && !containerSeen_ && tag.localName == container_) {
+        containerSeen_ = true;
+        inContainer_ = tag.kind == Kind::StartTag;
+    }
+    if (tag.kind == Kind::StartTag) ++depth_;
+}
+
+ElementRunScanner::Step ElementRunScanner::ScanItem()
+{
+    const char* const text = text_.c_str();
+    const std::size_t size = text_.size();
+    for (std::size_t at = position_;;) {
+        if (at != resumeToken_) {
+            const SkippedTags skipped = SkipTags(text + at, text + size, item_, itemDepth_);
+            at = static_cast<std::size_t>(skipped.stop - text);
+            itemDepth_ = skipped.itemDepth;
+            if (itemDepth_ == 0) {
+                position_ = at;
+                inItem_ = false;
+                return Step::ItemEnded;
+            }
+            if (at + 1 >= size) {
+                position_ = at == size || textEnded_ ? size : at;
+                return Step::NeedText;
+            }
+        }
+        // Comments, processing instructions, CDATA sections, what is no markup, and a tag the text
+        // at hand ends inside, whose place is kept for the next text so that it is gone through once.
+        const Token token = ReadToken(at);
+        switch (token.kind) {
+        case Kind::Incomplete:
+            position_ = at;
+            return Step::NeedText;
+        case Kind::Unterminated:
+            position_ = size;
+            return Step::NeedText;
+        case Kind::Unknown:
+        case Kind::DocType:
+            ++at;  // the parser refuses it in the run
+            continue;
+        case Kind::StartTag:
+            if (token.localName == item_) ++itemDepth_;
+            break;
+        case Kind::EndTag:
+            if (token.localName == item_ && --itemDepth_ == 0) {
+                position_ = token.end;
+                inItem_ = false;
+                return Step::ItemEnded;
+            }
+            break;
+        default:
+            break;
+        }
+        at = token.end;
+    }
+}
+
+ElementRunScanner::Step ElementRunScanner::ScanMarkup()
+{
+    for (;;) {
+        const std::size_t at = text_.find('<', position_);
+        if (at == npos) {
+            position_ = text_.size();
+            return Step::NeedText;
+        }
+        const Token token = ReadToken(at);
+        switch (token.kind) {
+        case Kind::Incomplete:
+            position_ = at;
+            return Step::NeedText;
+        case Kind::Unterminated:
+            position_ = text_.size();
+            return Step::NeedText;
+        case Kind::Other:
+            position_ = token.end;
+            continue;
+        case Kind::DocType:
+            if (depth_ == 0) {
+                fault_ = "Document type declaration, which no part of a package holds, at byte "
+                         + std::to_string(textOffset_ + at);
+                return Step::Faulted;
+            }
+            [[fallthrough]];  // inside an element the parser refuses it
+        case Kind::Unknown:
+            // The parser refuses the part here. A run ends before it; the text from here on goes to
+            // the rest as it stands, so that the parser refuses it in its own words.
+            if (runStart_ != npos) {
+                position_ = runEnd_ = at;
+                return Step::RunReady;
+            }
+            stoppedAt_ = textOffset_ + at;
+            textEnded_ = true;
+            position_ = text_.size();
+            return Step::NeedText;
+        default:
+            break;
+        }
+        const bool item = token.kind != Kind::EndTag && depth_ == 2 && inContainer_ && token.localName == item_;
+        if (runStart_ != npos && !item) {
+            // Any other element ends the run before it.
+            position_ = runEnd_ = at;
+            return Step::RunReady;
+        }
+        position_ = token.end;
+        if (!item) {
+            Track(token);
+            continue;
+        }
+        if (runStart_ == npos) {
+            StartRun(at);
+            if (GuessRunEnd()) return Step::RunReady;
+        }
+        if (token.kind == Kind::StartTag) {
+            inItem_ = true;
+            itemStart_ = at;
+            itemDepth_ = 1;
+            // A run's first item the text at hand ends inside: its end is guessed once more text is
+            // at hand.
+            if (WaitsToGuess() || ScanItem() == Step::NeedText) return Step::NeedText;
+        }
+        if (RunFull()) return Step::RunReady;
+    }
+}
+
+bool ElementRunScanner::MayGuess() const
+{
+    // A guessed run is copied while it is parsed: a text at hand longer than an ordinary piece is
+    // gone through instead.
+    return textOffset_ + runStart_ >= carefulUntil_ && text_.size() - runStart_ <= 4 * RunBytes;
+}
+
+bool ElementRunScanner::WaitsToGuess() const
+{
+    return runStart_ != npos && inItem_ && itemStart_ == runStart_ && !textEnded_ && MayGuess();
+}
+
+bool ElementRunScanner::GuessRunEnd()
+{
+    if (!MayGuess()) return false;
+    // The last item that ends in the text at hand after the first item's start tag: an end tag named
+    // as an item ("</row>", "</x:row>"), or an empty one ("<sheet .../>"). Its name's last letter is
+    // looked for from the end: the markup of cells seldom holds it.
+    const std::string_view text(text_.data() + position_, text_.size() - position_);
+    const std::string_view item = item_;
+    for (std::size_t nameEnd = text.size(); nameEnd > 0;) {
+        const void* letter = memrchr(text.data(), item.back(), nameEnd - 1);
+        if (!letter) break;
+        nameEnd = static_cast<std::size_t>(static_cast<const char*>(letter) - text.data()) + 1;
+        if (!EndsName(text[nameEnd]) || nameEnd < item.size() + 1 || text.substr(nameEnd - item.size(), item.size()) != item)
+            continue;
+        std::size_t name = nameEnd - item.size();  // where the tag's name starts, its prefix included
+        if (text[name - 1] == ':')
+            for (--name; name > 0 && !EndsName(text[name - 1]) && text[name - 1] != '<';) --name;
+        const bool endTag = name >= 2 && text[name - 1] == '/' && text[name - 2] == '<';
+        if (!endTag && (name == 0 || text[name - 1] != '<')) continue;
+        std::size_t close = nameEnd;
+        for (char quote = 0; close < text.size() && (quote || text[close] != '>'); ++close) {
+            if (quote && text[close] == quote) quote = 0;
+            else if (!quote && (text[close] == '"' || text[close] == '\'')) quote = text[close];
+        }
+        if (close == text.size() || (!endTag && text[close - 1] != '/')) continue;  // no end, or an item that goes on
+        position_ = runEnd_ = position_ + close + 1;
+        guessed_ = true;
+        return true;
+    }
+    return false;
+}
+
+bool ElementRunScanner::Recheck(std::span<char>& run)
+{
+    carefulUntil_ = textOffset_ + runEnd_;
+    position_ = restFrom_ = givenStart_;
+    inItem_ = false;
+    return Next(run);
+}
+
+bool ElementRunScanner::RunFull()
+{
+    if (position_ - runStart_ < RunBytes) return false;
+    runEnd_ = position_;
+    return true;
+}
+
+void ElementRunScanner::StartRun(std::size_t at)
+{
+    MoveToRest(restFrom_, at);
+    runStart_ = restFrom_ = costedTo_ = at;
+    runOffset_ = textOffset_ + at;
+    runCost_ = XmlTreeCost();
+}
+
+bool ElementRunScanner::GiveRun(std::span<char>& run, std::size_t end)
+{
+    if (costedTo_ < end) {
+        runCost_.Add(std::string_view(text_).substr(costedTo_, end - costedTo_));
+        costedTo_ = end;
+    }
+    hold_(HeldBytes());
+    run = std::span<char>(text_.data() + runStart_, end - runStart_);
+    givenStart_ = runStart_;
+    runEnd_ = end;
+    runStart_ = npos;
+    restFrom_ = position_ = end;
+    return true;
+}
+
+bool ElementRunScanner::Next(std::span<char>& run)
+{
+    guessed_ = false;
+    if (!fault_.empty()) return false;
+    for (;;) {
+        Step step = !inItem_ ? Step::GoOn : WaitsToGuess() ? Step::NeedText : ScanItem();
+        if (step == Step::ItemEnded) step = RunFull() ? Step::RunReady : Step::GoOn;
+        if (step == Step::GoOn) step = ScanMarkup();
+        if (step == Step::RunReady) return GiveRun(run, runEnd_);
+        if (step == Step::Faulted) return false;
+        // The text at hand ends inside markup, an item or text. The whole items of a run go first:
+        // a run ends with the last item the text at hand holds.
+        if (runStart_ != npos && (!inItem_ || itemStart_ > runStart_)) {
+            const std::size_t end = inItem_ ? itemStart_ : position_;
+            inItem_ = false;
+            return GiveRun(run, end);
+        }
+        if (TakeMoreText(runStart_ != npos ? runStart_ : position_)) {
+            // A run whose first item the text at hand ended inside.
+            if (runStart_ != npos && GuessRunEnd()) {
+                inItem_ = false;
+                return GiveRun(run, runEnd_);
+            }
+            continue;
+        }
+        if (!fault_.empty()) return false;
+        // The text has ended. A first item left for a guess is gone through now; what the text ends
+        // inside goes to the parser, which refuses it.
+        if (inItem_ && position_ < text_.size()) continue;
+        if (runStart_ != npos) {
+            inItem_ = false;
+            return GiveRun(run, text_.size());
+        }
+        MoveToRest(restFrom_, text_.size());
+        restFrom_ = position_ = text_.size();
+        return false;
+    }
+}
+
+bool ElementRunScanner::TakeMoreText(std::size_t keepFrom)
+{
+    if (textEnded_) return false;
+    if (runStart_ == npos) {
+        MoveToRest(restFrom_, keepFrom);
+        restFrom_ = keepFrom;
+    }
+    if (keepFrom > 0) {
+        text_.erase(0, keepFrom);
+        textOffset_ += keepFrom;
+        position_ -= keepFrom;
+        restFrom_ -= keepFrom;
+        if (runStart_ != npos) {
+            runStart_ -= keepFrom;
+            costedTo_ -= keepFrom;
+            itemStart_ -= keepFrom;
+        }
+        if (resumeToken_ != npos && resumeToken_ < keepFrom) {
+            resumeToken_ = npos;  // a guessed run passed it
+        } else if (resumeToken_ != npos) {
+            resumeToken_ -= keepFrom;
+            resumeAt_ -= keepFrom;
+            if (resumeNameEnd_ != npos) resumeNameEnd_ -= keepFrom;
+        }
+    }
+    HoldGrowth(text_, text_.size() + XmlTextFeed::MostAppended);
+    const std::size_t before = text_.size();
+    if (!feed_.Append(text_)) {
+        textEnded_ = true;
+        return false;
+    }
+    // The parser takes a NUL for the end of the text, and reads the rest of the part as though it
+    // were not there.
+    if (const void* nul = std::memchr(text_.data() + before, 0, text_.size() - before)) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data());
+        fault_ = "NUL character, which no XML text holds, at byte " + std::to_string(textOffset_ + at);
+        textEnded_ = true;
+        return false;
+    }
+    if (runStart_ != npos) {
+        // An item longer than the text at hand: its tree is counted as it grows.
+        runCost_.Add(std::string_view(text_).substr(costedTo_));
+        costedTo_ = text_.size();
+        hold_(HeldBytes());
+    }
+    return true;
+}
+
+void ElementRunScanner::MoveToRest(std::size_t from, std::size_t to)
+{
+    if (from >= to) return;
+    const std::uint64_t partOffset = textOffset_ + from;
+    if (restPieces_.empty() || restPartEnd_ != partOffset) restPieces_.emplace_back(rest_.size(), partOffset);
+    restPartEnd_ = textOffset_ + to;
+    HoldGrowth(rest_, rest_.size() + (to - from));
+    const std::string_view piece(text_.data() + from, to - from);
+    restCost_.Add(piece);
+    rest_.append(piece);
+    hold_(HeldBytes());
+}
+
+void ElementRunScanner::HoldGrowth(const std::string& text, std::size_t bytes)
+{
+    if (bytes <= text.capacity()) return;
+    // A text that grows takes at most twice its room, and the old room while it moves.
+    hold_(HeldBytes() + std::max(bytes, 2 * text.capacity()));
+}
+
+} // namespace platform::spreadsheet

@@ -1,0 +1,174 @@
+#pragma once
+// Runs of like elements of an XML part, found in its text as the text arrives, so that each run is
+// parsed on its own: the rows of a sheet (<row> in <sheetData>), the sheets of a workbook (<sheet> in
+// <sheets>). A part of many small elements then costs its reader the text at hand and the tree of one
+// run, never its whole text nor a tree many times the size of it.
+//
+// The elements found are those the tree of the whole part offers: the `item` elements directly in the
+// first `container` element directly in the root element (the part's first element), whatever their
+// namespace prefix. The scanner reads markup as the parser does (comments, processing instructions,
+// CDATA sections and quoted attribute values may hold anything) and leaves every check to it: a run
+// must parse as a fragment, and the rest of the part, the text outside the runs in its order, as a
+// document. Together these are the checks of the whole part, at the same bytes, so a reader that
+// parses both (ElementRunReader) reads what a parse of the whole part reads and refuses what that
+// refuses. Two things are refused here: a document type declaration, which no part of a package
+// holds and whose declarations may hold text that reads as markup, and a NUL character, which the
+// parser takes for the end of the text.
+#include "platform/spreadsheet/XmlTreeCost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::spreadsheet {
+
+// Where the scanner's text comes from, a piece at a time.
+class XmlTextFeed {
+public:
+    virtual ~XmlTextFeed() = default;
+    // The most bytes one call of Append adds.
+    static constexpr std::size_t MostAppended = 160 << 10;
+    // Appends the next piece of the part's text (UTF-8); false at its end, when it appends nothing.
+    virtual bool Append(std::string& text) = 0;
+};
+
+class ElementRunScanner {
+public:
+    // Told what the scanner is about to hold (its text and the trees of the run it gives and of the
+    // rest) before it takes more; raises to stop the reading.
+    using Hold = std::function<void(std::uint64_t bytes)>;
+
+    ElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold);
+    ElementRunScanner(const ElementRunScanner&) = delete;
+    ElementRunScanner& operator=(const ElementRunScanner&) = delete;
+
+    // A run ends with the first item that takes it to this many bytes or more, or with the last item
+    // of the text at hand.
+    static constexpr std::size_t RunBytes = 64 << 10;
+
+    // The next run: one item or more that follow each other, from the '<' of the first one's start
+    // tag to the markup after the last, with only comments, processing instructions and text between
+    // them. Its bytes may be changed (parsed where they lie) until the next call. False after the
+    // last run, and when the part declares a document type (Fault() then tells).
+    //
+    // Going through the markup of every item would cost a good part of what parsing it does. A run
+    // therefore ends, as a guess, with the last end tag of an item in the text at hand, found from
+    // its end: the run holds whole items when the parser takes it as a fragment that declares no
+    // document type. Guessed() tells; when the parser does not take it, Recheck gives the run as
+    // going through its markup finds it.
+    bool Next(std::span<char>& run);
+    bool Guessed() const { return guessed_; }
+    // The run Next gave last, its bytes as they were given, gone through again: Next's result.
+    bool Recheck(std::span<char>& run);
+    // Where the run Next gave starts, counted in bytes of the part's text.
+    std::uint64_t RunOffset() const { return runOffset_; }
+
+    // The text outside the runs given so far, in its order; the whole of it once Next gave false. It
+    // may be changed (parsed where it lies) once Next gave false.
+    std::string& Rest() { return rest_; }
+    const std::string& Rest() const { return rest_; }
+    // Where the byte at `offset` of Rest() lies in the part (its end: the end of the last piece).
+    std::uint64_t PartOffset(std::size_t offset) const;
+    // Why the part is not read, when Next gave false for it; empty otherwise. The scanner refuses a
+    // document type declaration and a NUL character.
+    const std::string& Fault() const { return fault_; }
+    // Where the scan stopped at markup the parser does not know (npos when it did not): the rest of
+    // the part, from there to the end of the text at hand, is in Rest() for the parser to refuse.
+    std::uint64_t StoppedAt() const { return stoppedAt_; }
+
+    // What the scanner holds: its text and the trees of the last run and of the rest counted.
+    std::uint64_t HeldBytes() const;
+
+private:
+    enum class Kind { StartTag, EmptyTag, EndTag, Other, DocType, Unknown, Incomplete, Unterminated };
+    struct Token {
+        Token(Kind kind, std::string_view localName = {}, std::size_t end = 0) : kind(kind), localName(localName), end(end) {}
+        Kind kind;
+        std::string_view localName;  // of a tag
+        std::size_t end;             // just past its '>'
+    };
+    // What a scan came to.
+    enum class Step { GoOn, ItemEnded, RunReady, NeedText, Faulted };
+
+    // The markup whose '<' is at `at`: Incomplete when the text at hand ends inside it, Unterminated
+    // when the whole text does.
+    Token ReadToken(std::size_t at);
+    Token ReadTag(std::size_t at, bool endTag);
+    Token Past(std::size_t at, std::size_t searchFrom, std::string_view close);
+    Token Suspend(std::size_t at, std::size_t reached, char quote, std::size_t nameEnd);
+
+    // Goes through the markup from position_ on, outside the items, until a run is ready or more
+    // text is needed.
+    Step ScanMarkup();
+    // Goes on through the item open at position_ to its end.
+    Step ScanItem();
+    // Follows the elements open outside the items.
+    void Track(const Token& tag);
+    void StartRun(std::size_t at);
+    // Whether the run, up to the item that has just ended, holds RunBytes or more; it then ends there.
+    bool RunFull();
+    // Whether the run can end, as a guess, with the last end tag of an item in the text at hand.
+    bool GuessRunEnd();
+    bool MayGuess() const;
+    // Whether the run's first item is left until more text is at hand, for its end to be guessed.
+    bool WaitsToGuess() const;
+    // Gives the run from its start to `end`, where the scan goes on.
+    bool GiveRun(std::span<char>& run, std::size_t end);
+    // Takes in the next piece of text, first letting go of the text before `keepFrom`; false at the
+    // end of the text.
+    bool TakeMoreText(std::size_t keepFrom);
+    void MoveToRest(std::size_t from, std::size_t to);
+    // Tells what `text` holds once it grows to hold `bytes`, before it grows.
+    void HoldGrowth(const std::string& text, std::size_t bytes);
+
+    XmlTextFeed& feed_;
+    std::string container_;
+    std::string item_;
+    Hold hold_;
+
+    std::string text_;               // the text at hand
+    std::uint64_t textOffset_ = 0;   // of its first byte in the part
+    std::size_t position_ = 0;       // where the scan goes on
+    std::size_t restFrom_ = 0;       // the bytes before it lie in the rest or in a run
+    bool textEnded_ = false;
+
+    // Where an incomplete token's search goes on once more text is at hand, so that a long token is
+    // gone through once: its '<', the byte its search reached and, for a tag, the quote it is inside.
+    std::size_t resumeToken_ = std::string::npos;
+    std::size_t resumeAt_ = 0;
+    char resumeQuote_ = 0;
+    std::size_t resumeNameEnd_ = std::string::npos;
+
+    int depth_ = 0;  // of the elements open outside the items
+    bool rootSeen_ = false;
+    bool inRoot_ = false;
+    bool containerSeen_ = false;
+    bool inContainer_ = false;
+
+    std::size_t runStart_ = std::string::npos;  // of the run being gathered
+    std::size_t runEnd_ = 0;                    // of a run ready to be given, or given last
+    std::size_t givenStart_ = 0;                // of the run given last
+    bool guessed_ = false;                      // its end
+    std::uint64_t carefulUntil_ = 0;            // where runs are found going through their markup
+    std::uint64_t runOffset_ = 0;
+    XmlTreeCost runCost_;
+    std::size_t costedTo_ = 0;  // the run's bytes up to here are in runCost_
+    bool inItem_ = false;
+    std::size_t itemStart_ = 0;
+    int itemDepth_ = 0;  // of the elements named as items open in the item, itself included
+
+    std::string rest_;
+    XmlTreeCost restCost_;
+    // Where each piece of the rest starts, in it and in the part; where the last piece ends in the part.
+    std::vector<std::pair<std::size_t, std::uint64_t>> restPieces_;
+    std::uint64_t restPartEnd_ = 0;
+    std::string fault_;
+    std::uint64_t stoppedAt_ = std::string::npos;
+};
+
+} // namespace platform::spreadsheet

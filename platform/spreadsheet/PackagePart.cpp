@@ -1,0 +1,85 @@
+#include "platform/spreadsheet/PackagePart.h"
+
+#include "platform/spreadsheet/Workbook.h"
+
+namespace platform::spreadsheet {
+
+std::string ZipMessage(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string DamagedPartCause(const std::string& part, const std::string& fault)
+{
+    return "the part \"" + part + "\" is damaged (" + fault + ").";
+}
+
+PackagePartReader::PackagePartReader(zip_t* zip, zip_uint64_t index, std::string path, std::string name,
+                                     std::uint64_t maxBytes, std::string tooLarge)
+    : path_(std::move(path)), name_(std::move(name)), maxBytes_(maxBytes), tooLarge_(std::move(tooLarge))
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, index, 0, &st) == 0) {
+        if (st.valid & ZIP_STAT_SIZE) statedBytes_ = st.size;
+        if (statedBytes_ > maxBytes_) RefuseAsTooLarge();
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw WorkbookError(path_, "the file is protected by a password.");
+    }
+    file_.reset(zip_fopen_index(zip, index, 0));
+    if (!file_) RefuseAsUnreadable(zip_strerror(zip));
+}
+
+void PackagePartReader::RefuseAsTooLarge() const
+{
+    throw WorkbookError(path_, tooLarge_.empty() ? "the part \"" + name_ + "\" is too large." : tooLarge_);
+}
+
+void PackagePartReader::RefuseAsUnreadable(const std::string& cause) const
+{
+    throw WorkbookError(path_, "the part \"" + name_ + "\" cannot be read (" + cause + "); the file is damaged.");
+}
+
+std::size_t PackagePartReader::ReadPiece()
+{
+    std::size_t got = 0;
+    while (got < buffer_.size()) {
+        const zip_int64_t n = zip_fread(file_.get(), buffer_.data() + got, buffer_.size() - got);
+        if (n < 0) RefuseAsUnreadable(zip_file_strerror(file_.get()));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    readBytes_ += got;
+    if (readBytes_ > maxBytes_) RefuseAsTooLarge();
+    return got;
+}
+
+void PackagePartReader::CloseChecked()
+{
+    const int closed = zip_fclose(file_.release());
+    if (closed != 0) RefuseAsUnreadable(ZipMessage(closed));
+}
+
+bool PackagePartReader::Append(std::string& text)
+{
+    if (ended_) return false;
+    const std::size_t got = ReadPiece();
+    const std::string_view bytes(buffer_.data(), got);
+    if (!decoder_) decoder_.emplace(DetectXmlEncoding(bytes, declaredEncoding_));
+    const std::size_t before = text.size();
+    bool utf8 = decoder_->Decode(bytes, text);
+    if (got < buffer_.size()) {
+        utf8 = decoder_->Finish(text) && utf8;
+        CloseChecked();
+        ended_ = true;
+    }
+    if (!utf8)
+        throw WorkbookError(path_, DamagedPartCause(name_, "Encoding \"" + declaredEncoding_ + "\", which cannot be read"));
+    return text.size() > before || !ended_;
+}
+
+} // namespace platform::spreadsheet

@@ -1,0 +1,69 @@
+#pragma once
+// One part of an open .xlsx package, read as UTF-8 text a piece at a time as it is inflated, so that
+// a reader holds what it keeps of a part rather than the part. The part's encoding is told from its
+// first bytes (XmlEncoding). Every failure is a refusal of the workbook: a part protected by a
+// password, larger than its bound by what the package states or by what it inflates to, in an
+// encoding that is not read, or damaged in the package.
+#include "platform/spreadsheet/ElementRunScanner.h"
+#include "platform/spreadsheet/XmlEncoding.h"
+
+#include <zip.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::spreadsheet {
+
+// The text libzip gives for one of its error codes.
+std::string ZipMessage(int code);
+
+// Why a part is not read: the part "<part>" is damaged (<fault>).
+std::string DamagedPartCause(const std::string& part, const std::string& fault);
+
+class PackagePartReader : public XmlTextFeed {
+public:
+    // The part `name` at `index` of `zip`, the package of the workbook `path`, which may hold at
+    // most `maxBytes` bytes; `tooLarge` says why it is refused when it holds more (by default, that
+    // the part is too large). Raises WorkbookError.
+    PackagePartReader(zip_t* zip, zip_uint64_t index, std::string path, std::string name, std::uint64_t maxBytes,
+                      std::string tooLarge = {});
+    PackagePartReader(const PackagePartReader&) = delete;
+    PackagePartReader& operator=(const PackagePartReader&) = delete;
+
+    // Raises WorkbookError when the part cannot be read, holds more than its bound or declares an
+    // encoding that is not read; the end comes once the package found the part whole.
+    bool Append(std::string& text) override;
+    // What the package states the part holds (0 when it states nothing).
+    std::uint64_t StatedBytes() const { return statedBytes_; }
+    [[noreturn]] void RefuseAsTooLarge() const;
+
+private:
+    struct Close {
+        void operator()(zip_file_t* file) const { zip_fclose(file); }
+    };
+    // The bytes read in one piece: as zip_fread gives them.
+    static constexpr std::size_t PieceBytes = 64 << 10;
+    static_assert(PieceBytes * XmlTextDecoder::MostGrowth + 16 <= MostAppended);
+
+    // Fills `buffer_` as far as the part goes; the count of bytes read.
+    std::size_t ReadPiece();
+    void CloseChecked();
+    [[noreturn]] void RefuseAsUnreadable(const std::string& cause) const;
+
+    std::string path_;
+    std::string name_;
+    std::uint64_t maxBytes_;
+    std::string tooLarge_;
+    std::uint64_t statedBytes_ = 0;
+    std::uint64_t readBytes_ = 0;
+    std::unique_ptr<zip_file_t, Close> file_;
+    std::optional<XmlTextDecoder> decoder_;  // from the first piece on
+    std::string declaredEncoding_;           // when the part is OtherAsUtf8
+    bool ended_ = false;
+    std::array<char, PieceBytes> buffer_;
+};
+
+} // namespace platform::spreadsheet

@@ -1,0 +1,167 @@
+#include "platform/spreadsheet/XmlEncoding.h"
+
+#include "platform/base/Encoding.h"
+
+namespace platform::spreadsheet {
+namespace {
+
+bool IsSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A byte of an encoding's name: a letter, a digit or one of "._-:".
+bool IsNameByte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'
+           || c == ':';
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+// The encoding an XML declaration at the start of `text` names, read as the parser reads it: after
+// "<?xml" and a blank, the first "en" before any '?' starts `encoding = "name"`. Empty when there is
+// no declaration or it names none.
+std::string_view DeclaredEncoding(std::string_view text)
+{
+    if (text.size() < 6 || !text.starts_with("<?xml") || !IsSpace(static_cast<unsigned char>(text[5]))) return {};
+    std::size_t at = 6;
+    while (at + 1 < text.size() && text[at] != '?' && !(text[at] == 'e' && text[at + 1] == 'n')) ++at;
+    if (at + 1 >= text.size() || text[at] == '?' || text.substr(at, 8) != "encoding") return {};
+    at += 8;
+    const auto skipSpaces = [&] {
+        while (at < text.size() && IsSpace(static_cast<unsigned char>(text[at]))) ++at;
+    };
+    skipSpaces();
+    if (at >= text.size() || text[at] != '=') return {};
+    ++at;
+    skipSpaces();
+    if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return {};
+    const char quote = text[at++];
+    const std::size_t nameStart = at;
+    while (at < text.size() && IsNameByte(static_cast<unsigned char>(text[at]))) ++at;
+    if (at >= text.size() || text[at] != quote) return {};
+    return text.substr(nameStart, at - nameStart);
+}
+
+} // namespace
+
+XmlEncoding DetectXmlEncoding(std::string_view start, std::string& declared)
+{
+    if (start.size() < 4) return XmlEncoding::Utf8;
+    const auto at = [&start](std::size_t i) { return static_cast<unsigned char>(start[i]); };
+    const unsigned char b0 = at(0), b1 = at(1), b2 = at(2), b3 = at(3);
+    // Byte-order marks first, then '<' among zero bytes.
+    if (b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF) return XmlEncoding::Utf32BE;
+    if (b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) return XmlEncoding::Utf32LE;
+    if (b0 == 0xFE && b1 == 0xFF) return XmlEncoding::Utf16BE;
+    if (b0 == 0xFF && b1 == 0xFE) return XmlEncoding::Utf16LE;
+    if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) return XmlEncoding::Utf8;
+    if (b0 == 0 && b1 == 0 && b2 == 0 && b3 == '<') return XmlEncoding::Utf32BE;
+    if (b0 == '<' && b1 == 0 && b2 == 0 && b3 == 0) return XmlEncoding::Utf32LE;
+    if (b0 == 0 && b1 == '<') return XmlEncoding::Utf16BE;
+    if (b0 == '<' && b1 == 0) return XmlEncoding::Utf16LE;
+    const std::string name = Lowered(DeclaredEncoding(start));
+    if (name == "iso-8859-1" || name == "latin1") return XmlEncoding::Latin1;
+    // The names of Unicode's forms, and ASCII, read as the UTF-8 the bytes are.
+    if (name.empty() || name.starts_with("utf") || name.starts_with("ucs") || name == "us-ascii" || name == "ascii")
+        return XmlEncoding::Utf8;
+    declared = DeclaredEncoding(start);
+    return XmlEncoding::OtherAsUtf8;
+}
+
+bool XmlTextDecoder::Decode(std::string_view bytes, std::string& text)
+{
+    switch (encoding_) {
+    case XmlEncoding::Utf8:
+        text.append(bytes);
+        break;
+    case XmlEncoding::OtherAsUtf8:
+        return CheckUtf8(bytes, text);
+    case XmlEncoding::Latin1:
+        for (char c : bytes) AppendUtf8(text, static_cast<unsigned char>(c));
+        break;
+    case XmlEncoding::Utf16LE:
+    case XmlEncoding::Utf16BE:
+        DecodeUtf16(bytes, text);
+        break;
+    case XmlEncoding::Utf32LE:
+    case XmlEncoding::Utf32BE:
+        DecodeUtf32(bytes, text);
+        break;
+    }
+    return true;
+}
+
+bool XmlTextDecoder::CheckUtf8(std::string_view bytes, std::string& text)
+{
+    character_.append(bytes);
+    // The last character may go on in the next bytes: its lead byte is among the last four.
+    std::size_t whole = character_.size();
+    for (std::size_t back = 1; back <= 4 && back <= character_.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(character_[character_.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back) whole = character_.size() - back;
+        break;
+    }
+    const std::string_view checked(character_.data(), whole);
+    if (!IsValidUtf8(checked)) return false;
+    text.append(checked);
+    character_.erase(0, whole);
+    return true;
+}
+
+void XmlTextDecoder::DecodeUtf16(std::string_view bytes, std::string& text)
+{
+    const bool little = encoding_ == XmlEncoding::Utf16LE;
+    for (char c : bytes) {
+        unit_[unitBytes_++] = static_cast<unsigned char>(c);
+        if (unitBytes_ < 2) continue;
+        unitBytes_ = 0;
+        const auto unit = static_cast<char16_t>(little ? unit_[0] | unit_[1] << 8 : unit_[0] << 8 | unit_[1]);
+        // The markup is ASCII: its units go straight to the text unless a surrogate waits for its pair.
+        if (unit < 0x80 && !highSurrogate_) {
+            text += static_cast<char>(unit);
+            continue;
+        }
+        utf16_.Put(unit);
+        highSurrogate_ = unit >= 0xD800 && unit < 0xDC00;
+        text += utf16Text_;
+        utf16Text_.clear();
+    }
+}
+
+void XmlTextDecoder::DecodeUtf32(std::string_view bytes, std::string& text)
+{
+    const bool little = encoding_ == XmlEncoding::Utf32LE;
+    for (char c : bytes) {
+        unit_[unitBytes_++] = static_cast<unsigned char>(c);
+        if (unitBytes_ < 4) continue;
+        unitBytes_ = 0;
+        char32_t unit = 0;
+        for (int k = 0; k < 4; ++k) unit = unit << 8 | unit_[little ? 3 - k : k];
+        const bool character = unit < 0x110000 && (unit < 0xD800 || unit > 0xDFFF);
+        AppendUtf8(text, character ? unit : 0xFFFD);
+    }
+}
+
+bool XmlTextDecoder::Finish(std::string& text)
+{
+    unitBytes_ = 0;
+    if (encoding_ == XmlEncoding::OtherAsUtf8) return character_.empty();
+    if (encoding_ != XmlEncoding::Utf16LE && encoding_ != XmlEncoding::Utf16BE) return true;
+    utf16_.Finish();
+    highSurrogate_ = false;
+    text += utf16Text_;
+    utf16Text_.clear();
+    return true;
+}
+
+} // namespace platform::spreadsheet

@@ -1,0 +1,309 @@
+// What the text of an .xlsx sheet part may hold, read as a parse of the whole part reads it: rows in
+// any markup the parser takes, markup that is not well formed refused in the parser's words with the
+// byte it stopped at, text in each encoding the parser converts read as UTF-8, and neither a
+// document type declaration nor an encoding that is not converted.
+#include "platform/base/Encoding.h"
+#include "platform/spreadsheet/Workbook.h"
+#include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace platform::spreadsheet;
+using namespace spreadsheet_test;
+using testsupport::TempFolder;
+
+namespace {
+
+const std::string MainNamespace = testsupport::OfficeNamespace + "spreadsheetml/2006/main";
+
+// A sheet part of these rows (the inside of <sheetData>) with what a spreadsheet program writes
+// around them.
+std::string SheetPart(const std::string& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + MainNamespace
+           + "\"><dimension ref=\"A1\"/><sheetData>" + rows + "</sheetData><pageMargins left=\"0.7\" right=\"0.7\"/></worksheet>";
+}
+
+// Rows 1 to `count`, a number in column A and a text in column B each: runs of rows enough to pass
+// 64 KB many times over.
+std::string NumberedRows(int count)
+{
+    std::string rows;
+    for (int row = 1; row <= count; ++row) {
+        const std::string r = std::to_string(row);
+        rows += "<row r=\"" + r + "\" spans=\"1:2\"><c r=\"A" + r + "\"><v>" + r + "</v></c><c r=\"B" + r
+                + "\" t=\"inlineStr\"><is><t>AF-" + r + "</t></is></c></row>";
+    }
+    return rows;
+}
+
+// The message the reader refuses the workbook with; empty when it reads its active sheet.
+std::string Refusal(const std::string& path)
+{
+    try {
+        Workbook wb = Workbook::Open(path);
+        wb.ReadSheet(wb.ActiveSheetIndex());
+    } catch (const platform::Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+std::string DamagedPartPrefix(const std::string& path, const std::string& part)
+{
+    return WorkbookRefusal(path) + "the part \"" + part + "\" is damaged (";
+}
+
+// Texts in the byte forms of each encoding.
+std::string Utf8(const std::u32string& text)
+{
+    std::string bytes;
+    for (char32_t c : text) platform::AppendUtf8(bytes, c);
+    return bytes;
+}
+
+std::string Latin1(const std::u32string& text)
+{
+    std::string bytes;
+    for (char32_t c : text) bytes += static_cast<char>(c);
+    return bytes;
+}
+
+void AppendUnit(std::string& bytes, char32_t unit, int size, bool bigEndian)
+{
+    for (int k = 0; k < size; ++k) {
+        const int shift = 8 * (bigEndian ? size - 1 - k : k);
+        bytes += static_cast<char>((unit >> shift) & 0xFF);
+    }
+}
+
+std::string Utf16(const std::u32string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (char32_t c : text) {
+        if (c < 0x10000) {
+            AppendUnit(bytes, c, 2, bigEndian);
+            continue;
+        }
+        AppendUnit(bytes, 0xD800 + ((c - 0x10000) >> 10), 2, bigEndian);
+        AppendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF), 2, bigEndian);
+    }
+    return bytes;
+}
+
+std::string Utf32(const std::u32string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (char32_t c : text) AppendUnit(bytes, c, 4, bigEndian);
+    return bytes;
+}
+
+} // namespace
+
+TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWholePart)
+{
+    const std::string worksheet = "<worksheet xmlns=\"" + MainNamespace + "\">";
+    const std::string oneRow = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::string longList = SheetPart(NumberedRows(4000));
+    const struct {
+        const char* what;
+        std::string part;
+    } cases[] = {
+        {"the start tag of sheetData misspelt", worksheet + "<sheetDat>" + oneRow + "</sheetData></worksheet>"},
+        {"sheetData never closed", worksheet + "<sheetData>" + oneRow + "</worksheet>"},
+        {"the root never closed", worksheet + "<sheetData>" + oneRow + "</sheetData>"},
+        {"an end tag before the rows that closes nothing", worksheet + "<dimension ref=\"A1\"/></cols><sheetData>" + oneRow
+                                                               + "</sheetData></worksheet>"},
+        {"a tag without a name before the rows", worksheet + "< dimension/><sheetData>" + oneRow + "</sheetData></worksheet>"},
+        {"markup the parser does not know", worksheet + "<!x><sheetData>" + oneRow + "</sheetData></worksheet>"},
+        {"an attribute without quotes after the rows", worksheet + "<sheetData>" + oneRow + "</sheetData><pageMargins left=0.7/></worksheet>"},
+        {"a row whose end closes a cell", SheetPart(NumberedRows(2) + "<row r=\"3\"><c r=\"A3\"><v>3</v></row>")},
+        {"a fault far into the part", SheetPart(NumberedRows(4000) + "<row r=\"4001\"><c r=\"A4001\"><v>1</v></row>")},
+        {"a fault before the rows and one in a row", worksheet + "<sheetData x=1><row r=\"1\"><c></row></sheetData></worksheet>"},
+        {"the part cut off inside a row", longList.substr(0, longList.size() * 2 / 3)},
+        {"the part cut off inside a comment after the rows",
+         longList.substr(0, longList.find("<pageMargins")) + "<!-- the list ends"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.File("damaged.xlsx");
+        WriteSheetPartXlsx(path, c.part);
+        EXPECT_EQ(Refusal(path), DamagedSheetMessage(path, c.part));
+    }
+}
+
+TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
+{
+    // Sheet parts changed at random places: each is read, or refused in the words of a parse of the
+    // whole part, at the same byte. The rows name no positions, so that no change makes one wrong.
+    std::string rows;
+    for (int row = 1; row <= 6; ++row)
+        rows += "<row><c><v>" + std::to_string(row) + "</v></c><c t=\"inlineStr\"><is><t>AF-" + std::to_string(row)
+                + "</t></is></c></row>" + (row % 3 == 0 ? "<!-- three -->" : "");
+    const std::string original = SheetPart(rows);
+    const std::string insertions[] = {"<", ">", "/", "\"", "=", " ", "!", "?", "-", "a", "<!--", "-->", "<![CDATA[", "]]>",
+                                      "<?x", "?>", "<row>", "</row>", "<row/>", "<sheetData>", "</sheetData>", "<c>", "</c>",
+                                      "<!DOCTYPE a>"};
+    std::mt19937 random(67);
+    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    TempFolder tmp;
+    const std::string path = tmp.File("changed.xlsx");
+    for (int round = 0; round < 600; ++round) {
+        std::string part = original;
+        const std::size_t at = below(part.size() + 1);
+        if (below(2) == 0)
+            part.insert(at, insertions[below(std::size(insertions))]);
+        else
+            part.erase(at, 1 + below(6));
+        WriteSheetPartXlsx(path, part);
+        const std::string refusal = Refusal(path);
+        std::string copy = part;
+        pugi::xml_document doc;
+        const bool wellFormed = doc.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_doctype);
+        const bool declaresType = wellFormed && doc.first_child().type() == pugi::node_doctype;
+        if (declaresType)
+            EXPECT_NE(refusal.find("Document type declaration"), std::string::npos) << refusal << "\n" << part;
+        else if (wellFormed)
+            EXPECT_EQ(refusal, "") << part;
+        else
+            EXPECT_EQ(refusal, DamagedSheetMessage(path, part)) << part;
+    }
+}
+
+TEST(XlsxSheetPart, ADocumentTypeDeclarationIsRefused)
+{
+    // No part of a package declares a document type. Read as markup, an entity's value that holds
+    // "]>" would give the sheet rows it does not have.
+    const std::string invented = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>666</v></c></row></sheetData></worksheet>";
+    const std::string sheet = "<worksheet xmlns=\"" + MainNamespace + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                              "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData></worksheet>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"an entity holding \"]>\"", "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY e \"]>" + invented + "\">]>" + sheet},
+        {"a plain declaration", "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet>\n" + sheet},
+        {"a declaration with an internal subset", "<!DOCTYPE worksheet [ <!ELEMENT row ANY> ]>" + sheet},
+    };
+    TempFolder tmp;
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = tmp.File("doctype.xlsx");
+        WriteSheetPartXlsx(path, part);
+        const std::string refusal = Refusal(path);
+        EXPECT_EQ(refusal.rfind(DamagedPartPrefix(path, SheetPartName), 0), 0u) << refusal;
+        EXPECT_NE(refusal.find("ocument type"), std::string::npos) << refusal;
+    }
+}
+
+TEST(XlsxSheetPart, RowsAreReadInWhateverMarkupTheParserTakes)
+{
+    const struct {
+        const char* what;
+        std::string rows;
+        const char* a9;
+    } cases[] = {
+        {"an element named row inside a row's extLst",
+         "<row r=\"1\"><c r=\"A1\"><v>1</v></c><extLst><ext uri=\"{1}\"><x14:row xmlns:x14=\"urn:x14\"><x14:row/><c/>"
+         "</x14:row></ext></extLst></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>",
+         ""},
+        {"an end tag of a row inside an attribute's value",
+         "<row r=\"1\" note=\"a </row><row r='9'> b\"><c r=\"A1\" note='<'><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>",
+         ""},
+        {"rows of many runs", NumberedRows(3000), "9"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.File("rows.xlsx");
+        WriteSheetPartXlsx(path, SheetPart(c.rows));
+        Workbook wb = Workbook::Open(path);
+        const Sheet sheet = wb.ReadSheet(0);
+        EXPECT_EQ(CellText(sheet.At(1, 1)), "1");
+        EXPECT_EQ(CellText(sheet.At(2, 1)), "2");
+        EXPECT_EQ(CellText(sheet.At(9, 1)), c.a9);
+    }
+}
+
+TEST(XlsxSheetPart, TextInEachEncodingTheParserConvertsIsReadAsUtf8)
+{
+    const std::u32string latin = U"Grüße café";
+    const std::u32string any = U"Grüße café 风机 \U0001D11E";
+    // A sheet part declaring `encoding` (none when empty) whose cell A1 holds `text` and B1 the
+    // first shared text, in the bytes `bytesOf` gives, after `mark`.
+    const auto sheet = [](const std::string& encoding, const std::u32string& text, std::string (*bytesOf)(const std::u32string&),
+                          const std::string& mark = {}) {
+        const std::string declaration = encoding.empty() ? "" : "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+        const std::string before = declaration + "<worksheet xmlns=\"" + MainNamespace + "\"><sheetData><row r=\"1\">"
+                                   "<c r=\"A1\" t=\"inlineStr\"><is><t>";
+        const std::string after = "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+        return mark + bytesOf(std::u32string(before.begin(), before.end()) + text + std::u32string(after.begin(), after.end()));
+    };
+    const auto utf16le = [](const std::u32string& t) { return Utf16(t, false); };
+    const auto utf16be = [](const std::u32string& t) { return Utf16(t, true); };
+    const auto utf32le = [](const std::u32string& t) { return Utf32(t, false); };
+    const auto utf32be = [](const std::u32string& t) { return Utf32(t, true); };
+    const std::string sharedTexts = "<si><t>" + Utf8(any) + "</t></si>";
+    const struct {
+        const char* what;
+        std::string sheet;
+        std::string sharedTexts;
+        std::u32string a1, b1;
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", sheet("UTF-8", any, Utf8, "\xEF\xBB\xBF"), sharedTexts, any, any},
+        {"ISO-8859-1", sheet("ISO-8859-1", latin, Latin1), sharedTexts, latin, any},
+        {"latin1", sheet("latin1", latin, Latin1), sharedTexts, latin, any},
+        {"UTF-16LE", sheet("UTF-16", any, utf16le, "\xFF\xFE"), sharedTexts, any, any},
+        {"UTF-16BE", sheet("UTF-16", any, utf16be, "\xFE\xFF"), sharedTexts, any, any},
+        {"UTF-32LE", sheet("UTF-32", any, utf32le, std::string("\xFF\xFE\0\0", 4)), sharedTexts, any, any},
+        {"UTF-32BE", sheet("UTF-32", any, utf32be, std::string("\0\0\xFE\xFF", 4)), sharedTexts, any, any},
+        {"UTF-32LE without a mark", sheet("", any, utf32le), sharedTexts, any, any},
+        {"shared texts in ISO-8859-1", sheet("", any, Utf8),
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><sst xmlns=\"" + MainNamespace + "\"><si><t>" + Latin1(latin)
+             + "</t></si></sst>",
+         any, latin},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.File("encoded.xlsx");
+        WriteSheetPartXlsx(path, c.sheet, c.sharedTexts);
+        Workbook wb = Workbook::Open(path);
+        const Sheet sheet = wb.ReadSheet(0);
+        EXPECT_EQ(CellText(sheet.At(1, 1)), Utf8(c.a1));
+        EXPECT_EQ(CellText(sheet.At(1, 2)), Utf8(c.b1));
+    }
+}
+
+TEST(XlsxSheetPart, APartInAnEncodingThatIsNotConvertedIsRefused)
+{
+    // The parser would take the bytes of these for UTF-8 as they stand.
+    const std::string latinBytes = "Gr\xFC\xDF" "e caf\xE9";
+    const struct {
+        const char* what;
+        std::string sheet;
+        std::string sharedTexts;
+        std::string refusedPart;
+        const char* encoding;
+    } cases[] = {
+        {"a sheet in windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><worksheet xmlns=\"" + MainNamespace + "\"><sheetData><row r=\"1\">"
+         "<c r=\"A1\" t=\"inlineStr\"><is><t>" + latinBytes + "</t></is></c></row></sheetData></worksheet>",
+         "", SheetPartName, "windows-1252"},
+        {"shared texts in GB2312", SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+         "<?xml version=\"1.0\" encoding=\"GB2312\"?><sst xmlns=\"" + MainNamespace + "\"><si><t>\xB7\xE7\xBB\xFA</t></si></sst>",
+         "xl/sharedStrings.xml", "GB2312"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tmp.File("encoding.xlsx");
+        WriteSheetPartXlsx(path, c.sheet, c.sharedTexts);
+        const std::string refusal = Refusal(path);
+        EXPECT_EQ(refusal.rfind(DamagedPartPrefix(path, c.refusedPart), 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(c.encoding), std::string::npos) << refusal;
+    }
+}
