@@ -4,9 +4,36 @@
 
 namespace platform::spreadsheet {
 
-std::string ParserFault(const pugi::xml_parse_result& result, std::uint64_t offset)
+namespace {
+
+// What the parser found, in its own words once translated: the English texts are its descriptions.
+UserText ParserStatusText(pugi::xml_parse_status status)
 {
-    return std::string(result.description()) + " at byte " + std::to_string(offset);
+    switch (status) {
+    case pugi::status_ok: return UserText("没有错误");
+    case pugi::status_file_not_found: return UserText("找不到文件");
+    case pugi::status_io_error: return UserText("读取文件或数据流时出错");
+    case pugi::status_out_of_memory: return UserText("无法分配内存");
+    case pugi::status_unrecognized_tag: return UserText("无法确定标记的类型");
+    case pugi::status_bad_pi: return UserText("文档声明或处理指令有误");
+    case pugi::status_bad_comment: return UserText("注释有误");
+    case pugi::status_bad_cdata: return UserText("CDATA 段有误");
+    case pugi::status_bad_doctype: return UserText("文档类型声明有误");
+    case pugi::status_bad_pcdata: return UserText("文字内容有误");
+    case pugi::status_bad_start_element: return UserText("开始标记有误");
+    case pugi::status_bad_attribute: return UserText("元素属性有误");
+    case pugi::status_bad_end_element: return UserText("结束标记有误");
+    case pugi::status_end_element_mismatch: return UserText("开始标记与结束标记不匹配");
+    case pugi::status_no_document_element: return UserText("没有文档元素");
+    default: return UserText("解析器内部出错");
+    }
+}
+
+} // namespace
+
+UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset)
+{
+    return UserText("%1，位于第%2字节").Arg(ParserStatusText(status)).Arg(static_cast<long long>(offset));
 }
 
 ElementRunReader::ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold)
@@ -32,7 +59,7 @@ bool ElementRunReader::Parse(std::span<char> run, pugi::xml_parse_result& result
 
 bool ElementRunReader::Next()
 {
-    if (!fault_.empty()) return false;
+    if (fault_) return false;
     std::span<char> run;
     if (!scanner_.Next(run)) return ParseRest();
     pugi::xml_parse_result result;
@@ -44,12 +71,12 @@ bool ElementRunReader::Next()
         std::copy(guessedRun_.begin(), guessedRun_.end(), run.begin());
         if (!scanner_.Recheck(run)) return ParseRest();
     }
-    return Parse(run, result) || Refuse(ParserFault(result, scanner_.RunOffset() + result.offset));
+    return Parse(run, result) || Refuse(ParserFault(result.status, scanner_.RunOffset() + result.offset));
 }
 
-bool ElementRunReader::Refuse(std::string fault)
+bool ElementRunReader::Refuse(UserText fault)
 {
-    if (!fault_.empty()) return false;
+    if (fault_) return false;
     // The text outside the runs so far ends inside elements still open: parsed with markup after it
     // that the parser stops at, a fault of its own lies before its end.
     const std::string& rest = scanner_.Rest();
@@ -58,7 +85,7 @@ bool ElementRunReader::Refuse(std::string fault)
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
     if (!result && static_cast<std::size_t>(result.offset) < rest.size())
-        fault_ = ParserFault(result, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
+        fault_ = ParserFault(result.status, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
     else
         fault_ = std::move(fault);
     return false;
@@ -66,16 +93,14 @@ bool ElementRunReader::Refuse(std::string fault)
 
 bool ElementRunReader::ParseRest()
 {
-    if (!scanner_.Fault().empty()) return Refuse(scanner_.Fault());
+    if (scanner_.Fault()) return Refuse(*scanner_.Fault());
     std::string& text = scanner_.Rest();
     const pugi::xml_parse_result result = rest_.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
     if (!result) {
-        fault_ = ParserFault(result, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
+        fault_ = ParserFault(result.status, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
     } else if (scanner_.StoppedAt() != std::string::npos) {
         // The scan stops only where the parser does.
-        pugi::xml_parse_result stop;
-        stop.status = pugi::status_unrecognized_tag;
-        fault_ = ParserFault(stop, scanner_.StoppedAt() + 1);
+        fault_ = ParserFault(pugi::status_unrecognized_tag, scanner_.StoppedAt() + 1);
     }
     return false;
 }

@@ -8,13 +8,14 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform::spreadsheet {
 
-// How the parser states a fault it stops at: its description and the byte, "Start-end tags mismatch
-// at byte 120".
-std::string ParserFault(const pugi::xml_parse_result& result, std::uint64_t offset);
+// How the parser states a fault it stops at: what it found and the byte, "开始标记与结束标记不匹配，
+// 位于第120字节" ("Start-end tags mismatch at byte 120" in English, the parser's own words).
+UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset);
 
 class ElementRunReader {
 public:
@@ -29,8 +30,8 @@ public:
     const pugi::xml_document& Run() const { return run_; }
     // The tree of the part outside its runs, once Next gave false without a fault.
     const pugi::xml_document& Rest() const { return rest_; }
-    // Why the part is refused; empty while it is not.
-    const std::string& Fault() const { return fault_; }
+    // Why the part is refused; none while it is not.
+    const std::optional<UserText>& Fault() const { return fault_; }
 
 private:
     // Parses the run in place: whether the parser takes it as items, a fragment that declares no
@@ -38,7 +39,7 @@ private:
     bool Parse(std::span<char> run, pugi::xml_parse_result& result);
     // Refuses the part for the first fault in the text outside the runs so far, if it has one, or
     // else for `fault`.
-    bool Refuse(std::string fault);
+    bool Refuse(UserText fault);
     bool ParseRest();
 
     ElementRunScanner scanner_;  // told what it holds with the copy of a guessed run
@@ -46,7 +47,7 @@ private:
     std::string guessedRun_;  // the bytes of a guessed run, for going through them again
     pugi::xml_document run_;
     pugi::xml_document rest_;
-    std::string fault_;
+    std::optional<UserText> fault_;
 };
 
 } // namespace platform::spreadsheet

@@ -262,8 +262,8 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
             continue;
         case Kind::DocType:
             if (depth_ == 0) {
-                fault_ = "Document type declaration, which no part of a package holds, at byte "
-                         + std::to_string(textOffset_ + at);
+                fault_ = UserText("文档类型声明（工作簿的部件中不应出现），位于第%1字节")
+                             .Arg(static_cast<long long>(textOffset_ + at));
                 return Step::Faulted;
             }
             [[fallthrough]];  // inside an element the parser refuses it
@@ -393,7 +393,7 @@ bool ElementRunScanner::GiveRun(std::span<char>& run, std::size_t end)
 bool ElementRunScanner::Next(std::span<char>& run)
 {
     guessed_ = false;
-    if (!fault_.empty()) return false;
+    if (fault_) return false;
     for (;;) {
         Step step = !inItem_ ? Step::GoOn : WaitsToGuess() ? Step::NeedText : ScanItem();
         if (step == Step::ItemEnded) step = RunFull() ? Step::RunReady : Step::GoOn;
@@ -415,7 +415,7 @@ bool ElementRunScanner::Next(std::span<char>& run)
             }
             continue;
         }
-        if (!fault_.empty()) return false;
+        if (fault_) return false;
         // The text has ended. A first item left for a guess is gone through now; what the text ends
         // inside goes to the parser, which refuses it.
         if (inItem_ && position_ < text_.size()) continue;
@@ -464,7 +464,7 @@ bool ElementRunScanner::TakeMoreText(std::size_t keepFrom)
     // were not there.
     if (const void* nul = std::memchr(text_.data() + before, 0, text_.size() - before)) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data());
-        fault_ = "NUL character, which no XML text holds, at byte " + std::to_string(textOffset_ + at);
+        fault_ = UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(textOffset_ + at));
         textEnded_ = true;
         return false;
     }

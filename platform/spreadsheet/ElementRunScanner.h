@@ -14,11 +14,13 @@
 // refuses. Two things are refused here: a document type declaration, which no part of a package
 // holds and whose declarations may hold text that reads as markup, and a NUL character, which the
 // parser takes for the end of the text.
+#include "platform/base/UserText.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,9 +76,9 @@ public:
     const std::string& Rest() const { return rest_; }
     // Where the byte at `offset` of Rest() lies in the part (its end: the end of the last piece).
     std::uint64_t PartOffset(std::size_t offset) const;
-    // Why the part is not read, when Next gave false for it; empty otherwise. The scanner refuses a
+    // Why the part is not read, when Next gave false for it; none otherwise. The scanner refuses a
     // document type declaration and a NUL character.
-    const std::string& Fault() const { return fault_; }
+    const std::optional<UserText>& Fault() const { return fault_; }
     // Where the scan stopped at markup the parser does not know (npos when it did not): the rest of
     // the part, from there to the end of the text at hand, is in Rest() for the parser to refuse.
     std::uint64_t StoppedAt() const { return stoppedAt_; }
@@ -167,7 +169,7 @@ private:
     // Where each piece of the rest starts, in it and in the part; where the last piece ends in the part.
     std::vector<std::pair<std::size_t, std::uint64_t>> restPieces_;
     std::uint64_t restPartEnd_ = 0;
-    std::string fault_;
+    std::optional<UserText> fault_;
     std::uint64_t stoppedAt_ = std::string::npos;
 };
 

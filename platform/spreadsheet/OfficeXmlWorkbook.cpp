@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -255,16 +256,17 @@ public:
 
     // The part opened for reading; none when it is absent and not required. `tooLarge` says why it is
     // refused for its size (by default, that the part is too large).
-    std::unique_ptr<PackagePartReader> OpenPart(const std::string& name, bool required, const std::string& tooLarge = {})
+    std::unique_ptr<PackagePartReader> OpenPart(const std::string& name, bool required,
+                                                std::optional<UserText> tooLarge = {})
     {
         const zip_int64_t index = zip_name_locate(zip_.get(), name.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
             if (required)
-                throw WorkbookError(path_, "the part \"" + name + "\" is missing; the file is damaged.");
+                throw WorkbookError(path_, UserText("缺少部件“%1”，文件已损坏。").Arg(name));
             return nullptr;
         }
         return std::make_unique<PackagePartReader>(zip_.get(), static_cast<zip_uint64_t>(index), path_, name, kMaxPartCost,
-                                                   tooLarge);
+                                                   std::move(tooLarge));
     }
 
     // The text of a part that is parsed whole; empty when it is absent and not required. Refused as
@@ -289,7 +291,7 @@ public:
     {
         const pugi::xml_parse_result result =
             doc.load_buffer_inplace(text.data(), text.size(), ElementRunReader::ParseOptions, pugi::encoding_utf8);
-        if (!result) throw WorkbookError(path_, DamagedPartCause(name, ParserFault(result, result.offset)));
+        if (!result) throw WorkbookError(path_, DamagedPartCause(name, ParserFault(result.status, result.offset)));
     }
 
     // Reads a part a run of `item` elements at a time (ElementRunReader), handing each run's tree to
@@ -302,7 +304,7 @@ public:
     {
         ElementRunReader reader(part, container, item, hold);
         while (reader.Next()) takeRun(reader.Run());
-        if (!reader.Fault().empty()) throw WorkbookError(path_, DamagedPartCause(name, reader.Fault()));
+        if (reader.Fault()) throw WorkbookError(path_, DamagedPartCause(name, *reader.Fault()));
         takeRest(reader.Rest());
     }
 
@@ -348,7 +350,7 @@ public:
         ReadRuns(*part, workbookPart, "sheets", "sheet", hold, takeSheets, [&](const pugi::xml_document& rest) {
             const pugi::xml_node workbook = rest.document_element();
             if (!Is(workbook, "workbook"))
-                throw WorkbookError(path_, "the part \"" + workbookPart + "\" is not a workbook.");
+                throw WorkbookError(path_, UserText("部件“%1”不是工作簿。").Arg(workbookPart));
             const std::string date1904 = Attr(Child(workbook, "workbookPr"), "date1904").as_string();
             date1904_ = date1904 == "1" || date1904 == "true";
             active_ = 0;
@@ -368,7 +370,7 @@ public:
         for (auto& [name, id] : declared) {
             const auto rel = relationships_.byId.find(id);
             if (rel == relationships_.byId.end() || relationships_.list[rel->second].target.empty())
-                throw WorkbookError(path_, "the sheet \"" + name + "\" has no part; the file is damaged.");
+                throw WorkbookError(path_, UserText("工作表“%1”没有部件，文件已损坏。").Arg(name));
             names_.push_back(std::move(name));
             sheets_.push_back(rel->second);
         }
@@ -413,10 +415,11 @@ private:
         const pugi::xml_attribute rowRef = Attr(r, "r");
         if (rowRef) {
             if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
-                throw WorkbookError(path_, "a row of the sheet \"" + sheet.Name() + "\" has the bad number \""
-                                               + rowRef.as_string() + "\"; the file is damaged.");
+                throw WorkbookError(path_, UserText("工作表“%1”的某行编号“%2”有误，文件已损坏。")
+                                               .Arg(sheet.Name())
+                                               .Arg(rowRef.as_string()));
         } else if (++row > kMaxRows) {
-            throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many rows.");
+            throw WorkbookError(path_, UserText("工作表“%1”的行数过多。").Arg(sheet.Name()));
         }
         std::uint32_t column = 0;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
@@ -426,10 +429,11 @@ private:
             std::uint32_t cellRow = row;
             if (attributes.ref) {
                 if (!ParseReference(attributes.ref, cellRow, column) || cellRow != row)
-                    throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has the bad cell reference \""
-                                                   + attributes.ref + "\"; the file is damaged.");
+                    throw WorkbookError(path_, UserText("工作表“%1”的单元格引用“%2”有误，文件已损坏。")
+                                                   .Arg(sheet.Name())
+                                                   .Arg(attributes.ref));
             } else if (++column > kMaxColumns) {
-                throw WorkbookError(path_, "the sheet \"" + sheet.Name() + "\" has too many columns.");
+                throw WorkbookError(path_, UserText("工作表“%1”的列数过多。").Arg(sheet.Name()));
             }
             if (!sheet.Area().Holds(row, column)) continue;
             // A cell without a value (a blank that carries only a style) is empty, as ReadCell
@@ -451,7 +455,7 @@ private:
         try {
             step();
         } catch (const Exception& e) {
-            throw WorkbookError(path_, e.Message());
+            throw WorkbookError(path_, e.Text());
         }
     }
 
@@ -562,8 +566,8 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
     zip_t* raw = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!raw) {
         if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-            throw WorkbookError(path, "the file cannot be opened (" + ZipMessage(code) + ").");
-        throw WorkbookError(path, "the file is damaged (" + ZipMessage(code) + ").");
+            throw WorkbookError(path, UserText("无法打开文件（%1）。").Arg(ZipMessage(code)));
+        throw WorkbookError(path, FileDamagedCause(UserText::Plain(ZipMessage(code))));
     }
     auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
     source->LoadStructure();

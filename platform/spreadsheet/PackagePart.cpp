@@ -13,13 +13,13 @@ std::string ZipMessage(int code)
     return text;
 }
 
-std::string DamagedPartCause(const std::string& part, const std::string& fault)
+UserText DamagedPartCause(const std::string& part, UserText fault)
 {
-    return "the part \"" + part + "\" is damaged (" + fault + ").";
+    return UserText("部件“%1”已损坏（%2）。").Arg(part).Arg(std::move(fault));
 }
 
 PackagePartReader::PackagePartReader(zip_t* zip, zip_uint64_t index, std::string path, std::string name,
-                                     std::uint64_t maxBytes, std::string tooLarge)
+                                     std::uint64_t maxBytes, std::optional<UserText> tooLarge)
     : path_(std::move(path)), name_(std::move(name)), maxBytes_(maxBytes), tooLarge_(std::move(tooLarge))
 {
     zip_stat_t st;
@@ -28,7 +28,7 @@ PackagePartReader::PackagePartReader(zip_t* zip, zip_uint64_t index, std::string
         if (st.valid & ZIP_STAT_SIZE) statedBytes_ = st.size;
         if (statedBytes_ > maxBytes_) RefuseAsTooLarge();
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw WorkbookError(path_, "the file is protected by a password.");
+            throw WorkbookError(path_, UserText("文件受密码保护。"));
     }
     file_.reset(zip_fopen_index(zip, index, 0));
     if (!file_) RefuseAsUnreadable(zip_strerror(zip));
@@ -36,12 +36,12 @@ PackagePartReader::PackagePartReader(zip_t* zip, zip_uint64_t index, std::string
 
 void PackagePartReader::RefuseAsTooLarge() const
 {
-    throw WorkbookError(path_, tooLarge_.empty() ? "the part \"" + name_ + "\" is too large." : tooLarge_);
+    throw WorkbookError(path_, tooLarge_ ? *tooLarge_ : UserText("部件“%1”过大。").Arg(name_));
 }
 
 void PackagePartReader::RefuseAsUnreadable(const std::string& cause) const
 {
-    throw WorkbookError(path_, "the part \"" + name_ + "\" cannot be read (" + cause + "); the file is damaged.");
+    throw WorkbookError(path_, UserText("无法读取部件“%1”（%2），文件已损坏。").Arg(name_).Arg(cause));
 }
 
 std::size_t PackagePartReader::ReadPiece()
@@ -78,7 +78,7 @@ bool PackagePartReader::Append(std::string& text)
         ended_ = true;
     }
     if (!utf8)
-        throw WorkbookError(path_, DamagedPartCause(name_, "Encoding \"" + declaredEncoding_ + "\", which cannot be read"));
+        throw WorkbookError(path_, DamagedPartCause(name_, UserText("编码“%1”无法读取").Arg(declaredEncoding_)));
     return text.size() > before || !ended_;
 }
 

@@ -4,6 +4,7 @@
 // first bytes (XmlEncoding). Every failure is a refusal of the workbook: a part protected by a
 // password, larger than its bound by what the package states or by what it inflates to, in an
 // encoding that is not read, or damaged in the package.
+#include "platform/base/UserText.h"
 #include "platform/spreadsheet/ElementRunScanner.h"
 #include "platform/spreadsheet/XmlEncoding.h"
 
@@ -21,7 +22,7 @@ namespace platform::spreadsheet {
 std::string ZipMessage(int code);
 
 // Why a part is not read: the part "<part>" is damaged (<fault>).
-std::string DamagedPartCause(const std::string& part, const std::string& fault);
+UserText DamagedPartCause(const std::string& part, UserText fault);
 
 class PackagePartReader : public XmlTextFeed {
 public:
@@ -29,7 +30,7 @@ public:
     // most `maxBytes` bytes; `tooLarge` says why it is refused when it holds more (by default, that
     // the part is too large). Raises WorkbookError.
     PackagePartReader(zip_t* zip, zip_uint64_t index, std::string path, std::string name, std::uint64_t maxBytes,
-                      std::string tooLarge = {});
+                      std::optional<UserText> tooLarge = {});
     PackagePartReader(const PackagePartReader&) = delete;
     PackagePartReader& operator=(const PackagePartReader&) = delete;
 
@@ -56,7 +57,7 @@ private:
     std::string path_;
     std::string name_;
     std::uint64_t maxBytes_;
-    std::string tooLarge_;
+    std::optional<UserText> tooLarge_;
     std::uint64_t statedBytes_ = 0;
     std::uint64_t readBytes_ = 0;
     std::unique_ptr<zip_file_t, Close> file_;

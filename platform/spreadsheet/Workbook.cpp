@@ -186,21 +186,16 @@ std::size_t HeldBy(const Cell& cell)
 
 [[noreturn]] void SheetTooLarge(const std::string& name)
 {
-    throw Exception(SheetTooLargeText(name));
+    throw Exception(SheetTooLargeCause(name));
 }
 
 } // namespace
 
-UserText SheetTooLargeText(const std::string& sheetName)
+UserText SheetTooLargeCause(const std::string& sheetName)
 {
     return UserText("工作表“%1”的单元格和文字超过%2 MB，多于风机清单所能有的。")
         .Arg(sheetName)
         .Arg(static_cast<long long>(kMaxSheetBytes >> 20));
-}
-
-std::string SheetTooLargeCause(const std::string& sheetName)
-{
-    return SheetTooLargeText(sheetName).Shown();
 }
 
 UserText TooManyCellsCause(const std::string& sheetName)
@@ -252,11 +247,6 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 platform::Exception WorkbookError(const std::string& path, UserText cause)
 {
     return platform::Exception(UserText("无法读取工作簿“%1”：%2").Arg(path).Arg(std::move(cause)));
-}
-
-platform::Exception WorkbookError(const std::string& path, const std::string& cause)
-{
-    return WorkbookError(path, UserText::Plain(cause));
 }
 
 Workbook::Workbook(std::string path, std::vector<std::string> sheetNames, std::size_t activeSheet,

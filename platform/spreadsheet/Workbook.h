@@ -71,9 +71,7 @@ inline Cell NumberCell(double value, NumberShown shown, bool date1904)
 constexpr std::size_t kMaxSheetBytes = platform::read_limit::TextList;
 
 // Why a sheet is not read: its cells, or what reading them holds, would pass kMaxSheetBytes.
-UserText SheetTooLargeText(const std::string& sheetName);
-// The same as a text, as the .xlsx reader still passes it on.
-std::string SheetTooLargeCause(const std::string& sheetName);
+UserText SheetTooLargeCause(const std::string& sheetName);
 
 // The most cells a reader goes through in a sheet, those outside the area asked for included: a
 // cell takes a few bytes of a file, and going through millions of them takes seconds. 20,000 rows
@@ -196,7 +194,5 @@ Workbook OpenBiffWorkbook(const std::string& path);
 
 // The exception for a failure of one file: 无法读取工作簿“<path>”：<cause>
 platform::Exception WorkbookError(const std::string& path, UserText cause);
-// The same for a cause the .xlsx reader still gives as a text: it stands in the message as it is.
-platform::Exception WorkbookError(const std::string& path, const std::string& cause);
 
 } // namespace platform::spreadsheet

@@ -38,6 +38,10 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
     xls[2515] = '\xFF';
     const std::string damaged = write("损坏.xls", xls);
     const std::string text = write("清单.xls", "No.,Tag No.\r\n1,PF-1\r\n");
+    // A sheet whose first row is closed by a misspelt end tag.
+    const std::string misspelt = folder + "标记有误.xlsx";
+    EXPECT_TRUE(WritePackage(misspelt, WorkbookOfSheetPart("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                                                           "</rwo></sheetData></worksheet>")));
     return {
         {"more rows than an import takes", longList, 2,
          "无法导入风机清单“" + longList + "”：清单超过20000行，多于一次导入所能接受的行数。",
@@ -51,6 +55,10 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
         {"a text named as a workbook", text, 1,
          "无法读取工作簿“" + text + "”：文件不是 .xlsx、.xlsm 或 .xls 工作簿。",
          "Cannot read the workbook \"" + text + "\": the file is not an .xlsx, .xlsm or .xls workbook."},
+        {"an .xlsx workbook whose sheet is not well formed", misspelt, 1,
+         "无法读取工作簿“" + misspelt + "”：部件“xl/worksheets/sheet1.xml”已损坏（开始标记与结束标记不匹配，位于第57字节）。",
+         "Cannot read the workbook \"" + misspelt
+             + "\": the part \"xl/worksheets/sheet1.xml\" is damaged (Start-end tags mismatch at byte 57)."},
     };
 }
 

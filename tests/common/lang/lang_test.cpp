@@ -6,6 +6,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/spreadsheet/ElementRunReader.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,33 @@ TEST(ShippedLanguageData, EveryRefusalOfADutyListsFileHasItsEnglishText)
         english.LoadLanguageFile(program.file);
         for (const std::string& key : keys)
             EXPECT_NE(english.GetGroup(program.group)->Translate(key, ""), "") << key;
+    }
+}
+
+// A damaged .xlsx part is refused with what the XML parser found: the English programs show the
+// parser's own words for it.
+TEST(ShippedLanguageData, TheXmlParsersFaultsReadInEnglishInItsOwnWords)
+{
+    const struct {
+        const char* file;
+        const char* group;
+    } programs[] = {
+        {NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg", "TMainUnit *"},
+        {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TNorvoMainForm *"},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.file);
+        CMultiLanguage english(LgRevision::Current);
+        english.LoadLanguageFile(program.file);
+        auto* group = english.GetGroup(program.group);
+        const auto translate = [group](const std::string& key) { return group->Translate(key, key); };
+        for (int status = pugi::status_ok; status <= pugi::status_no_document_element; ++status) {
+            if (status == pugi::status_append_invalid_root) continue;  // no parse ends with it
+            pugi::xml_parse_result result;
+            result.status = static_cast<pugi::xml_parse_status>(status);
+            EXPECT_EQ(platform::spreadsheet::ParserFault(result.status, 188811).Shown(translate),
+                      std::string(result.description()) + " at byte 188811");
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // the process's open files, packages assembled part by part, the refusal of a damaged sheet part
 // and the committed fixtures.
 #include "platform/base/Numbers.h"
+#include "platform/spreadsheet/ElementRunReader.h"
+#include "platform/spreadsheet/PackagePart.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <dirent.h>
@@ -101,8 +103,8 @@ inline std::string DamagedSheetMessage(const std::string& path, std::string shee
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     EXPECT_FALSE(result) << "the whole part parses";
-    return WorkbookRefusal(path) + "the part \"" + SheetPartName + "\" is damaged ("
-           + result.description() + " at byte " + std::to_string(result.offset) + ").";
+    using namespace platform::spreadsheet;
+    return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, ParserFault(result.status, result.offset)).Shown();
 }
 
 inline std::string FixturePath(const std::string& name)

@@ -56,7 +56,7 @@ std::string Refusal(const std::string& path)
 
 std::string DamagedPartPrefix(const std::string& path, const std::string& part)
 {
-    return WorkbookRefusal(path) + "the part \"" + part + "\" is damaged (";
+    return WorkbookRefusal(path) + "部件“" + part + "”已损坏（";
 }
 
 // Texts in the byte forms of each encoding.
@@ -168,7 +168,7 @@ TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
         const bool wellFormed = doc.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_doctype);
         const bool declaresType = wellFormed && doc.first_child().type() == pugi::node_doctype;
         if (declaresType)
-            EXPECT_NE(refusal.find("Document type declaration"), std::string::npos) << refusal << "\n" << part;
+            EXPECT_NE(refusal.find("文档类型声明"), std::string::npos) << refusal << "\n" << part;
         else if (wellFormed)
             EXPECT_EQ(refusal, "") << part;
         else
@@ -195,7 +195,7 @@ TEST(XlsxSheetPart, ADocumentTypeDeclarationIsRefused)
         WriteSheetPartXlsx(path, part);
         const std::string refusal = Refusal(path);
         EXPECT_EQ(refusal.rfind(DamagedPartPrefix(path, SheetPartName), 0), 0u) << refusal;
-        EXPECT_NE(refusal.find("ocument type"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("文档类型声明"), std::string::npos) << refusal;
     }
 }
 

@@ -104,7 +104,7 @@ Reading ReadInRuns(const std::string& text, std::size_t piece, std::uint64_t* he
         for (pugi::xml_node row : reader.Run().children())
             if (HasLocalName(row, "row")) reading.rows.push_back(Printed(row));
     if (held) *held = most;
-    if (!reader.Fault().empty()) return {true, {}};
+    if (reader.Fault()) return {true, {}};
     return reading;
 }
 
@@ -219,8 +219,8 @@ TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
             ElementRunScanner scanner(feed, "sheetData", "row", [](std::uint64_t) {});
             std::vector<std::string> runs;
             for (std::span<char> run; scanner.Next(run);) runs.emplace_back(run.data(), run.size());
-            EXPECT_NE(scanner.Fault().find("Document type declaration"), std::string::npos) << scanner.Fault();
-            EXPECT_NE(scanner.Fault().find("at byte " + std::to_string(xml.find("<!DOCTYPE"))), std::string::npos) << scanner.Fault();
+            ASSERT_TRUE(scanner.Fault());
+            EXPECT_EQ(scanner.Fault()->Shown(), "文档类型声明（工作簿的部件中不应出现），位于第" + std::to_string(xml.find("<!DOCTYPE")) + "字节");
         }
     }
 }

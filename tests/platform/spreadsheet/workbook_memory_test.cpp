@@ -151,7 +151,7 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
         {"more_cells_than_a_list", Repeated("<row>" + Repeated("<c/>", 16000) + "</row>", (kMaxSheetCells + 16000) * 4), "",
          "工作表“Sheet1”的单元格超过4000000个", 0},
         {"empty_shared_texts", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", Repeated("<si><t/></si>", 8u << 20),
-         "the part \"xl/sharedStrings.xml\" is too large", 0},
+         "部件“xl/sharedStrings.xml”过大。", 0},
         {"long_duty_list", DutyRows(2000), "<si><t>BKF-EX</t></si>", "", 2000 * 14},
     };
     for (const Case& c : cases) {
@@ -304,7 +304,7 @@ TEST(Workbook, TheSheetsAWorkbookDeclaresAreBoundedAndCostAFewBytesEach)
             wb.ReadSheet(index);
             ADD_FAILURE() << "read sheet " << index;
         } catch (const platform::Exception& e) {
-            EXPECT_NE(e.Message().find("\"xl/worksheets/sheet" + std::to_string(index + 1) + ".xml\" is missing"),
+            EXPECT_NE(e.Message().find("缺少部件“xl/worksheets/sheet" + std::to_string(index + 1) + ".xml”"),
                       std::string::npos)
                 << e.Message();
         }
@@ -335,7 +335,7 @@ TEST(XlsxWorkbook, ASheetIsHeldARunOfRowsAtATime)
          [&](const std::string& path) {
              WriteOneSheetXlsx(path, "<xf/>", "", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 32u << 20) + "</row>");
          },
-         {}, SheetTooLargeCause("Sheet1"), 0, 16u << 20},
+         {}, SheetTooLargeCause("Sheet1").Shown(), 0, 16u << 20},
         {"24 MB of empty cells in UTF-16",
          [&](const std::string& path) { WriteSheetPartXlsx(path, testsupport::AsciiAsUtf16(sheetStart + Repeated("<row>" + Repeated("<c/>", 64000) + "</row>", 12u << 20) + sheetEnd)); },
          {}, "", 0, 16u << 20},
@@ -407,7 +407,7 @@ TEST(XlsxWorkbook, TheTextASheetIsReadFromCountsWithTheCellsItKeeps)
             wb.ReadSheet(0, {100, 14});
             ADD_FAILURE() << "read whole";
         } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + SheetTooLargeCause("Sheet1"));
+            EXPECT_EQ(e.Message(), WorkbookRefusal(path) + SheetTooLargeCause("Sheet1").Shown());
         }
         EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes + 100 * FileSize(path));
     }

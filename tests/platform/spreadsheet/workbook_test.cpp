@@ -257,9 +257,9 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
     const std::vector<Case> cases = {
         {"empty.xlsx", "", "文件是空的。"},
         {"text.xlsx", "No,Tag\n1,AF-1\n", "文件不是 .xlsx、.xlsm 或 .xls 工作簿。"},
-        {"cut.xlsx", zipBytes.substr(0, zipBytes.size() / 2), "damaged"},
-        {"crc.xlsx", corruptSheet, "damaged"},
-        {"parts.xlsx", "", "is missing"},  // written below: a zip without a workbook
+        {"cut.xlsx", zipBytes.substr(0, zipBytes.size() / 2), "文件已损坏（"},
+        {"crc.xlsx", corruptSheet, "，文件已损坏。"},
+        {"parts.xlsx", "", "缺少部件“"},  // written below: a zip without a workbook
         {"cut.xls", xlsBytes.substr(0, 1500), "文件已损坏（"},
         {"nostream.xls", renameStream("Xorkbook"), "文件中没有 .xls 工作簿。"},
         {"encrypted.xlsx", renameStream("EncryptedPackage"), "文件受密码保护。"},
