@@ -200,6 +200,17 @@ TEST_F(LangTest, AMessageMadeBelowTheServiceIsTranslatedBeforeItsArgumentsGoIn)
     EXPECT_EQ(LgText("TMainUnit *", platform::Exception("保存").Text()), "保存");
 }
 
+// Each program's English language file, and the group of its main window, which shows the refusals
+// of a duty list's file.
+struct ShippedEnglish {
+    const char* file;
+    const char* group;
+};
+const ShippedEnglish kShippedEnglish[] = {
+    {NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg", "TMainUnit *"},
+    {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TNorvoMainForm *"},
+};
+
 // Every Chinese text of a refusal that the readers of a duty list's file make (the list's bounds,
 // the workbook's causes) has its English text in both programs' language files, in the group of
 // the window that shows it.
@@ -219,14 +230,7 @@ TEST(ShippedLanguageData, EveryRefusalOfADutyListsFileHasItsEnglishText)
         }
     }
     ASSERT_GE(keys.size(), 40u) << "the readers' refusals are found";
-    const struct {
-        const char* file;
-        const char* group;
-    } programs[] = {
-        {NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg", "TMainUnit *"},
-        {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TNorvoMainForm *"},
-    };
-    for (const auto& program : programs) {
+    for (const ShippedEnglish& program : kShippedEnglish) {
         SCOPED_TRACE(program.file);
         CMultiLanguage english(LgRevision::Current);
         english.LoadLanguageFile(program.file);
@@ -239,14 +243,7 @@ TEST(ShippedLanguageData, EveryRefusalOfADutyListsFileHasItsEnglishText)
 // parser's own words for it.
 TEST(ShippedLanguageData, TheXmlParsersFaultsReadInEnglishInItsOwnWords)
 {
-    const struct {
-        const char* file;
-        const char* group;
-    } programs[] = {
-        {NORVO_SOURCE_DIR "/data/norvo4/lib/lg/en.lg", "TMainUnit *"},
-        {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TNorvoMainForm *"},
-    };
-    for (const auto& program : programs) {
+    for (const ShippedEnglish& program : kShippedEnglish) {
         SCOPED_TRACE(program.file);
         CMultiLanguage english(LgRevision::Current);
         english.LoadLanguageFile(program.file);
