@@ -10,6 +10,7 @@
 #include "classic/selection/Selections.h"
 #include "platform/base/Dialogs.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
+#include "tests/classic/selection/SelectionFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCheckBox>
@@ -50,14 +51,7 @@ protected:
     {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.Path());
-        classic::BeltSelectionRequest request;
-        request.category = "空调离心风机";
-        request.fanUse = "通风";
-        request.seriesList = "KT4-72";
-        request.subTypeList = "A";
-        request.flow = 8000;
-        request.pressure = 700;
-        ASSERT_GT(classic::SelectBeltFans(classic::TheParaData(), request), 0);
+        ASSERT_GT(classic::SelectBeltFans(classic::TheParaData(), classic::test::SampleBeltDuty()), 0);
         const classic::CResultRecord& found = *classic::TheCalResult().Get(0);
         ::CResultRecord candidate{};
         candidate.kind = found.kind;

@@ -4,6 +4,7 @@
 #include "classic/catalogue/ParaData.h"
 #include "classic/selection/ClassicKernel.h"
 #include "classic/selection/ResultRecord.h"
+#include "classic/selection/Selections.h"
 #include "tests/classic/catalogue/ClassicFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,22 @@ inline CParaData& SampleCatalogue()
         return d;
     }();
     return *data;
+}
+
+// The belt duty the drive tests design for: the sample's KT4-72 A at 8000 m3/h and 700 Pa, as
+// Norvo's main window asks for its air-conditioning centrifugal fans. `margin`: -1 for the series'
+// safety rows, otherwise the motor margin in percent.
+inline BeltSelectionRequest SampleBeltDuty(double margin = -1)
+{
+    BeltSelectionRequest request;
+    request.category = "空调离心风机";
+    request.fanUse = "通风";
+    request.seriesList = "KT4-72";
+    request.subTypeList = "A";
+    request.flow = 8000;
+    request.pressure = 700;
+    request.margin = margin;
+    return request;
 }
 
 // A copy of the global candidate list as it is now.

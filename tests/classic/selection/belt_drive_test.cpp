@@ -67,14 +67,7 @@ BeltDriveRequest RequestFor(const CResultRecord& r)
 
 CResultRecord SampleCandidate()
 {
-    BeltSelectionRequest request;
-    request.category = "空调离心风机";
-    request.fanUse = "通风";
-    request.seriesList = "KT4-72";
-    request.subTypeList = "A";
-    request.flow = 8000;
-    request.pressure = 700;
-    SelectBeltFans(SampleCatalogue(), request);
+    SelectBeltFans(SampleCatalogue(), SampleBeltDuty());
     CResultRecord r;
     r.Assign(*TheCalResult().Get(0));
     return r;
@@ -132,15 +125,7 @@ TEST(ClassicBeltDrive, DesignsForASampleCandidate)
 TEST(ClassicBeltDrive, EachDriveCarriesTheSmallestMotorItsCheckAccepts)
 {
     InFolder here;
-    BeltSelectionRequest selection;
-    selection.category = "空调离心风机";
-    selection.fanUse = "通风";
-    selection.seriesList = "KT4-72";
-    selection.subTypeList = "A";
-    selection.flow = 8000;
-    selection.pressure = 700;
-    selection.margin = 10;
-    SelectBeltFans(SampleCatalogue(), selection);
+    SelectBeltFans(SampleCatalogue(), SampleBeltDuty(10));
     const std::vector<CResultRecord> fans = Candidates();
     const auto fan = std::find_if(fans.begin(), fans.end(), [](const CResultRecord& r) { return r.Text(2) == "5.6"; });
     ASSERT_NE(fan, fans.end());
