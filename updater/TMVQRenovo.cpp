@@ -141,6 +141,13 @@ void TMVQRenovo::Build()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TMVQRenovo::ShowOffer()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void TMVQRenovo::Timer1Timer()
 {
     if (alpha_ < 250) {
@@ -185,8 +192,8 @@ void TMVQRenovo::Label5Click()
     busy_ = true;
     label4_->setEnabled(false);
     label5_->setEnabled(false);
-    // Topmost while it works; its close button cancels the download.
-    SetWorkingFlags(Qt::WindowStaysOnTopHint, true);
+    // Not topmost yet: the caller is still to be closed, and its save question must not open
+    // under this window. The close button cancels the download.
     label6_->setText(platform::ToQ(Tr("正在下载，请稍候...")));
     label6_->repaint();
     progress_->setRange(0, kProgressSteps);
@@ -217,12 +224,17 @@ void TMVQRenovo::Label5Click()
     progress_->setValue(kProgressSteps);
     // From here on the caller is closed and the installer runs: nothing to cancel.
     SetWorkingFlags(Qt::WindowCloseButtonHint, false);
+    // The caller may ask its user whether to save first; this window says what it waits for.
+    label6_->setText(platform::ToQ(Tr("正在等待主程序关闭，请稍候...")));
+    label6_->repaint();
     KeepAlive();
 
     if (update_.CloseCaller(callerHandle_, KeepAlive) == renovo::CloseOutcome::StillRunning) {
         EndWithMessage(Tr("主程序没有关闭，未运行安装程序。"));
         return;
     }
+    // With the caller gone there is nothing left to cover: topmost while the installer runs.
+    SetWorkingFlags(Qt::WindowStaysOnTopHint, true);
     label6_->setText(platform::ToQ(Tr("正在安装，请稍候...")));
     label6_->repaint();
     switch (update_.RunInstaller(KeepAlive)) {

@@ -26,6 +26,10 @@ public:
     long long CallerHandle() const { return callerHandle_; }
     static long long HandleFromCommandLine(int argc, char** argv);
 
+    // Shows the offer in front: the calling program, which started the updater at its own start,
+    // may have opened its main window meanwhile.
+    void ShowOffer();
+
     void Label5Click(); // upgrade now
     void Label4Click(); // download separately
 

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
             return 0;
         TMVQRenovo form(update);
         form.SetCallerHandle(TMVQRenovo::HandleFromCommandLine(argc, argv));
-        form.show();
+        form.ShowOffer();
         app.exec();
         return 0;
     } catch (const std::exception& e) {

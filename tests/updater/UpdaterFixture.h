@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -54,18 +55,32 @@ struct UpdateSite {
     std::string Folder() const { return program.Path(); }
 };
 
+// What the stand-in caller does with the close request.
+enum class OnCloseRequest {
+    Close,  // ends at once
+    Ignore, // stays open (its user cancelled the close)
+    Hold,   // keeps it pending, as a program does that asks its user first; the test ends it
+};
+
 // A copy of a small system program under one of our programs' names, run as the caller.
 class StandInCaller {
 public:
-    StandInCaller(const std::string& folder, const char* name, bool ignoresCloseRequest)
+    StandInCaller(const std::string& folder, const char* name, OnCloseRequest onClose)
     {
         path_ = folder + name;
         std::filesystem::copy_file("/bin/sleep", path_, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
         pid_ = ::fork();
         if (pid_ == 0) {
-            if (ignoresCloseRequest)
+            if (onClose == OnCloseRequest::Ignore)
                 ::signal(SIGTERM, SIG_IGN);
+            if (onClose == OnCloseRequest::Hold) {
+                // A blocked signal stays pending across exec, where /proc shows it.
+                sigset_t term;
+                sigemptyset(&term);
+                sigaddset(&term, SIGTERM);
+                ::sigprocmask(SIG_BLOCK, &term, nullptr);
+            }
             ::execl(path_.c_str(), name, "60", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -100,6 +115,19 @@ public:
         }
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
     }
+
+    // Whether a close request has reached it and waits there (OnCloseRequest::Hold).
+    bool CloseRequestPending() const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("ShdPnd:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1u) != 0;
+        return false;
+    }
+    // Ends it, as its user's answer to its question would.
+    void End() { ::kill(pid_, SIGKILL); }
 
 private:
     std::string path_;

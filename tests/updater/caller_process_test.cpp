@@ -9,14 +9,15 @@
 
 using namespace std::chrono_literals;
 using renovo::CloseOutcome;
+using updatertest::OnCloseRequest;
 
 TEST(CallerProcess, OnlyOurProgramsOfTheSameFolderAreCallers)
 {
     testsupport::TempFolder folder, elsewhere;
-    updatertest::StandInCaller norvo4(folder.Path(), "Norvo4", false);
-    updatertest::StandInCaller norvo(folder.Path(), "Norvo", false);
-    updatertest::StandInCaller foreign(folder.Path(), "Drawlo", false);
-    updatertest::StandInCaller otherFolder(elsewhere.Path(), "Norvo4", false);
+    updatertest::StandInCaller norvo4(folder.Path(), "Norvo4", OnCloseRequest::Close);
+    updatertest::StandInCaller norvo(folder.Path(), "Norvo", OnCloseRequest::Close);
+    updatertest::StandInCaller foreign(folder.Path(), "Drawlo", OnCloseRequest::Close);
+    updatertest::StandInCaller otherFolder(elsewhere.Path(), "Norvo4", OnCloseRequest::Close);
 
     EXPECT_TRUE(renovo::IsOurCaller(norvo4.Pid(), folder.Path()));
     EXPECT_TRUE(renovo::IsOurCaller(norvo.Pid(), folder.Path()));
@@ -37,7 +38,7 @@ TEST(CallerProcess, OnlyOurProgramsOfTheSameFolderAreCallers)
 TEST(CallerProcess, TheCallerIsAskedToCloseAndAwaited)
 {
     testsupport::TempFolder folder;
-    updatertest::StandInCaller caller(folder.Path(), "Norvo4", false);
+    updatertest::StandInCaller caller(folder.Path(), "Norvo4", OnCloseRequest::Close);
     int waits = 0;
     EXPECT_EQ(renovo::CloseCaller(caller.Pid(), folder.Path(), 5s, [&] { ++waits; }), CloseOutcome::Closed);
     EXPECT_TRUE(renovo::HasEnded(caller.Pid(), folder.Path()));
@@ -47,7 +48,7 @@ TEST(CallerProcess, TheCallerIsAskedToCloseAndAwaited)
 TEST(CallerProcess, ACallerThatStaysOpenIsReportedAfterTheBound)
 {
     testsupport::TempFolder folder;
-    updatertest::StandInCaller caller(folder.Path(), "Norvo", true);
+    updatertest::StandInCaller caller(folder.Path(), "Norvo", OnCloseRequest::Ignore);
     int waits = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(renovo::CloseCaller(caller.Pid(), folder.Path(), 300ms, [&] { ++waits; }), CloseOutcome::StillRunning);

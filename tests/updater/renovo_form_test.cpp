@@ -30,6 +30,7 @@
 
 using namespace std::chrono_literals;
 using updatertest::FilesIn;
+using updatertest::OnCloseRequest;
 
 namespace {
 
@@ -72,7 +73,7 @@ protected:
     {
         EXPECT_TRUE(update.CheckForNewRelease());
         auto form = std::make_unique<TMVQRenovo>(update);
-        form->show();
+        form->ShowOffer();
         QApplication::processEvents();
         return form;
     }
@@ -93,7 +94,7 @@ protected:
 
 TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheDate)
 {
-    updatertest::StandInCaller caller(site.Folder(), "Norvo4", false);
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", OnCloseRequest::Close);
     renovo::CRenovoUpdate update(site.Folder(), limits);
     auto form = Offer(update);
     form->SetCallerHandle(caller.Pid());
@@ -129,6 +130,46 @@ TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheD
     EXPECT_TRUE(stayedOpenAtRun);
     EXPECT_EQ(InstalledDate(), "2014-09-03");
     EXPECT_FALSE(form->isVisible());
+}
+
+// The caller asks its user whether to save before it closes; while Renovo waits for that, its
+// window covers nothing and says what it waits for. Only with the caller gone does it go on top.
+TEST_F(RenovoForm, TheCallersSaveQuestionIsNotCoveredWhileRenovoWaitsForIt)
+{
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", OnCloseRequest::Hold);
+    renovo::CRenovoUpdate update(site.Folder(), limits);
+    auto form = Offer(update);
+    form->SetCallerHandle(caller.Pid());
+
+    bool asked = false, onTopWhileAsked = true, visibleWhileAsked = false;
+    std::string textWhileAsked;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (asked || !caller.CloseRequestPending())
+            return;
+        asked = true;
+        onTopWhileAsked = form->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        visibleWhileAsked = form->isVisible();
+        textWhileAsked = Label(*form, "Label6")->text().toStdString();
+        // For looking at: the window while the caller asks its user.
+        QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
+        form->grab().save(QString(NORVO_BINARY_DIR) + "/appshots/renovo-waiting-for-caller.png");
+        caller.End(); // its user answered and it closed
+    });
+    probe.start(0);
+    bool onTopAtRun = false;
+    launcher->atRun = [&] { onTopAtRun = form->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    dialogs->answers = {platform::IDYES};
+    form->Label5Click();
+
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(onTopWhileAsked);
+    EXPECT_TRUE(visibleWhileAsked);
+    EXPECT_EQ(textWhileAsked, "正在等待主程序关闭，请稍候...");
+    EXPECT_TRUE(onTopAtRun);
+    EXPECT_EQ(launcher->runs.size(), 1u);
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(InstalledDate(), "2014-09-03");
 }
 
 TEST_F(RenovoForm, AnsweringNoLeavesTheWindowAndTheFadeStopped)
@@ -172,20 +213,21 @@ TEST_F(RenovoForm, EachFailedStepIsSaidAndNothingIsRun)
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        bool callerIgnoresClose;
+        OnCloseRequest callerOnClose;
         int installerExit;
         const char* message;
         bool installerRun;
     };
     const std::vector<Case> table = {
-        {"checksum mismatch", [&] { site.Publish("2014-9-3", std::string(64, 'a')); }, false, 0,
+        {"checksum mismatch", [&] { site.Publish("2014-9-3", std::string(64, 'a')); }, OnCloseRequest::Close, 0,
          "安装程序校验失败，未运行安装程序。", false},
-        {"no checksum published", [&] { site.Publish("2014-9-3", ""); }, false, 0,
+        {"no checksum published", [&] { site.Publish("2014-9-3", ""); }, OnCloseRequest::Close, 0,
          "安装程序校验失败，未运行安装程序。", false},
-        {"installer not on the server", [&] { site.server.Remove("/kestrane.msi"); }, false, 0, "download file  failed",
+        {"installer not on the server", [&] { site.server.Remove("/kestrane.msi"); }, OnCloseRequest::Close, 0,
+         "download file  failed",
          false},
-        {"caller stays open", [] {}, true, 0, "主程序没有关闭，未运行安装程序。", false},
-        {"installer fails", [] {}, false, 1, "安装程序运行失败。", true},
+        {"caller stays open", [] {}, OnCloseRequest::Ignore, 0, "主程序没有关闭，未运行安装程序。", false},
+        {"installer fails", [] {}, OnCloseRequest::Close, 1, "安装程序运行失败。", true},
     };
     limits.callerClose = 300ms;
     for (const Case& c : table) {
@@ -197,7 +239,7 @@ TEST_F(RenovoForm, EachFailedStepIsSaidAndNothingIsRun)
         dialogs->shown.clear();
         launcher->runs.clear();
         launcher->exitCode = c.installerExit;
-        updatertest::StandInCaller caller(site.Folder(), "Norvo4", c.callerIgnoresClose);
+        updatertest::StandInCaller caller(site.Folder(), "Norvo4", c.callerOnClose);
 
         renovo::CRenovoUpdate update(site.Folder(), limits);
         auto form = Offer(update);
@@ -228,7 +270,7 @@ TEST_F(RenovoForm, ClosingTheWindowDuringTheDownloadCancelsIt)
     trickle.trickleBytes = 64;
     trickle.trickleInterval = 20ms;
     site.server.Set("/kestrane.msi", trickle);
-    updatertest::StandInCaller caller(site.Folder(), "Norvo4", false);
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", OnCloseRequest::Close);
     renovo::CRenovoUpdate update(site.Folder(), limits);
     auto form = Offer(update);
     form->SetCallerHandle(caller.Pid());
@@ -254,7 +296,8 @@ TEST_F(RenovoForm, ClosingTheWindowDuringTheDownloadCancelsIt)
     EXPECT_FALSE(linksEnabled);
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(closeButton);
-    EXPECT_TRUE(onTop);
+    // The caller, still to be closed, may yet ask its user a question: nothing may cover it.
+    EXPECT_FALSE(onTop);
     // Ended without a word, nothing run, the caller left alone, no file left behind.
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(dialogs->shown.size(), 1u);
@@ -306,11 +349,11 @@ TEST_F(RenovoForm, AnUpdateThatCannotBeRecordedSaysSoNamingTheFile)
     EXPECT_FALSE(form->isVisible());
 }
 
-// Every message comes above the window the user is looking at: the window is on top of the others
-// while it downloads, and so is the message that the download failed.
+// Every message comes above the window the user is looking at: once the caller has gone the window
+// is on top of the others, and so is the message that the installer failed.
 TEST_F(RenovoForm, MessagesComeAboveTheStayOnTopWindow)
 {
-    site.server.Remove("/kestrane.msi");
+    launcher->exitCode = 1;
     renovo::CRenovoUpdate update(site.Folder(), limits);
     auto form = Offer(update);
     struct Seen {
@@ -331,10 +374,10 @@ TEST_F(RenovoForm, MessagesComeAboveTheStayOnTopWindow)
     EXPECT_EQ(seen[0].text, "软件升级需要关闭主程序，是否继续?");
     EXPECT_EQ(seen[0].owner, form.get());
     EXPECT_FALSE(seen[0].onTop); // the window itself is not on top yet
-    EXPECT_EQ(seen[1].text, "download file  failed");
+    EXPECT_EQ(seen[1].text, "安装程序运行失败。");
     EXPECT_EQ(seen[1].owner, form.get());
     EXPECT_TRUE(seen[1].onTop);
-    EXPECT_TRUE(launcher->runs.empty());
+    EXPECT_EQ(launcher->runs.size(), 1u);
 }
 
 TEST_F(RenovoForm, DownloadSeparatelyHandsTheAddressToTheBrowserAndEnds)
@@ -383,21 +426,26 @@ TEST(RenovoProgress, TheBarPositionCannotOverflow)
         EXPECT_EQ(TMVQRenovo::ProgressPosition(c.received, c.total), c.position) << c.received << "/" << c.total;
 }
 
-TEST(RenovoLanguages, TheEnglishFileTranslatesTheWindowAndEveryMessage)
+// Renovo is staged beside both selection programs and reads the language files of either.
+TEST(RenovoLanguages, TheEnglishFilesTranslateTheWindowAndEveryMessage)
 {
-    const std::string file = std::string(NORVO4_DIR) + "/lib/lg/en.lg";
-    CMultiLanguage service(LgRevision::Current);
-    service.LoadLanguageFile(file);
-    for (const char* chinese : {"软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在安装，请稍候...",
-                                "安装程序校验失败，未运行安装程序。", "主程序没有关闭，未运行安装程序。",
-                                "安装程序运行失败。", "新版本已安装，但无法在以下文件中记录其发布日期："}) {
-        const std::string english = service.GetGroup("TMVQRenovo *")->Translate(chinese, chinese);
-        EXPECT_NE(english, chinese);
+    for (const std::string folder : {NORVO4_DIR, NORVO_CLASSIC_DIR}) {
+        SCOPED_TRACE(folder);
+        const std::string file = folder + "/lib/lg/en.lg";
+        CMultiLanguage service(LgRevision::Current);
+        service.LoadLanguageFile(file);
+        for (const char* chinese :
+             {"软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在等待主程序关闭，请稍候...",
+              "正在安装，请稍候...", "安装程序校验失败，未运行安装程序。", "主程序没有关闭，未运行安装程序。",
+              "安装程序运行失败。", "新版本已安装，但无法在以下文件中记录其发布日期："}) {
+            const std::string english = service.GetGroup("TMVQRenovo *")->Translate(chinese, chinese);
+            EXPECT_NE(english, chinese);
+        }
+        testsupport::TempFolder temp;
+        renovo::CRenovoUpdate update(temp.Path());
+        TMVQRenovo form(update);
+        EXPECT_THAT(testsupport::MissingFormKeys(&form, file), ::testing::IsEmpty());
     }
-    testsupport::TempFolder folder;
-    renovo::CRenovoUpdate update(folder.Path());
-    TMVQRenovo form(update);
-    EXPECT_THAT(testsupport::MissingFormKeys(&form, file), ::testing::IsEmpty());
 }
 
 // Renovo speaks the language the calling program chose, Qt's own texts (the buttons of its

@@ -71,7 +71,7 @@ void Renovo(const std::string& folder, const char* prefix)
 {
     renovo::CRenovoUpdate update(folder);
     TMVQRenovo form(update);
-    form.show();
+    form.ShowOffer();
     Settle(3000); // the fade-in
     Shoot((std::string(prefix) + "renovo-offer").c_str());
 }
