@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -166,6 +167,90 @@ TEST(ClassicBeltDrive, EachDriveCarriesTheSmallestMotorItsCheckAccepts)
         refused += !MotorCarries(d.values[51], d.values[1]);
     }
     EXPECT_GT(refused, 0);
+}
+
+namespace {
+
+// A four-pole motor of the fixtures below: rated power (kW) and speed at 50 Hz (r/min).
+struct FixtureMotor {
+    double power, speed;
+};
+
+// The sample catalogue with the four-pole motors of the first supply group replaced by copies of
+// its first one at the given powers and speeds, and the SPA pulley pairs by the one pair 160/224.
+void UseFixtureMotors(CParaData& catalogue, const std::vector<FixtureMotor>& motors)
+{
+    catalogue.LoadMotor(StagedCataloguePath());
+    catalogue.LoadFan(StagedCataloguePath());
+    CMyList<CMotor>& fourPoles = catalogue.GetMotorList(0, 1);
+    const CMotor model = *fourPoles.Get(0);
+    fourPoles.Clear();
+    for (const FixtureMotor& m : motors) {
+        auto* motor = new CMotor(model);
+        motor->RatedPower = m.power;
+        motor->SpeedTable[0] = m.speed;
+        fourPoles.Add(motor);
+    }
+    CMyList<CBelt>& pairs = catalogue.MotorData().BeltLists[1];
+    pairs.Clear();
+    pairs.Add(new CBelt{1.4, 160, 224});
+}
+
+} // namespace
+
+// Each drive takes the smallest motor of its pole count that the motor check accepts at the speed
+// that motor gives the fan, or the smallest one when the check accepts none. The fan needs
+// 2 x (n / 1000)^3 kW at n r/min (3600 m3/h and 1000 Pa at 1000 r/min, 50 % efficient, no margin);
+// the one pair (1.4) turns it at motor speed / 1.4, so 2.22 kW behind a motor of 1450 r/min; the
+// check accepts a motor of a tenth less.
+TEST(ClassicBeltDrive, EachPairTakesTheSmallestMotorTheCheckAcceptsAtThatMotorsSpeed)
+{
+    InFolder here;
+    BeltDriveRequest request = RequestFor(SampleCandidate());
+    request.requiredSpeed = 1000;
+    request.requiredPower = 1;
+    request.flow = 3600;
+    request.totalPressure = 1000;
+    request.staticPressure = 900;
+    request.efficiency = 50;
+    request.useMargin = true;
+    request.margin = 0;
+    request.poles = {false, true, false, false};
+    request.sections = {false, true, false, false};
+    request.useLayout = false;
+    request.givenDistance = 500;
+    request.minBearingLife = 0;
+    const struct {
+        const char* what;
+        std::vector<FixtureMotor> motors;
+        FixtureMotor expected;
+        bool accepted;
+    } cases[] = {
+        {"the next smaller motor is refused (1.65 kW < 2.22); this one carries within its allowance (2.31 kW)",
+         {{1.5, 1450}, {2.1, 1450}, {3, 1450}}, {2.1, 1450}, true},
+        {"a slower larger motor: refused at 1450 r/min, it carries the 1.26 kW the fan needs at its own speed",
+         {{1.5, 1450}, {1.8, 1200}, {3, 1450}}, {1.8, 1200}, true},
+        {"a faster larger motor: it would carry the fan at 1450 r/min, not the 2.99 kW it needs at its own speed",
+         {{1.5, 1450}, {2.5, 1600}, {4, 1450}}, {4, 1450}, true},
+        {"the check accepts none: the smallest is kept, and the check says why it cannot be stored",
+         {{1.2, 1450}, {1.4, 1450}, {1.6, 1450}}, {1.2, 1450}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParaData catalogue;
+        UseFixtureMotors(catalogue, c.motors);
+        ASSERT_EQ(DesignBeltDrive(catalogue, request), 1);
+        const std::vector<CResultRecord> drives = Candidates();
+        const double* v = drives[0].values;
+        EXPECT_EQ(v[1], c.expected.power);
+        EXPECT_EQ(v[2], c.expected.speed);
+        // The drive is that motor's: the fan's speed, its deviation and the powers follow from it.
+        EXPECT_DOUBLE_EQ(v[11], c.expected.speed / 1.4);
+        EXPECT_DOUBLE_EQ(v[12], v[11] - 1000);
+        EXPECT_NEAR(v[18], 2 * std::pow(v[11] / 1000, 3), 1e-9);
+        EXPECT_DOUBLE_EQ(v[51], v[18]);
+        EXPECT_EQ(MotorCarries(v[51], v[1]), c.accepted) << v[51] << " kW needed";
+    }
 }
 
 TEST(ClassicBeltDrive, PairsAroundTheRatioAndStopLinesForRejectedOnes)

@@ -1,6 +1,7 @@
 // The catalogue compiler's reading of the readable sources.
 #include "tools/catalogue/CatalogueSources.h"
 
+#include "common/catalogue/DataMgr.h"
 #include "common/catalogue/MyTable.h"
 #include "platform/base/Exception.h"
 #include "tests/support/TempFolder.h"
@@ -102,4 +103,27 @@ TEST_F(SourcesFixture, SchemaFaults)
     EXPECT_THROW(BuildCatalogueFiles(ReadCatalogueSources(dir_)), platform::Exception);
     fs::remove(dir_ / "belt-models.json");
     EXPECT_NE(ErrorOf().find("missing"), std::string::npos);
+}
+
+// A table may hold no rows (the sample's check list names no series): it is written with its
+// fields, loads empty, and the tables after it in the same file load as before.
+TEST_F(SourcesFixture, ATableWithoutRowsLoadsEmptyWithItsFields)
+{
+    for (const char* source : {R"({"slot": 19, "fields": [{"name": "Series"}], "rows": []})",
+                               R"({"slot": 19, "fields": [{"name": "Series"}]})"}) {
+        SCOPED_TRACE(source);
+        Write("check-list.json", source);
+        const auto files = BuildCatalogueFiles(ReadCatalogueSources(dir_));
+        testsupport::TempFolder staged;
+        for (int f = 0; f < FileCount; ++f)
+            staged.Write(Files[f].fileName, files[f]);
+        DataMgr mgr;
+        ASSERT_TRUE(mgr.Load(staged.Path()));
+        const CMyTable& checkList = mgr.Table(SlotCheckList);
+        EXPECT_EQ(checkList.RecordCount(), 0);
+        EXPECT_EQ(checkList.FieldCount(), 1);
+        EXPECT_TRUE(checkList.HasField("Series"));
+        EXPECT_GT(mgr.Table(SlotRatedSpeedMotors).RecordCount(), 40);
+        EXPECT_GT(mgr.Table(SlotStandardPowers).RecordCount(), 20);
+    }
 }

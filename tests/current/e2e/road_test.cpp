@@ -10,6 +10,7 @@
 #include "controls/CheckTreeView.h"
 #include "controls/ControlEdit.h"
 #include "controls/ImageButton.h"
+#include "controls/MyComboBox.h"
 #include "current/BeltUnit.h"
 #include "current/DetailPages.h"
 #include "current/DgvUnit.h"
@@ -29,6 +30,7 @@
 #include "output/report/ReportControls.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Encoding.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
 #include "platform/report/ReportTemplate.h"
@@ -48,6 +50,7 @@
 #include "tests/platform/report/WorkbookTexts.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
+#include "tests/support/ScopedTable.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/MotorTag.h"
 
@@ -264,6 +267,29 @@ protected:
         ASSERT_TRUE(TTypeUnit::IsTicked(node));
         ASSERT_TRUE(TTypeUnit::IsTicked(node->parent()));
         ASSERT_TRUE(TTypeUnit::IsTicked(node->parent()->parent()));
+    }
+    // A click on the tick picture of a fan type's node, which ticks every series of it.
+    void TickFanType(const std::string& useCode, const std::string& fanTypeCode)
+    {
+        ShowPage(WorkbenchPage::Type);
+        TTypeUnit& tree = TypeTree();
+        for (int u = 0; u < tree.tv1->topLevelItemCount(); ++u) {
+            QTreeWidgetItem* use = tree.tv1->topLevelItem(u);
+            for (int t = 0; t < use->childCount() && tree.DataOf(use)->texts[0] == useCode; ++t) {
+                QTreeWidgetItem* type = use->child(t);
+                if (tree.DataOf(type)->texts[0] != fanTypeCode)
+                    continue;
+                if (!TTypeUnit::IsTicked(type)) {
+                    tree.tv1->scrollToItem(type);
+                    controls_test::Click(tree.tv1->viewport(), tree.tv1->NodeImageRect(type).center());
+                }
+                ASSERT_TRUE(TTypeUnit::IsTicked(type));
+                for (int s = 0; s < type->childCount(); ++s)
+                    ASSERT_TRUE(TTypeUnit::IsTicked(type->child(s))) << type->child(s)->text(0).toStdString();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no fan type node " << useCode << "/" << fanTypeCode;
     }
     // The ticked nodes of the tree, "use/type/series/model" paths.
     std::vector<std::string> TickedNodes()
@@ -739,10 +765,12 @@ TEST_F(Norvo4RoadTest, ASelectionAfterAChosenFanGivesItsFirstFanTheMotorThatFits
     EXPECT_EQ(equipment[0].at("重量(kg)"), equipment[1].at("重量(kg)"));
 }
 
-// A belt-driven duty of the checked series through the workbench: its candidates go through the
-// motor check, which gives some a larger motor or refuses them, as the engine alone would not.
+// A belt-driven duty of a series on the check list through the workbench: its candidates go through
+// the motor check, which gives some a larger motor or refuses them, as the engine alone would not.
+// The sample lists no series there (its series are belt-driven), so the test names one.
 TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
 {
+    testsupport::ScopedTable checkList(catalogue::SlotCheckList, {{"Series"}}, {{BeltDriven.series}});
     Start("ImageButton1");
     Click(Button(PrjUnit, "ImageButton5"));
     ASSERT_TRUE(TheCheckCommon().IsCheckedSeries(BeltDriven.series));
@@ -778,6 +806,83 @@ TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
     }
     EXPECT_GT(changed, 0);
     EXPECT_EQ(static_cast<int>(ListRows().size()), Workbench().workItem.results.GetCount());
+}
+
+// The belt-driven fans as a new user meets them: the air-conditioning line, the project data as they
+// come but for the supply frequency, "下一步", every series of 离心风机(皮带) ticked. A belt-driven fan's
+// motor turns at its own speed through the pulleys and gives its full power, so every candidate gets
+// the next standard power over its required power (value 10), and the list's 推荐功率 and the item
+// that takes the candidate carry that motor; so do the drives the belt page designs for it.
+TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNeed)
+{
+    TMainUnit& window = Start("ImageButton1");
+    const struct {
+        int frequency;               // of the three-phase supply: 0 50 Hz, 1 60 Hz
+        const char *flow, *pressure; // in the project's units as they come, m3/h and Pa
+    } duties[] = {{1, "12000", "900"}, {1, "6000", "800"}, {1, "7000", "850"}, {0, "6000", "800"},
+                  {0, "7000", "850"},  {0, "3000", "400"}, {0, "12000", "900"}};
+    int candidates = 0;
+    for (const auto& duty : duties) {
+        SCOPED_TRACE(std::string(duty.flow) + " m3/h, " + duty.pressure + " Pa, " + (duty.frequency ? "60" : "50") +
+                     " Hz");
+        Click(Button(&window, "btnPrj"));
+        ASSERT_TRUE(PrjUnit->isVisible());
+        PrjUnit->cbbHz3->setCurrentIndex(duty.frequency);
+        Click(Button(PrjUnit, "ImageButton5"));
+        ASSERT_EQ(TheFanSelProject().threePhaseFrequencyIndex, duty.frequency);
+        TickFanType(BeltDriven.useCode, BeltDriven.fanTypeCode);
+        Type(Workbench().edtFlow, duty.flow);
+        Type(Workbench().edtP, duty.pressure);
+        Click(Workbench().btnSelection);
+        ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+        const FanSelItem& item = Workbench().workItem;
+        for (int row = 2; row < List().RowCount(); ++row) {
+            const int index = List().RowNumber(row);
+            ASSERT_TRUE(index >= 0 && index < item.results.GetCount()) << row;
+            const CResultRecord& c = *item.results.GetItem(index);
+            SCOPED_TRACE(c.Text(9));
+            const double motor = TheDataMgr().NextStandardPower(c.values[10]);
+            EXPECT_EQ(c.values[47], motor) << c.values[10] << " kW required";
+            const std::string shown = Cell(ListRows()[static_cast<std::size_t>(row - 2)], "推荐功率");
+            EXPECT_EQ(platform::CAtof(shown.substr(0, shown.find('/'))), motor) << shown;
+            ClickRow(row);
+            ASSERT_EQ(item.selectedIndex, index);
+            EXPECT_EQ(item.GetMotorPower(), motor) << item.motorSpecs;
+            ++candidates;
+        }
+    }
+    EXPECT_GE(candidates, 41);
+
+    // KT4-72 No6.3 at 12000 m3/h and 900 Pa needs 3.85 kW at its shaft, 4.62 kW with the series'
+    // factor: its drives carry 5.5 kW, as much as each of them requires or more.
+    const FanSelItem& item = Workbench().workItem;
+    int row = 2;
+    const auto isNo63 = [&](int r) {
+        const CResultRecord& c = *item.results.GetItem(List().RowNumber(r));
+        return c.Text(0) == "KT4-72" && c.Text(2) == "6.3";
+    };
+    while (row < List().RowCount() && !isNo63(row))
+        ++row;
+    ASSERT_LT(row, List().RowCount());
+    ClickRow(row);
+    EXPECT_EQ(item.GetSelectedResult()->values[47], 5.5);
+    ShowPage(WorkbenchPage::Belt);
+    TickAll(BeltPage().chklst1);
+    TickAll(BeltPage().chklst2);
+    Click(BeltPage().btnSelect);
+    ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
+    ASSERT_EQ(Workbench().listMode, 2);
+    const int drives = GlobalCalResult().GetCount();
+    ASSERT_GE(drives, 1);
+    const Rows listed = ListRows();
+    ASSERT_EQ(static_cast<int>(listed.size()), drives);
+    for (int i = 0; i < drives; ++i) {
+        const CResultRecord& drive = *GlobalCalResult().GetItem(List().RowNumber(i + 2));
+        SCOPED_TRACE(Cell(listed[static_cast<std::size_t>(i)], "风机转速") + " r/min");
+        EXPECT_EQ(drive.values[1], 5.5);
+        EXPECT_EQ(platform::CAtof(Cell(listed[static_cast<std::size_t>(i)], "电机功率")), 5.5);
+        EXPECT_LE(drive.values[51], drive.values[1]);
+    }
 }
 
 // After a report run drew its own charts, reading the curve page off at a pixel gives the same

@@ -5,6 +5,7 @@
 #include "selection/Cal_kernel.h"
 #include "selection/CheckCommon.h"
 #include "selection/SelectionHost.h"
+#include "tests/support/ScopedTable.h"
 
 #include <gtest/gtest.h>
 
@@ -352,8 +353,11 @@ TEST_F(BeltSelectionTest, SmartMotorSpeedBandOfEngineeringFans)
     EXPECT_GT(raised, 0);
 }
 
+// The sample lists no series on the check list (its series are belt-driven); one named there for the
+// test gets its candidates checked, the other series pass unchanged.
 TEST_F(BeltSelectionTest, MotorCheckAppliesOnceTheWorkbenchExists)
 {
+    testsupport::ScopedTable checkList(catalogue::SlotCheckList, {{"Series"}}, {{"KT4-72"}});
     Duty duty = DutyAt(3000, 650);
     duty.Run();
     const auto without = Candidates();
