@@ -18,8 +18,9 @@
 
 namespace platform::spreadsheet {
 
-// The text libzip gives for one of its error codes.
-std::string ZipMessage(int code);
+// What one of libzip's error codes (ZIP_ER_*) says of the package, in the program's language: the
+// library's own texts are English whatever the program speaks.
+UserText ZipFault(int code);
 
 // Why a part is not read: the part "<part>" is damaged (<fault>).
 UserText DamagedPartCause(const std::string& part, UserText fault);
@@ -52,7 +53,7 @@ private:
     // Fills `buffer_` as far as the part goes; the count of bytes read.
     std::size_t ReadPiece();
     void CloseChecked();
-    [[noreturn]] void RefuseAsUnreadable(const std::string& cause) const;
+    [[noreturn]] void RefuseAsUnreadable(int zipError) const;
 
     std::string path_;
     std::string name_;
