@@ -60,6 +60,14 @@ void PackagePartReader::RefuseAsUnreadable(int zipError) const
     throw WorkbookError(path_, UserText("无法读取部件“%1”（%2），文件已损坏。").Arg(name_).Arg(ZipFault(zipError)));
 }
 
+void PackagePartReader::RefuseAsNotUtf8() const
+{
+    if (decoder_->Encoding() == XmlEncoding::OtherAsUtf8)
+        throw WorkbookError(path_, DamagedPartCause(name_, UserText("编码“%1”无法读取").Arg(declaredEncoding_)));
+    throw WorkbookError(path_, DamagedPartCause(name_, UserText("不是 UTF-8 的字节（部件的编码为 UTF-8），位于第%1字节")
+                                                           .Arg(static_cast<long long>(decoder_->NotUtf8At()))));
+}
+
 std::size_t PackagePartReader::ReadPiece()
 {
     std::size_t got = 0;
@@ -93,8 +101,7 @@ bool PackagePartReader::Append(std::string& text)
         CloseChecked();
         ended_ = true;
     }
-    if (!utf8)
-        throw WorkbookError(path_, DamagedPartCause(name_, UserText("编码“%1”无法读取").Arg(declaredEncoding_)));
+    if (!utf8) RefuseAsNotUtf8();
     return text.size() > before || !ended_;
 }
 
