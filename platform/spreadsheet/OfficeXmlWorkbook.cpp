@@ -566,8 +566,8 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
     zip_t* raw = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!raw) {
         if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-            throw WorkbookError(path, UserText("无法打开文件（%1）。").Arg(ZipMessage(code)));
-        throw WorkbookError(path, FileDamagedCause(UserText::Plain(ZipMessage(code))));
+            throw WorkbookError(path, UserText("无法打开文件（%1）。").Arg(ZipFault(code)));
+        throw WorkbookError(path, FileDamagedCause(ZipFault(code)));
     }
     auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
     source->LoadStructure();

@@ -3,7 +3,7 @@
 // a reader holds what it keeps of a part rather than the part. The part's encoding is told from its
 // first bytes (XmlEncoding). Every failure is a refusal of the workbook: a part protected by a
 // password, larger than its bound by what the package states or by what it inflates to, in an
-// encoding that is not read, or damaged in the package.
+// encoding that is not read, holding bytes that are not in its encoding, or damaged in the package.
 #include "platform/base/UserText.h"
 #include "platform/spreadsheet/ElementRunScanner.h"
 #include "platform/spreadsheet/XmlEncoding.h"
@@ -18,8 +18,9 @@
 
 namespace platform::spreadsheet {
 
-// The text libzip gives for one of its error codes.
-std::string ZipMessage(int code);
+// What one of libzip's error codes (ZIP_ER_*) says of the package, in the program's language: the
+// library's own texts are English whatever the program speaks.
+UserText ZipFault(int code);
 
 // Why a part is not read: the part "<part>" is damaged (<fault>).
 UserText DamagedPartCause(const std::string& part, UserText fault);
@@ -52,7 +53,9 @@ private:
     // Fills `buffer_` as far as the part goes; the count of bytes read.
     std::size_t ReadPiece();
     void CloseChecked();
-    [[noreturn]] void RefuseAsUnreadable(const std::string& cause) const;
+    [[noreturn]] void RefuseAsUnreadable(int zipError) const;
+    // The part's bytes are no UTF-8 where its encoding says they are.
+    [[noreturn]] void RefuseAsNotUtf8() const;
 
     std::string path_;
     std::string name_;

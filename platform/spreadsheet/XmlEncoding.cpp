@@ -2,6 +2,9 @@
 
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::spreadsheet {
 namespace {
 
@@ -80,10 +83,8 @@ bool XmlTextDecoder::Decode(std::string_view bytes, std::string& text)
 {
     switch (encoding_) {
     case XmlEncoding::Utf8:
-        text.append(bytes);
-        break;
     case XmlEncoding::OtherAsUtf8:
-        return CheckUtf8(bytes, text);
+        return AppendCheckedUtf8(bytes, text);
     case XmlEncoding::Latin1:
         for (char c : bytes) AppendUtf8(text, static_cast<unsigned char>(c));
         break;
@@ -99,22 +100,79 @@ bool XmlTextDecoder::Decode(std::string_view bytes, std::string& text)
     return true;
 }
 
-bool XmlTextDecoder::CheckUtf8(std::string_view bytes, std::string& text)
+namespace {
+
+// The bytes of the UTF-8 character that starts with `lead`; 0 for a byte no character starts with.
+std::size_t Utf8Length(unsigned char lead)
 {
-    character_.append(bytes);
-    // The last character may go on in the next bytes: its lead byte is among the last four.
-    std::size_t whole = character_.size();
-    for (std::size_t back = 1; back <= 4 && back <= character_.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(character_[character_.size() - back]);
-        if ((byte & 0xC0) == 0x80) continue;
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (length > back) whole = character_.size() - back;
-        break;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Where the ASCII from `at` on ends. A sheet's markup is ASCII: it is gone through 32 bytes a step.
+std::size_t AsciiEnd(std::string_view bytes, std::size_t at)
+{
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    constexpr std::size_t step = 4 * sizeof(std::uint64_t);
+    for (std::uint64_t words[4]; at + step <= bytes.size(); at += step) {
+        std::memcpy(words, bytes.data() + at, step);
+        if (((words[0] | words[1] | words[2] | words[3]) & highBits) != 0) break;
     }
-    const std::string_view checked(character_.data(), whole);
-    if (!IsValidUtf8(checked)) return false;
-    text.append(checked);
-    character_.erase(0, whole);
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
+bool IsUtf8Character(std::string_view bytes, std::size_t at)
+{
+    return NextUtf8Step(bytes, at).kind == Utf8Step::Kind::Character;
+}
+
+} // namespace
+
+bool XmlTextDecoder::NotUtf8(std::uint64_t at)
+{
+    notUtf8At_ = at;
+    return false;
+}
+
+bool XmlTextDecoder::CompleteCharacter(std::string_view& bytes, std::string& text)
+{
+    const std::size_t length = Utf8Length(unit_[0]);
+    const std::size_t taken = std::min(length - unitBytes_, bytes.size());
+    std::memcpy(unit_ + unitBytes_, bytes.data(), taken);
+    unitBytes_ += taken;
+    bytes.remove_prefix(taken);
+    decoded_ += taken;
+    if (unitBytes_ < length) return true;
+    const std::string_view character(reinterpret_cast<const char*>(unit_), length);
+    unitBytes_ = 0;
+    if (!IsUtf8Character(character, 0)) return NotUtf8(characterAt_);
+    text.append(character);
+    return true;
+}
+
+bool XmlTextDecoder::AppendCheckedUtf8(std::string_view bytes, std::string& text)
+{
+    if (unitBytes_ > 0 && !CompleteCharacter(bytes, text)) return false;
+    std::size_t at = 0;
+    while ((at = AsciiEnd(bytes, at)) < bytes.size()) {
+        const std::size_t length = Utf8Length(static_cast<unsigned char>(bytes[at]));
+        if (length == 0) return NotUtf8(decoded_ + at);
+        if (bytes.size() - at < length) {
+            // The character goes on in the next bytes.
+            characterAt_ = decoded_ + at;
+            unitBytes_ = bytes.size() - at;
+            std::memcpy(unit_, bytes.data() + at, unitBytes_);
+            break;
+        }
+        if (!IsUtf8Character(bytes, at)) return NotUtf8(decoded_ + at);
+        at += length;
+    }
+    text.append(bytes.substr(0, at));
+    decoded_ += bytes.size();
     return true;
 }
 
@@ -154,8 +212,9 @@ void XmlTextDecoder::DecodeUtf32(std::string_view bytes, std::string& text)
 
 bool XmlTextDecoder::Finish(std::string& text)
 {
+    const bool cutOff = unitBytes_ > 0;
     unitBytes_ = 0;
-    if (encoding_ == XmlEncoding::OtherAsUtf8) return character_.empty();
+    if (encoding_ == XmlEncoding::Utf8 || encoding_ == XmlEncoding::OtherAsUtf8) return !cutOff || NotUtf8(characterAt_);
     if (encoding_ != XmlEncoding::Utf16LE && encoding_ != XmlEncoding::Utf16BE) return true;
     utf16_.Finish();
     highSurrogate_ = false;

@@ -3,9 +3,12 @@
 // them, and its text turned into UTF-8 as its bytes arrive. A byte-order mark, or the zero bytes
 // around the first '<', mark UTF-16 and UTF-32; an 8-bit part is UTF-8 unless it declares ISO-8859-1.
 // These are the encodings the parser converts. The parser takes the bytes of a part that declares any
-// other encoding for UTF-8 as they stand: such a part is read only as long as they are UTF-8.
+// other encoding for UTF-8 as they stand: such a part is read only as long as they are UTF-8. The
+// parser takes a UTF-8 part's bytes unchecked, so the decoder checks them: a byte that is no UTF-8
+// makes the part no XML, and would reach the cells.
 #include "platform/spreadsheet/Utf16.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,24 +37,35 @@ public:
     // The most bytes of UTF-8 that Decode appends for each byte it is given.
     static constexpr std::size_t MostGrowth = 2;
 
+    XmlEncoding Encoding() const { return encoding_; }
+
     // Appends the UTF-8 of the next bytes of the part to `text`; a character the bytes end inside is
     // completed by the next call. A code unit that is no character becomes U+FFFD. False when the
-    // bytes of an OtherAsUtf8 part are no UTF-8.
+    // bytes of a Utf8 or OtherAsUtf8 part are no UTF-8 (NotUtf8At tells where).
     bool Decode(std::string_view bytes, std::string& text);
     // After the last bytes: a surrogate left without its pair becomes U+FFFD; the bytes of a code unit
-    // left incomplete are dropped, as the parser drops them. False when an OtherAsUtf8 part ends
-    // inside a character.
+    // left incomplete are dropped, as the parser drops them. False when a Utf8 or OtherAsUtf8 part
+    // ends inside a character.
     bool Finish(std::string& text);
+    // Where the bytes stop being UTF-8 once Decode or Finish gave false: the first byte of the
+    // character that is none, counted from the part's first byte (0).
+    std::uint64_t NotUtf8At() const { return notUtf8At_; }
 
 private:
     void DecodeUtf16(std::string_view bytes, std::string& text);
     void DecodeUtf32(std::string_view bytes, std::string& text);
-    bool CheckUtf8(std::string_view bytes, std::string& text);
+    // Appends the bytes as far as they are checked UTF-8: one pass, ASCII 32 bytes at a time.
+    bool AppendCheckedUtf8(std::string_view bytes, std::string& text);
+    // Completes the character the last bytes ended inside from the first of `bytes`, which it takes.
+    bool CompleteCharacter(std::string_view& bytes, std::string& text);
+    bool NotUtf8(std::uint64_t at);
 
     XmlEncoding encoding_;
-    unsigned char unit_[4] = {};     // the bytes of a code unit cut off by the end of the last bytes
-    std::size_t unitBytes_ = 0;
-    std::string character_;          // the bytes of an OtherAsUtf8 character cut off likewise
+    unsigned char unit_[4] = {};     // the bytes of a code unit or UTF-8 character cut off by the end
+    std::size_t unitBytes_ = 0;      // of the last bytes
+    std::uint64_t decoded_ = 0;      // the bytes of the part given before the current ones (UTF-8)
+    std::uint64_t characterAt_ = 0;  // where the UTF-8 character in `unit_` starts
+    std::uint64_t notUtf8At_ = 0;
     std::string utf16Text_;          // what the UTF-16 decoder writes, moved on to the text at once
     Utf16Decoder utf16_{utf16Text_};
     bool highSurrogate_ = false;     // the decoder holds the first half of a pair

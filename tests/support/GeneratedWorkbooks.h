@@ -5,6 +5,7 @@
 // lines.
 #include <zip.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -20,21 +21,41 @@ using PackagePart = std::pair<std::string, std::string>;
 
 inline const std::string OfficeNamespace = "http://schemas.openxmlformats.org/";
 
-// Writes the parts as a zip package; false when it cannot be written.
-inline bool WritePackage(const std::string& path, const std::vector<PackagePart>& parts)
+// Writes the parts as a zip package, each compressed by `method` (ZIP_CM_STORE keeps their bytes as
+// they stand); false when it cannot be written.
+inline bool WritePackage(const std::string& path, const std::vector<PackagePart>& parts, zip_int32_t method = ZIP_CM_DEFAULT)
 {
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z) return false;
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(z, content.data(), content.size(), 0);
-        if (!source || zip_file_add(z, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
+        const zip_int64_t index = source ? zip_file_add(z, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) zip_source_free(source);
+        if (index < 0 || zip_set_file_compression(z, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             zip_discard(z);
             return false;
         }
     }
     return zip_close(z) == 0;
+}
+
+// Where the data of the part `name` starts in the bytes of a package, after its local header, and
+// the compression method that header states; npos when the part is not found.
+inline std::size_t PartDataOffset(const std::string& package, const std::string& name, int* method = nullptr)
+{
+    const auto u16 = [&package](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(package[at]) | static_cast<unsigned char>(package[at + 1]) << 8);
+    };
+    const std::string localHeader("PK\x03\x04", 4);
+    for (std::size_t at = package.find(localHeader); at != std::string::npos && at + 30 <= package.size();
+         at = package.find(localHeader, at + 1)) {
+        const std::size_t nameLength = u16(at + 26);
+        if (nameLength != name.size() || package.compare(at + 30, nameLength, name) != 0) continue;
+        if (method) *method = static_cast<int>(u16(at + 8));
+        return at + 30 + nameLength + u16(at + 28);
+    }
+    return std::string::npos;
 }
 
 struct WorkbookSheet {

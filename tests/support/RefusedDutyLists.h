@@ -42,6 +42,33 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
     const std::string misspelt = folder + "标记有误.xlsx";
     EXPECT_TRUE(WritePackage(misspelt, WorkbookOfSheetPart("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
                                                            "</rwo></sheetData></worksheet>")));
+    // An ordinary list's package damaged as a download cut short or a faulty disk leaves it: cut in
+    // half, a byte of its stored sheet changed, the deflated sheet's first block of an unknown type,
+    // and a part given a second time under the name of the sheet's.
+    const std::vector<PackagePart> listParts = WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"}});
+    const std::string sheetPart = "xl/worksheets/sheet1.xml";
+    const auto package = [&](const std::string& name, const std::vector<PackagePart>& parts, zip_int32_t method) {
+        EXPECT_TRUE(WritePackage(folder + name, parts, method)) << name;
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadWholeFile(folder + name, bytes)) << name;
+        return bytes;
+    };
+    const std::string whole = package("不完整.xlsx", listParts, ZIP_CM_DEFAULT);
+    const std::string truncated = write("不完整.xlsx", whole.substr(0, whole.size() / 2));
+    std::string stored = package("校验和不符.xlsx", listParts, ZIP_CM_STORE);
+    stored[stored.find("<v>1</v>", PartDataOffset(stored, sheetPart)) + 3] = '2';
+    const std::string changedByte = write("校验和不符.xlsx", stored);
+    std::string deflated = package("压缩数据有误.xlsx", listParts, ZIP_CM_DEFLATE);
+    int method = 0;
+    const std::size_t sheetData = PartDataOffset(deflated, sheetPart, &method);
+    EXPECT_EQ(method, ZIP_CM_DEFLATE);
+    deflated[sheetData] = static_cast<char>(deflated[sheetData] | 0x06);
+    const std::string brokenDeflate = write("压缩数据有误.xlsx", deflated);
+    std::vector<PackagePart> twiceParts = listParts;
+    twiceParts.emplace_back("xl/worksheets/sheet1.xmk", "<worksheet/>");
+    std::string twice = package("同名部件.xlsx", twiceParts, ZIP_CM_DEFAULT);
+    for (std::size_t at = twice.find("sheet1.xmk"); at != std::string::npos; at = twice.find("sheet1.xmk", at)) twice[at + 9] = 'l';
+    const std::string sameName = write("同名部件.xlsx", twice);
     return {
         {"more rows than an import takes", longList, 2,
          "无法导入风机清单“" + longList + "”：清单超过20000行，多于一次导入所能接受的行数。",
@@ -59,6 +86,21 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
          "无法读取工作簿“" + misspelt + "”：部件“xl/worksheets/sheet1.xml”已损坏（开始标记与结束标记不匹配，位于第57字节）。",
          "Cannot read the workbook \"" + misspelt
              + "\": the part \"xl/worksheets/sheet1.xml\" is damaged (Start-end tags mismatch at byte 57)."},
+        {"an .xlsx workbook cut short", truncated, 1,
+         "无法读取工作簿“" + truncated + "”：文件已损坏（找不到压缩包的目录，文件可能不完整）。",
+         "Cannot read the workbook \"" + truncated
+             + "\": the file is damaged (the package's directory is missing, the file may be incomplete)."},
+        {"an .xlsx workbook whose stored sheet has a byte changed", changedByte, 1,
+         "无法读取工作簿“" + changedByte + "”：无法读取部件“xl/worksheets/sheet1.xml”（校验和不符），文件已损坏。",
+         "Cannot read the workbook \"" + changedByte
+             + "\": the part \"xl/worksheets/sheet1.xml\" cannot be read (checksum mismatch); the file is damaged."},
+        {"an .xlsx workbook whose sheet's deflate stream is broken", brokenDeflate, 1,
+         "无法读取工作簿“" + brokenDeflate + "”：无法读取部件“xl/worksheets/sheet1.xml”（压缩数据有误），文件已损坏。",
+         "Cannot read the workbook \"" + brokenDeflate
+             + "\": the part \"xl/worksheets/sheet1.xml\" cannot be read (invalid compressed data); the file is damaged."},
+        {"an .xlsx workbook holding two parts of one name", sameName, 1,
+         "无法读取工作簿“" + sameName + "”：文件已损坏（压缩包中有同名的部件）。",
+         "Cannot read the workbook \"" + sameName + "\": the file is damaged (two parts of the package have the same name)."},
     };
 }
 

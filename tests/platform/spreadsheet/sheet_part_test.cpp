@@ -307,3 +307,68 @@ TEST(XlsxSheetPart, APartInAnEncodingThatIsNotConvertedIsRefused)
         EXPECT_NE(refusal.find(c.encoding), std::string::npos) << refusal;
     }
 }
+
+// A part that is UTF-8 by default (no declaration, a declaration of UTF-8, or one the parser does not
+// see after a blank) holds bytes of ISO-8859-1: the parser would hand them to the cells as they stand.
+// The part is damaged, at the first byte that is no UTF-8, counted from the part's start.
+TEST(XlsxSheetPart, BytesThatAreNotUtf8InAUtf8PartAreRefusedAtTheirByte)
+{
+    const std::string latinBytes = "Gr\xFC\xDF" "e caf\xE9";
+    const std::string sharedRow = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const std::string inlineRow = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + latinBytes + "</t></is></c></row>";
+    const std::string sheetBody = "<worksheet xmlns=\"" + MainNamespace + "\"><sheetData>";
+    const std::string sheetEnd = "</sheetData></worksheet>";
+    const auto tableBody = [](const std::string& text) { return "<sst xmlns=\"" + MainNamespace + "\"><si><t>" + text + "</t></si></sst>"; };
+    const struct {
+        const char* start;
+        const char* what;
+    } starts[] = {
+        {"", "no declaration"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n", "UTF-8 declared"},
+        {" <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "a declaration after a blank"},
+    };
+    TempFolder tmp;
+    for (const auto& start : starts) {
+        for (const bool inSharedTexts : {false, true}) {
+            SCOPED_TRACE(std::string(start.what) + (inSharedTexts ? ", shared texts" : ", sheet"));
+            const std::string sheet = inSharedTexts ? SheetPart(sharedRow) : start.start + sheetBody + inlineRow + sheetEnd;
+            const std::string table = inSharedTexts ? start.start + tableBody(latinBytes) : "<?xml version=\"1.0\"?>" + tableBody("风机");
+            const std::string& refused = inSharedTexts ? table : sheet;
+            const std::string path = tmp.File("latin.xlsx");
+            WriteZip(path, testsupport::WorkbookOfSheetPart(sheet, table));
+            EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName)
+                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(refused.find('\xFC'))
+                                         + "字节）。");
+        }
+    }
+}
+
+// The part is inflated 64 KB at a time: a character the boundary cuts is read whole, and one that is
+// no UTF-8 is refused at its first byte, wherever the boundary falls in it.
+TEST(XlsxSheetPart, ACharacterCutByTheBoundaryOfTwoPiecesIsCheckedWhole)
+{
+    const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, four bytes
+    const std::string start = "<?xml version=\"1.0\"?><sst xmlns=\"" + MainNamespace + "\"><si><t>";
+    constexpr std::size_t piece = 64 << 10;
+    TempFolder tmp;
+    const std::string path = tmp.File("split.xlsx");
+    // The character starts 1, 2 or 3 bytes before the boundary; cut there, it is followed by markup or
+    // by the end of the part.
+    for (std::size_t before = 1; before <= 3; ++before) {
+        SCOPED_TRACE(before);
+        const std::string padding(piece - before - start.size(), 'x');
+        const std::string text = padding + clef + "风机";
+        WriteSheetPartXlsx(path, SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                           start + text + "</t></si></sst>");
+        EXPECT_EQ(Refusal(path), "");
+        EXPECT_EQ(CellText(Workbook::Open(path).ReadSheet(0).At(1, 1)), text);
+
+        const std::string cut = start + padding + clef.substr(0, before);
+        for (const std::string& table : {cut + "</t></si></sst>", cut}) {
+            WriteSheetPartXlsx(path, SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), table);
+            EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, "xl/sharedStrings.xml")
+                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(piece - before)
+                                         + "字节）。");
+        }
+    }
+}
