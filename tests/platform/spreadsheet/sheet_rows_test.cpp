@@ -267,6 +267,60 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
     EXPECT_EQ(rechecked.Rest(), "<worksheet><sheetData></sheetData></worksheet>");
 }
 
+TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
+{
+    // Text that holds an item's name without a tag's end, in every markup that may hold it: each
+    // byte is looked at a few times while runs are found, however the text arrives, and the rows are
+    // those of the whole part.
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int k = 0; k < times; ++k) out += text;
+        return out;
+    };
+    const std::string names = repeated("<row x", 3000);
+    std::string inCdata = "<worksheet><sheetData>", inComments = inCdata, inInstructions = inCdata, inValues = inCdata;
+    for (int row = 1; row <= 8; ++row) {
+        const std::string r = std::to_string(row);
+        inCdata += "<row r=\"" + r + "\"><c t=\"str\"><v><![CDATA[" + names + "]]></v></c></row>";
+        inComments += "<row r=\"" + r + "\"/><!--" + names + "-->";
+        inInstructions += "<row r=\"" + r + "\"/><?pi " + names + "?>";
+        inValues += "<row r=\"" + r + "\"><c t=\"str\"><v>" + repeated("&lt;row x", 3000) + "</v></c></row>";
+    }
+    std::string sheets = "<workbook><sheets>";
+    for (int k = 1; k <= 8; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\"/><!--" + repeated("<sheet x", 3000) + "-->";
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* container;
+        const char* item;
+        bool refused;
+    } cases[] = {
+        {"CDATA sections in rows", inCdata + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"comments between rows", inComments + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"processing instructions between rows", inInstructions + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"texts in rows", inValues + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"comments between sheets", sheets + "</sheets></workbook>", "sheets", "sheet", false},
+        {"the text cut off inside a CDATA section", inCdata + "<row><c><v><![CDATA[" + names, "sheetData", "row", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{64} << 10}) {
+            SCOPED_TRACE(piece);
+            PiecesFeed feed(c.xml, piece);
+            ElementRunReader reader(feed, c.container, c.item, [](std::uint64_t) {});
+            std::size_t items = 0;
+            while (reader.Next()) items += static_cast<std::size_t>(std::count_if(reader.Run().begin(), reader.Run().end(), [&](pugi::xml_node n) {
+                return HasLocalName(n, c.item);
+            }));
+            EXPECT_EQ(static_cast<bool>(reader.Fault()), c.refused);
+            if (!c.refused) {
+                EXPECT_EQ(items, 8u);
+            }
+            EXPECT_LE(reader.LookedAt(), 3 * c.xml.size()) << "of " << c.xml.size();
+        }
+    }
+}
+
 TEST(ElementRunScanner, WhatItHoldsIsToldBeforeItHoldsIt)
 {
     // One row of 4 MB of tiny cells: the text at hand grows to hold it, and the tree its run will
