@@ -499,10 +499,27 @@ bool ElementRunScanner::Next(std::span<char>& run)
             inItem_ = false;
             return GiveRun(run, text_.size());
         }
-        MoveToRest(restFrom_, text_.size());
-        restFrom_ = position_ = text_.size();
+        EndRest();
         return false;
     }
+}
+
+void ElementRunScanner::EndRest()
+{
+    MoveToRest(restFrom_, text_.size());
+    restFrom_ = position_ = text_.size();
+    // The text ended with a run, inside the elements that hold it: a parse of the whole part stops
+    // at its last byte. A blank at the rest's end, in place of the run, has the parser of the rest
+    // stop at the byte that stands for it.
+    const std::uint64_t partEnd = textOffset_ + text_.size();
+    if (restPartEnd_ >= partEnd) return;
+    static constexpr std::string_view blank = " ";
+    HoldGrowth(rest_, rest_.size() + blank.size());
+    restPieces_.emplace_back(rest_.size(), partEnd - blank.size());
+    restPartEnd_ = partEnd;
+    restCost_.Add(blank);
+    rest_.append(blank);
+    hold_(HeldBytes());
 }
 
 bool ElementRunScanner::TakeMoreText(std::size_t keepFrom)

@@ -70,8 +70,9 @@ public:
     // Where the run Next gave starts, counted in bytes of the part's text.
     std::uint64_t RunOffset() const { return runOffset_; }
 
-    // The text outside the runs given so far, in its order; the whole of it once Next gave false. It
-    // may be changed (parsed where it lies) once Next gave false.
+    // The text outside the runs given so far, in its order; the whole of it once Next gave false,
+    // with a blank in place of a run that the text ends with. It may be changed (parsed where it
+    // lies) once Next gave false.
     std::string& Rest() { return rest_; }
     const std::string& Rest() const { return rest_; }
     // Where the byte at `offset` of Rest() lies in the part (its end: the end of the last piece).
@@ -146,6 +147,8 @@ private:
     // end of the text.
     bool TakeMoreText(std::size_t keepFrom);
     void MoveToRest(std::size_t from, std::size_t to);
+    // Moves what is left of the text at hand to the rest, once the text has ended.
+    void EndRest();
     // Tells what `text` holds once it grows to hold `bytes`, before it grows.
     void HoldGrowth(const std::string& text, std::size_t bytes);
 

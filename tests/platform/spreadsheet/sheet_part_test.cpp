@@ -138,6 +138,49 @@ TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWho
     }
 }
 
+TEST(XlsxSheetPart, APartCutOffJustAfterAnItemIsRefusedAtItsEnd)
+{
+    // The usual shape of a file cut short: the text ends with a row, or with a sheet of the
+    // workbook's list, where a parse of the whole part finds the elements left open.
+    const std::string longList = SheetPart(NumberedRows(4000));
+    const std::string oneRow = SheetPart(NumberedRows(1));
+    const auto cutAfterRow = [](const std::string& part, int row) {
+        const std::string end = "AF-" + std::to_string(row) + "</t></is></c></row>";
+        return part.substr(0, part.find(end) + end.size());
+    };
+    std::string manySheets, oneSheet;
+    for (const auto& [name, part] : testsupport::ManySheetsWorkbook(3000, 1, 0))
+        if (name == "xl/workbook.xml") manySheets = part;
+    for (const auto& [name, part] : testsupport::WorkbookParts({{"Sheet1", NumberedRows(1)}}))
+        if (name == "xl/workbook.xml") oneSheet = part;
+    const struct {
+        const char* what;
+        std::string partName;
+        std::string part;
+    } cases[] = {
+        {"a sheet cut after its only row", SheetPartName, cutAfterRow(oneRow, 1)},
+        {"a sheet cut after its last row", SheetPartName, cutAfterRow(longList, 4000)},
+        {"a sheet cut after a row far into it", SheetPartName, cutAfterRow(longList, 2500)},
+        {"a workbook cut after its only sheet", "xl/workbook.xml", oneSheet.substr(0, oneSheet.find("/>", oneSheet.find("<sheet ")) + 2)},
+        {"a workbook cut after its last sheet", "xl/workbook.xml", manySheets.substr(0, manySheets.find("</sheets>"))},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<testsupport::PackagePart> parts = testsupport::WorkbookParts({{"Sheet1", NumberedRows(1)}});
+        for (auto& [name, part] : parts)
+            if (name == c.partName) part = c.part;
+        const std::string path = tmp.File("cut.xlsx");
+        WriteZip(path, parts);
+        std::string whole = c.part;
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(whole.data(), whole.size(), ElementRunReader::ParseOptions);
+        ASSERT_FALSE(result);
+        EXPECT_GE(static_cast<std::size_t>(result.offset), c.part.size() - 1);
+        EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(c.partName, ParserFault(result.status, result.offset)).Shown());
+    }
+}
+
 TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
 {
     // Sheet parts changed at random places: each is read, or refused in the words of a parse of the
