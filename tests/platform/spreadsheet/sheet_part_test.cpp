@@ -1,7 +1,7 @@
 // What the text of an .xlsx sheet part may hold, read as a parse of the whole part reads it: rows in
 // any markup the parser takes, markup that is not well formed refused in the parser's words with the
 // byte it stopped at, text in each encoding the parser converts read as UTF-8, and neither a
-// document type declaration nor an encoding that is not converted.
+// document type declaration, a NUL character nor an encoding that is not converted.
 #include "platform/base/Encoding.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
@@ -128,6 +128,10 @@ TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWho
         {"the part cut off inside a row", longList.substr(0, longList.size() * 2 / 3)},
         {"the part cut off inside a comment after the rows",
          longList.substr(0, longList.find("<pageMargins")) + "<!-- the list ends"},
+        // A document type declaration within an element, among rows the parser takes as a fragment.
+        {"a document type declaration between two rows", SheetPart(NumberedRows(2) + "<!DOCTYPE worksheet>" + NumberedRows(2))},
+        {"a document type declaration with an internal subset between two rows",
+         SheetPart(NumberedRows(2) + "<!DOCTYPE worksheet [<!ELEMENT row ANY>]>" + NumberedRows(2))},
     };
     TempFolder tmp;
     for (const auto& c : cases) {
@@ -178,6 +182,27 @@ TEST(XlsxSheetPart, APartCutOffJustAfterAnItemIsRefusedAtItsEnd)
         ASSERT_FALSE(result);
         EXPECT_GE(static_cast<std::size_t>(result.offset), c.part.size() - 1);
         EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(c.partName, ParserFault(result.status, result.offset)).Shown());
+    }
+}
+
+TEST(XlsxSheetPart, ANulCharacterIsRefusedAtItsByte)
+{
+    // The parser takes a NUL for the end of the text: the rows after it would be lost.
+    const std::string nul(1, '\0');
+    const std::string rows = NumberedRows(3);
+    const std::string secondRow = "<row r=\"2\"";
+    const std::string cases[] = {
+        SheetPart(rows.substr(0, rows.find(secondRow)) + nul + rows.substr(rows.find(secondRow))),
+        SheetPart(rows.substr(0, rows.find("<v>2</v>")) + nul + rows.substr(rows.find("<v>2</v>"))),
+        SheetPart(rows) + nul + "<!-- after the root -->",
+    };
+    TempFolder tmp;
+    for (const std::string& part : cases) {
+        SCOPED_TRACE(part.find('\0'));
+        const std::string path = tmp.File("nul.xlsx");
+        WriteSheetPartXlsx(path, part);
+        const platform::UserText fault = platform::UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(part.find('\0')));
+        EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(SheetPartName, fault).Shown());
     }
 }
 
