@@ -285,6 +285,12 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
                 position_ = runEnd_ = at;
                 return Step::RunReady;
             }
+            // The parser's words depend on the bytes after the markup's start, and it takes the last
+            // byte of a text for its end: the rest holds a few more bytes than it needs, or all.
+            if (!textEnded_ && text_.size() - at < StopMargin) {
+                position_ = at;
+                return Step::NeedText;
+            }
             stoppedAt_ = textOffset_ + at;
             textEnded_ = true;
             position_ = text_.size();

@@ -100,6 +100,9 @@ private:
     };
     // What a scan came to.
     enum class Step { GoOn, ItemEnded, RunReady, NeedText, Faulted };
+    // The bytes from the start of markup the parser does not know that the rest holds, when the
+    // part has them: more than the parser goes through to find its fault.
+    static constexpr std::size_t StopMargin = 16;
 
     // The markup whose '<' is at `at`: Incomplete when the text at hand ends inside it, Unterminated
     // when the whole text does.

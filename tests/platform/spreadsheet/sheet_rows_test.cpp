@@ -203,6 +203,34 @@ TEST(ElementRunReader, WhatTheParserRefusesInTheWholePartIsRefusedInTheRunsOrThe
     }
 }
 
+TEST(ElementRunReader, MarkupTheParserDoesNotKnowIsRefusedInItsWordsWhereverTheTextAtHandEnds)
+{
+    // The parser takes the last byte of a text for its end: the rest must not end just after such
+    // markup where the part goes on.
+    const std::string rows = "<worksheet><sheetData><row r=\"1\"/>text";
+    const std::string cases[] = {
+        rows + "<\"/><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!x><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!-x><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!DOCTYPE x><row r=\"2\"/></sheetData></worksheet>",
+    };
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml);
+        std::string whole = xml;
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(whole.data(), whole.size(), ParseOptions, pugi::encoding_utf8);
+        ASSERT_FALSE(result);
+        for (std::size_t piece = 1; piece <= xml.size(); ++piece) {
+            SCOPED_TRACE(piece);
+            PiecesFeed feed(xml, piece);
+            ElementRunReader reader(feed, "sheetData", "row", [](std::uint64_t) {});
+            while (reader.Next()) {}
+            ASSERT_TRUE(reader.Fault());
+            EXPECT_EQ(reader.Fault()->Shown(), platform::spreadsheet::ParserFault(result.status, result.offset).Shown());
+        }
+    }
+}
+
 TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
 {
     // Read as markup, the entity's value would make the sheet of rows it does not have.
