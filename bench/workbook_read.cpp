@@ -61,6 +61,19 @@
 // 2,617 million (+0.9 %); their times are within the noise of a machine shared with other builds
 // (CPU time, median of 3 in three alternate rounds: 400 rows 7.5, 5.5, 4.1 / 5.2, 6.5, 6.5 ms; the
 // ordinary list 365, 275, 344 / 206, 308, 295 ms).
+//
+// A sheet of 40 rows of one cell each whose CDATA section holds "<row x" 40,000 times (9.6 MB of
+// sheet in 16 KB of file): guessing where a run ends, the reader followed every "<row" it met from
+// the end of the text at hand to the next '>', again for each piece while a run's first row went
+// on, and again for each run. One iteration, alone, on a machine loaded by other builds: 482 s
+// (140 s of processor), 28 MB. Now what a guess found stands for the next one and a tag's end is
+// not looked for past the next '<', so that every byte is looked at a few times: 97-319 ms (62-169
+// ms of processor), 29 MB, 432 million instructions. Ordinary lists cost what they did (valgrind,
+// instructions a read or import, before / now): the .xlsx of 20 and 400 rows 1.2392 / 1.2399 and
+// 18.421 / 18.422 million; the list of 10,000 rows read 587.48 / 587.51 million, imported by
+// Norvo4 1,244.65 / 1,244.68 million, by Norvo 789.56 / 789.59 million; the .xls lists (0.135 and
+// 3.248 million) and the comma-separated imports of 20,000 rows (1,471.8 and 204.8 million) as
+// before; 160,000 rows of column A read 448.61 / 448.62 million, 10,000 sheets 106.40 both.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
@@ -303,6 +316,7 @@ enum class ListFile {
     WideNorvo,
     Sheets200000,
     Utf16Cells63MB,
+    CdataRowNames,
 };
 
 // A sheet part of about `megabytes` MB of UTF-16: rows of 16,000 empty cells.
@@ -314,6 +328,20 @@ std::string EmptyCellsUtf16(int megabytes)
     const std::size_t units = static_cast<std::size_t>(megabytes) << 19;
     while (sheet.size() < units) sheet += "<row>" + cells + "</row>";
     return testsupport::AsciiAsUtf16(sheet + "</sheetData></worksheet>");
+}
+
+// 40 rows of one cell each whose CDATA section holds "<row x" 40,000 times: 9.6 MB of sheet in a
+// file of 16 KB, an item's name over and over without the end of a tag.
+std::vector<testsupport::PackagePart> CdataRowNames()
+{
+    std::string names;
+    for (int k = 0; k < 40000; ++k) names += "<row x";
+    std::string sheetData;
+    for (int row = 1; row <= 40; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v><![CDATA[" + names + "]]></v></c></row>";
+    }
+    return testsupport::WorkbookParts({{"Sheet1", sheetData}});
 }
 
 const std::string& ListPath(ListFile list)
@@ -339,6 +367,7 @@ const std::string& ListPath(ListFile list)
         case ListFile::WideNorvo: return package("wide_norvo", testsupport::SpreadsheetList(20002, 60, testsupport::NorvoListCell));
         case ListFile::Sheets200000: return package("sheets_200000", testsupport::ManySheetsWorkbook(200000, 200000, 0));
         case ListFile::Utf16Cells63MB: return package("utf16_63MB", testsupport::WorkbookOfSheetPart(EmptyCellsUtf16(63)));
+        case ListFile::CdataRowNames: return package("cdata_row_names", CdataRowNames());
         }
         return {};
     };
@@ -346,7 +375,7 @@ const std::string& ListPath(ListFile list)
                                  TempPath("duties_40000"), TempPath("lines_600000", ".csv"), TempPath("many_sheets"),
                                  TempPath("most_rows_norvo4", ".csv"), TempPath("most_rows_norvo", ".csv"),
                                  TempPath("wide_norvo4"), TempPath("wide_norvo"), TempPath("sheets_200000"),
-                                 TempPath("utf16_63MB")};
+                                 TempPath("utf16_63MB"), TempPath("cdata_row_names")};
     return written.try_emplace(list, paths[static_cast<int>(list)], write).first->second.Path();
 }
 
@@ -379,6 +408,7 @@ BENCHMARK_CAPTURE(BM_ReadList, sheets_10000, ListFile::ManySheets, {})->Unit(ben
 BENCHMARK_CAPTURE(BM_ReadList, sheets_200000, ListFile::Sheets200000, {})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadList, utf16_63MB, ListFile::Utf16Cells63MB, {})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadList, wide_20000_rows_import_area, ListFile::WideNorvo4, ImportArea)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, cdata_row_names_40_rows, ListFile::CdataRowNames, {})->Unit(benchmark::kMillisecond);
 
 // The whole import of Norvo4 into a new project, the catalogue loaded; a refused list adds nothing.
 void BM_ImportNorvo4(benchmark::State& state, ListFile list, bool fromExcel)

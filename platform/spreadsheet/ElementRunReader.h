@@ -32,6 +32,8 @@ public:
     const pugi::xml_document& Rest() const { return rest_; }
     // Why the part is refused; none while it is not.
     const std::optional<UserText>& Fault() const { return fault_; }
+    // How many bytes the search for runs has looked at (ElementRunScanner::LookedAt).
+    std::uint64_t LookedAt() const { return scanner_.LookedAt(); }
 
 private:
     // Parses the run in place: whether the parser takes it as items, a fragment that declares no

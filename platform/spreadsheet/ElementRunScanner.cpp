@@ -30,6 +30,7 @@ bool StartsName(char c)
 struct SkippedTags {
     const char* stop;
     int itemDepth;
+    const char* reached;  // the first byte not looked at
 };
 
 // Goes through the tags inside an item from `p` on, in place, a byte at a time: the markup of a
@@ -42,12 +43,12 @@ SkippedTags SkipTags(const char* p, const char* const end, std::string_view item
 {
     for (;;) {
         while (p < end && *p != '<') ++p;
-        if (end - p < 2 || p[1] == '!' || p[1] == '?') return {p, itemDepth};
+        if (end - p < 2 || p[1] == '!' || p[1] == '?') return {p, itemDepth, std::min(p + 2, end)};
         const bool endTag = p[1] == '/';
         const char* const name = p + (endTag ? 2 : 1);
         const char* q = name;
         while (q < end && !EndsName(*q)) ++q;
-        if (q == end) return {p, itemDepth};
+        if (q == end) return {p, itemDepth, end};
         const auto length = static_cast<std::size_t>(q - name);
         const bool named = length >= item.size() && std::string_view(q - item.size(), item.size()) == item
                            && (length == item.size() || q[-static_cast<std::ptrdiff_t>(item.size()) - 1] == ':');
@@ -70,8 +71,8 @@ SkippedTags SkipTags(const char* p, const char* const end, std::string_view item
             if (q == end) break;
             ++q;
         }
-        if (q == end) return {p, itemDepth};
-        if (named && endTag && --itemDepth == 0) return {q + 1, 0};
+        if (q == end) return {p, itemDepth, end};
+        if (named && endTag && --itemDepth == 0) return {q + 1, 0, q + 1};
         if (named && !endTag && q[-1] != '/') ++itemDepth;
         p = q + 1;
     }
@@ -118,9 +119,11 @@ ElementRunScanner::Token ElementRunScanner::Past(std::size_t at, std::size_t sea
     const std::size_t from = resumeToken_ == at ? std::max(searchFrom, resumeAt_) : searchFrom;
     const std::size_t found = text_.find(close, from);
     if (found != npos) {
+        lookedAt_ += found + close.size() - from;
         resumeToken_ = npos;
         return {Kind::Other, {}, found + close.size()};
     }
+    lookedAt_ += text_.size() - from;
     // The text at hand may end inside the closing sequence.
     const std::size_t reached = text_.size() >= close.size() ? std::max(from, text_.size() - close.size() + 1) : from;
     return Suspend(at, reached, 0, npos);
@@ -135,9 +138,13 @@ ElementRunScanner::Token ElementRunScanner::ReadTag(std::size_t at, bool endTag)
     char quote = resumed ? resumeQuote_ : 0;
     const char* const text = text_.data();
     const std::size_t size = text_.size();
+    const std::size_t from = i;
     if (nameEnd == npos) {
         while (i < size && !EndsName(text[i])) ++i;
-        if (i == size) return Suspend(at, i, 0, npos);
+        if (i == size) {
+            lookedAt_ += i - from;
+            return Suspend(at, i, 0, npos);
+        }
         nameEnd = i;
     }
     // The tag ends at the first '>' outside the quotes of an attribute's value.
@@ -148,11 +155,13 @@ ElementRunScanner::Token ElementRunScanner::ReadTag(std::size_t at, bool endTag)
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '>') {
+            lookedAt_ += i + 1 - from;
             resumeToken_ = npos;
             const Kind kind = endTag ? Kind::EndTag : text[i - 1] == '/' ? Kind::EmptyTag : Kind::StartTag;
             return {kind, LocalName(std::string_view(text + nameStart, nameEnd - nameStart)), i + 1};
         }
     }
+    lookedAt_ += i - from;
     return Suspend(at, i, quote, nameEnd);
 }
 
@@ -198,6 +207,7 @@ ElementRunScanner::Step ElementRunScanner::ScanItem()
     for (std::size_t at = position_;;) {
         if (at != resumeToken_) {
             const SkippedTags skipped = SkipTags(text + at, text + size, item_, itemDepth_);
+            lookedAt_ += static_cast<std::size_t>(skipped.reached - (text + at));
             at = static_cast<std::size_t>(skipped.stop - text);
             itemDepth_ = skipped.itemDepth;
             if (itemDepth_ == 0) {
@@ -245,6 +255,7 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
 {
     for (;;) {
         const std::size_t at = text_.find('<', position_);
+        lookedAt_ += (at == npos ? text_.size() : at + 1) - position_;
         if (at == npos) {
             position_ = text_.size();
             return Step::NeedText;
@@ -273,6 +284,12 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
             if (runStart_ != npos) {
                 position_ = runEnd_ = at;
                 return Step::RunReady;
+            }
+            // The parser's words depend on the bytes after the markup's start, and it takes the last
+            // byte of a text for its end: the rest holds a few more bytes than it needs, or all.
+            if (!textEnded_ && text_.size() - at < StopMargin) {
+                position_ = at;
+                return Step::NeedText;
             }
             stoppedAt_ = textOffset_ + at;
             textEnded_ = true;
@@ -325,31 +342,96 @@ bool ElementRunScanner::GuessRunEnd()
     if (!MayGuess()) return false;
     // The last item that ends in the text at hand after the first item's start tag: an end tag named
     // as an item ("</row>", "</x:row>"), or an empty one ("<sheet .../>"). Its name's last letter is
-    // looked for from the end: the markup of cells seldom holds it.
-    const std::string_view text(text_.data() + position_, text_.size() - position_);
-    const std::string_view item = item_;
-    for (std::size_t nameEnd = text.size(); nameEnd > 0;) {
-        const void* letter = memrchr(text.data(), item.back(), nameEnd - 1);
-        if (!letter) break;
-        nameEnd = static_cast<std::size_t>(static_cast<const char*>(letter) - text.data()) + 1;
-        if (!EndsName(text[nameEnd]) || nameEnd < item.size() + 1 || text.substr(nameEnd - item.size(), item.size()) != item)
-            continue;
-        std::size_t name = nameEnd - item.size();  // where the tag's name starts, its prefix included
-        if (text[name - 1] == ':')
-            for (--name; name > 0 && !EndsName(text[name - 1]) && text[name - 1] != '<';) --name;
-        const bool endTag = name >= 2 && text[name - 1] == '/' && text[name - 2] == '<';
-        if (!endTag && (name == 0 || text[name - 1] != '<')) continue;
-        std::size_t close = nameEnd;
-        for (char quote = 0; close < text.size() && (quote || text[close] != '>'); ++close) {
-            if (quote && text[close] == quote) quote = 0;
-            else if (!quote && (text[close] == '"' || text[close] == '\'')) quote = text[close];
-        }
-        if (close == text.size() || (!endTag && text[close - 1] != '/')) continue;  // no end, or an item that goes on
-        position_ = runEnd_ = position_ + close + 1;
-        guessed_ = true;
-        return true;
+    // looked for from the end: the markup of cells seldom holds it. What earlier guesses found
+    // stands, so that a byte is looked at once however often more text arrives and runs start: no
+    // item ends between guessedFrom_ and guessedTo_, but perhaps with the tag openTag_, whose end
+    // was still to come.
+    const std::uint64_t from = textOffset_ + position_;
+    if (from < guessedFrom_ || from > guessedTo_) {
+        guessedFrom_ = guessedTo_ = from;
+        openTag_.reset();
     }
+    if (openTag_ && openTag_->start < from) openTag_.reset();
+    const auto lookedTo = static_cast<std::size_t>(guessedTo_ - textOffset_);
+    guessedTo_ = textOffset_ + text_.size();
+    // A name that ended the text then is looked at again: what follows it was not there.
+    const std::size_t lowest = std::max(position_, lookedTo > 0 ? lookedTo - 1 : 0);
+    std::optional<OpenTag> open;  // a tag found now that the text at hand ends inside
+    const char* const text = text_.data();
+    for (std::size_t below = text_.empty() ? 0 : text_.size() - 1; below > lowest;) {
+        const void* found = memrchr(text + lowest, item_.back(), below - lowest);
+        const std::size_t letter = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : lowest;
+        lookedAt_ += below - letter;
+        if (!found) break;
+        below = letter;
+        std::size_t tagStart = 0;
+        bool endTag = false;
+        if (!IsItemName(letter + 1, tagStart, endTag)) continue;
+        std::size_t at = letter + 1;
+        char quote = 0;
+        const TagEnd end = GoToTagEnd(at, quote);
+        if (end == TagEnd::Ended && (endTag || text[at - 1] == '/')) return GuessedRunEnd(at + 1, open);
+        if (end == TagEnd::Open) open = OpenTag{textOffset_ + tagStart, textOffset_ + at, quote, endTag};
+    }
+    if (openTag_) {
+        // Gone on with from where the text ended.
+        auto at = static_cast<std::size_t>(openTag_->reached - textOffset_);
+        const TagEnd end = GoToTagEnd(at, openTag_->quote);
+        if (end == TagEnd::Ended && (openTag_->endTag || text[at - 1] == '/')) return GuessedRunEnd(at + 1, open);
+        openTag_->reached = textOffset_ + at;
+        if (end != TagEnd::Open) openTag_.reset();
+    }
+    if (open) openTag_ = open;
     return false;
+}
+
+bool ElementRunScanner::GuessedRunEnd(std::size_t end, const std::optional<OpenTag>& open)
+{
+    position_ = runEnd_ = end;
+    guessed_ = true;
+    guessedFrom_ = textOffset_ + end;
+    openTag_ = open;
+    return true;
+}
+
+bool ElementRunScanner::IsItemName(std::size_t nameEnd, std::size_t& tagStart, bool& endTag)
+{
+    const std::string_view item = item_;
+    const char* const text = text_.data();
+    if (!EndsName(text[nameEnd]) || nameEnd < position_ + item.size() + 1
+        || std::string_view(text + nameEnd - item.size(), item.size()) != item)
+        return false;
+    std::size_t name = nameEnd - item.size();  // where the tag's name starts, its prefix included
+    if (text[name - 1] == ':') {
+        const std::size_t colon = --name;
+        while (name > position_ && !EndsName(text[name - 1]) && text[name - 1] != '<') --name;
+        lookedAt_ += colon - name;
+    }
+    endTag = name >= position_ + 2 && text[name - 1] == '/' && text[name - 2] == '<';
+    if (!endTag && (name == position_ || text[name - 1] != '<')) return false;
+    tagStart = name - (endTag ? 2 : 1);
+    return true;
+}
+
+ElementRunScanner::TagEnd ElementRunScanner::GoToTagEnd(std::size_t& at, char& quote)
+{
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t from = at;
+    for (; at < size; ++at) {
+        const char c = text[at];
+        if (c == '<') break;
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '>') {
+            break;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        }
+    }
+    lookedAt_ += at - from;
+    if (at == size) return TagEnd::Open;
+    return text[at] == '>' ? TagEnd::Ended : TagEnd::Broken;
 }
 
 bool ElementRunScanner::Recheck(std::span<char>& run)
@@ -423,10 +505,27 @@ bool ElementRunScanner::Next(std::span<char>& run)
             inItem_ = false;
             return GiveRun(run, text_.size());
         }
-        MoveToRest(restFrom_, text_.size());
-        restFrom_ = position_ = text_.size();
+        EndRest();
         return false;
     }
+}
+
+void ElementRunScanner::EndRest()
+{
+    MoveToRest(restFrom_, text_.size());
+    restFrom_ = position_ = text_.size();
+    // The text ended with a run, inside the elements that hold it: a parse of the whole part stops
+    // at its last byte. A blank at the rest's end, in place of the run, has the parser of the rest
+    // stop at the byte that stands for it.
+    const std::uint64_t partEnd = textOffset_ + text_.size();
+    if (restPartEnd_ >= partEnd) return;
+    static constexpr std::string_view blank = " ";
+    HoldGrowth(rest_, rest_.size() + blank.size());
+    restPieces_.emplace_back(rest_.size(), partEnd - blank.size());
+    restPartEnd_ = partEnd;
+    restCost_.Add(blank);
+    rest_.append(blank);
+    hold_(HeldBytes());
 }
 
 bool ElementRunScanner::TakeMoreText(std::size_t keepFrom)

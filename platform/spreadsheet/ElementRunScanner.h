@@ -70,8 +70,9 @@ public:
     // Where the run Next gave starts, counted in bytes of the part's text.
     std::uint64_t RunOffset() const { return runOffset_; }
 
-    // The text outside the runs given so far, in its order; the whole of it once Next gave false. It
-    // may be changed (parsed where it lies) once Next gave false.
+    // The text outside the runs given so far, in its order; the whole of it once Next gave false,
+    // with a blank in place of a run that the text ends with. It may be changed (parsed where it
+    // lies) once Next gave false.
     std::string& Rest() { return rest_; }
     const std::string& Rest() const { return rest_; }
     // Where the byte at `offset` of Rest() lies in the part (its end: the end of the last piece).
@@ -85,6 +86,9 @@ public:
 
     // What the scanner holds: its text and the trees of the last run and of the rest counted.
     std::uint64_t HeldBytes() const;
+    // How many bytes the search for runs has looked at so far, a byte looked at again counted again:
+    // whatever the text holds, a small multiple of the bytes it took in.
+    std::uint64_t LookedAt() const { return lookedAt_; }
 
 private:
     enum class Kind { StartTag, EmptyTag, EndTag, Other, DocType, Unknown, Incomplete, Unterminated };
@@ -96,6 +100,9 @@ private:
     };
     // What a scan came to.
     enum class Step { GoOn, ItemEnded, RunReady, NeedText, Faulted };
+    // The bytes from the start of markup the parser does not know that the rest holds, when the
+    // part has them: more than the parser goes through to find its fault.
+    static constexpr std::size_t StopMargin = 16;
 
     // The markup whose '<' is at `at`: Incomplete when the text at hand ends inside it, Unterminated
     // when the whole text does.
@@ -116,6 +123,24 @@ private:
     bool RunFull();
     // Whether the run can end, as a guess, with the last end tag of an item in the text at hand.
     bool GuessRunEnd();
+    // A tag an item's end may be: where its name starts, what it has reached of the text and the
+    // quote it is inside there.
+    struct OpenTag {
+        std::uint64_t start;  // of its '<', in the part
+        std::uint64_t reached;
+        char quote;
+        bool endTag;
+    };
+    // How a tag goes on after its name: Ended at its '>', Broken at a '<' (which no tag that ends an
+    // item holds but in an attribute's value, and then it is not guessed), or Open to the end of the
+    // text at hand.
+    enum class TagEnd { Ended, Broken, Open };
+    // Whether the name that ends at `nameEnd` is an item's, in a tag after position_ (`tagStart`,
+    // an end tag or not).
+    bool IsItemName(std::size_t nameEnd, std::size_t& tagStart, bool& endTag);
+    // Goes through the tag from `at`, inside `quote`, to where it ends or the text at hand does.
+    TagEnd GoToTagEnd(std::size_t& at, char& quote);
+    bool GuessedRunEnd(std::size_t end, const std::optional<OpenTag>& open);
     bool MayGuess() const;
     // Whether the run's first item is left until more text is at hand, for its end to be guessed.
     bool WaitsToGuess() const;
@@ -125,6 +150,8 @@ private:
     // end of the text.
     bool TakeMoreText(std::size_t keepFrom);
     void MoveToRest(std::size_t from, std::size_t to);
+    // Moves what is left of the text at hand to the rest, once the text has ended.
+    void EndRest();
     // Tells what `text` holds once it grows to hold `bytes`, before it grows.
     void HoldGrowth(const std::string& text, std::size_t bytes);
 
@@ -157,6 +184,9 @@ private:
     std::size_t givenStart_ = 0;                // of the run given last
     bool guessed_ = false;                      // its end
     std::uint64_t carefulUntil_ = 0;            // where runs are found going through their markup
+    std::uint64_t guessedFrom_ = 0;             // where what guesses found holds, in the part
+    std::uint64_t guessedTo_ = 0;
+    std::optional<OpenTag> openTag_;
     std::uint64_t runOffset_ = 0;
     XmlTreeCost runCost_;
     std::size_t costedTo_ = 0;  // the run's bytes up to here are in runCost_
@@ -171,6 +201,7 @@ private:
     std::uint64_t restPartEnd_ = 0;
     std::optional<UserText> fault_;
     std::uint64_t stoppedAt_ = std::string::npos;
+    std::uint64_t lookedAt_ = 0;
 };
 
 } // namespace platform::spreadsheet

@@ -1,7 +1,7 @@
 // What the text of an .xlsx sheet part may hold, read as a parse of the whole part reads it: rows in
 // any markup the parser takes, markup that is not well formed refused in the parser's words with the
 // byte it stopped at, text in each encoding the parser converts read as UTF-8, and neither a
-// document type declaration nor an encoding that is not converted.
+// document type declaration, a NUL character nor an encoding that is not converted.
 #include "platform/base/Encoding.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
@@ -128,6 +128,10 @@ TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWho
         {"the part cut off inside a row", longList.substr(0, longList.size() * 2 / 3)},
         {"the part cut off inside a comment after the rows",
          longList.substr(0, longList.find("<pageMargins")) + "<!-- the list ends"},
+        // A document type declaration within an element, among rows the parser takes as a fragment.
+        {"a document type declaration between two rows", SheetPart(NumberedRows(2) + "<!DOCTYPE worksheet>" + NumberedRows(2))},
+        {"a document type declaration with an internal subset between two rows",
+         SheetPart(NumberedRows(2) + "<!DOCTYPE worksheet [<!ELEMENT row ANY>]>" + NumberedRows(2))},
     };
     TempFolder tmp;
     for (const auto& c : cases) {
@@ -135,6 +139,70 @@ TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWho
         const std::string path = tmp.File("damaged.xlsx");
         WriteSheetPartXlsx(path, c.part);
         EXPECT_EQ(Refusal(path), DamagedSheetMessage(path, c.part));
+    }
+}
+
+TEST(XlsxSheetPart, APartCutOffJustAfterAnItemIsRefusedAtItsEnd)
+{
+    // The usual shape of a file cut short: the text ends with a row, or with a sheet of the
+    // workbook's list, where a parse of the whole part finds the elements left open.
+    const std::string longList = SheetPart(NumberedRows(4000));
+    const std::string oneRow = SheetPart(NumberedRows(1));
+    const auto cutAfterRow = [](const std::string& part, int row) {
+        const std::string end = "AF-" + std::to_string(row) + "</t></is></c></row>";
+        return part.substr(0, part.find(end) + end.size());
+    };
+    std::string manySheets, oneSheet;
+    for (const auto& [name, part] : testsupport::ManySheetsWorkbook(3000, 1, 0))
+        if (name == "xl/workbook.xml") manySheets = part;
+    for (const auto& [name, part] : testsupport::WorkbookParts({{"Sheet1", NumberedRows(1)}}))
+        if (name == "xl/workbook.xml") oneSheet = part;
+    const struct {
+        const char* what;
+        std::string partName;
+        std::string part;
+    } cases[] = {
+        {"a sheet cut after its only row", SheetPartName, cutAfterRow(oneRow, 1)},
+        {"a sheet cut after its last row", SheetPartName, cutAfterRow(longList, 4000)},
+        {"a sheet cut after a row far into it", SheetPartName, cutAfterRow(longList, 2500)},
+        {"a workbook cut after its only sheet", "xl/workbook.xml", oneSheet.substr(0, oneSheet.find("/>", oneSheet.find("<sheet ")) + 2)},
+        {"a workbook cut after its last sheet", "xl/workbook.xml", manySheets.substr(0, manySheets.find("</sheets>"))},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<testsupport::PackagePart> parts = testsupport::WorkbookParts({{"Sheet1", NumberedRows(1)}});
+        for (auto& [name, part] : parts)
+            if (name == c.partName) part = c.part;
+        const std::string path = tmp.File("cut.xlsx");
+        WriteZip(path, parts);
+        std::string whole = c.part;
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(whole.data(), whole.size(), ElementRunReader::ParseOptions);
+        ASSERT_FALSE(result);
+        EXPECT_GE(static_cast<std::size_t>(result.offset), c.part.size() - 1);
+        EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(c.partName, ParserFault(result.status, result.offset)).Shown());
+    }
+}
+
+TEST(XlsxSheetPart, ANulCharacterIsRefusedAtItsByte)
+{
+    // The parser takes a NUL for the end of the text: the rows after it would be lost.
+    const std::string nul(1, '\0');
+    const std::string rows = NumberedRows(3);
+    const std::string secondRow = "<row r=\"2\"";
+    const std::string cases[] = {
+        SheetPart(rows.substr(0, rows.find(secondRow)) + nul + rows.substr(rows.find(secondRow))),
+        SheetPart(rows.substr(0, rows.find("<v>2</v>")) + nul + rows.substr(rows.find("<v>2</v>"))),
+        SheetPart(rows) + nul + "<!-- after the root -->",
+    };
+    TempFolder tmp;
+    for (const std::string& part : cases) {
+        SCOPED_TRACE(part.find('\0'));
+        const std::string path = tmp.File("nul.xlsx");
+        WriteSheetPartXlsx(path, part);
+        const platform::UserText fault = platform::UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(part.find('\0')));
+        EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(SheetPartName, fault).Shown());
     }
 }
 

@@ -203,6 +203,34 @@ TEST(ElementRunReader, WhatTheParserRefusesInTheWholePartIsRefusedInTheRunsOrThe
     }
 }
 
+TEST(ElementRunReader, MarkupTheParserDoesNotKnowIsRefusedInItsWordsWhereverTheTextAtHandEnds)
+{
+    // The parser takes the last byte of a text for its end: the rest must not end just after such
+    // markup where the part goes on.
+    const std::string rows = "<worksheet><sheetData><row r=\"1\"/>text";
+    const std::string cases[] = {
+        rows + "<\"/><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!x><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!-x><row r=\"2\"/></sheetData></worksheet>",
+        rows + "<!DOCTYPE x><row r=\"2\"/></sheetData></worksheet>",
+    };
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml);
+        std::string whole = xml;
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(whole.data(), whole.size(), ParseOptions, pugi::encoding_utf8);
+        ASSERT_FALSE(result);
+        for (std::size_t piece = 1; piece <= xml.size(); ++piece) {
+            SCOPED_TRACE(piece);
+            PiecesFeed feed(xml, piece);
+            ElementRunReader reader(feed, "sheetData", "row", [](std::uint64_t) {});
+            while (reader.Next()) {}
+            ASSERT_TRUE(reader.Fault());
+            EXPECT_EQ(reader.Fault()->Shown(), platform::spreadsheet::ParserFault(result.status, result.offset).Shown());
+        }
+    }
+}
+
 TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
 {
     // Read as markup, the entity's value would make the sheet of rows it does not have.
@@ -265,6 +293,60 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
     EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row> -->");
     EXPECT_FALSE(rechecked.Next(run));
     EXPECT_EQ(rechecked.Rest(), "<worksheet><sheetData></sheetData></worksheet>");
+}
+
+TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
+{
+    // Text that holds an item's name without a tag's end, in every markup that may hold it: each
+    // byte is looked at a few times while runs are found, however the text arrives, and the rows are
+    // those of the whole part.
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int k = 0; k < times; ++k) out += text;
+        return out;
+    };
+    const std::string names = repeated("<row x", 3000);
+    std::string inCdata = "<worksheet><sheetData>", inComments = inCdata, inInstructions = inCdata, inValues = inCdata;
+    for (int row = 1; row <= 8; ++row) {
+        const std::string r = std::to_string(row);
+        inCdata += "<row r=\"" + r + "\"><c t=\"str\"><v><![CDATA[" + names + "]]></v></c></row>";
+        inComments += "<row r=\"" + r + "\"/><!--" + names + "-->";
+        inInstructions += "<row r=\"" + r + "\"/><?pi " + names + "?>";
+        inValues += "<row r=\"" + r + "\"><c t=\"str\"><v>" + repeated("&lt;row x", 3000) + "</v></c></row>";
+    }
+    std::string sheets = "<workbook><sheets>";
+    for (int k = 1; k <= 8; ++k) sheets += "<sheet name=\"S" + std::to_string(k) + "\"/><!--" + repeated("<sheet x", 3000) + "-->";
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* container;
+        const char* item;
+        bool refused;
+    } cases[] = {
+        {"CDATA sections in rows", inCdata + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"comments between rows", inComments + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"processing instructions between rows", inInstructions + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"texts in rows", inValues + "</sheetData></worksheet>", "sheetData", "row", false},
+        {"comments between sheets", sheets + "</sheets></workbook>", "sheets", "sheet", false},
+        {"the text cut off inside a CDATA section", inCdata + "<row><c><v><![CDATA[" + names, "sheetData", "row", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{64} << 10}) {
+            SCOPED_TRACE(piece);
+            PiecesFeed feed(c.xml, piece);
+            ElementRunReader reader(feed, c.container, c.item, [](std::uint64_t) {});
+            std::size_t items = 0;
+            while (reader.Next()) items += static_cast<std::size_t>(std::count_if(reader.Run().begin(), reader.Run().end(), [&](pugi::xml_node n) {
+                return HasLocalName(n, c.item);
+            }));
+            EXPECT_EQ(static_cast<bool>(reader.Fault()), c.refused);
+            if (!c.refused) {
+                EXPECT_EQ(items, 8u);
+            }
+            EXPECT_LE(reader.LookedAt(), 3 * c.xml.size()) << "of " << c.xml.size();
+        }
+    }
 }
 
 TEST(ElementRunScanner, WhatItHoldsIsToldBeforeItHoldsIt)

@@ -372,8 +372,9 @@ TEST(XlsxWorkbook, TheTextASheetIsReadFromCountsWithTheCellsItKeeps)
 {
     // 38 MB of cells (585 copies of a text of 65,535 characters), and 30 MB of text that the reader
     // holds while it reads it, and keeps room for after: a text in a cell outside the columns asked
-    // for, before the cells or after them, or a comment after the rows. Together they pass the
-    // bound: the sheet is refused before it holds more.
+    // for, before the cells or after them, a text outside the rows before them (which arrives a
+    // piece at a time, never held whole as the text at hand), or a comment after the rows. Together
+    // they pass the bound: the sheet is refused before it holds more.
     std::string remark;
     while (remark.size() < 65535) remark += "Remark shared by every cell of the list. ";
     remark.resize(65535);
@@ -389,8 +390,10 @@ TEST(XlsxWorkbook, TheTextASheetIsReadFromCountsWithTheCellsItKeeps)
         const std::string r = std::to_string(row);
         return "<row r=\"" + r + "\"><c r=\"T" + r + "\" t=\"inlineStr\"><is><t>" + longText + "</t></is></c></row>";
     };
-    const std::string sheetStart = "<worksheet xmlns=\"" + testsupport::OfficeNamespace + "spreadsheetml/2006/main\"><sheetData>";
+    const std::string root = "<worksheet xmlns=\"" + testsupport::OfficeNamespace + "spreadsheetml/2006/main\">";
+    const std::string sheetStart = root + "<sheetData>";
     const std::pair<const char*, std::string> cases[] = {
+        {"a text outside the rows, before them", root + "<sheetPr>" + longText + "</sheetPr><sheetData>" + cells + "</sheetData></worksheet>"},
         {"a text outside the columns asked for, before the cells", sheetStart + longCell(2) + cells + "</sheetData></worksheet>"},
         {"a text outside the columns asked for, after the cells", sheetStart + cells + longCell(48) + "</sheetData></worksheet>"},
         {"a comment after the rows", sheetStart + cells + "</sheetData><!-- " + longText + " --></worksheet>"},
