@@ -526,13 +526,13 @@ private:
 
 } // namespace
 
-bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, std::string& error)
+bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error)
 {
     std::stringstream stream(std::move(scanned.pairs));
     Reader reader(model, scanned.dimensionBlocks, budget, stream);
     DL_Dxf dxf;
     if (!dxf.in(stream, &reader)) {
-        error = "the file cannot be read";
+        error = platform::UserText("DXF 读取器无法读取文件，文件已损坏。");
         return false;
     }
     reader.Finish();
