@@ -1,17 +1,50 @@
 // Opening drawings with the CAD library: the sample outline drawing, plain drawings of growing
-// size, the largest drawings each bound of the library still lets through (which must open well
-// under a second), and hostile drawings that pass a bound (which must fail as quickly).
+// size as a CAD program writes them, the largest drawings each bound of the library still lets
+// through, and hostile drawings that pass a bound (which must fail quickly). What a drawing may
+// cost grows with its file (platform/cad/DxfLimits.h), so a bound's case is sized from the
+// allowance of its own file.
+//
+// Counters: file_MB; peak_MiB, the process's peak resident memory while the drawing is read, and
+// base_MiB, what it held before (the application, what earlier cases left). Each read starts with
+// the freed memory given back to the system, as in a program just started.
+//
+// Figures (the 8-core build machine, RelWithDebInfo, other builds running now and then):
+//   drawing                                  before (8 MB file, 16 MB memory)   now
+//   sample outline drawing                   1.4 ms                             1.6 ms, peak 24 MiB
+//   plain lines   1,000 (0.14 MB)            7.4 ms                             7.6 ms, peak 25 MiB
+//                10,000 (1.4 MB)             79 ms                              95 ms, peak 35 MiB
+//                30,000 (4.2 MB)             220 ms (the most that opened)      -
+//                40,000 (5.6 MB)             refused: memory                    325 ms, peak 66 MiB
+//               200,000 (28 MB)              refused: file too large            2.1 s, peak 179 MiB
+//             1,000,000 (143 MB)             refused                            8.2 s, peak 656 MiB
+//             1,500,000 (215 MB)             refused                            refused (memory) after 11.8 s,
+//                                                                               peak 828 MiB
+//   largest file (268 MB) of hidden lines    -                                  refused (memory) after 15 s,
+//                                                                               peak 1042 MiB
+//   largest file of records not drawn        -                                  9.0 s, peak 530 MiB
+//   blocks expanded to the visit bound       -                                  7 ms (past it: refused, 7 ms)
+//   inserts expanded to the cell bound       -                                  6 ms (past it: refused, 6 ms)
+//   dashes past the memory bound             -                                  refused after 0.6 s, peak 114 MiB
+// The largest plain drawing that opens holds between 1 and 1.5 million lines: each line is paid
+// for twice within the 512 MB memory bound, as the entity read and as the polyline it is drawn as.
 #include "platform/base/SafeFile.h"
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfScan.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -66,18 +99,59 @@ std::string WriteDrawing(const std::string& name, const std::string& text)
     return path;
 }
 
+// The value of a "VmHWM:" style line of /proc/self/status, in KiB.
+long StatusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0)
+            return std::strtol(line.c_str() + n, nullptr, 10);
+    return 0;
+}
+
+// Starts the peak resident memory afresh from what the process holds now, once the memory freed
+// by the last case went back to the system.
+void ResetPeakMemory()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void Open(benchmark::State& state, const std::string& path, bool mustOpen)
 {
     App();
+    long peak = 0;
+    long base = 0;
     for (auto _ : state) {
-        std::string error;
+        state.PauseTiming();
+        ResetPeakMemory();
+        base = StatusKiB("VmRSS:");
+        state.ResumeTiming();
+        platform::UserText error;
         auto d = cadimage::Drawing::Load(path, {}, error);
         if (static_cast<bool>(d) != mustOpen) {
-            state.SkipWithError((mustOpen ? "did not open: " + error : std::string("opened")).c_str());
+            state.SkipWithError((mustOpen ? "did not open: " + error.Shown() : std::string("opened")).c_str());
             return;
         }
         benchmark::DoNotOptimize(d);
+        d.reset();
+        peak = std::max(peak, StatusKiB("VmHWM:"));
     }
+    std::error_code ec;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["base_MiB"] = static_cast<double>(base) / 1024.0;
+}
+
+// What the library allows the drawing of this text.
+cadimage::DrawingBudget AllowanceOf(const std::string& text)
+{
+    cadimage::ScannedDxf scanned;
+    platform::UserText error;
+    cadimage::ScanAsciiDxf(text, scanned, error);
+    return cadimage::DrawingBudget(text.size(), scanned.recordCount);
 }
 
 void BM_OpenSampleDrawing(benchmark::State& state)
@@ -86,17 +160,49 @@ void BM_OpenSampleDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSampleDrawing)->Unit(benchmark::kMillisecond);
 
-// A plain drawing of n lines.
+// A line as a CAD program writes it: handle, owner, subclass markers, coordinates to the last
+// digit; about 130 bytes.
+std::string WrittenLine(int i)
+{
+    char handle[16];
+    const auto h = std::to_chars(handle, handle + sizeof handle, 0x1000 + i, 16);
+    const double x = 1000.0 + (i % 500) * 12.3456789, y = 2000.0 + (i / 500) * 7.654321;
+    return P(0, "LINE") + P(5, std::string(handle, h.ptr)) + P(330, "1F") + P(100, "AcDbEntity") + P(8, "Outline") +
+           P(100, "AcDbLine") + P(10, Num(x)) + P(20, Num(y)) + P(30, "0.0") + P(11, Num(x + 3.3333333)) +
+           P(21, Num(y + 1.1111111)) + P(31, "0.0");
+}
+std::string WrittenLines(int n)
+{
+    std::string entities;
+    entities.reserve(static_cast<std::size_t>(n) * 140);
+    for (int i = 0; i < n; ++i)
+        entities += WrittenLine(i);
+    return Drawing("", "", entities);
+}
+
+// A plain drawing of n lines; 200,000 of them make a 26 MB file.
 void BM_OpenLines(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::string entities;
-    for (int i = 0; i < n; ++i)
-        entities += Line("0", i, 0, i, 100);
-    Open(state, WriteDrawing("lines" + std::to_string(n) + ".dxf", Drawing("", "", entities)), true);
+    Open(state, WriteDrawing("lines" + std::to_string(n) + ".dxf", WrittenLines(n)), true);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_OpenLines)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLines)->Arg(1000)->Arg(10000)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The largest plain drawing that opens, near its memory bound, and one a little larger.
+constexpr int kLargestLines = 1000000;
+void BM_OpenTheLargestPlainDrawing(benchmark::State& state)
+{
+    Open(state, WriteDrawing("lines-largest.dxf", WrittenLines(kLargestLines)), true);
+    state.SetItemsProcessed(state.iterations() * kLargestLines);
+}
+BENCHMARK(BM_OpenTheLargestPlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FailPastTheLargestPlainDrawing(benchmark::State& state)
+{
+    Open(state, WriteDrawing("lines-past.dxf", WrittenLines(kLargestLines * 3 / 2)), false);
+}
+BENCHMARK(BM_FailPastTheLargestPlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The largest drawings each bound lets through, and the same a little larger.
 std::string HiddenVisits(long visits)
@@ -116,9 +222,11 @@ std::string VisibleCells(long cells)
     return Drawing("", Block("V", Line("0", 0, 0, 0.5, 0)), Insert("V", static_cast<int>(cells / 100), 100));
 }
 
+// The file's digits hardly change its size: the allowance of a first draft sizes the case.
 void BM_OpenAtTheVisitBound(benchmark::State& state)
 {
-    Open(state, WriteDrawing("visits.dxf", HiddenVisits(cadimage::kMaxEntitiesVisited - 1000)), true);
+    const long allowed = AllowanceOf(HiddenVisits(1000000)).VisitsAllowed();
+    Open(state, WriteDrawing("visits.dxf", HiddenVisits(allowed - 2000)), true);
 }
 BENCHMARK(BM_OpenAtTheVisitBound)->Unit(benchmark::kMillisecond);
 
@@ -130,7 +238,8 @@ BENCHMARK(BM_FailPastTheVisitBound)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAtTheCellBound(benchmark::State& state)
 {
-    Open(state, WriteDrawing("cells.dxf", EmptyCells(cadimage::kMaxInsertCells)), true);
+    const long allowed = AllowanceOf(EmptyCells(100000)).CellsAllowed();
+    Open(state, WriteDrawing("cells.dxf", EmptyCells(allowed - 200)), true);
 }
 BENCHMARK(BM_OpenAtTheCellBound)->Unit(benchmark::kMillisecond);
 
@@ -160,30 +269,31 @@ void BM_FailPastTheMemoryBound(benchmark::State& state)
 }
 BENCHMARK(BM_FailPastTheMemoryBound)->Unit(benchmark::kMillisecond);
 
-// The largest file the library reads, of lines on a hidden layer.
+// A file nearly as large as the library reads: `record` repeated after the tables and a first line.
+std::string WriteLargestFile(const std::string& name, const std::string& tables, const std::string& record)
+{
+    const std::size_t count = (cadimage::kMaxDrawingFileBytes - 1000) / record.size();
+    std::string entities;
+    entities.reserve(count * record.size() + 100);
+    entities += Line("0", 0, 0, 1, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        entities += record;
+    return WriteDrawing(name, Drawing(tables, "", entities));
+}
+
+// The largest file the library reads, of lines on a hidden layer: more than their memory bound.
 void BM_ReadTheLargestFile(benchmark::State& state)
 {
-    std::string entities;
-    const std::string line = Line("OFF", 0, 0, 1, 1);
-    const std::size_t count = (cadimage::kMaxDrawingFileBytes - 1000) / line.size();
-    entities.reserve(count * line.size());
-    for (std::size_t i = 0; i < count; ++i)
-        entities += line;
-    Open(state, WriteDrawing("largest.dxf", Drawing(kOffLayer, "", entities)), false);
+    Open(state, WriteLargestFile("largest.dxf", kOffLayer, Line("OFF", 0, 0, 1, 1)), false);
 }
-BENCHMARK(BM_ReadTheLargestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTheLargestFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A file as large as the library reads, of records it does not draw: the reader's own pace.
 void BM_ReadTheLargestFileOfOtherRecords(benchmark::State& state)
 {
     const std::string record = P(0, "UNDRAWN") + P(8, "0") + P(10, "1.5") + P(20, "2.5") + P(11, "3") + P(21, "4");
-    const std::size_t count = (cadimage::kMaxDrawingFileBytes - 1000) / record.size();
-    std::string entities;
-    entities.reserve(count * record.size());
-    for (std::size_t i = 0; i < count; ++i)
-        entities += record;
-    Open(state, WriteDrawing("undrawn.dxf", Drawing("", "", Line("0", 0, 0, 1, 1) + entities)), true);
+    Open(state, WriteLargestFile("undrawn.dxf", "", record), true);
 }
-BENCHMARK(BM_ReadTheLargestFileOfOtherRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTheLargestFileOfOtherRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/cad/DxfReason.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kGroup = "CCADImage *";
 constexpr const char* kSettingsKey = "\\Software\\SoftGold\\CS_Plugins";
+// Where "GetLastErrorCAD" sits among the other entry points.
+constexpr int kGetLastErrorEntry = 14;
 
 // The other fifteen entry points: bound like the five that are called, though nothing calls them.
 constexpr const char* kOtherEntryNames[15] = {
@@ -123,15 +126,29 @@ CCADImage::~CCADImage()
         dlclose(library_);
 }
 
+platform::UserText CCADImage::LibraryReason() const
+{
+    const auto lastError = reinterpret_cast<GetLastErrorCADProc>(otherEntries_[kGetLastErrorEntry]);
+    if (!lastError)
+        return {};
+    char text[1024] = {};
+    if (lastError(text, static_cast<std::int32_t>(sizeof text)) == 0)
+        return {};
+    text[sizeof text - 1] = '\0';
+    return cadimage::UnpackReason(text);
+}
+
 bool CCADImage::Open(const std::string& path)
 {
     Close();
+    openFailure_ = {};
     if (!library_)
         return false;
     std::uint32_t handle = 0;
     for (int attempt = 0; attempt < openAttempts_ && handle == 0; ++attempt)
         handle = createCAD_(nullptr, path.c_str());
     if (handle == 0) {
+        openFailure_ = LibraryReason();
         platform::ShowMessage(LgText(kGroup, "CAD文件读取失败！"));
         return false;
     }

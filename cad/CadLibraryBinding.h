@@ -3,6 +3,7 @@
 // file name ("CADImage.so" in the program folder) with its entry points found by name. It opens a
 // drawing, learns its unit and extents, and keeps a view: a scale and the pixel position of the
 // drawing's top-left corner, which callers pan by changing offsetX and offsetY directly.
+#include "platform/base/UserText.h"
 #include "platform/cad/CADImageApi.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     void Close();
     bool IsOpen() const { return drawing_ != 0; }
     bool LibraryLoaded() const { return library_ != nullptr; }
+    // Why the last Open failed, in the library's words (a message to translate); empty when it
+    // did not fail or the library gave no reason.
+    const platform::UserText& OpenFailure() const { return openFailure_; }
 
     void SetCanvas(QPainter* canvas) { canvas_ = canvas; }
     // Draws at the current scale and offsets on the given canvas, else the remembered one.
@@ -68,6 +72,7 @@ public:
 
 private:
     void Load(const std::string& primaryPath, bool allowSearch);
+    platform::UserText LibraryReason() const;
 
     void* library_ = nullptr;
     std::uint32_t drawing_ = 0;
@@ -79,6 +84,7 @@ private:
     double scale_ = 1.0;
     double aspect_ = 0;
     int openAttempts_;
+    platform::UserText openFailure_;
 
     CreateCADProc createCAD_ = nullptr;
     CloseCADProc closeCAD_ = nullptr;

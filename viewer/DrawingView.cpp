@@ -95,13 +95,15 @@ int WheelNotches::Add(int angleDelta)
 
 QString DrawingFailureText(const CCADImage& cad, const std::string& path, const char* group)
 {
-    const auto tr = [group](const char* chinese) { return platform::ToQ(LgText(group, chinese)); };
-    QString reason;
+    const auto tr = [group](const platform::UserText& text) { return platform::ToQ(LgText(group, text)); };
+    platform::UserText reason;
     if (!cad.LibraryLoaded())
-        reason = tr("图纸库未能加载。");
+        reason = platform::UserText("图纸库未能加载。");
     else if (cadimage::DetectFileKind(FileStart(path)) == cadimage::FileKind::Dwg)
-        reason = tr("DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。");
+        reason = platform::UserText("DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。");
+    else if (!cad.OpenFailure().Key().empty())
+        reason = cad.OpenFailure();  // the library's own: too large, too costly, incomplete, damaged...
     else
-        reason = tr("文件不是可读取的 DXF 图纸，或已损坏。");
-    return tr("图纸文件无法打开：") + "\n" + platform::ToQ(path) + "\n" + reason;
+        reason = platform::UserText("文件不是可读取的 DXF 图纸，或已损坏。");
+    return tr(platform::UserText("图纸文件无法打开：")) + "\n" + platform::ToQ(path) + "\n" + tr(reason);
 }

@@ -59,6 +59,7 @@ private:
     int remainder_ = 0;
 };
 
-// Why the drawing at the path could not be opened (the library is missing, a DWG file, a damaged
-// or unreadable DXF), translated in the view's language group.
+// Why the drawing at the path could not be opened (the library is missing, a DWG file, or the
+// library's reason: too large, too costly, incomplete, damaged), translated in the view's language
+// group.
 QString DrawingFailureText(const CCADImage& cad, const std::string& path, const char* group);

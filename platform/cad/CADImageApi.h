@@ -32,5 +32,7 @@ using CloseCADProc = std::int32_t (*)(std::uint32_t handle);
 using CADUnitsProc = std::int32_t (*)(std::uint32_t handle, std::int32_t* units);
 using GetBoxCADProc = std::int32_t (*)(std::uint32_t handle, float* width, float* height);
 using DrawCADExProc = std::int32_t (*)(std::uint32_t handle, const CADDRAW* draw);
+// The last error's code (0 for none) and its text, cut to the buffer and zero-terminated.
+using GetLastErrorCADProc = std::int32_t (*)(char* buffer, std::int32_t size);
 
 } // extern "C"

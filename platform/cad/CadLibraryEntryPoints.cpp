@@ -3,6 +3,7 @@
 // exception leaves an entry point: a failure is reported by the result and by "GetLastErrorCAD".
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfReason.h"
 
 #include <QPainter>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,17 +109,18 @@ CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
+    // Why a drawing did not open is a message for the user (see DxfReason.h).
+    const auto refuse = [&lib](const platform::UserText& reason) {
+        SetError(lib, kOpenFailed, cadimage::PackReason(reason));
+        return 0u;
+    };
     try {
-        if (!path || !*path) {
-            SetError(lib, kBadArgument, "no file name");
-            return 0;
-        }
-        std::string error;
+        if (!path || !*path)
+            return refuse(platform::UserText("没有给出文件名。"));
+        platform::UserText error;
         auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error);
-        if (!drawing) {
-            SetError(lib, kOpenFailed, error);
-            return 0;
-        }
+        if (!drawing)
+            return refuse(error);
         std::uint32_t handle = lib.next;
         while (handle == 0 || lib.drawings.count(handle))
             ++handle;
@@ -125,9 +128,10 @@ CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
         lib.drawings[handle] = std::move(drawing);
         SetError(lib, kNoError, {});
         return handle;
+    } catch (const std::bad_alloc&) {
+        return refuse(platform::UserText("内存不足，无法打开图纸。"));
     } catch (...) {
-        SetError(lib, kOpenFailed, "the drawing could not be read");
-        return 0;
+        return refuse(platform::UserText("图纸无法读取。"));
     }
 }
 
@@ -184,7 +188,9 @@ CAD_EXPORT std::int32_t DrawCAD(std::uint32_t handle, void* dc, const std::int32
     return DrawInto(handle, dc, rect[0], rect[1], rect[2], rect[3]);
 }
 
-// Copies the last error's text (UTF-8, cut to the buffer) and returns its code, 0 for none.
+// Copies the last error's text (UTF-8, cut to the buffer) and returns its code, 0 for none. After a
+// drawing failed to open the text is the reason for the user, packed as DxfReason.h says; the other
+// errors are a caller's mistakes, in plain English.
 CAD_EXPORT std::int32_t GetLastErrorCAD(char* buffer, std::int32_t size)
 {
     Library& lib = Lib();

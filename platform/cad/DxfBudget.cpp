@@ -10,30 +10,48 @@ namespace cadimage {
 
 namespace {
 
-std::string Megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+long long Megabytes(std::size_t bytes) { return static_cast<long long>(bytes / (1024 * 1024)); }
 
 std::size_t PathFootprint(const QPainterPath& path)
 {
     return static_cast<std::size_t>(path.elementCount()) * sizeof(QPainterPath::Element);
 }
 
+// The free part and `perUnit` for each unit, held at the bound; no product overflows.
+template <typename T>
+T Allowance(T free, T perUnit, std::size_t units, T bound)
+{
+    if (free >= bound)
+        return bound;
+    const std::size_t room = static_cast<std::size_t>(bound - free);
+    const std::size_t unitsToBound = perUnit > 0 ? room / static_cast<std::size_t>(perUnit) : 0;
+    return units >= unitsToBound ? bound : free + static_cast<T>(units * static_cast<std::size_t>(perUnit));
+}
+
 } // namespace
+
+DrawingBudget::DrawingBudget(std::size_t fileBytes, std::size_t records)
+    : memoryAllowed_(Allowance(kFreeDrawingMemory, kDrawingMemoryPerRecord, records, kMaxDrawingMemory)),
+      visitsAllowed_(Allowance(kFreeEntitiesVisited, kEntitiesVisitedPerByte, fileBytes, kMaxEntitiesVisited)),
+      cellsAllowed_(Allowance(kFreeInsertCells, kInsertCellsPerByte, fileBytes, kMaxInsertCells))
+{
+}
 
 std::size_t DrawingBudget::MemoryLeft() const
 {
-    return memory_ >= kMaxDrawingMemory ? 0 : kMaxDrawingMemory - memory_;
+    return memory_ >= memoryAllowed_ ? 0 : memoryAllowed_ - memory_;
 }
 
-bool DrawingBudget::Fail(std::string reason)
+bool DrawingBudget::Fail(platform::UserText reason)
 {
-    if (reason_.empty())
+    if (!reason_)
         reason_ = std::move(reason);
     return false;
 }
 
 void DrawingBudget::FailMemory()
 {
-    Fail("the drawing needs more than " + Megabytes(kMaxDrawingMemory) + " of memory");
+    Fail(platform::UserText("图纸需要超过 %1 MB 的内存。").Arg(Megabytes(memoryAllowed_)));
 }
 
 bool DrawingBudget::ChargeMemory(std::size_t bytes)
@@ -52,8 +70,8 @@ bool DrawingBudget::VisitEntity()
 {
     if (Exceeded())
         return false;
-    if (++visited_ > kMaxEntitiesVisited)
-        return Fail("the drawing's blocks expand to more than " + std::to_string(kMaxEntitiesVisited) + " entities");
+    if (++visited_ > visitsAllowed_)
+        return Fail(platform::UserText("图纸的图块展开后超过 %1 个实体。").Arg(static_cast<long long>(visitsAllowed_)));
     return true;
 }
 
@@ -61,8 +79,8 @@ bool DrawingBudget::ExpandCell()
 {
     if (Exceeded())
         return false;
-    if (++cells_ > kMaxInsertCells)
-        return Fail("the drawing inserts blocks more than " + std::to_string(kMaxInsertCells) + " times");
+    if (++cells_ > cellsAllowed_)
+        return Fail(platform::UserText("图纸插入图块超过 %1 次。").Arg(static_cast<long long>(cellsAllowed_)));
     return true;
 }
 
@@ -71,7 +89,7 @@ bool DrawingBudget::EnterBlock(int depth)
     if (Exceeded())
         return false;
     if (depth > kMaxBlockDepth)
-        return Fail("the drawing nests blocks more than " + std::to_string(kMaxBlockDepth) + " levels deep");
+        return Fail(platform::UserText("图纸的图块嵌套超过 %1 层。").Arg(static_cast<long long>(kMaxBlockDepth)));
     return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The work and memory one drawing may take while it is read and expanded (see DxfLimits.h). The
-// first bound passed is kept as the reason the drawing cannot be opened; every later charge fails.
+// The work and memory one drawing may take while it is read and expanded, allowed by what its file
+// holds (see DxfLimits.h). The first bound passed is kept as the reason the drawing cannot be
+// opened; every later charge fails.
+#include "platform/base/UserText.h"
+
 #include <cstddef>
-#include <string>
+#include <optional>
 
 namespace cadimage {
 
@@ -11,6 +14,9 @@ struct RawEntity;
 
 class DrawingBudget {
 public:
+    // For a file of `fileBytes` bytes holding `records` records.
+    DrawingBudget(std::size_t fileBytes, std::size_t records);
+
     bool ChargeMemory(std::size_t bytes);
     // Whether `bytes` more would still fit, without charging them.
     bool MemoryFits(std::size_t bytes) const { return !Exceeded() && bytes <= MemoryLeft(); }
@@ -21,18 +27,26 @@ public:
 
     // Marks the drawing as too large for memory (a caller that found out before charging).
     void FailMemory();
-    bool Exceeded() const { return !reason_.empty(); }
-    const std::string& Reason() const { return reason_; }
+    bool Exceeded() const { return reason_.has_value(); }
+    const platform::UserText& Reason() const { return *reason_; }
     std::size_t MemoryUsed() const { return memory_; }
+
+    // What this drawing may take.
+    std::size_t MemoryAllowed() const { return memoryAllowed_; }
+    long VisitsAllowed() const { return visitsAllowed_; }
+    long CellsAllowed() const { return cellsAllowed_; }
 
 private:
     std::size_t MemoryLeft() const;
-    bool Fail(std::string reason);
+    bool Fail(platform::UserText reason);
 
+    std::size_t memoryAllowed_;
+    long visitsAllowed_;
+    long cellsAllowed_;
     std::size_t memory_ = 0;
     long visited_ = 0;
     long cells_ = 0;
-    std::string reason_;
+    std::optional<platform::UserText> reason_;
 };
 
 // What an entity or a primitive holds on the heap and in itself, near enough to bound a drawing.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cadimage {
 
@@ -64,22 +65,33 @@ QRectF MeasureExtents(const std::vector<Primitive>& primitives)
 
 } // namespace
 
-std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings, std::string& error)
+std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings,
+                                       platform::UserText& error)
 {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, kMaxDrawingFileBytes)) {
-        error = platform::IsReadableFile(path) ? "the file is too large" : "cannot read the file";
+        const bool tooLarge =
+            !platform::IsReadableFile(path, kMaxDrawingFileBytes) && platform::IsReadableFile(path, UINT64_MAX);
+        if (tooLarge)
+            error = platform::UserText("文件大于 %1 MB，图纸库不读取这样大的文件。")
+                        .Arg(static_cast<long long>(kMaxDrawingFileBytes / (1024 * 1024)));
+        else
+            error = platform::UserText("无法读取文件。");
+        return nullptr;
+    }
+    if (bytes.empty()) {
+        error = platform::UserText("文件是空的。");
         return nullptr;
     }
     switch (DetectFileKind(bytes)) {
     case FileKind::Dwg:
-        error = "DWG files cannot be read";
+        error = platform::UserText("DWG 格式的文件不能读取。");
         return nullptr;
     case FileKind::BinaryDxf:
-        error = "binary DXF files cannot be read";
+        error = platform::UserText("二进制 DXF 文件不能读取。");
         return nullptr;
     case FileKind::Unknown:
-        error = "not a drawing file";
+        error = platform::UserText("文件不是 DXF 图纸。");
         return nullptr;
     case FileKind::AsciiDxf:
         break;
@@ -87,9 +99,10 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     ScannedDxf scanned;
     if (!ScanAsciiDxf(bytes, scanned, error))
         return nullptr;
-    bytes.clear();
+    // What the drawing may cost follows from what its file holds.
+    DrawingBudget budget(bytes.size(), scanned.recordCount);
+    std::string().swap(bytes);
 
-    DrawingBudget budget;
     Model model;
     if (!ReadModel(scanned, model, budget, error))
         return nullptr;

@@ -2,6 +2,7 @@
 // One drawing of the CAD library: read from an ASCII DXF file through dxflib, resolved into
 // drawable primitives in drawing coordinates (blocks expanded, layers, colours and linetypes
 // applied, texts laid out), measured, and painted on a QPainter.
+#include "platform/base/UserText.h"
 #include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfLibrarySettings.h"
 #include "platform/cad/DxfPrimitive.h"
@@ -19,8 +20,10 @@ namespace cadimage {
 
 class Drawing {
 public:
-    // Reads a drawing; null with a reason when the file cannot be read as a drawing.
-    static std::unique_ptr<Drawing> Load(const std::string& path, const LibrarySettings& settings, std::string& error);
+    // Reads a drawing; null with the reason, a message for the user, when the file cannot be
+    // opened as a drawing.
+    static std::unique_ptr<Drawing> Load(const std::string& path, const LibrarySettings& settings,
+                                         platform::UserText& error);
 
     // kCadUnitMillimetres or kCadUnitInches, from the drawing's header (millimetres when unset).
     int Units() const { return units_; }

@@ -1,24 +1,38 @@
 #pragma once
 // What the library takes from one drawing file. A drawing comes from outside: these bounds keep a
-// damaged or hostile file from taking the program's time or memory. A drawing that passes them
-// opens in a fraction of a second (bench/cad_open.cpp measures the largest ones); one that does not
-// fails to open with the reason.
+// damaged or hostile file from taking the program's time or memory, yet let through what a CAD
+// program writes, however large. What a drawing may cost grows with what its file holds: work with
+// the bytes read, memory with the records, so a small file that expands without end (blocks
+// inserted into blocks) is refused early while a large plain drawing opens. Each allowance stops
+// at an absolute bound. bench/cad_open.cpp measures the largest drawings that open.
 #include <cstddef>
 
 namespace cadimage {
 
 // The largest drawing file the library reads.
-inline constexpr std::size_t kMaxDrawingFileBytes = 8u * 1024u * 1024u;
+inline constexpr std::size_t kMaxDrawingFileBytes = 256u * 1024u * 1024u;
 // The largest count of vertices, knots or control points one entity may announce.
 inline constexpr long kMaxEntityCount = 1000000;
 // Blocks inserted into blocks, counting the drawing's own level as none.
 inline constexpr int kMaxBlockDepth = 16;
-// Entities looked at while blocks are expanded, drawn or not, over the whole drawing.
-inline constexpr long kMaxEntitiesVisited = 1000000;
+
+// Entities looked at while blocks are expanded, drawn or not, over the whole drawing: any drawing
+// may look at the first ones, and each byte of its file adds more. A plain entity takes dozens of
+// bytes of its file and is looked at once, so only inserts come near.
+inline constexpr long kFreeEntitiesVisited = 250000;
+inline constexpr long kEntitiesVisitedPerByte = 2;
+inline constexpr long kMaxEntitiesVisited = 20000000;
 // Cells of inserts expanded over all levels (a plain insert is one cell, an array rows x columns).
-inline constexpr long kMaxInsertCells = 200000;
-// Memory of one drawing: its raw entities and the primitives it is drawn from.
-inline constexpr std::size_t kMaxDrawingMemory = 16u * 1024u * 1024u;
+inline constexpr long kFreeInsertCells = 200000;
+inline constexpr long kInsertCellsPerByte = 1;
+inline constexpr long kMaxInsertCells = 20000000;
+// Memory of one drawing (its raw entities and the primitives it is drawn from): any drawing may
+// take the first, and each record of its file (an entity, a table entry: what starts at a group
+// code 0) adds more.
+inline constexpr std::size_t kFreeDrawingMemory = 32u * 1024u * 1024u;
+inline constexpr std::size_t kDrawingMemoryPerRecord = 4096;
+inline constexpr std::size_t kMaxDrawingMemory = 512u * 1024u * 1024u;
+
 // Angles of arcs and elliptic arcs: a thousand turns either way. Beyond that a number no longer
 // says where an arc starts to within a degree, and the file is taken as damaged.
 inline constexpr double kMaxArcDegrees = 360000.0;

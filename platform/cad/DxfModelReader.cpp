@@ -10,7 +10,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
 #include <sstream>
 
 namespace cadimage {
@@ -524,15 +526,32 @@ private:
     std::vector<std::vector<QPointF>> loops_;
 };
 
+// dxflib's reader, made in zeroed memory. Its constructor leaves unset the version of dxflib that
+// wrote the file, which only a comment naming it sets (and comments never reach the reader), yet
+// MTEXT rotations are read by it: left as it was, whatever the memory held decided whether a
+// rotation is taken in degrees. Zero is no version, and the file's degrees stand.
+class ZeroedDxfReader {
+public:
+    ZeroedDxfReader() : dxf_(new (storage_.data()) DL_Dxf) {}
+    ~ZeroedDxfReader() { dxf_->~DL_Dxf(); }
+    ZeroedDxfReader(const ZeroedDxfReader&) = delete;
+    ZeroedDxfReader& operator=(const ZeroedDxfReader&) = delete;
+    DL_Dxf& operator*() { return *dxf_; }
+
+private:
+    alignas(DL_Dxf) std::array<unsigned char, sizeof(DL_Dxf)> storage_{};
+    DL_Dxf* dxf_;
+};
+
 } // namespace
 
-bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, std::string& error)
+bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error)
 {
     std::stringstream stream(std::move(scanned.pairs));
     Reader reader(model, scanned.dimensionBlocks, budget, stream);
-    DL_Dxf dxf;
-    if (!dxf.in(stream, &reader)) {
-        error = "the file cannot be read";
+    ZeroedDxfReader dxf;
+    if (!(*dxf).in(stream, &reader)) {
+        error = platform::UserText("DXF 读取器无法读取文件，文件已损坏。");
         return false;
     }
     reader.Finish();

@@ -10,6 +10,6 @@ namespace cadimage {
 
 // False with a reason when the reader cannot take the file or the drawing passes its memory
 // bound. The pairs are consumed.
-bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, std::string& error);
+bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error);
 
 } // namespace cadimage

@@ -12,7 +12,7 @@
 
 namespace cadimage {
 
-bool PrimitiveBuilder::Build(std::vector<Primitive>& out, std::string& error)
+bool PrimitiveBuilder::Build(std::vector<Primitive>& out, platform::UserText& error)
 {
     out_.clear();
     Emit(m_.entities, Context{});

@@ -20,7 +20,7 @@ public:
     }
 
     // False with the reason when expanding the drawing passes a bound of its budget.
-    bool Build(std::vector<Primitive>& out, std::string& error);
+    bool Build(std::vector<Primitive>& out, platform::UserText& error);
 
 private:
     struct Context {

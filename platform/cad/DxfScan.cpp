@@ -101,13 +101,21 @@ FileKind DetectFileKind(std::string_view bytes)
     return FileKind::Unknown;
 }
 
-bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
+bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error)
 {
     out = ScannedDxf{};
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
+    // Kept pairs are never longer than the lines they come from, and one line end more: the copy
+    // grows once.
+    out.pairs.reserve(bytes.size() + 2);
     std::size_t pos = 0;
     std::size_t lineNo = 0;
+    // A fault on a line of the file: what is wrong there, and the line.
+    auto fault = [&](const char* what, std::size_t line) {
+        error = platform::UserText(what).Arg(static_cast<long long>(line));
+        return false;
+    };
     auto nextLine = [&](std::string_view& line) {
         if (pos >= bytes.size())
             return false;
@@ -139,35 +147,30 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
     while (nextLine(codeLine)) {
         long code = 0;
         if (!ParseLong(codeLine, code) || code < 0 || code > 1071) {
-            error = "bad group code at line " + std::to_string(lineNo);
-            return false;
+            return fault("第%1行的组码有误，文件已损坏。", lineNo);
         }
         if (!nextLine(value)) {
-            error = "value missing at line " + std::to_string(lineNo + 1);
-            return false;
+            return fault("文件在第%1行中断，缺少该行的值，文件不完整。", lineNo + 1);
         }
         if (value.size() > 1000 || value.find('\0') != std::string_view::npos) {
-            error = "bad value at line " + std::to_string(lineNo);
-            return false;
+            return fault("第%1行的值过长或含有空字符，文件已损坏。", lineNo);
         }
         double real = 0;
         if (IsRealCode(code) && !ParseReal(value, real)) {
-            error = "bad number at line " + std::to_string(lineNo);
-            return false;
+            return fault("第%1行的数字有误，文件已损坏。", lineNo);
         }
         if (const double bound = AngleBound(entity, code); bound > 0 && std::fabs(real) > bound) {
-            error = "angle out of range at line " + std::to_string(lineNo);
-            return false;
+            return fault("第%1行的角度超出范围，文件已损坏。", lineNo);
         }
         long number = 0;
         if (IsIntCode(code) && !ParseLong(value, number)) {
             // Some writers put reals where integers belong; the reader takes the integer part.
             if (!ParseReal(value)) {
-                error = "bad integer at line " + std::to_string(lineNo);
-                return false;
+                return fault("第%1行的整数有误，文件已损坏。", lineNo);
             }
         }
         if (code == 0) {
+            ++out.recordCount;
             closeRecord();
             entity = std::string(Trim(value));
             lwCountValid = false;
@@ -181,8 +184,7 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
                 break;
             }
         } else if (IsCountCode(entity, code) && (number > kMaxEntityCount || number < -kMaxEntityCount)) {
-            error = "count out of range at line " + std::to_string(lineNo);
-            return false;
+            return fault("第%1行的数目超出范围，文件已损坏。", lineNo);
         }
         if (entity == "LWPOLYLINE") {
             // The reader indexes its vertex buffer from the count and the first vertex; a vertex
@@ -214,7 +216,7 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, std::string& error)
         ++out.pairCount;
     }
     if (!sawEof) {
-        error = "the file ends before its EOF record";
+        error = platform::UserText("文件在 EOF 记录之前结束，文件不完整。");
         return false;
     }
     return true;

@@ -146,6 +146,30 @@ TEST_F(FakeLibrary, TheFailureMessageIsTranslatedInTheClassGroup)
     EXPECT_EQ(dialogs->shown[0].text, "Failed to read the CAD file!");
 }
 
+TEST_F(FakeLibrary, AFailedOpenKeepsTheLibrarysReasonForTheUser)
+{
+    CCADImage cad(CCADImage::kClassicOpenAttempts, kFakePath);
+    fake->failCreates = -1;
+    std::strcpy(fake->lastError, "图纸插入图块超过 %1 次。\x1f" "200400");
+    EXPECT_FALSE(cad.Open("arrays.dxf"));
+    EXPECT_EQ(cad.OpenFailure().Key(), "图纸插入图块超过 %1 次。");
+    EXPECT_EQ(cad.OpenFailure().Shown(), "图纸插入图块超过 200400 次。");
+
+    // Another library's own words stand as they are; one that names no reason gives none, and an
+    // open that succeeds forgets the last reason.
+    std::strcpy(fake->lastError, "unreadable");
+    EXPECT_FALSE(cad.Open("other.dxf"));
+    EXPECT_EQ(cad.OpenFailure().Shown(), "unreadable");
+    fake->lastError[0] = '\0';
+    EXPECT_FALSE(cad.Open("other.dxf"));
+    EXPECT_TRUE(cad.OpenFailure().Key().empty());
+    std::strcpy(fake->lastError, "unreadable");
+    EXPECT_FALSE(cad.Open("other.dxf"));
+    fake->failCreates = 0;
+    EXPECT_TRUE(cad.Open("fine.dxf"));
+    EXPECT_TRUE(cad.OpenFailure().Key().empty());
+}
+
 TEST_F(FakeLibrary, OpeningAnotherDrawingClosesTheFirstBeforeTrying)
 {
     CCADImage cad(CCADImage::kNorvo4OpenAttempts, kFakePath);

@@ -978,9 +978,9 @@ TEST_F(MainWindowTest, TheStagedLibraryHoldsEveryDrawingTheSampleCatalogueNames)
         SCOPED_TRACE(names[i]);
         const std::string copy =
             folder.Path() + "样本/(" + std::to_string(i + 1) + ")" + platform::ChangeFileExt(names[i], ".dwg");
-        std::string error;
+        platform::UserText error;
         const auto drawing = cadimage::Drawing::Load(copy, {}, error);
-        ASSERT_TRUE(drawing) << error;
+        ASSERT_TRUE(drawing) << error.Shown();
         // The drawing carries its own dimensions and is titled with its name.
         const std::vector<std::string> texts = drawing->Texts();
         const std::string stem = platform::ChangeFileExt(names[i], "");

@@ -157,9 +157,9 @@ TEST_F(SpecialFiles, EveryReaderRefusesThemAtOnce)
          }},
         {"DXF drawing", "drawing.dxf",
          [&](const std::string& path) {
-             std::string error;
+             platform::UserText error;
              EXPECT_EQ(cadimage::Drawing::Load(path, cadimage::LibrarySettings{}, error), nullptr);
-             EXPECT_EQ(error, "cannot read the file");
+             EXPECT_EQ(error.Key(), "无法读取文件。");
          }},
         {"DXF drawing template", "template.dxf",
          [&](const std::string& path) {

@@ -3,8 +3,13 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "platform/cad/DxfBudget.h"
+#include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfScan.h"
+#include "tests/platform/cad/DxfFixture.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/DrawingView.h"
 #include "viewer/TDrawloForm.h"
 
 #include <QApplication>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -164,7 +170,7 @@ TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
     const std::vector<Case> cases = {
         {"outline.dwg", std::string("AC1032\0\0\0\0\0\0\x07\x01", 14) + std::string(200, '\x11'), "DWG"},
         {"outline.dxf", "this is no drawing\r\n", "DXF"},
-        {"cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n", "DXF"},
+        {"cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n", "不完整"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +195,111 @@ TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
         Button(*form, "BtnClose")->click();
         EXPECT_FALSE(form->isVisible());
     }
+}
+
+namespace {
+
+// What the library allows a drawing of this text (DxfLimits.h).
+cadimage::DrawingBudget AllowanceOf(const std::string& text)
+{
+    cadimage::ScannedDxf scanned;
+    platform::UserText error;
+    EXPECT_TRUE(cadimage::ScanAsciiDxf(text, scanned, error));
+    return cadimage::DrawingBudget(text.size(), scanned.recordCount);
+}
+
+struct Refusal {
+    const char* what;
+    std::string path;
+    std::string chinese;
+    std::string english;
+    bool damaged;
+};
+
+// Drawings the library refuses, each for a reason of its own: valid drawings past a bound, files
+// that hold no drawing, and cut or damaged ones.
+std::vector<Refusal> RefusedDrawings(const testsupport::TempFolder& folder)
+{
+    using namespace dxftest;
+    std::vector<Refusal> cases;
+
+    // A file past the largest the library reads (sparse: it takes no room on the disk).
+    const std::string large = folder.Write("large.dxf", "  0\nSECTION\n  2\nENTITIES\n");
+    std::filesystem::resize_file(large, cadimage::kMaxDrawingFileBytes + 1);
+    const std::string largest = std::to_string(cadimage::kMaxDrawingFileBytes / (1024 * 1024));
+    cases.push_back({"too large", large, "文件大于 " + largest + " MB，图纸库不读取这样大的文件。",
+                     "The file is larger than " + largest + " MB, more than the drawing library reads.", false});
+
+    // Array inserts of an empty block, nested: a billion cells from a file of a few hundred bytes.
+    Dxf arrays;
+    arrays.AddBlock("EMPTY", "");
+    const std::string array = P(0, "INSERT") + P(8, "0") + P(70, "1000") + P(71, "1") + P(44, "1") + P(45, "1");
+    arrays.AddBlock("A1", array + P(2, "EMPTY"));
+    arrays.AddBlock("A2", array + P(2, "A1"));
+    arrays.entities = Line("0", 0, 0, 1, 1) + array + P(2, "A2");
+    const std::string cells = std::to_string(AllowanceOf(arrays.Text()).CellsAllowed());
+    cases.push_back({"too many inserts", folder.Write("arrays.dxf", arrays.Text()), "图纸插入图块超过 " + cells + " 次。",
+                     "The drawing inserts blocks more than " + cells + " times.", false});
+
+    // A finely dashed line inserted a hundred times: millions of dashes.
+    Dxf dashes;
+    dashes.AddLinetype("FINE", P(73, "2") + P(40, "0.002") + P(49, "0.001") + P(49, "-0.001"));
+    dashes.AddBlock("DASHED", Line("0", 0, 0, 39.9, 0, P(6, "FINE")));
+    dashes.entities = P(0, "INSERT") + P(8, "0") + P(2, "DASHED") + P(10, "0") + P(20, "0") + P(70, "10") +
+                      P(71, "10") + P(44, "1") + P(45, "1");
+    const std::string memory = std::to_string(AllowanceOf(dashes.Text()).MemoryAllowed() / (1024 * 1024));
+    cases.push_back({"too much memory", folder.Write("dashes.dxf", dashes.Text()), "图纸需要超过 " + memory + " MB 的内存。",
+                     "The drawing needs more than " + memory + " MB of memory.", false});
+
+    Dxf lines;
+    lines.entities = Line("0", 0, 0, 1, 1) + Line("0", 1, 1, 2, 0);
+    const std::string whole = lines.Text();
+    cases.push_back({"cut short", folder.Write("cut.dxf", whole.substr(0, whole.size() - 6)),
+                     "文件在 EOF 记录之前结束，文件不完整。", "The file ends before its EOF record; the file is incomplete.",
+                     false});
+    cases.push_back({"empty", folder.Write("empty.dxf", ""), "文件是空的。", "The file is empty.", false});
+    cases.push_back({"not a drawing", folder.Write("words.dxf", "this is no drawing\r\n"), "文件不是 DXF 图纸。",
+                     "The file is not a DXF drawing.", false});
+    cases.push_back({"a damaged number", folder.Write("number.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1,5\n"),
+                     "第8行的数字有误，文件已损坏。", "The number on line 8 is wrong; the file is damaged.", true});
+    return cases;
+}
+
+} // namespace
+
+TEST_F(DrawloForm, EachRefusalIsExplainedWithItsOwnReasonInTheProgramsLanguage)
+{
+    const std::vector<Refusal> cases = RefusedDrawings(program);
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Start(c.path);
+        EXPECT_FALSE(form->Cad().IsOpen());
+        const std::string shown = form->FailureText().toStdString();
+        EXPECT_EQ(shown, "图纸文件无法打开：\n" + c.path + "\n" + c.chinese);
+        if (!c.damaged)
+            EXPECT_THAT(shown, ::testing::Not(::testing::HasSubstr("损坏")));
+    }
+
+    // In English, in Drawlo beside either program and in Norvo's drawing panel.
+    const std::pair<std::string, const char*> programs[] = {
+        {NORVO_SOURCE_DIR "/data/norvo4/lg/en.lg", "TDrawloForm *"},
+        {NORVO_SOURCE_DIR "/data/norvo/lg/en.lg", "TDrawloForm *"},
+        {NORVO_SOURCE_DIR "/data/norvo/lib/lg/en.lg", "TShowDWGForm *"},
+    };
+    CCADImage cad(CCADImage::kClassicOpenAttempts, kLibrary);
+    for (const auto& [file, group] : programs) {
+        SCOPED_TRACE(file);
+        CMultiLanguage::GetInstance().LoadLanguageFile(file);
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_FALSE(cad.Open(c.path));
+            const std::string shown = DrawingFailureText(cad, c.path, group).toStdString();
+            EXPECT_EQ(shown, "The drawing file cannot be opened:\n" + c.path + "\n" + c.english);
+            if (!c.damaged)
+                EXPECT_THAT(shown, ::testing::Not(::testing::HasSubstr("damaged")));
+        }
+    }
+    CMultiLanguage::GetInstance().LoadLanguageFile(program.File("none.lg"));
 }
 
 TEST_F(DrawloForm, AMissingLibraryIsReportedAndOpeningExplainsIt)

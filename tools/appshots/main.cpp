@@ -65,6 +65,28 @@ void Drawlo(const std::string& folder, const char* prefix)
         Shoot((std::string(prefix) + "drawlo-dwg").c_str());
         platform::DeleteFile(dwg);
     }
+    {
+        // A drawing past the library's bounds: array inserts of a block nested three deep, a
+        // billion cells from a file of a few hundred bytes.
+        const std::string bomb = QDir::tempPath().toStdString() + "/appshots arrays.dxf";
+        const auto pair = [](int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; };
+        const auto array = [&](const std::string& block) {
+            return pair(0, "INSERT") + pair(8, "0") + pair(2, block) + pair(70, "1000") + pair(44, "1");
+        };
+        const auto blockOf = [&](const std::string& name, const std::string& content) {
+            return pair(0, "BLOCK") + pair(8, "0") + pair(2, name) + pair(70, "0") + pair(10, "0") + pair(20, "0") +
+                   content + pair(0, "ENDBLK");
+        };
+        platform::WriteFileAtomically(
+            bomb, pair(0, "SECTION") + pair(2, "BLOCKS") + blockOf("EMPTY", "") + blockOf("A1", array("EMPTY")) +
+                      blockOf("A2", array("A1")) + pair(0, "ENDSEC") + pair(0, "SECTION") + pair(2, "ENTITIES") +
+                      array("A2") + pair(0, "ENDSEC") + pair(0, "EOF"));
+        TDrawloForm form;
+        form.SetPendingPath(bomb);
+        form.ShowMaximised();
+        Shoot((std::string(prefix) + "drawlo-refused").c_str());
+        platform::DeleteFile(bomb);
+    }
 }
 
 void Renovo(const std::string& folder, const char* prefix)

@@ -78,4 +78,13 @@ FAKE_UNUSED(SaveCADtoJpeg)
 FAKE_UNUSED(SaveCADtoGif)
 FAKE_UNUSED(GetNearestEntity)
 FAKE_UNUSED(GetPointCAD)
-FAKE_UNUSED(GetLastErrorCAD)
+
+FAKE_EXPORT std::int32_t GetLastErrorCAD(char* buffer, std::int32_t size)
+{
+    ++state.otherCalls;
+    if (buffer && size > 0) {
+        std::strncpy(buffer, state.lastError, static_cast<std::size_t>(size) - 1);
+        buffer[size - 1] = '\0';
+    }
+    return state.lastError[0] ? 1 : 0;
+}

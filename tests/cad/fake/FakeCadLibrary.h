@@ -20,6 +20,7 @@ struct FakeCadState {
     float height = 0;
     CADDRAW lastDraw{};
     char lastPath[512] = {};
+    char lastError[256] = {};     // what "GetLastErrorCAD" gives, with code 1 when not empty
     char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
 };
 

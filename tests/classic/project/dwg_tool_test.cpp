@@ -207,9 +207,9 @@ TEST_F(DwgToolTest, CharactersTheCodePageLacksAreWrittenAsEscapesTheDrawingReade
     const std::string filled = tool_.FillTemplate(*item);
     ASSERT_FALSE(filled.empty());
     EXPECT_EQ(DxfTexts(folder_.Read("lib/dwg/own_mk.dxf")), escaped);
-    std::string error;
+    platform::UserText error;
     const auto drawing = cadimage::Drawing::Load(filled, {}, error);
-    ASSERT_TRUE(drawing) << error;
+    ASSERT_TRUE(drawing) << error.Shown();
     EXPECT_EQ(drawing->Texts(), std::vector<std::string>{"Straße ☃ 😀 风机"});
 
     fs::create_directories(folder_.File("out"));

@@ -24,6 +24,18 @@ inline std::string Line(const std::string& layer, double x1, double y1, double x
            P(21, Num(y2)) + P(31, "0");
 }
 
+// Line number i of a drawing as a CAD program writes it: handle, owner, subclass markers and
+// coordinates to the last digit, about 130 bytes. Lines run in rows of 500.
+inline std::string WrittenLine(int i)
+{
+    char handle[16];
+    const auto h = std::to_chars(handle, handle + sizeof handle, 0x1000 + i, 16);
+    const double x = 1000.0 + (i % 500) * 12.3456789, y = 2000.0 + (i / 500) * 7.654321;
+    return P(0, "LINE") + P(5, std::string(handle, h.ptr)) + P(330, "1F") + P(100, "AcDbEntity") + P(8, "Outline") +
+           P(100, "AcDbLine") + P(10, Num(x)) + P(20, Num(y)) + P(30, "0.0") + P(11, Num(x + 3.3333333)) +
+           P(21, Num(y + 1.1111111)) + P(31, "0.0");
+}
+
 struct Dxf {
     std::string header;    // pairs after "0 SECTION 2 HEADER"
     std::string tables;    // whole TABLE records

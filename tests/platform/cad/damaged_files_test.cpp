@@ -65,10 +65,10 @@ TEST(DamagedDrawings, OpenOrFailButNeverCrash)
             default: std::swap(lines[i], lines[i + 1]); break;
             }
         }
-        std::string error;
+        platform::UserText error;
         auto d = cadimage::Drawing::Load(folder.Write("damaged.dxf", Join(lines)), {}, error);
         if (!d) {
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(error.Key().empty());
             continue;
         }
         ++opened;

@@ -19,9 +19,10 @@ using cadimage::Drawing;
 
 namespace {
 
-std::unique_ptr<Drawing> Load(const TempFolder& folder, const std::string& text, std::string* errorOut = nullptr)
+std::unique_ptr<Drawing> Load(const TempFolder& folder, const std::string& text,
+                              platform::UserText* errorOut = nullptr)
 {
-    std::string error;
+    platform::UserText error;
     auto d = Drawing::Load(folder.Write("fixture.dxf", text), cadimage::LibrarySettings{}, error);
     if (errorOut)
         *errorOut = error;
@@ -32,9 +33,9 @@ std::unique_ptr<Drawing> Load(const TempFolder& folder, const std::string& text,
 QRectF ExtentsOf(const std::string& text)
 {
     TempFolder folder;
-    std::string error;
+    platform::UserText error;
     auto d = Load(folder, text, &error);
-    EXPECT_TRUE(d) << error;
+    EXPECT_TRUE(d) << error.Shown();
     return d ? d->Extents() : QRectF(-1, -1, -1, -1);
 }
 
@@ -317,9 +318,9 @@ TEST(DxfDrawing, DamagedFilesFailWithAReason)
         {"long line", "  0\nSECTION\n  2\n" + std::string(5000, 'A') + "\n  0\nEOF\n"},
     };
     for (const auto& [what, bytes] : cases) {
-        std::string error;
+        platform::UserText error;
         EXPECT_FALSE(Load(folder, bytes, &error)) << what;
-        EXPECT_FALSE(error.empty()) << what;
+        EXPECT_FALSE(error.Key().empty()) << what;
     }
 }
 
@@ -347,7 +348,7 @@ TEST(DxfDrawing, TheContentDecidesNotTheExtension)
     EXPECT_EQ(cadimage::DetectFileKind("999\ncomment\n  0\nSECTION\n"), cadimage::FileKind::AsciiDxf);
     EXPECT_EQ(cadimage::DetectFileKind("AC1015xxxxxxxx"), cadimage::FileKind::Dwg);
     TempFolder folder;
-    std::string error;
+    platform::UserText error;
     EXPECT_TRUE(Drawing::Load(folder.Write("outline.dwg", Sample("default.dwg")), {}, error));
     EXPECT_FALSE(Drawing::Load(folder.Write("outline.dxf", "AC1018" + std::string(100, '\0')), {}, error));
 }

@@ -199,8 +199,9 @@ TEST(DxfFiles, FillingATemplateReplacesPlaceholdersInValuesAndKeepsEveryOtherByt
     std::string error;
     const std::string path = folder.Path() + "tmpshow.dxf";
     ASSERT_TRUE(t.Save(path, error)) << error;
-    auto d = cadimage::Drawing::Load(path, {}, error);
-    ASSERT_TRUE(d) << error;
+    platform::UserText reason;
+    auto d = cadimage::Drawing::Load(path, {}, reason);
+    ASSERT_TRUE(d) << reason.Shown();
     EXPECT_EQ(Texts(d->Texts()), "型号：风机 A 2|L=1250 H=1250|*MODEL* Y160☃😀|");
 
     EXPECT_FALSE(t.Save(folder.Path() + "missing/tmpshow.dxf", error));

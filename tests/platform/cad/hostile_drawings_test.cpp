@@ -14,7 +14,7 @@ using cadimage::Drawing;
 
 namespace {
 
-std::unique_ptr<Drawing> Open(const std::string& text, std::string& error)
+std::unique_ptr<Drawing> Open(const std::string& text, platform::UserText& error)
 {
     TempFolder folder;
     return Drawing::Load(folder.Write("hostile.dxf", text), {}, error);
@@ -51,9 +51,9 @@ QRectF ExtentsOf(const std::string& entities)
 {
     Dxf dxf;
     dxf.entities = entities;
-    std::string error;
+    platform::UserText error;
     auto d = Open(dxf.Text(), error);
-    EXPECT_TRUE(d) << error;
+    EXPECT_TRUE(d) << error.Shown();
     return d ? d->Extents() : QRectF();
 }
 
@@ -81,9 +81,9 @@ TEST(HostileDrawings, AbsurdArcAnglesFailTheOpen)
     for (const auto& [what, entity] : cases) {
         Dxf dxf;
         dxf.entities = Line("0", 0, 0, 1, 1) + entity;
-        std::string error;
+        platform::UserText error;
         EXPECT_FALSE(Open(dxf.Text(), error)) << what;
-        EXPECT_NE(error.find("angle out of range"), std::string::npos) << what << ": " << error;
+        EXPECT_EQ(error.Key(), "第%1行的角度超出范围，文件已损坏。") << what << ": " << error.Shown();
     }
 }
 
@@ -123,6 +123,16 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
         hidden.AddBlock("B" + std::to_string(level), content);
     }
     hidden.entities = Line("0", 0, 0, 1, 1) + Insert("B10", 0, 0);
+    // The same of visible lines, a file of a few kilobytes.
+    Dxf visible;
+    visible.AddBlock("V0", Line("0", 0, 0, 1, 0) + Line("0", 0, 1, 1, 1));
+    for (int level = 1; level <= 8; ++level) {
+        std::string content;
+        for (int i = 0; i < 10; ++i)
+            content += Insert("V" + std::to_string(level - 1), i, level);
+        visible.AddBlock("V" + std::to_string(level), content);
+    }
+    visible.entities = Insert("V8", 0, 0);
 
     // Array inserts of an empty block, nested: 1000^3 cells that draw nothing.
     Dxf arrays;
@@ -155,16 +165,17 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
         std::string text;
         const char* reason;
     } cases[] = {
-        {"nested hidden inserts", hidden.Text(), "expand to more than"},
-        {"nested arrays", arrays.Text(), "inserts blocks more than"},
-        {"deep nesting", deep.Text(), "levels deep"},
-        {"dashes", dashes.Text(), "of memory"},
-        {"bulges", bulges.Text(), "of memory"},
+        {"nested hidden inserts", hidden.Text(), "图纸的图块展开后超过 %1 个实体。"},
+        {"nested visible inserts", visible.Text(), "图纸需要超过 %1 MB 的内存。"},
+        {"nested arrays", arrays.Text(), "图纸插入图块超过 %1 次。"},
+        {"deep nesting", deep.Text(), "图纸的图块嵌套超过 %1 层。"},
+        {"dashes", dashes.Text(), "图纸需要超过 %1 MB 的内存。"},
+        {"bulges", bulges.Text(), "图纸需要超过 %1 MB 的内存。"},
     };
     for (const auto& c : cases) {
-        std::string error;
+        platform::UserText error;
         EXPECT_FALSE(Open(c.text, error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.Key(), c.reason) << c.what << ": " << error.Shown();
     }
 
     // Within the bounds the same shapes open: the deepest nesting drawn, an array of visible lines.
@@ -176,9 +187,9 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
     grid.entities = Insert("CELL", 0, 0, 100, 100, 2);
     const std::pair<const Dxf*, QRectF> opening[] = {{&deepest, QRectF(5, 0, 1, 0)}, {&grid, QRectF(0, 0, 199, 198)}};
     for (const auto& [dxf, extents] : opening) {
-        std::string error;
+        platform::UserText error;
         auto d = Open(dxf->Text(), error);
-        ASSERT_TRUE(d) << error;
+        ASSERT_TRUE(d) << error.Shown();
         EXPECT_EQ(d->Extents(), extents);
     }
 }
@@ -202,9 +213,9 @@ TEST(HostileDrawings, LayerColoursPastTheColourTable)
         dxf.AddBlock("BYBLOCK", Line("0", 0, 0, 5, 0, P(62, "0")));
         dxf.entities = Line("L", 0, 0, 10, 0) + P(0, "INSERT") + P(8, "L") + P(2, "BYBLOCK") + P(10, "0") +
                        P(20, "-10");
-        std::string error;
+        platform::UserText error;
         auto d = Open(dxf.Text(), error);
-        ASSERT_TRUE(d) << c.color << ": " << error;
+        ASSERT_TRUE(d) << c.color << ": " << error.Shown();
         if (!c.visible) {
             EXPECT_TRUE(d->Primitives().empty()) << c.color;
             continue;

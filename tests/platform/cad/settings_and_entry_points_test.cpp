@@ -3,6 +3,7 @@
 #include "platform/base/SettingsStore.h"
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfLimits.h"
 #include "tests/platform/cad/DxfFixture.h"
 
 #include "platform/base/SafeFile.h"
@@ -220,8 +221,10 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
 {
     TempFolder folder;
     EXPECT_EQ(create(nullptr, folder.Write("outline.dwg", "AC1024" + std::string(64, '\0')).c_str()), 0u);
-    EXPECT_EQ(LastError(), "DWG files cannot be read");
+    // The reason is a message for the user: its Chinese key, then its arguments after 0x1F.
+    EXPECT_EQ(LastError(), "DWG 格式的文件不能读取。");
     EXPECT_EQ(create(nullptr, (folder.Path() + "missing.dxf").c_str()), 0u);
+    EXPECT_EQ(LastError(), "无法读取文件。");
     EXPECT_EQ(create(nullptr, nullptr), 0u);
     std::string sample;
     ASSERT_TRUE(platform::ReadWholeFile(std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf", sample));
@@ -237,6 +240,8 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
         endless.AddBlock("B" + std::to_string(level), P(0, "INSERT") + P(8, "0") + P(2, "B" + std::to_string(level - 1)) +
                                                             P(10, "0") + P(20, "0") + P(70, "10") + P(71, "10"));
     endless.entities = P(0, "INSERT") + P(8, "0") + P(2, "B12") + P(10, "0") + P(20, "0");
-    EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", endless.Text()).c_str()), 0u);
-    EXPECT_EQ(LastError(), "the drawing inserts blocks more than 200000 times");
+    const std::string text = endless.Text();
+    EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", text).c_str()), 0u);
+    const long cells = cadimage::kFreeInsertCells + cadimage::kInsertCellsPerByte * static_cast<long>(text.size());
+    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" + std::to_string(cells));
 }
