@@ -32,6 +32,8 @@
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfScan.h"
+#include "bench/support/ProcessStatus.h"
+#include "tests/platform/cad/DxfFixture.h"
 
 #include <QGuiApplication>
 
@@ -62,17 +64,11 @@ QGuiApplication& App()
     return *app;
 }
 
-std::string P(int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; }
-std::string Num(double v)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-std::string Line(const std::string& layer, double x1, double y1, double x2, double y2, const std::string& extra = "")
-{
-    return P(0, "LINE") + P(8, layer) + extra + P(10, Num(x1)) + P(20, Num(y1)) + P(11, Num(x2)) + P(21, Num(y2));
-}
+using dxftest::Line;
+using dxftest::Num;
+using dxftest::P;
+using dxftest::WrittenLine;
+
 std::string Insert(const std::string& block, int columns, int rows)
 {
     return P(0, "INSERT") + P(8, "0") + P(2, block) + P(10, "0") + P(20, "0") + P(70, std::to_string(columns)) +
@@ -99,18 +95,6 @@ std::string WriteDrawing(const std::string& name, const std::string& text)
     return path;
 }
 
-// The value of a "VmHWM:" style line of /proc/self/status, in KiB.
-long StatusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0)
-            return std::strtol(line.c_str() + n, nullptr, 10);
-    return 0;
-}
-
 // Starts the peak resident memory afresh from what the process holds now, once the memory freed
 // by the last case went back to the system.
 void ResetPeakMemory()
@@ -127,7 +111,7 @@ void Open(benchmark::State& state, const std::string& path, bool mustOpen)
     for (auto _ : state) {
         state.PauseTiming();
         ResetPeakMemory();
-        base = StatusKiB("VmRSS:");
+        base = bench::StatusKiB("VmRSS:");
         state.ResumeTiming();
         platform::UserText error;
         auto d = cadimage::Drawing::Load(path, {}, error);
@@ -137,7 +121,7 @@ void Open(benchmark::State& state, const std::string& path, bool mustOpen)
         }
         benchmark::DoNotOptimize(d);
         d.reset();
-        peak = std::max(peak, StatusKiB("VmHWM:"));
+        peak = std::max(peak, bench::StatusKiB("VmHWM:"));
     }
     std::error_code ec;
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
@@ -160,17 +144,6 @@ void BM_OpenSampleDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSampleDrawing)->Unit(benchmark::kMillisecond);
 
-// A line as a CAD program writes it: handle, owner, subclass markers, coordinates to the last
-// digit; about 130 bytes.
-std::string WrittenLine(int i)
-{
-    char handle[16];
-    const auto h = std::to_chars(handle, handle + sizeof handle, 0x1000 + i, 16);
-    const double x = 1000.0 + (i % 500) * 12.3456789, y = 2000.0 + (i / 500) * 7.654321;
-    return P(0, "LINE") + P(5, std::string(handle, h.ptr)) + P(330, "1F") + P(100, "AcDbEntity") + P(8, "Outline") +
-           P(100, "AcDbLine") + P(10, Num(x)) + P(20, Num(y)) + P(30, "0.0") + P(11, Num(x + 3.3333333)) +
-           P(21, Num(y + 1.1111111)) + P(31, "0.0");
-}
 std::string WrittenLines(int n)
 {
     std::string entities;

@@ -20,6 +20,7 @@
 //  - Peak memory grows by at most 1 MiB per item; 100 items of either program under 300 MiB.
 //  - No file over 2 MB written per picture.
 // Where one machine is faster or slower than that one, compare the ratios to the one-item run.
+#include "bench/support/ProcessStatus.h"
 #include "bench/support/SampleProjects.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/app/GlobalData.h"
@@ -80,18 +81,6 @@ struct Measured {
     bool ok = false;
 };
 
-// The value of a "VmHWM:" style line of /proc/self/status, in KiB.
-long StatusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0)
-            return std::strtol(line.c_str() + n, nullptr, 10);
-    return 0;
-}
-
 // User and system time of this process so far.
 double CpuSeconds()
 {
@@ -150,7 +139,7 @@ Measured RunNorvo4(int count)
     m.ok = output.PreviewCheckedSheets();
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.cpuSeconds = CpuSeconds() - cpuStart;
-    m.peakMiB = StatusKiB("VmHWM:") / 1024.0;
+    m.peakMiB = bench::StatusKiB("VmHWM:") / 1024.0;
     m.ok = m.ok && fs::exists(pdf);
     m.pdfBytes = m.ok ? static_cast<double>(fs::file_size(pdf)) : 0;
     m.largestFileBytes = folder.LargestWritten(pdf);
@@ -188,7 +177,7 @@ Measured RunNorvo(int count)
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.cpuSeconds = CpuSeconds() - cpuStart;
-    m.peakMiB = StatusKiB("VmHWM:") / 1024.0;
+    m.peakMiB = bench::StatusKiB("VmHWM:") / 1024.0;
     m.ok = fs::exists(pdf);
     m.pdfBytes = m.ok ? static_cast<double>(fs::file_size(pdf)) : 0;
     m.largestFileBytes = folder.LargestWritten(pdf);

@@ -360,6 +360,13 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(Qt::Checked);
     }
+    // Designs the drives of every pole count and section, as a user who ticks them all does.
+    void DesignEveryDrive()
+    {
+        TickAll(BeltPage().chklst1);
+        TickAll(BeltPage().chklst2);
+        Click(BeltPage().btnSelect);
+    }
     // The drive grid as the page shows it: every row's caption and value.
     std::vector<std::string> DriveGrid()
     {
@@ -431,9 +438,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
 
     // The belt drive: designed for every pole count and section, the first design picked, saved.
     ShowPage(WorkbenchPage::Belt);
-    TickAll(BeltPage().chklst1);
-    TickAll(BeltPage().chklst2);
-    Click(BeltPage().btnSelect);
+    DesignEveryDrive();
     ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(Workbench().listMode, 2);
     const int drives = GlobalCalResult().GetCount();
@@ -867,9 +872,7 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
     ClickRow(row);
     EXPECT_EQ(item.GetSelectedResult()->values[47], 5.5);
     ShowPage(WorkbenchPage::Belt);
-    TickAll(BeltPage().chklst1);
-    TickAll(BeltPage().chklst2);
-    Click(BeltPage().btnSelect);
+    DesignEveryDrive();
     ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(Workbench().listMode, 2);
     const int drives = GlobalCalResult().GetCount();
