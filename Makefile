@@ -28,9 +28,12 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Fontconfig keeps its caches to the end of the process; a test that ends through exit() would
-# otherwise fail on them.
+# otherwise fail on them. The sanitizer runtime of GCC 12 takes a dynamic TLS block that happens to
+# lie 16 bytes past a page boundary for one with the header of glibc before 2.25, and its leak
+# check then crashes reading a range that does not exist ("Tracer caught signal 11") after every
+# test passed, depending only on where malloc put the block; it is told not to track those blocks.
 asan-test:
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNORVO_SANITIZE=ON -DNORVO_BENCH=OFF"
+	ASAN_OPTIONS=intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNORVO_SANITIZE=ON -DNORVO_BENCH=OFF"
 
 clean:
 	rm -rf $(BUILD) build-asan
