@@ -15,19 +15,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kGroup = "CCADImage *";
 constexpr const char* kSettingsKey = "\\Software\\SoftGold\\CS_Plugins";
-// Where "GetLastErrorCAD" sits among the other entry points.
-constexpr int kGetLastErrorEntry = 14;
-
-// The other fifteen entry points: bound like the five that are called, though nothing calls them.
+// The other fifteen entry points, bound like the five that open, measure and draw a drawing. Only
+// "GetLastErrorCAD" is called: it tells why a drawing did not open.
 constexpr const char* kOtherEntryNames[15] = {
     "CADLayer", "CADLayerCount", "CADLayerVisible", "CADLayout", "CADLayoutName",
     "CADLayoutsCount", "CurrentLayoutCAD", "DefaultLayoutIndex", "DrawCAD", "SaveCADtoBitmap",
     "SaveCADtoJpeg", "SaveCADtoGif", "GetNearestEntity", "GetPointCAD", "GetLastErrorCAD"};
+constexpr int kGetLastErrorEntry = 14;
+static_assert(std::string_view(kOtherEntryNames[kGetLastErrorEntry]) == "GetLastErrorCAD");
 
 std::optional<CCADImage::ScreenMetrics>& ScreenOverride()
 {

@@ -358,6 +358,10 @@ bool ElementRunScanner::GuessRunEnd()
     const std::size_t lowest = std::max(position_, lookedTo > 0 ? lookedTo - 1 : 0);
     std::optional<OpenTag> open;  // a tag found now that the text at hand ends inside
     const char* const text = text_.data();
+    // An end tag, or an empty start tag, that has reached its '>' at `at` ends an item.
+    const auto endsItem = [text](TagEnd end, bool endTag, std::size_t at) {
+        return end == TagEnd::Ended && (endTag || text[at - 1] == '/');
+    };
     for (std::size_t below = text_.empty() ? 0 : text_.size() - 1; below > lowest;) {
         const void* found = memrchr(text + lowest, item_.back(), below - lowest);
         const std::size_t letter = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : lowest;
@@ -370,14 +374,14 @@ bool ElementRunScanner::GuessRunEnd()
         std::size_t at = letter + 1;
         char quote = 0;
         const TagEnd end = GoToTagEnd(at, quote);
-        if (end == TagEnd::Ended && (endTag || text[at - 1] == '/')) return GuessedRunEnd(at + 1, open);
+        if (endsItem(end, endTag, at)) return GuessedRunEnd(at + 1, open);
         if (end == TagEnd::Open) open = OpenTag{textOffset_ + tagStart, textOffset_ + at, quote, endTag};
     }
     if (openTag_) {
         // Gone on with from where the text ended.
         auto at = static_cast<std::size_t>(openTag_->reached - textOffset_);
         const TagEnd end = GoToTagEnd(at, openTag_->quote);
-        if (end == TagEnd::Ended && (openTag_->endTag || text[at - 1] == '/')) return GuessedRunEnd(at + 1, open);
+        if (endsItem(end, openTag_->endTag, at)) return GuessedRunEnd(at + 1, open);
         openTag_->reached = textOffset_ + at;
         if (end != TagEnd::Open) openTag_.reset();
     }

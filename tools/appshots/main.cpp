@@ -5,6 +5,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "tests/platform/cad/DxfFixture.h"
 #include "updater/RenovoUpdate.h"
 #include "updater/TMVQRenovo.h"
 #include "viewer/TDrawloForm.h"
@@ -69,18 +70,14 @@ void Drawlo(const std::string& folder, const char* prefix)
         // A drawing past the library's bounds: array inserts of a block nested three deep, a
         // billion cells from a file of a few hundred bytes.
         const std::string bomb = QDir::tempPath().toStdString() + "/appshots arrays.dxf";
-        const auto pair = [](int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; };
-        const auto array = [&](const std::string& block) {
-            return pair(0, "INSERT") + pair(8, "0") + pair(2, block) + pair(70, "1000") + pair(44, "1");
-        };
-        const auto blockOf = [&](const std::string& name, const std::string& content) {
-            return pair(0, "BLOCK") + pair(8, "0") + pair(2, name) + pair(70, "0") + pair(10, "0") + pair(20, "0") +
-                   content + pair(0, "ENDBLK");
-        };
-        platform::WriteFileAtomically(
-            bomb, pair(0, "SECTION") + pair(2, "BLOCKS") + blockOf("EMPTY", "") + blockOf("A1", array("EMPTY")) +
-                      blockOf("A2", array("A1")) + pair(0, "ENDSEC") + pair(0, "SECTION") + pair(2, "ENTITIES") +
-                      array("A2") + pair(0, "ENDSEC") + pair(0, "EOF"));
+        using dxftest::P;
+        dxftest::Dxf arrays;
+        const std::string array = P(0, "INSERT") + P(8, "0") + P(70, "1000") + P(71, "1") + P(44, "1") + P(45, "1");
+        arrays.AddBlock("EMPTY", "");
+        arrays.AddBlock("A1", array + P(2, "EMPTY"));
+        arrays.AddBlock("A2", array + P(2, "A1"));
+        arrays.entities = array + P(2, "A2");
+        platform::WriteFileAtomically(bomb, arrays.Text());
         TDrawloForm form;
         form.SetPendingPath(bomb);
         form.ShowMaximised();
