@@ -27,6 +27,25 @@
 //   dashes past the memory bound             -                                  refused after 0.6 s, peak 114 MiB
 // The largest plain drawing that opens holds between 1 and 1.5 million lines: each line is paid
 // for twice within the 512 MB memory bound, as the entity read and as the polyline it is drawn as.
+//
+// Since every step is charged as it is done (work, memory of the items read, cells by the file's
+// size), on a machine loaded by other builds, so instructions counted by valgrind (callgrind, inside
+// Drawing::Load only) compare the ordinary drawings:
+//   drawing                        instructions before   after            CPU, peak after
+//   sample outline drawing         59.26 M               59.31 M (+0.1%)  2.8 ms, 24 MiB
+//   plain lines   10,000           625.4 M               623.0 M (-0.4%)  174 ms, 35 MiB
+//                 40,000           2,504 M               2,495 M (-0.4%)  717 ms, 59 MiB
+//                200,000           12,557 M              12,511 M (-0.4%) 2.8 s, 203 MiB (before 194)
+//   largest plain drawing (1 M lines, 143 MB)            opens: 16 s CPU, peak 642 MiB
+//   largest file of hidden lines                         refused (memory), peak 717 MiB (before 1042)
+// Drawings made to cost much (the sizes they were found at; before: minutes or gigabytes):
+//   1.2 KB gap-only linetype in 5,000 cells   before 39-48 s      refused (work) after 65 ms CPU
+//   3 KB items announced, none following      before 17-48 s      opens in 0.2-0.6 ms
+//   65 KB polyline inserted at scale 1e308    before 138 s        refused (range) after 13 ms
+//   4 MB / 8 MB hatch of many bulged loops    before 1.8 / 3.6 GB refused (memory) after 0.2 s,
+//                                                                 peak 34 / 49 MiB
+//   268 bytes of 90,000 inserted solids       opened              refused (cells) after 0.1 s
+//   coordinates of 1e39 / 1e308               opened, drew nothing refused (range) at once
 #include "platform/base/SafeFile.h"
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
