@@ -55,6 +55,24 @@ std::string Insert(const std::string& block, int columns = 1, int rows = 1, cons
     return s;
 }
 
+// One hatch of thousands of loops whose bulged vertices each turn into a half circle of points:
+// hundreds of megabytes once whole.
+std::string HatchOfManyLoops()
+{
+    std::string loops;
+    const int loopCount = 6000;
+    for (int i = 0; i < loopCount; ++i) {
+        loops += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
+        for (int k = 0; k < 4; ++k)
+            loops += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
+        loops += P(97, "0");
+    }
+    Dxf hatch;
+    hatch.entities = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
+                     P(71, "0") + P(91, std::to_string(loopCount)) + loops + P(75, "0") + P(76, "1") + P(98, "0");
+    return hatch.Text();
+}
+
 } // namespace
 
 TEST(ReadingCost, AllowancesFollowTheFilesSizeAndRecords)
@@ -147,7 +165,7 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     const struct {
         const char* what;
         std::string text;
-        std::size_t size;       // the file's bytes, which the allowance in the reason follows
+        std::size_t size;       // the file's bytes, which the allowance in the reason follows (0: any)
         std::string reason;     // empty: opens
     } cases[] = {
         {"gap-only linetype", gaps.Text(), 817, "图纸需要超过 8006536 步计算。"},
@@ -155,13 +173,15 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
         {"leaders announcing a million vertices", leaders.Text(), 4020, ""},
         {"polylines announcing a million vertices", lwpolylines.Text(), 2811, ""},
         {"insert scaled by 1e308", huge.Text(), 24695, "图纸的坐标超出可以绘制的范围。"},
+        {"hatch of many loops", HatchOfManyLoops(), 0, "图纸需要超过 32 MB 的内存。"},
         {"90,000 inserted solids", solids.Text(), 268, "图纸插入图块超过 11072 次。"},
         {"coordinates of 1e39", farLine.Text(), 170, "图纸的坐标超出可以绘制的范围。"},
         {"coordinates of 1e308", farthestLine.Text(), 172, "图纸的坐标超出可以绘制的范围。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.text.size(), c.size);
+        if (c.size > 0)
+            EXPECT_EQ(c.text.size(), c.size);
         TempFolder folder;
         platform::UserText error;
         const auto d = Drawing::Load(folder.Write("costly.dxf", c.text), {}, error);
@@ -183,21 +203,8 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
 
 TEST(ReadingCost, AHatchOfManyLoopsIsRefusedAsItGrows)
 {
-    // Thousands of loops whose bulged vertices each turn into a half circle of points: hundreds of
-    // megabytes once whole.
-    std::string loops;
-    const int loopCount = 6000;
-    for (int i = 0; i < loopCount; ++i) {
-        loops += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
-        for (int k = 0; k < 4; ++k)
-            loops += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
-        loops += P(97, "0");
-    }
-    Dxf hatch;
-    hatch.entities = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
-                     P(71, "0") + P(91, std::to_string(loopCount)) + loops + P(75, "0") + P(76, "1") + P(98, "0");
     TempFolder folder;
-    const std::string path = folder.Write("loops.dxf", hatch.Text());
+    const std::string path = folder.Write("loops.dxf", HatchOfManyLoops());
     platform::UserText error;
     const long grown = PeakGrowthMiB([&] { EXPECT_FALSE(Drawing::Load(path, {}, error)); });
     EXPECT_EQ(error.Key(), "图纸需要超过 %1 MB 的内存。");
