@@ -199,6 +199,22 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     ASSERT_EQ(polylines->Primitives().size(), 50u);
     EXPECT_EQ(polylines->Primitives()[0].points.size(), 2u);
     EXPECT_EQ(polylines->Extents(), QRectF(0, 0, 50, 2));
+
+    // A spline announcing a million knots and control points, followed by the 8 and 4 of a cubic
+    // Bezier curve, is that curve.
+    Dxf spline;
+    spline.entities = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") + P(73, "1000000");
+    for (const char* knot : {"0", "0", "0", "0", "1", "1", "1", "1"})
+        spline.entities += P(40, knot);
+    for (const auto& [x, y] : {std::pair{"0", "0"}, {"1", "2"}, {"3", "2"}, {"4", "0"}})
+        spline.entities += P(10, x) + P(20, y);
+    const auto curve = Drawing::Load(folder.Write("spline.dxf", spline.Text()), {}, error);
+    ASSERT_TRUE(curve) << error.Shown();
+    ASSERT_EQ(curve->Primitives().size(), 1u);
+    EXPECT_NEAR(curve->Extents().left(), 0, 1e-9);
+    EXPECT_NEAR(curve->Extents().right(), 4, 1e-9);
+    EXPECT_NEAR(curve->Extents().top(), 0, 1e-9);
+    EXPECT_NEAR(curve->Extents().bottom(), 1.5, 1e-3);
 }
 
 TEST(ReadingCost, AHatchOfManyLoopsIsRefusedAsItGrows)
