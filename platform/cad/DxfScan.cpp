@@ -39,6 +39,24 @@ bool ParseReal(std::string_view s, double& v)
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
 }
 
+// The integer the reader takes from a real written where an integer belongs: the digits at its
+// front, as strtol reads them ("2.5" is 2, "1e6" is 1).
+long LeadingInteger(std::string_view s)
+{
+    s = Trim(s);
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+        s.remove_prefix(1);
+    constexpr long kLarge = 1000000000000000;  // past every bound, and far from overflow
+    long v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            break;
+        v = std::min(v * 10 + (c - '0'), kLarge);
+    }
+    return negative ? -v : v;
+}
+
 // The records whose groups the scan looks into.
 enum class Record { Other, Arc, Ellipse, Hatch, LwPolyline, Spline, Leader, Dimension, Eof };
 
@@ -255,12 +273,12 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         const bool isInt = IsIntCode(code);
         const bool wholeInt = isInt && ParseLong(value, number);
         if (isInt && !wholeInt) {
-            // Some writers put reals where integers belong; the reader takes the integer part.
-            double integral = 0;
-            if (!ParseReal(value, integral)) {
+            // Some writers put reals where integers belong; the reader takes the digits before the
+            // point.
+            if (!ParseReal(value, real)) {
                 return fault("第%1行的整数有误，文件已损坏。", lineNo);
             }
-            number = static_cast<long>(std::clamp(std::trunc(integral), -1e18, 1e18));
+            number = LeadingInteger(value);
         }
         if (code == 0) {
             ++out.recordCount;
@@ -299,10 +317,18 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
                 dimType = number;
         }
         // A value longer than the reader's line: a number is handed on as its shortest text (an
-        // integer as the integer the reader takes), any other value aside. A value that starts like a mark goes aside too, so a mark is never a
-        // value of the file.
+        // integer as the integer the reader takes), any other value aside. A value that starts
+        // like a mark goes aside too, so a mark is never a value of the file.
         std::string_view kept = value;
-        if (value.size() > kReaderLineRoom || (!value.empty() && value.front() == kAsideMark)) {
+        const long itemCode = ItemCodeOf(record, code);
+        if (itemCode != 0 && !wholeInt) {
+            // A count is cut in place to the items that follow: it stands as the plain integer the
+            // reader takes, whose digits any smaller count fits in.
+            char digits[32];
+            const auto r = std::to_chars(digits, digits + sizeof digits, number);
+            rewritten.assign(digits, r.ptr);
+            kept = rewritten;
+        } else if (value.size() > kReaderLineRoom || (!value.empty() && value.front() == kAsideMark)) {
             char digits[32];
             if (IsRealCode(code) || isInt) {
                 const auto r = IsRealCode(code) ? std::to_chars(digits, digits + sizeof digits, real)
@@ -316,7 +342,7 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         }
         out.pairs += std::to_string(code);
         out.pairs += '\n';
-        if (const long itemCode = ItemCodeOf(record, code); itemCode != 0) {
+        if (itemCode != 0) {
             // A count given again replaces the one before.
             std::size_t i = 0;
             while (i < announcedCount && announced[i].itemCode != itemCode)

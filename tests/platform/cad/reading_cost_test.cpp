@@ -180,15 +180,17 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.size > 0)
+        if (c.size > 0) {
             EXPECT_EQ(c.text.size(), c.size);
+        }
         TempFolder folder;
         platform::UserText error;
         const auto d = Drawing::Load(folder.Write("costly.dxf", c.text), {}, error);
-        if (c.reason.empty())
+        if (c.reason.empty()) {
             EXPECT_TRUE(d) << error.Shown();
-        else
+        } else {
             EXPECT_EQ(error.Shown(), c.reason);
+        }
     }
 
     // What is announced beyond what follows is left out; what follows is drawn.
@@ -200,10 +202,10 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     EXPECT_EQ(polylines->Primitives()[0].points.size(), 2u);
     EXPECT_EQ(polylines->Extents(), QRectF(0, 0, 50, 2));
 
-    // A spline announcing a million knots and control points, followed by the 8 and 4 of a cubic
-    // Bezier curve, is that curve.
+    // A spline announcing a million knots and control points (one as a real, whose digits before
+    // the point the reader takes), followed by the 8 and 4 of a cubic Bezier curve, is that curve.
     Dxf spline;
-    spline.entities = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") + P(73, "1000000");
+    spline.entities = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") + P(73, "1000000.0");
     for (const char* knot : {"0", "0", "0", "0", "1", "1", "1", "1"})
         spline.entities += P(40, knot);
     for (const auto& [x, y] : {std::pair{"0", "0"}, {"1", "2"}, {"3", "2"}, {"4", "0"}})
