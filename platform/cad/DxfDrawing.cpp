@@ -21,7 +21,7 @@ namespace cadimage {
 namespace {
 
 // The box of everything drawn; text lines count with their whole box, turned as they are drawn.
-// False when a part of it lies past the range a drawing may reach.
+// False when some of it lies past the range a drawing may reach.
 bool MeasureExtents(const std::vector<Primitive>& primitives, QRectF& extents)
 {
     double minx = 0, miny = 0, maxx = 0, maxy = 0;

@@ -11,11 +11,11 @@ using cadimage::Drawing;
 
 namespace {
 
-std::string Repeat(const std::string& piece, int times)
+std::string Repeat(const std::string& unit, int times)
 {
     std::string s;
     for (int i = 0; i < times; ++i)
-        s += piece;
+        s += unit;
     return s;
 }
 
