@@ -244,8 +244,9 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
     endless.entities = P(0, "INSERT") + P(8, "0") + P(2, "B12") + P(10, "0") + P(20, "0");
     const std::string text = endless.Text();
     EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", text).c_str()), 0u);
-    const long cells = cadimage::kFreeInsertCells + cadimage::kInsertCellsPerByte * static_cast<long>(text.size());
-    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" + std::to_string(cells));
+    // A file of 1,232 bytes may insert 10,000 cells and 4 more for each of its bytes.
+    EXPECT_EQ(text.size(), 1232u);
+    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" "14928");
 }
 
 TEST_F(CadLibrary, ARefusedFileIsRefusedAgainWithItsReasonUntilItChanges)
