@@ -27,6 +27,25 @@
 //   dashes past the memory bound             -                                  refused after 0.6 s, peak 114 MiB
 // The largest plain drawing that opens holds between 1 and 1.5 million lines: each line is paid
 // for twice within the 512 MB memory bound, as the entity read and as the polyline it is drawn as.
+//
+// Since every step is charged as it is done (work, memory of the items read, cells by the file's
+// size), on a machine loaded by other builds, so instructions counted by valgrind (callgrind, inside
+// Drawing::Load only) compare the ordinary drawings:
+//   drawing                        instructions before   after            CPU, peak after
+//   sample outline drawing         59.26 M               59.31 M (+0.1%)  2.8 ms, 24 MiB
+//   plain lines   10,000           625.4 M               623.0 M (-0.4%)  174 ms, 35 MiB
+//                 40,000           2,504 M               2,495 M (-0.4%)  717 ms, 59 MiB
+//                200,000           12,557 M              12,511 M (-0.4%) 2.8 s, 203 MiB (before 194)
+//   largest plain drawing (1 M lines, 143 MB)            opens: 16 s CPU, peak 642 MiB
+//   largest file of hidden lines                         refused (memory), peak 717 MiB (before 1042)
+// Drawings made to cost much (the sizes they were found at; before: minutes or gigabytes):
+//   1.2 KB gap-only linetype in 5,000 cells   before 39-48 s      refused (work) after 65 ms CPU
+//   3 KB items announced, none following      before 17-48 s      opens in 0.2-0.6 ms
+//   65 KB polyline inserted at scale 1e308    before 138 s        refused (range) after 13 ms
+//   4 MB / 8 MB hatch of many bulged loops    before 1.8 / 3.6 GB refused (memory) after 0.2 s,
+//                                                                 peak 34 / 49 MiB
+//   268 bytes of 90,000 inserted solids       opened              refused (cells) after 0.1 s
+//   coordinates of 1e39 / 1e308               opened, drew nothing refused (range) at once
 #include "platform/base/SafeFile.h"
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
@@ -222,12 +241,13 @@ void BM_FailPastTheCellBound(benchmark::State& state)
 }
 BENCHMARK(BM_FailPastTheCellBound)->Unit(benchmark::kMillisecond);
 
-// Every cell draws a line: the primitives of a drawing near its memory bound.
+// Every cell draws a line: as many as the file's few bytes allow.
 void BM_OpenVisibleCells(benchmark::State& state)
 {
-    Open(state, WriteDrawing("visible-cells.dxf", VisibleCells(state.range(0))), true);
+    const long allowed = AllowanceOf(VisibleCells(10000)).CellsAllowed();
+    Open(state, WriteDrawing("visible-cells.dxf", VisibleCells(allowed - 200)), true);
 }
-BENCHMARK(BM_OpenVisibleCells)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenVisibleCells)->Unit(benchmark::kMillisecond);
 
 // Dashes past the memory bound.
 void BM_FailPastTheMemoryBound(benchmark::State& state)
@@ -241,6 +261,94 @@ void BM_FailPastTheMemoryBound(benchmark::State& state)
     Open(state, WriteDrawing("dashes.dxf", Drawing(linetype, "", lines)), false);
 }
 BENCHMARK(BM_FailPastTheMemoryBound)->Unit(benchmark::kMillisecond);
+
+// Small drawings made to take minutes or gigabytes, at the sizes they were found at: each opens or
+// is refused by its reason at once.
+std::string Linetype(const std::string& name, const std::string& dashes)
+{
+    return P(0, "TABLE") + P(2, "LTYPE") + P(0, "LTYPE") + P(2, name) + P(70, "0") + P(3, name) + P(72, "65") + dashes +
+           P(0, "ENDTAB");
+}
+
+// 1.2 KB: lines whose linetype is only gaps, in a block inserted 5,000 times.
+void BM_HostileGapOnlyLinetype(benchmark::State& state)
+{
+    std::string lines;
+    for (int i = 0; i < 10; ++i)
+        lines += Line("0", 0, i, 39.9, i, P(6, "GAPS"));
+    const std::string text =
+        Drawing(Linetype("GAPS", P(73, "2") + P(40, "0.002") + P(49, "-0.001") + P(49, "-0.001")), Block("G", lines),
+                Insert("G", 50, 100));
+    Open(state, WriteDrawing("gaps.dxf", text), false);
+}
+BENCHMARK(BM_HostileGapOnlyLinetype)->Unit(benchmark::kMillisecond);
+
+// 3 KB: 50 splines of paper space, 100 leaders or 50 light polylines announcing a million items
+// with none following; they open without them.
+void BM_HostileAnnouncedItems(benchmark::State& state)
+{
+    std::string entities;
+    for (int i = 0; i < 100; ++i) {
+        if (state.range(0) == 0 && i < 50)
+            entities += P(0, "SPLINE") + P(67, "1") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") +
+                        P(73, "1000000") + P(74, "1000000");
+        else if (state.range(0) == 1)
+            entities += P(0, "LEADER") + P(8, "0") + P(71, "1") + P(76, "1000000") + P(10, "0") + P(20, "0");
+        else if (state.range(0) == 2 && i < 50)
+            entities += P(0, "LWPOLYLINE") + P(8, "0") + P(90, "1000000") + P(70, "0") + P(10, "0") + P(20, "0") +
+                        P(10, std::to_string(i + 1)) + P(20, "2");
+    }
+    Open(state, WriteDrawing("announced.dxf", Drawing("", "", entities + Line("0", 0, 0, 1, 1))), true);
+}
+BENCHMARK(BM_HostileAnnouncedItems)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// 65 KB: a block's polyline inserted at a scale of 1e308, a hundred times.
+void BM_HostileHugeScale(benchmark::State& state)
+{
+    std::string polyline = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "5000") + P(70, "0");
+    for (int i = 0; i < 5000; ++i)
+        polyline += P(10, std::to_string(i % 7 + 2)) + P(20, std::to_string(i % 5 + 2));
+    std::string inserts;
+    for (int i = 0; i < 100; ++i)
+        inserts += P(0, "INSERT") + P(8, "0") + P(2, "P") + P(10, "0") + P(20, "0") + P(41, "1e308") + P(42, "1e308");
+    Open(state, WriteDrawing("huge-scale.dxf", Drawing("", Block("P", polyline), inserts)), false);
+}
+BENCHMARK(BM_HostileHugeScale)->Unit(benchmark::kMillisecond);
+
+// 4.3 MB and 8.5 MB: one hatch of many polyline loops, each vertex bulged to a half circle.
+void BM_HostileHatchLoops(benchmark::State& state)
+{
+    const long loops = state.range(0);
+    std::string hatch = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
+                        P(71, "0") + P(91, std::to_string(loops));
+    hatch.reserve(static_cast<std::size_t>(loops) * 130);
+    for (long i = 0; i < loops; ++i) {
+        hatch += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
+        for (int k = 0; k < 4; ++k)
+            hatch += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
+        hatch += P(97, "0");
+    }
+    hatch += P(75, "0") + P(76, "1") + P(98, "0");
+    Open(state, WriteDrawing("hatch-loops.dxf", Drawing("", "", hatch)), false);
+}
+BENCHMARK(BM_HostileHatchLoops)->Arg(33000)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 276 bytes: 90,000 inserted solids.
+void BM_HostileInsertedSolids(benchmark::State& state)
+{
+    const std::string solid = P(0, "SOLID") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, "1") + P(21, "0") +
+                              P(12, "0") + P(22, "1") + P(13, "1") + P(23, "1");
+    Open(state, WriteDrawing("solids.dxf", Drawing("", Block("S", solid), Insert("S", 300, 300))), false);
+}
+BENCHMARK(BM_HostileInsertedSolids)->Unit(benchmark::kMillisecond);
+
+// Coordinates past the range of a float (1e39) and near the largest double (1e308).
+void BM_HostileFarCoordinates(benchmark::State& state)
+{
+    const double far = state.range(0) == 0 ? 1e39 : 1e308;
+    Open(state, WriteDrawing("far.dxf", Drawing("", "", Line("0", -far, 0, far, 1))), false);
+}
+BENCHMARK(BM_HostileFarCoordinates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A file nearly as large as the library reads: `record` repeated after the tables and a first line.
 std::string WriteLargestFile(const std::string& name, const std::string& tables, const std::string& record)

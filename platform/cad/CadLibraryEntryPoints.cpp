@@ -4,6 +4,7 @@
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfReason.h"
+#include "platform/cad/DxfRefusedFile.h"
 
 #include <QPainter>
 
@@ -37,6 +38,7 @@ struct Library {
     std::uint32_t next = 1;
     std::int32_t lastError = kNoError;
     std::string lastMessage;
+    cadimage::RefusedFile refused;
 };
 
 // Never destroyed: a program may close its drawings from its own exit handlers (a renderer that
@@ -117,10 +119,16 @@ CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
     try {
         if (!path || !*path)
             return refuse(platform::UserText("没有给出文件名。"));
+        // Stamped before it is read: a file changed while it was read is another file.
+        const auto stamp = cadimage::FileStamp::Of(path);
+        if (const platform::UserText* before = lib.refused.Recall(stamp))
+            return refuse(*before);
         platform::UserText error;
         auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error);
-        if (!drawing)
+        if (!drawing) {
+            lib.refused.Remember(stamp, error);
             return refuse(error);
+        }
         std::uint32_t handle = lib.next;
         while (handle == 0 || lib.drawings.count(handle))
             ++handle;

@@ -6,6 +6,9 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <cmath>
+
 namespace cadimage {
 
 namespace {
@@ -33,7 +36,8 @@ T Allowance(T free, T perUnit, std::size_t units, T bound)
 DrawingBudget::DrawingBudget(std::size_t fileBytes, std::size_t records)
     : memoryAllowed_(Allowance(kFreeDrawingMemory, kDrawingMemoryPerRecord, records, kMaxDrawingMemory)),
       visitsAllowed_(Allowance(kFreeEntitiesVisited, kEntitiesVisitedPerByte, fileBytes, kMaxEntitiesVisited)),
-      cellsAllowed_(Allowance(kFreeInsertCells, kInsertCellsPerByte, fileBytes, kMaxInsertCells))
+      cellsAllowed_(Allowance(kFreeInsertCells, kInsertCellsPerByte, fileBytes, kMaxInsertCells)),
+      workAllowed_(Allowance(kFreeWorkSteps, kWorkStepsPerByte, fileBytes, kMaxWorkSteps))
 {
 }
 
@@ -49,6 +53,8 @@ bool DrawingBudget::Fail(platform::UserText reason)
     return false;
 }
 
+bool DrawingBudget::Refuse(platform::UserText reason) { return Fail(std::move(reason)); }
+
 void DrawingBudget::FailMemory()
 {
     Fail(platform::UserText("图纸需要超过 %1 MB 的内存。").Arg(Megabytes(memoryAllowed_)));
@@ -63,6 +69,25 @@ bool DrawingBudget::ChargeMemory(std::size_t bytes)
         return false;
     }
     memory_ += bytes;
+    peak_ = std::max(peak_, memory_);
+    return true;
+}
+
+void DrawingBudget::ReleaseMemory(std::size_t bytes)
+{
+    memory_ -= std::min(bytes, memory_);
+}
+
+bool DrawingBudget::ChargeWork(std::size_t steps)
+{
+    if (Exceeded())
+        return false;
+    const auto left = static_cast<unsigned long long>(workAllowed_ - std::min(work_, workAllowed_));
+    if (steps > left) {
+        work_ = workAllowed_;
+        return Fail(platform::UserText("图纸需要超过 %1 步计算。").Arg(workAllowed_));
+    }
+    work_ += static_cast<long long>(steps);
     return true;
 }
 
@@ -92,6 +117,14 @@ bool DrawingBudget::EnterBlock(int depth)
         return Fail(platform::UserText("图纸的图块嵌套超过 %1 层。").Arg(static_cast<long long>(kMaxBlockDepth)));
     return true;
 }
+
+bool WithinDrawingRange(double x, double y)
+{
+    // Written so that a NaN is out of range too.
+    return std::fabs(x) <= kMaxDrawingCoordinate && std::fabs(y) <= kMaxDrawingCoordinate;
+}
+
+platform::UserText BeyondDrawingRange() { return platform::UserText("图纸的坐标超出可以绘制的范围。"); }
 
 std::size_t Footprint(const RawEntity& e)
 {

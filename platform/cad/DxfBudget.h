@@ -1,7 +1,8 @@
 #pragma once
 // The work and memory one drawing may take while it is read and expanded, allowed by what its file
-// holds (see DxfLimits.h). The first bound passed is kept as the reason the drawing cannot be
-// opened; every later charge fails.
+// holds (see DxfLimits.h). Every step charges what it does and what it holds as it goes, before
+// or while it does it, so a drawing past a bound stops there. The first bound passed is kept as
+// the reason the drawing cannot be opened; every later charge fails.
 #include "platform/base/UserText.h"
 
 #include <cstddef>
@@ -18,8 +19,11 @@ public:
     DrawingBudget(std::size_t fileBytes, std::size_t records);
 
     bool ChargeMemory(std::size_t bytes);
+    // Memory charged before and given back (what a step held only while it worked).
+    void ReleaseMemory(std::size_t bytes);
     // Whether `bytes` more would still fit, without charging them.
     bool MemoryFits(std::size_t bytes) const { return !Exceeded() && bytes <= MemoryLeft(); }
+    bool ChargeWork(std::size_t steps);
     bool VisitEntity();
     bool ExpandCell();
     // Entering a block at nesting `depth` (1 for a block inserted in the drawing itself).
@@ -27,14 +31,19 @@ public:
 
     // Marks the drawing as too large for memory (a caller that found out before charging).
     void FailMemory();
+    // Marks the drawing as unfit to open for a reason found outside the budget; false.
+    bool Refuse(platform::UserText reason);
     bool Exceeded() const { return reason_.has_value(); }
     const platform::UserText& Reason() const { return *reason_; }
     std::size_t MemoryUsed() const { return memory_; }
+    std::size_t PeakMemory() const { return peak_; }
+    long long WorkDone() const { return work_; }
 
     // What this drawing may take.
     std::size_t MemoryAllowed() const { return memoryAllowed_; }
     long VisitsAllowed() const { return visitsAllowed_; }
     long CellsAllowed() const { return cellsAllowed_; }
+    long long WorkAllowed() const { return workAllowed_; }
 
 private:
     std::size_t MemoryLeft() const;
@@ -43,11 +52,19 @@ private:
     std::size_t memoryAllowed_;
     long visitsAllowed_;
     long cellsAllowed_;
+    long long workAllowed_;
     std::size_t memory_ = 0;
+    std::size_t peak_ = 0;
+    long long work_ = 0;
     long visited_ = 0;
     long cells_ = 0;
     std::optional<platform::UserText> reason_;
 };
+
+// Whether a point lies within the range a drawing may reach (kMaxDrawingCoordinate), and the
+// reason a drawing that passes it is refused.
+bool WithinDrawingRange(double x, double y);
+platform::UserText BeyondDrawingRange();
 
 // What an entity or a primitive holds on the heap and in itself, near enough to bound a drawing.
 std::size_t Footprint(const RawEntity& e);

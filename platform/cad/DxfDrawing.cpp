@@ -21,13 +21,17 @@ namespace cadimage {
 namespace {
 
 // The box of everything drawn; text lines count with their whole box, turned as they are drawn.
-QRectF MeasureExtents(const std::vector<Primitive>& primitives)
+// False when some of it lies past the range a drawing may reach.
+bool MeasureExtents(const std::vector<Primitive>& primitives, QRectF& extents)
 {
     double minx = 0, miny = 0, maxx = 0, maxy = 0;
     bool any = false;
+    bool within = true;
     auto take = [&](QPointF p) {
-        if (!Finite(p))
+        if (!WithinDrawingRange(p.x(), p.y())) {
+            within = false;
             return;
+        }
         if (!any) {
             minx = maxx = p.x();
             miny = maxy = p.y();
@@ -60,7 +64,8 @@ QRectF MeasureExtents(const std::vector<Primitive>& primitives)
         }
         }
     }
-    return any ? QRectF(QPointF(minx, miny), QPointF(maxx, maxy)) : QRectF();
+    extents = any ? QRectF(QPointF(minx, miny), QPointF(maxx, maxy)) : QRectF();
+    return within;
 }
 
 } // namespace
@@ -103,9 +108,18 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     DrawingBudget budget(bytes.size(), scanned.recordCount);
     std::string().swap(bytes);
 
+    // While the model is read, the checked copy is read from and the reader holds the items of one
+    // record at a time: both count until the model is whole.
+    const std::size_t reading = scanned.Bytes() + scanned.readerRecordBytes;
+    if (!budget.ChargeMemory(reading)) {
+        error = budget.Reason();
+        return nullptr;
+    }
     Model model;
     if (!ReadModel(scanned, model, budget, error))
         return nullptr;
+    scanned = ScannedDxf{};
+    budget.ReleaseMemory(reading);
 
     auto drawing = std::unique_ptr<Drawing>(new Drawing);
     switch (model.insUnits) {
@@ -118,7 +132,10 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     }
     if (!PrimitiveBuilder(model, settings, budget).Build(drawing->primitives_, error))
         return nullptr;
-    drawing->extents_ = MeasureExtents(drawing->primitives_);
+    if (!MeasureExtents(drawing->primitives_, drawing->extents_)) {
+        error = BeyondDrawingRange();
+        return nullptr;
+    }
     return drawing;
 }
 

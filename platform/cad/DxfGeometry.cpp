@@ -69,6 +69,18 @@ std::vector<QPointF> EllipsePoints(QPointF c, QPointF major, double ratio, doubl
     return pts;
 }
 
+namespace {
+
+int SplineSamples(int controlPoints) { return std::clamp(controlPoints, 2, 250) * 16; }
+
+} // namespace
+
+std::size_t SplineWork(int degree, std::size_t controlPoints)
+{
+    const int n = static_cast<int>(std::min<std::size_t>(controlPoints, 1000000));
+    return static_cast<std::size_t>(SplineSamples(n) + 1) * static_cast<std::size_t>(std::clamp(degree, 1, 10) + 1);
+}
+
 std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, std::vector<double> weights,
                                   std::vector<double> knots)
 {
@@ -89,7 +101,7 @@ std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, s
     }
     const double u0 = knots[static_cast<std::size_t>(degree)];
     const double u1 = knots[static_cast<std::size_t>(n)];
-    const int samples = std::clamp(n * 16, 32, 4000);
+    const int samples = SplineSamples(n);
     std::vector<QPointF> out;
     std::vector<double> dx(static_cast<std::size_t>(degree + 1)), dy(dx.size()), dw(dx.size());
     int k = degree;  // the span of u; samples only move forward, so the search does too

@@ -3,6 +3,7 @@
 // B-splines, in drawing coordinates.
 #include <QPointF>
 
+#include <cstddef>
 #include <vector>
 
 namespace cadimage {
@@ -35,6 +36,9 @@ std::vector<QPointF> EllipsePoints(QPointF c, QPointF major, double ratio, doubl
 // control points are replaced by clamped uniform ones.
 std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, std::vector<double> weights,
                                   std::vector<double> knots);
+// The steps SplinePoints takes for a curve of this degree and count of control points: each
+// sample weighs degree + 1 of them.
+std::size_t SplineWork(int degree, std::size_t controlPoints);
 
 // The smooth curve through fit points: a cubic spline over the chord lengths between them, its
 // ends following the given tangents (directions; a zero vector leaves an end free), sampled into

@@ -23,15 +23,37 @@ inline constexpr long kFreeEntitiesVisited = 250000;
 inline constexpr long kEntitiesVisitedPerByte = 2;
 inline constexpr long kMaxEntitiesVisited = 20000000;
 // Cells of inserts expanded over all levels (a plain insert is one cell, an array rows x columns).
-inline constexpr long kFreeInsertCells = 200000;
-inline constexpr long kInsertCellsPerByte = 1;
+// Every cell draws its block again, so a few bytes of array insert must not buy a great many: the
+// file pays for its cells beyond the first few thousand.
+inline constexpr long kFreeInsertCells = 10000;
+inline constexpr long kInsertCellsPerByte = 4;
 inline constexpr long kMaxInsertCells = 20000000;
+// Steps of work while a drawing is read and expanded: an item read (a vertex, a knot, a dash), a
+// point computed on a curve or placed by an insert, a step along a linetype's pattern, a line of
+// text placed. Memory bounds what is kept; this bounds what is done and not kept (gaps of a
+// linetype, points that fall outside every bound, entities left out), so it follows the bytes read.
+inline constexpr long long kFreeWorkSteps = 8000000;
+inline constexpr long long kWorkStepsPerByte = 8;
+inline constexpr long long kMaxWorkSteps = 2000000000;
 // Memory of one drawing (its raw entities and the primitives it is drawn from): any drawing may
 // take the first, and each record of its file (an entity, a table entry: what starts at a group
 // code 0) adds more.
 inline constexpr std::size_t kFreeDrawingMemory = 32u * 1024u * 1024u;
 inline constexpr std::size_t kDrawingMemoryPerRecord = 4096;
 inline constexpr std::size_t kMaxDrawingMemory = 512u * 1024u * 1024u;
+
+// What the reader holds while it reads one record of items (a hatch's boundaries, a spline's
+// control points), before the record is handed over: bytes per item, near enough to bound it.
+inline constexpr std::size_t kReaderBytesPerHatchPair = 64;
+inline constexpr std::size_t kReaderBytesPerItem = 32;
+
+// The longest value line the DXF reader takes; longer values (texts, names) are handed to it
+// aside (DxfScan.h).
+inline constexpr std::size_t kReaderLineRoom = 1000;
+
+// The largest coordinate a drawing may reach once its blocks are placed: its extents, and their
+// width and height, stay within the range of a float, in which programs measure and paint it.
+inline constexpr double kMaxDrawingCoordinate = 1e38;
 
 // Angles of arcs and elliptic arcs: a thousand turns either way. Beyond that a number no longer
 // says where an arc starts to within a degree, and the file is taken as damaged.

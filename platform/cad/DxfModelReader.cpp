@@ -21,17 +21,17 @@ namespace {
 
 class Reader : public DL_CreationAdapter {
 public:
-    Reader(Model& model, std::vector<std::string> dimBlocks, DrawingBudget& budget, std::istream& stream)
-        : m_(model), dimBlocks_(std::move(dimBlocks)), budget_(budget), stream_(stream)
+    Reader(Model& model, const ScannedDxf& scanned, DrawingBudget& budget, std::istream& stream)
+        : m_(model), scanned_(scanned), budget_(budget), stream_(stream)
     {
     }
 
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
         if (key == "$ACADVER")
-            m_.acadVer = value;
+            m_.acadVer = Whole(value);
         else if (key == "$DWGCODEPAGE")
-            m_.codePage = Upper(value);
+            m_.codePage = Upper(Whole(value));
     }
     void setVariableInt(const std::string& key, int value, int) override
     {
@@ -67,30 +67,30 @@ public:
         Layer l;
         l.visible = raw >= 0 && (d.flags & 1) == 0 && !d.off;
         l.color = raw >= 1 && raw <= 255 ? raw : (raw <= -1 && raw >= -255 ? -raw : 7);
-        l.linetype = Upper(a.getLinetype());
+        l.linetype = Upper(Whole(a.getLinetype()));
         if (l.linetype == "BYLAYER" || l.linetype == "BYBLOCK" || l.linetype.empty())
             l.linetype = "CONTINUOUS";
-        m_.layers[Upper(d.name)] = l;
+        m_.layers[Upper(Whole(d.name))] = l;
     }
     void addLinetypeDash(double length) override
     {
-        if (pendingDashes_.size() < 64)
+        if (Work(1) && pendingDashes_.size() < 64)
             pendingDashes_.push_back(length);
     }
-    void addLinetype(const DL_LinetypeData& d) override { m_.linetypes[Upper(d.name)] = pendingDashes_; }
+    void addLinetype(const DL_LinetypeData& d) override { m_.linetypes[Upper(Whole(d.name))] = pendingDashes_; }
     void addTextStyle(const DL_StyleData& d) override
     {
         Style s;
-        s.font = d.primaryFontFile;
-        s.bigFont = d.bigFontFile;
+        s.font = Whole(d.primaryFontFile);
+        s.bigFont = Whole(d.bigFontFile);
         s.fixedHeight = Finite(d.fixedTextHeight) ? d.fixedTextHeight : 0;
         s.widthFactor = Finite(d.widthFactor) && d.widthFactor > 0 ? d.widthFactor : 1;
-        m_.styles[Upper(d.name)] = s;
+        m_.styles[Upper(Whole(d.name))] = s;
     }
 
     void addBlock(const DL_BlockData& d) override
     {
-        current_ = &m_.blocks[Upper(d.name)];
+        current_ = &m_.blocks[Upper(Whole(d.name))];
         current_->entities.clear();
         current_->base = QPointF(d.bpx, d.bpy);
         inBlock_ = true;
@@ -134,13 +134,15 @@ public:
         FinishPending();
         pending_ = Pending::Polyline;
         pendingEntity_ = Begin(RawEntity::Kind::Path);
+        pendingDropped_ = Dropped();
         pendingEntity_.closed = (d.flags & 1) != 0;
         skipPolyline_ = (d.flags & (16 | 64)) != 0;
         vertices_.clear();
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (pending_ == Pending::Polyline && vertices_.size() < static_cast<std::size_t>(kMaxEntityCount))
+        if (pending_ == Pending::Polyline && vertices_.size() < static_cast<std::size_t>(kMaxEntityCount) &&
+            Item(sizeof(vertices_[0])))
             vertices_.push_back({QPointF(d.x, d.y), d.bulge});
     }
 
@@ -149,6 +151,7 @@ public:
         FinishPending();
         pending_ = Pending::Spline;
         pendingEntity_ = Begin(RawEntity::Kind::Path);
+        pendingDropped_ = Dropped();
         pendingEntity_.closed = false;
         splineDegree_ = static_cast<int>(d.degree);
         fitStartTangent_ = QPointF(d.tangentStartX, d.tangentStartY);
@@ -160,48 +163,79 @@ public:
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
+        if (!Item(sizeof(QPointF) + sizeof(double)))
+            return;
         cps_.emplace_back(d.x, d.y);
         weights_.push_back(Finite(d.w) && d.w > 0 ? d.w : 1.0);
     }
-    void addFitPoint(const DL_FitPointData& d) override { fits_.emplace_back(d.x, d.y); }
-    void addKnot(const DL_KnotData& d) override { knots_.push_back(d.k); }
+    void addFitPoint(const DL_FitPointData& d) override
+    {
+        if (Item(sizeof(QPointF)))
+            fits_.emplace_back(d.x, d.y);
+    }
+    void addKnot(const DL_KnotData& d) override
+    {
+        if (Item(sizeof(double)))
+            knots_.push_back(d.k);
+    }
 
     void addLeader(const DL_LeaderData& d) override
     {
         FinishPending();
         pending_ = Pending::Leader;
         pendingEntity_ = Begin(RawEntity::Kind::Path);
+        pendingDropped_ = Dropped();
         leaderArrow_ = d.arrowHeadFlag == 1;
         vertices_.clear();
     }
-    void addLeaderVertex(const DL_LeaderVertexData& d) override { vertices_.push_back({QPointF(d.x, d.y), 0}); }
+    void addLeaderVertex(const DL_LeaderVertexData& d) override
+    {
+        if (Item(sizeof(vertices_[0])))
+            vertices_.push_back({QPointF(d.x, d.y), 0});
+    }
 
     void addHatch(const DL_HatchData& d) override
     {
         FinishPending();
         pending_ = Pending::Hatch;
         pendingEntity_ = Begin(RawEntity::Kind::Hatch);
+        pendingDropped_ = Dropped();
         pendingEntity_.solid = d.solid || Upper(d.pattern) == "SOLID";
         pendingEntity_.hatchScale = Finite(d.scale) && d.scale > 0 ? d.scale : 1.0;
         pendingEntity_.hatchAngle = Finite(d.angle) ? d.angle : 0;
         loops_.clear();
     }
-    void addHatchLoop(const DL_HatchLoopData&) override { loops_.emplace_back(); }
+    void addHatchLoop(const DL_HatchLoopData&) override
+    {
+        if (Item(sizeof(loops_[0])))
+            loops_.emplace_back();
+    }
+    // Each loop and each point of it is charged as it is added: a hatch of many loops is refused
+    // while it grows, not once it is whole.
     void addHatchEdge(const DL_HatchEdgeData& d) override
     {
+        if (budget_.Exceeded() || (loops_.empty() && !Item(sizeof(loops_[0]))))
+            return;
         if (loops_.empty())
             loops_.emplace_back();
         std::vector<QPointF>& loop = loops_.back();
-        if (!PointsFit(loop))
-            return;
+        std::size_t before = loop.size();
+        // The points the edge added so far: work done and memory held.
+        auto added = [&] {
+            const std::size_t n = loop.size() - before;
+            before = loop.size();
+            return Work(n) && Hold(n * sizeof(QPointF));
+        };
         switch (d.type) {
         case 0: {
             // A polyline boundary: x, y and an optional bulge per vertex.
             std::vector<std::pair<QPointF, double>> vs;
+            if (!Work(d.vertices.size()) || !Hold(d.vertices.size() * sizeof(vs[0])))
+                return;
             for (const auto& v : d.vertices)
                 if (v.size() >= 2)
                     vs.push_back({QPointF(v[0], v[1]), v.size() >= 3 ? v[2] : 0.0});
-            for (std::size_t i = 0; i < vs.size() && PointsFit(loop); ++i) {
+            for (std::size_t i = 0; i < vs.size() && added(); ++i) {
                 if (i == 0)
                     loop.push_back(vs[0].first);
                 if (i + 1 < vs.size())
@@ -209,6 +243,7 @@ public:
                 else if (vs.size() > 2)
                     AppendBulge(loop, vs[i].first, vs[0].first, vs[i].second);
             }
+            Release(d.vertices.size() * sizeof(vs[0]));
             break;
         }
         case 1:
@@ -238,6 +273,8 @@ public:
             for (const auto& v : d.controlPoints)
                 if (v.size() >= 2)
                     cps.emplace_back(v[0], v[1]);
+            if (!Work(d.knots.size() + SplineWork(static_cast<int>(d.degree), cps.size())))
+                return;
             auto pts = SplinePoints(static_cast<int>(d.degree), cps, d.weights, d.knots);
             loop.insert(loop.end(), pts.begin(), pts.end());
             break;
@@ -245,6 +282,7 @@ public:
         default:
             break;
         }
+        added();
     }
 
     void endEntity() override { FinishPending(); }
@@ -266,7 +304,7 @@ public:
     void addMTextChunk(const std::string& text) override
     {
         if (mtextChunks_.size() < 64 * 1024)
-            mtextChunks_ += text;
+            mtextChunks_ += Whole(text);
     }
     void addMText(const DL_MTextData& d) override
     {
@@ -274,9 +312,9 @@ public:
         auto text = std::make_shared<RawText>();
         RawText& t = *text;
         t.mtext = true;
-        t.bytes = mtextChunks_ + d.text;
+        t.bytes = mtextChunks_ + Whole(d.text);
         mtextChunks_.clear();
-        t.style = d.style;
+        t.style = Whole(d.style);
         t.p1 = QPointF(d.ipx, d.ipy);
         t.height = d.height > 0 ? d.height : 2.5;
         t.attach = std::clamp(d.attachmentPoint, 1, 9);
@@ -296,7 +334,7 @@ public:
     {
         RawEntity e = Begin(RawEntity::Kind::Insert);
         auto insert = std::make_shared<RawInsert>();
-        insert->block = Upper(d.name);
+        insert->block = Upper(Whole(d.name));
         InsertPlacement& at = insert->placement;
         at.at = QPointF(d.ipx, d.ipy);
         at.angleDegrees = d.angle;
@@ -313,7 +351,8 @@ public:
     void AddDimension(const DL_DimensionData& d)
     {
         const std::size_t index = dimIndex_++;
-        const std::string name = index < dimBlocks_.size() ? Upper(dimBlocks_[index]) : std::string();
+        const std::string name =
+            index < scanned_.dimensionBlocks.size() ? Upper(scanned_.dimensionBlocks[index]) : std::string();
         if (!name.empty() && m_.blocks.count(name)) {
             // The dimension's picture is its anonymous block, already in drawing coordinates.
             RawEntity e = Begin(RawEntity::Kind::Insert);
@@ -325,11 +364,12 @@ public:
             return;
         }
         // Without its block only a text written into the dimension can be shown.
-        if (d.text.empty() || d.text.find("<>") != std::string::npos)
+        const std::string& written = Whole(d.text);
+        if (written.empty() || written.find("<>") != std::string::npos)
             return;
         RawEntity e = Begin(RawEntity::Kind::Text);
         auto text = std::make_shared<RawText>();
-        text->bytes = d.text;
+        text->bytes = Whole(d.text);
         text->mtext = true;
         text->p1 = QPointF(d.mpx, d.mpy);
         text->height = 2.5 * m_.dimscale;
@@ -356,10 +396,10 @@ private:
         RawEntity e;
         e.kind = kind;
         const DL_Attributes a = getAttributes();
-        e.attr.layer = Upper(a.getLayer());
+        e.attr.layer = Upper(Whole(a.getLayer()));
         e.attr.color = a.getColor();
         e.attr.color24 = a.getColor24();
-        e.attr.linetype = Upper(a.getLinetype());
+        e.attr.linetype = Upper(Whole(a.getLinetype()));
         e.attr.ltscale = Finite(a.getLinetypeScale()) && a.getLinetypeScale() > 0 ? a.getLinetypeScale() : 1.0;
         paperSpace_ = a.isInPaperSpace();
         // An object coordinate system seen from below mirrors x; other tilted systems are drawn
@@ -369,9 +409,13 @@ private:
         return e;
     }
 
+    // The points of an entity are work done whether it is kept or not; what is kept is held.
     void Add(RawEntity e)
     {
-        if (!inBlock_ && paperSpace_)
+        std::size_t made = e.pts.size() + static_cast<std::size_t>(e.path.elementCount());
+        if (e.text)
+            made += e.text->bytes.size();
+        if (!Work(made) || Dropped())
             return;
         std::vector<RawEntity>& target = current_ ? current_->entities : m_.entities;
         if (!budget_.ChargeMemory(Footprint(e))) {
@@ -381,16 +425,37 @@ private:
         target.push_back(std::move(e));
     }
 
-    // Bulges and curved edges turn a vertex into up to hundreds of points: the memory bound is
-    // checked while an entity grows, not only once it is whole.
-    bool PointsFit(const std::vector<QPointF>& pts)
+    // Entities of paper space are not drawn; their items are read and charged all the same.
+    bool Dropped() const { return !inBlock_ && paperSpace_; }
+
+    bool Work(std::size_t steps)
     {
-        if (budget_.MemoryFits(pts.size() * sizeof(QPointF)))
+        if (budget_.ChargeWork(steps))
             return true;
-        budget_.FailMemory();
         StopReading();
         return false;
     }
+    // Memory held while an entity is read, given back once it is added (see Release).
+    bool Hold(std::size_t bytes)
+    {
+        if (!budget_.ChargeMemory(bytes)) {
+            StopReading();
+            return false;
+        }
+        held_ += bytes;
+        return true;
+    }
+    void Release(std::size_t bytes)
+    {
+        bytes = std::min(bytes, held_);
+        budget_.ReleaseMemory(bytes);
+        held_ -= bytes;
+    }
+    // One item of an entity read (a vertex, a knot, a control point), kept until the entity is whole.
+    bool Item(std::size_t bytes) { return !budget_.Exceeded() && Work(1) && Hold(bytes); }
+
+    // A model's string as the file gave it, however long (see DxfScan.h).
+    const std::string& Whole(const std::string& value) const { return WholeValue(scanned_, value); }
 
     // The reader reads on to the end of its stream; once the drawing cannot open, the rest of the
     // file is not worth its time.
@@ -410,8 +475,8 @@ private:
         RawEntity e = Begin(RawEntity::Kind::Text);
         auto text = std::make_shared<RawText>();
         RawText& t = *text;
-        t.bytes = d.text;
-        t.style = d.style;
+        t.bytes = Whole(d.text);
+        t.style = Whole(d.style);
         t.p1 = QPointF(d.ipx, d.ipy);
         t.hasP2 = Finite(d.apx) && Finite(d.apy) && !(attribute && d.apx == 0 && d.apy == 0);
         if (t.hasP2)
@@ -426,31 +491,61 @@ private:
         Add(std::move(e));
     }
 
+    // The entity read last, made whole; the items it was read from are given back.
     void FinishPending()
     {
         const Pending p = pending_;
         pending_ = Pending::None;
+        if (p != Pending::None && !budget_.Exceeded() && !pendingDropped_)
+            AddPending(p);
+        vertices_.clear();
+        cps_.clear();
+        weights_.clear();
+        knots_.clear();
+        fits_.clear();
+        loops_.clear();
+        Release(held_);
+    }
+
+    void AddPending(Pending p)
+    {
         switch (p) {
         case Pending::None:
             return;
         case Pending::Polyline: {
             if (skipPolyline_ || vertices_.empty())
                 return;
+            // Bulges turn a vertex into up to hundreds of points: charged as the polyline grows.
             RawEntity e = std::move(pendingEntity_);
             e.pts.push_back(vertices_[0].first);
-            for (std::size_t i = 0; i + 1 < vertices_.size() && PointsFit(e.pts); ++i)
+            std::size_t before = 0;
+            auto grown = [&] {
+                const std::size_t n = e.pts.size() - before;
+                before = e.pts.size();
+                return Work(n) && budget_.MemoryFits(e.pts.size() * sizeof(QPointF));
+            };
+            for (std::size_t i = 0; i + 1 < vertices_.size() && grown(); ++i)
                 AppendBulge(e.pts, vertices_[i].first, vertices_[i + 1].first, vertices_[i].second);
             if (e.closed && vertices_.size() > 1)
                 AppendBulge(e.pts, vertices_.back().first, vertices_[0].first, vertices_.back().second);
+            if (!grown()) {
+                if (!budget_.Exceeded())
+                    budget_.FailMemory();
+                StopReading();
+                return;
+            }
             Add(std::move(e));
             return;
         }
         case Pending::Spline: {
             RawEntity e = std::move(pendingEntity_);
-            if (!cps_.empty())
+            if (!cps_.empty()) {
+                if (!Work(SplineWork(splineDegree_, cps_.size())))
+                    return;
                 e.pts = SplinePoints(splineDegree_, cps_, weights_, knots_);
-            else
+            } else {
                 e.pts = FitPointSpline(fits_, fitStartTangent_, fitEndTangent_);
+            }
             if (e.pts.size() >= 2)
                 Add(std::move(e));
             return;
@@ -484,6 +579,7 @@ private:
             RawEntity e = std::move(pendingEntity_);
             QPainterPath path;
             path.setFillRule(Qt::OddEvenFill);
+            // The path is held beside the loops it is made from until the hatch is added.
             for (const auto& loop : loops_) {
                 std::vector<QPointF> pts;
                 for (const QPointF& q : loop)
@@ -504,9 +600,11 @@ private:
     }
 
     Model& m_;
-    std::vector<std::string> dimBlocks_;
+    const ScannedDxf& scanned_;
     DrawingBudget& budget_;
     std::istream& stream_;
+    std::size_t held_ = 0;
+    bool pendingDropped_ = false;
     std::size_t dimIndex_ = 0;
     Block* current_ = nullptr;
     bool inBlock_ = false;
@@ -548,7 +646,7 @@ private:
 bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error)
 {
     std::stringstream stream(std::move(scanned.pairs));
-    Reader reader(model, scanned.dimensionBlocks, budget, stream);
+    Reader reader(model, scanned, budget, stream);
     ZeroedDxfReader dxf;
     if (!(*dxf).in(stream, &reader)) {
         error = platform::UserText("DXF 读取器无法读取文件，文件已损坏。");

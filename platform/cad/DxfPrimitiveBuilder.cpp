@@ -64,6 +64,16 @@ void PrimitiveBuilder::Push(Primitive p)
         out_.push_back(std::move(p));
 }
 
+// A point placed past the range a drawing may reach (an insert scaled by 1e308, coordinates near
+// the largest double) makes the drawing one that cannot be measured or painted: it is refused.
+bool PrimitiveBuilder::Place(const QPointF& p)
+{
+    if (WithinDrawingRange(p.x(), p.y()))
+        return true;
+    budget_.Refuse(BeyondDrawingRange());
+    return false;
+}
+
 void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Context& ctx)
 {
     for (const RawEntity& e : entities) {
@@ -87,9 +97,13 @@ void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Contex
             EmitHatch(e, xf, color);
             break;
         case RawEntity::Kind::Text:
-            if (e.text)
-                for (Primitive& p : text_.Lay(*e.text, xf, color))
+            if (e.text) {
+                std::vector<Primitive> lines = text_.Lay(*e.text, xf, color);
+                if (!budget_.ChargeWork(1 + lines.size()))
+                    return;
+                for (Primitive& p : lines)
                     Push(std::move(p));
+            }
             break;
         case RawEntity::Kind::Insert:
             EmitInsert(e, xf, layerName, layer, aci, ctx);
@@ -100,9 +114,14 @@ void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Contex
 
 void PrimitiveBuilder::EmitFill(const RawEntity& e, const QTransform& xf, const QColor& color)
 {
+    if (!budget_.ChargeWork(e.pts.size()))
+        return;
     std::vector<QPointF> pts;
-    for (const QPointF& q : e.pts)
+    for (const QPointF& q : e.pts) {
         pts.push_back(xf.map(q));
+        if (!Place(pts.back()))
+            return;
+    }
     Primitive p;
     p.type = Primitive::Type::Fill;
     p.color = color;
@@ -114,6 +133,8 @@ void PrimitiveBuilder::EmitFill(const RawEntity& e, const QTransform& xf, const 
 
 void PrimitiveBuilder::EmitHatch(const RawEntity& e, const QTransform& xf, const QColor& color)
 {
+    if (!budget_.ChargeWork(static_cast<std::size_t>(e.path.elementCount())))
+        return;
     Primitive p;
     p.type = e.solid ? Primitive::Type::Fill : Primitive::Type::Hatch;
     p.color = color;
@@ -160,12 +181,15 @@ void PrimitiveBuilder::EmitInsert(const RawEntity& e, const QTransform& xf, cons
 
 void PrimitiveBuilder::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, const std::string& linetype)
 {
+    // Every point is mapped again for every cell its block is drawn in.
+    if (!budget_.ChargeWork(e.pts.size()))
+        return;
     std::vector<QPointF> pts;
     pts.reserve(e.pts.size() + 1);
     for (const QPointF& q : e.pts) {
-        const QPointF w = xf.map(q);
-        if (Finite(w))
-            pts.push_back(w);
+        pts.push_back(xf.map(q));
+        if (!Place(pts.back()))
+            return;
     }
     if (pts.empty())
         return;
@@ -189,7 +213,8 @@ void PrimitiveBuilder::EmitPath(const RawEntity& e, const QTransform& xf, const 
         Push(std::move(p));
         return;
     }
-    // Walk the pattern along the line: dashes are drawn, gaps skipped, zero lengths are dots.
+    // Walk the pattern along the line: dashes are drawn, gaps skipped, zero lengths are dots. Each
+    // step is charged, a gap's as a dash's: a pattern of gaps alone draws nothing yet walks.
     std::size_t element = 0;
     double left = std::fabs((*dashes)[0]) * scale;
     std::vector<QPointF> piece;
@@ -213,7 +238,7 @@ void PrimitiveBuilder::EmitPath(const RawEntity& e, const QTransform& xf, const 
         const QPointF b = pts[i];
         double segment = std::hypot(b.x() - a.x(), b.y() - a.y());
         int guard = 0;
-        while (segment > 0 && guard++ < 1000000 && !Full()) {
+        while (segment > 0 && guard++ < 1000000 && budget_.ChargeWork(1)) {
             if (left <= 0) {
                 if (drawing() && (*dashes)[element] == 0)
                     piece = {a};

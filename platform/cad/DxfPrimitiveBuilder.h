@@ -39,6 +39,7 @@ private:
     std::string ResolveLinetype(const RawAttr& a, const Layer* layer, const Context& ctx) const;
     bool Full() const;
     void Push(Primitive p);
+    bool Place(const QPointF& p);
 
     void Emit(const std::vector<RawEntity>& entities, const Context& ctx);
     void EmitFill(const RawEntity& e, const QTransform& xf, const QColor& color);

@@ -1,5 +1,6 @@
 #include "platform/cad/DxfScan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,19 +39,47 @@ bool ParseReal(std::string_view s, double& v)
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
 }
 
-bool ParseReal(std::string_view s)
+// The integer the reader takes from a real written where an integer belongs: the digits at its
+// front, as strtol reads them ("2.5" is 2, "1e6" is 1).
+long LeadingInteger(std::string_view s)
 {
-    double v = 0;
-    return ParseReal(s, v);
+    s = Trim(s);
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+        s.remove_prefix(1);
+    constexpr long kLarge = 1000000000000000;  // past every bound, and far from overflow
+    long v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            break;
+        v = std::min(v * 10 + (c - '0'), kLarge);
+    }
+    return negative ? -v : v;
+}
+
+// The records whose groups the scan looks into.
+enum class Record { Other, Arc, Ellipse, Hatch, LwPolyline, Spline, Leader, Dimension, Eof };
+
+Record RecordOf(std::string_view type)
+{
+    static constexpr std::pair<std::string_view, Record> kinds[] = {
+        {"ARC", Record::Arc},       {"ELLIPSE", Record::Ellipse}, {"HATCH", Record::Hatch},
+        {"LWPOLYLINE", Record::LwPolyline}, {"SPLINE", Record::Spline},   {"LEADER", Record::Leader},
+        {"DIMENSION", Record::Dimension},   {"EOF", Record::Eof},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (type == name)
+            return kind;
+    return Record::Other;
 }
 
 // The largest magnitude an angle of an arc-like entity may have, 0 for a value that is no such
 // angle: arcs and hatch edges give degrees, ellipses their parameters in radians.
-double AngleBound(std::string_view entity, long code)
+double AngleBound(Record record, long code)
 {
-    if ((entity == "ARC" || entity == "HATCH") && (code == 50 || code == 51))
+    if ((record == Record::Arc || record == Record::Hatch) && (code == 50 || code == 51))
         return kMaxArcDegrees;
-    if (entity == "ELLIPSE" && (code == 41 || code == 42))
+    if (record == Record::Ellipse && (code == 41 || code == 42))
         return kMaxArcRadians;
     return 0;
 }
@@ -69,20 +98,83 @@ bool IsIntCode(long c)
 }
 
 // Group codes that announce how many items of an entity follow, per entity type.
-bool IsCountCode(std::string_view entity, long code)
+bool IsCountCode(Record record, long code)
 {
-    if (entity == "LWPOLYLINE")
+    switch (record) {
+    case Record::LwPolyline:
         return code == 90;
-    if (entity == "SPLINE")
+    case Record::Spline:
         return code == 72 || code == 73 || code == 74;
-    if (entity == "LEADER")
+    case Record::Leader:
         return code == 76;
-    if (entity == "HATCH")
+    case Record::Hatch:
         return code == 91 || code == 92 || code == 93 || code == 95 || code == 96 || code == 97;
-    return false;
+    default:
+        return false;
+    }
 }
 
+// The group of each item a count announces, for the counts the reader allocates its buffers by and
+// hands on that many items whatever followed; 0 for none.
+long ItemCodeOf(Record record, long countCode)
+{
+    switch (record) {
+    case Record::LwPolyline:
+        return countCode == 90 ? 10 : 0;
+    case Record::Spline:
+        return countCode == 72 ? 40 : countCode == 73 ? 10 : countCode == 74 ? 11 : 0;
+    case Record::Leader:
+        return countCode == 76 ? 10 : 0;
+    default:
+        return 0;
+    }
+}
+
+// A count in the copy and the items seen after it. A count larger than its items is cut to them
+// in place: the number is written again in the width of the one it replaces, blanks before it.
+struct Announced {
+    long itemCode = 0;
+    std::size_t at = 0;      // where its value stands in the copy
+    std::size_t width = 0;
+    long count = 0;
+    long items = 0;
+
+    long Settle(std::string& pairs) const
+    {
+        if (items >= count)
+            return count;
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, items);
+        const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+        std::fill_n(pairs.begin() + static_cast<long>(at), width - n, ' ');
+        std::copy(digits, r.ptr, pairs.begin() + static_cast<long>(at + width - n));
+        return items;
+    }
+};
+
 } // namespace
+
+std::size_t ScannedDxf::Bytes() const
+{
+    std::size_t bytes = pairs.capacity();
+    for (const auto* values : {&asideValues, &dimensionBlocks}) {
+        bytes += values->capacity() * sizeof(std::string);
+        for (const std::string& v : *values)
+            bytes += v.capacity();
+    }
+    return bytes;
+}
+
+const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value)
+{
+    if (value.size() < 2 || value.front() != kAsideMark)
+        return value;
+    std::size_t index = 0;
+    const auto [p, ec] = std::from_chars(value.data() + 1, value.data() + value.size(), index);
+    if (ec != std::errc() || p != value.data() + value.size() || index >= scanned.asideValues.size())
+        return value;
+    return scanned.asideValues[index];
+}
 
 FileKind DetectFileKind(std::string_view bytes)
 {
@@ -130,19 +222,30 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         return true;
     };
 
-    std::string entity;          // the type of the record being read
-    bool lwCountValid = false;   // LWPOLYLINE: a positive vertex count was read
-    bool lwVertexSeen = false;   // LWPOLYLINE: a vertex has begun since the count
+    Record record = Record::Other; // the type of the record being read
+    std::size_t recordPairs = 0;   // its pairs kept so far
+    bool lwCountValid = false;     // LWPOLYLINE: a positive vertex count was read
+    bool lwVertexSeen = false;     // LWPOLYLINE: a vertex has begun since the count
     std::string dimBlock;
     long dimType = 0;
+    Announced announced[3];        // the counts of the record that the reader allocates by
+    std::size_t announcedCount = 0;
     auto closeRecord = [&] {
         // The reader reports dimensions of types 0 to 6 only.
-        if (entity == "DIMENSION" && (dimType & 7) != 7)
+        if (record == Record::Dimension && (dimType & 7) != 7)
             out.dimensionBlocks.push_back(dimBlock);
+        // What the reader holds for the record's items before it hands them on.
+        std::size_t held = record == Record::Hatch ? recordPairs * kReaderBytesPerHatchPair : 0;
+        for (std::size_t i = 0; i < announcedCount; ++i)
+            held += static_cast<std::size_t>(std::max(0L, announced[i].Settle(out.pairs))) * kReaderBytesPerItem;
+        out.readerRecordBytes = std::max(out.readerRecordBytes, held);
+        announcedCount = 0;
+        recordPairs = 0;
     };
 
     std::string_view codeLine;
     std::string_view value;
+    std::string rewritten;
     bool sawEof = false;
     while (nextLine(codeLine)) {
         long code = 0;
@@ -152,41 +255,49 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         if (!nextLine(value)) {
             return fault("文件在第%1行中断，缺少该行的值，文件不完整。", lineNo + 1);
         }
-        if (value.size() > 1000 || value.find('\0') != std::string_view::npos) {
-            return fault("第%1行的值过长或含有空字符，文件已损坏。", lineNo);
+        if (value.find('\0') != std::string_view::npos) {
+            return fault("第%1行的值含有空字符，文件已损坏。", lineNo);
         }
+        // Comments carry nothing to draw, and the reader parses some of them as its own version
+        // text, which a short one breaks; they are left out, however long.
+        if (code == 999)
+            continue;
         double real = 0;
         if (IsRealCode(code) && !ParseReal(value, real)) {
             return fault("第%1行的数字有误，文件已损坏。", lineNo);
         }
-        if (const double bound = AngleBound(entity, code); bound > 0 && std::fabs(real) > bound) {
+        if (const double bound = AngleBound(record, code); bound > 0 && std::fabs(real) > bound) {
             return fault("第%1行的角度超出范围，文件已损坏。", lineNo);
         }
         long number = 0;
-        if (IsIntCode(code) && !ParseLong(value, number)) {
-            // Some writers put reals where integers belong; the reader takes the integer part.
-            if (!ParseReal(value)) {
+        const bool isInt = IsIntCode(code);
+        const bool wholeInt = isInt && ParseLong(value, number);
+        if (isInt && !wholeInt) {
+            // Some writers put reals where integers belong; the reader takes the digits before the
+            // point.
+            if (!ParseReal(value, real)) {
                 return fault("第%1行的整数有误，文件已损坏。", lineNo);
             }
+            number = LeadingInteger(value);
         }
         if (code == 0) {
             ++out.recordCount;
             closeRecord();
-            entity = std::string(Trim(value));
+            record = RecordOf(Trim(value));
             lwCountValid = false;
             lwVertexSeen = false;
             dimBlock.clear();
             dimType = 0;
-            if (entity == "EOF") {
+            if (record == Record::Eof) {
                 sawEof = true;
                 out.pairs += "0\nEOF\n";
                 ++out.pairCount;
                 break;
             }
-        } else if (IsCountCode(entity, code) && (number > kMaxEntityCount || number < -kMaxEntityCount)) {
+        } else if (IsCountCode(record, code) && (number > kMaxEntityCount || number < -kMaxEntityCount)) {
             return fault("第%1行的数目超出范围，文件已损坏。", lineNo);
         }
-        if (entity == "LWPOLYLINE") {
+        if (record == Record::LwPolyline) {
             // The reader indexes its vertex buffer from the count and the first vertex; a vertex
             // group without both would land outside it, so such a group is left out.
             if (code == 90) {
@@ -199,21 +310,56 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
                     continue;
             }
         }
-        // Comments carry nothing to draw, and the reader parses some of them as its own version
-        // text, which a short one breaks; they are left out.
-        if (code == 999)
-            continue;
-        if (entity == "DIMENSION") {
+        if (record == Record::Dimension) {
             if (code == 2)
                 dimBlock = std::string(Trim(value));
             else if (code == 70)
                 dimType = number;
         }
+        // A value longer than the reader's line: a number is handed on as its shortest text (an
+        // integer as the integer the reader takes), any other value aside. A value that starts
+        // like a mark goes aside too, so a mark is never a value of the file.
+        std::string_view kept = value;
+        const long itemCode = ItemCodeOf(record, code);
+        if (itemCode != 0 && !wholeInt) {
+            // A count is cut in place to the items that follow: it stands as the plain integer the
+            // reader takes, whose digits any smaller count fits in.
+            char digits[32];
+            const auto r = std::to_chars(digits, digits + sizeof digits, number);
+            rewritten.assign(digits, r.ptr);
+            kept = rewritten;
+        } else if (value.size() > kReaderLineRoom || (!value.empty() && value.front() == kAsideMark)) {
+            char digits[32];
+            if (IsRealCode(code) || isInt) {
+                const auto r = IsRealCode(code) ? std::to_chars(digits, digits + sizeof digits, real)
+                                                : std::to_chars(digits, digits + sizeof digits, number);
+                rewritten.assign(digits, r.ptr);
+            } else {
+                rewritten = kAsideMark + std::to_string(out.asideValues.size());
+                out.asideValues.emplace_back(value);
+            }
+            kept = rewritten;
+        }
         out.pairs += std::to_string(code);
         out.pairs += '\n';
-        out.pairs.append(value.data(), value.size());
+        if (itemCode != 0) {
+            // A count given again replaces the one before.
+            std::size_t i = 0;
+            while (i < announcedCount && announced[i].itemCode != itemCode)
+                ++i;
+            if (i == announcedCount && announcedCount < std::size(announced))
+                ++announcedCount;
+            if (i < announcedCount)
+                announced[i] = Announced{itemCode, out.pairs.size(), kept.size(), number, 0};
+        } else {
+            for (std::size_t i = 0; i < announcedCount; ++i)
+                if (announced[i].itemCode == code)
+                    ++announced[i].items;
+        }
+        out.pairs.append(kept.data(), kept.size());
         out.pairs += '\n';
         ++out.pairCount;
+        ++recordPairs;
     }
     if (!sawEof) {
         error = platform::UserText("文件在 EOF 记录之前结束，文件不完整。");

@@ -16,16 +16,29 @@ enum class FileKind { AsciiDxf, BinaryDxf, Dwg, Unknown };
 // Decided by the content, whatever the file's extension.
 FileKind DetectFileKind(std::string_view bytes);
 
+// The reader reads a value line into a buffer of its own: a longer value (a text of many escaped
+// characters, a long name) is kept aside, and its pair holds this mark and the value's index.
+inline constexpr char kAsideMark = '\x01';
+
 struct ScannedDxf {
     std::string pairs;                       // "code\nvalue\n" for every kept pair, ending with 0/EOF
+    std::vector<std::string> asideValues;    // values too long for the reader's line, by index
     std::vector<std::string> dimensionBlocks; // block name of each dimension the reader reports, in order
     std::size_t pairCount = 0;
     std::size_t recordCount = 0;              // pairs of group code 0, each starting a record
+    std::size_t readerRecordBytes = 0;        // the most the reader holds for one record's items
+
+    // What the copy holds in memory.
+    std::size_t Bytes() const;
 };
 
-// Checks every pair: a group code that is a number of the known range, a value line of at most
-// 1000 bytes, numbers where the code calls for a number (finite), counts that a reader allocates
-// from within bounds, and the closing "EOF". False with a reason for a damaged or truncated file.
+// The value the reader was handed for a pair: the value itself, or the one kept aside for it.
+const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value);
+
+// Checks every pair: a group code that is a number of the known range, a value without NUL,
+// numbers where the code calls for a number (finite), counts that a reader allocates from within
+// bounds and no larger than the items that follow them (a larger count is cut to the items there),
+// and the closing "EOF". False with a reason for a damaged or truncated file.
 bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error);
 
 } // namespace cadimage

@@ -3,9 +3,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
-#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfLimits.h"
-#include "platform/cad/DxfScan.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/TempFolder.h"
@@ -199,15 +197,6 @@ TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
 
 namespace {
 
-// What the library allows a drawing of this text (DxfLimits.h).
-cadimage::DrawingBudget AllowanceOf(const std::string& text)
-{
-    cadimage::ScannedDxf scanned;
-    platform::UserText error;
-    EXPECT_TRUE(cadimage::ScanAsciiDxf(text, scanned, error));
-    return cadimage::DrawingBudget(text.size(), scanned.recordCount);
-}
-
 struct Refusal {
     const char* what;
     std::string path;
@@ -237,7 +226,9 @@ std::vector<Refusal> RefusedDrawings(const testsupport::TempFolder& folder)
     arrays.AddBlock("A1", array + P(2, "EMPTY"));
     arrays.AddBlock("A2", array + P(2, "A1"));
     arrays.entities = Line("0", 0, 0, 1, 1) + array + P(2, "A2");
-    const std::string cells = std::to_string(AllowanceOf(arrays.Text()).CellsAllowed());
+    // A file of 428 bytes may insert 10,000 cells and 4 more for each of its bytes.
+    EXPECT_EQ(arrays.Text().size(), 428u);
+    const std::string cells = "11712";
     cases.push_back({"too many inserts", folder.Write("arrays.dxf", arrays.Text()), "图纸插入图块超过 " + cells + " 次。",
                      "The drawing inserts blocks more than " + cells + " times.", false});
 
@@ -247,7 +238,8 @@ std::vector<Refusal> RefusedDrawings(const testsupport::TempFolder& folder)
     dashes.AddBlock("DASHED", Line("0", 0, 0, 39.9, 0, P(6, "FINE")));
     dashes.entities = P(0, "INSERT") + P(8, "0") + P(2, "DASHED") + P(10, "0") + P(20, "0") + P(70, "10") +
                       P(71, "10") + P(44, "1") + P(45, "1");
-    const std::string memory = std::to_string(AllowanceOf(dashes.Text()).MemoryAllowed() / (1024 * 1024));
+    // A file of a few records may take 32 MB and 4 KB more for each of its records.
+    const std::string memory = "32";
     cases.push_back({"too much memory", folder.Write("dashes.dxf", dashes.Text()), "图纸需要超过 " + memory + " MB 的内存。",
                      "The drawing needs more than " + memory + " MB of memory.", false});
 

@@ -315,7 +315,7 @@ TEST(DxfDrawing, DamagedFilesFailWithAReason)
         {"huge count", bigCount.Text()},
         {"bad number", badNumber.Text()},
         {"not a number", nan.Text()},
-        {"long line", "  0\nSECTION\n  2\n" + std::string(5000, 'A') + "\n  0\nEOF\n"},
+        {"NUL in a value", std::string("  0\nSECTION\n  2\nHEA\0DER\n  0\nEOF\n", 32)},
     };
     for (const auto& [what, bytes] : cases) {
         platform::UserText error;

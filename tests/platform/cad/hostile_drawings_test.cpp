@@ -166,7 +166,7 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
         const char* reason;
     } cases[] = {
         {"nested hidden inserts", hidden.Text(), "图纸的图块展开后超过 %1 个实体。"},
-        {"nested visible inserts", visible.Text(), "图纸需要超过 %1 MB 的内存。"},
+        {"nested visible inserts", visible.Text(), "图纸插入图块超过 %1 次。"},
         {"nested arrays", arrays.Text(), "图纸插入图块超过 %1 次。"},
         {"deep nesting", deep.Text(), "图纸的图块嵌套超过 %1 层。"},
         {"dashes", dashes.Text(), "图纸需要超过 %1 MB 的内存。"},

@@ -10,8 +10,8 @@ using namespace dxftest;
 
 TEST(LargeDrawings, PlainDrawingsOfManyLinesOpen)
 {
-    // 40,000 lines make a 5 MB file, 200,000 lines a 26 MB one.
-    for (const int lines : {40000, 200000}) {
+    // 40,000 lines make a 5 MB file, 200,000 lines a 26 MB one, 300,000 lines a 40 MB one.
+    for (const int lines : {40000, 200000, 300000}) {
         SCOPED_TRACE(lines);
         Dxf dxf;
         dxf.entities.reserve(static_cast<std::size_t>(lines) * 140);

@@ -4,6 +4,7 @@
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfRefusedFile.h"
 #include "tests/platform/cad/DxfFixture.h"
 
 #include "platform/base/SafeFile.h"
@@ -14,6 +15,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -242,6 +244,56 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
     endless.entities = P(0, "INSERT") + P(8, "0") + P(2, "B12") + P(10, "0") + P(20, "0");
     const std::string text = endless.Text();
     EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", text).c_str()), 0u);
-    const long cells = cadimage::kFreeInsertCells + cadimage::kInsertCellsPerByte * static_cast<long>(text.size());
-    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" + std::to_string(cells));
+    // A file of 1,232 bytes may insert 10,000 cells and 4 more for each of its bytes.
+    EXPECT_EQ(text.size(), 1232u);
+    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" "14928");
+}
+
+TEST_F(CadLibrary, ARefusedFileIsRefusedAgainWithItsReasonUntilItChanges)
+{
+    // A drawing refused for its inserts; the programs try again at once.
+    TempFolder folder;
+    Dxf arrays;
+    arrays.AddBlock("EMPTY", "");
+    arrays.entities = P(0, "INSERT") + P(8, "0") + P(2, "EMPTY") + P(10, "0") + P(20, "0") + P(70, "1000") +
+                      P(71, "1000");
+    const std::string path = folder.Write("arrays.dxf", arrays.Text());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_EQ(create(nullptr, path.c_str()), 0u) << attempt;
+        EXPECT_EQ(LastError().substr(0, LastError().find('\x1f')), "图纸插入图块超过 %1 次。") << attempt;
+    }
+    // The same file made into a drawing that opens is read again.
+    Dxf fewer = arrays;
+    fewer.entities = P(0, "INSERT") + P(8, "0") + P(2, "EMPTY") + P(10, "0") + P(20, "0") + P(70, "10") +
+                     P(71, "10") + Line("0", 0, 0, 1, 1);
+    folder.Write("arrays.dxf", fewer.Text());
+    const std::uint32_t h = create(nullptr, path.c_str());
+    EXPECT_NE(h, 0u) << LastError();
+    close(h);
+}
+
+TEST(RefusedFile, RemembersTheFileAsItStoodWhenItWasRead)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("refused.dxf", "0\nEOF\n");
+    const std::string other = folder.Write("other.dxf", "0\nEOF\n");
+    const auto stamp = cadimage::FileStamp::Of(path);
+    ASSERT_TRUE(stamp);
+    cadimage::RefusedFile refused;
+    EXPECT_EQ(refused.Recall(stamp), nullptr);
+    refused.Remember(stamp, platform::UserText("图纸无法读取。"));
+    ASSERT_NE(refused.Recall(cadimage::FileStamp::Of(path)), nullptr);
+    EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(path))->Key(), "图纸无法读取。");
+    EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(other)), nullptr);
+    // Written again later with as many bytes, or only its mode changed: another file to read.
+    folder.Write("refused.dxf", "0\nEOF\r");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(path)), nullptr);
+    refused.Remember(cadimage::FileStamp::Of(path), platform::UserText("图纸无法读取。"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(path)), nullptr);
+    // A file that cannot be looked at is never taken for the one refused.
+    EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(folder.Path() + "missing.dxf")), nullptr);
+    refused.Remember(std::nullopt, platform::UserText("无法读取文件。"));
+    EXPECT_EQ(refused.Recall(std::nullopt), nullptr);
 }
