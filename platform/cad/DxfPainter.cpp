@@ -9,6 +9,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_set>
@@ -30,8 +31,6 @@ constexpr double kSamePoint = 0.125;
 // Where nothing bounds the painter (a picture records whatever it is given), shapes are still cut
 // to a square this large, so the painter never gets coordinates far beyond any device.
 constexpr double kUnbounded = 1e7;
-// The most pixels whose single dot is remembered; a larger view dots without remembering.
-constexpr double kMaxDotMap = 64e6;
 
 bool Finite(const QRectF& r) { return cadimage::Finite(r.topLeft()) && cadimage::Finite(r.bottomRight()); }
 
@@ -39,6 +38,11 @@ bool Finite(const QRectF& r) { return cadimage::Finite(r.topLeft()) && cadimage:
 bool Meets(const QRectF& a, const QRectF& b)
 {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool Holds(const QRectF& r, QPointF p)
+{
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
 }
 
 bool Holds(const QRectF& outer, const QRectF& inner)
@@ -145,7 +149,10 @@ public:
         h_ ^= v + 0x9E3779B97F4A7C15ull + (h_ << 6) + (h_ >> 2);
         h_ = (h_ ^ (h_ >> 31)) * 0xBF58476D1CE4E5B9ull;
     }
-    void Add(double v) { Add(static_cast<std::uint64_t>(std::llround(v * 64))); }
+    // Coordinates handed over lie within the view, so their 64ths fit.
+    void Add(double v) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v * 64))); }
+    // Any number, by its bits.
+    void AddExactly(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
     void Add(const QPointF& p)
     {
         Add(p.x());
@@ -273,17 +280,10 @@ private:
         if (!area_.contains(at))
             return;
         const double px = std::floor(at.x()), py = std::floor(at.y());
-        const double columns = std::ceil(area_.right()) - std::floor(area_.left()) + 1;
-        const double rows = std::ceil(area_.bottom()) - std::floor(area_.top()) + 1;
-        if (columns * rows <= kMaxDotMap) {
-            if (dotted_.empty())
-                dotted_.assign(static_cast<std::size_t>(columns * rows), false);
-            const auto cell = static_cast<std::size_t>((py - std::floor(area_.top())) * columns +
-                                                       (px - std::floor(area_.left())));
-            if (cell >= dotted_.size() || dotted_[cell])
-                return;
-            dotted_[cell] = true;
-        }
+        const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
+        const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
+        if (!dotted_.insert((column << 32) ^ row).second)
+            return;
         painter_.fillRect(QRectF(px, py, 1, 1), color);
     }
 
@@ -363,14 +363,11 @@ private:
             run.append(q);
             pending = false;
         };
-        if (points_.size() == 1) {
-            if (view_.contains(points_[0]))
-                runs_.append(QPolygonF{points_[0]});
-            return;
-        }
+        bool bInside = Holds(view_, points_[0]);
         for (std::size_t i = 1; i < points_.size(); ++i) {
             QPointF a = points_[i - 1], b = points_[i];
-            const bool aInside = view_.contains(a), bInside = view_.contains(b);
+            const bool aInside = bInside;
+            bInside = Holds(view_, b);
             if (!(aInside && bInside) && !CutSegment(a, b, view_)) {
                 end();
                 continue;
@@ -411,7 +408,10 @@ private:
             return;
         painter_.setPen(QPen(p.color, 0));
         painter_.setBrush(p.color);
-        painter_.drawPath(PathOf(polygons, p.path.fillRule()));
+        if (polygons.size() == 1)
+            painter_.drawPolygon(polygons.front(), p.path.fillRule());
+        else
+            painter_.drawPath(PathOf(polygons, p.path.fillRule()));
         painter_.setBrush(Qt::NoBrush);
     }
 
@@ -431,8 +431,8 @@ private:
         Digest d;
         d.Add(std::uint64_t{3});
         d.Add(p.color);
-        d.Add(spacing);
-        d.Add(p.hatchAngle);
+        d.AddExactly(spacing);
+        d.AddExactly(p.hatchAngle);
         for (const QPolygonF& poly : polygons) {
             d.Add(static_cast<std::uint64_t>(poly.size()));
             for (const QPointF& q : poly)
@@ -533,7 +533,7 @@ private:
     const QTransform base_;
     const double scale_;  // drawing units to pixels
     std::unordered_set<std::uint64_t> painted_;
-    std::vector<bool> dotted_;
+    std::unordered_set<std::uint64_t> dotted_;   // pixels that got a dot
     std::vector<QPointF> points_;
     QList<QPolygonF> runs_;
 };
