@@ -1,7 +1,7 @@
 // Painting drawings with the CAD library at 1600 x 1000 pixels: the sample outline drawing and a
 // plain drawing of 10,000 lines fitted, as a viewer first shows them, and shapes whose paint once
 // cost what the drawing holds rather than what shows: solids inserted 90,000 times on one spot
-// (each a fill of the whole view) or side by side, sub-pixel lines, lines far larger than the
+// (each nearly a fill of the whole view) or side by side, sub-pixel lines, lines far larger than the
 // view, and ten lines of text zoomed in 10^5 times.
 //
 // Each case reads its drawing once and times only the paint, onto a white picture.
@@ -12,7 +12,7 @@
 //   sample outline drawing, fitted                 1.1 ms        0.7 ms
 //   10,000 plain lines, fitted                     4.1 ms        2.6 - 3.0 ms
 //   the same zoomed in 1000 times                  2.6 ms        0.4 ms
-//   90,000 solids on one spot (276-byte file)      18.0 s        40 - 64 ms
+//   90,000 solids on one spot (a 207-byte file)    18.0 s        40 - 64 ms
 //   90,000 solids side by side, 3 px each          280 ms        220 ms
 //   90,000 sub-pixel lines                         25 ms         21 - 28 ms
 //   ten text lines at 10^5, about the 1st glyph    568 ms        1 - 47 ms (cold font caches)
