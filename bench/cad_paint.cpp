@@ -6,19 +6,21 @@
 //
 // Each case reads its drawing once and times only the paint, onto a white picture.
 //
-// Figures (the 8-core build machine under a load of 20, RelWithDebInfo; CPU time of one paint;
+// Figures (the 8-core build machine under a load of 12-20, RelWithDebInfo; CPU time of one paint;
 // "before": each primitive handed to the painter whole, wherever it lay and however small):
 //   drawing                                        before        now
-//   sample outline drawing, fitted                 1.1 ms        0.7 ms
-//   10,000 plain lines, fitted                     4.1 ms        2.6 - 3.0 ms
-//   the same zoomed in 1000 times                  2.6 ms        0.4 ms
-//   90,000 solids on one spot (a 207-byte file)    18.0 s        40 - 64 ms
-//   90,000 solids side by side, 3 px each          280 ms        220 ms
-//   90,000 sub-pixel lines                         25 ms         21 - 28 ms
-//   ten text lines at 10^5, about the 1st glyph    568 ms        1 - 47 ms (cold font caches)
-//                          about the 6th glyph     2.8 s         0.3 - 0.5 ms
-//                          beside the text         0.6 ms        0.3 - 0.4 ms
-//   ten text lines at 10^6, about the 1st glyph    1.7 ms        0.8 - 1.1 ms
+//   sample outline drawing, fitted                 1.1 ms        0.65 ms
+//   10,000 plain lines, fitted                     4.1 ms        2.5 ms
+//   the same zoomed in 1000 times                  2.6 ms        0.36 ms
+//   90,000 solids on one spot (a 207-byte file)    18.0 s        16 ms
+//   90,000 solids side by side, 3 px each          280 ms        186 ms
+//   90,000 sub-pixel lines                         25 ms         24 ms
+//   ten text lines at 10^5, about the 1st glyph    568 ms        1.3 ms
+//                          about the 6th glyph     2.8 s         0.3 ms
+//                          beside the text         0.6 ms        0.3 ms
+//   ten text lines at 10^6, about the 1st glyph    1.7 ms        0.8 ms
+//   ten text lines at 15, glyphs of 1000 pixels    -             1.2 ms
+// The first paint of a run also pays for loading the fonts (some 15 ms).
 // Instructions of one paint of the ordinary drawings (valgrind --tool=callgrind
 // --toggle-collect='cadimage::Drawing::Draw*'), stable whatever else the machine does:
 //   sample outline drawing, fitted                 10.59 M       10.54 M
@@ -102,6 +104,7 @@ void Paint(benchmark::State& state, const std::string& path, double zoom = 1, st
     }
     QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     const QRectF target = Target(*drawing, zoom, at);
+    picture.fill(Qt::white);  // its memory is in place before the clock runs
     for (auto _ : state) {
         picture.fill(Qt::white);
         QPainter painter(&picture);
@@ -190,6 +193,7 @@ BENCHMARK(BM_PaintTextZoomedIn)
     ->Args({1500, 100, 100000})
     ->Args({1000, -2000, 100000})
     ->Args({30, 175, 1000000})
+    ->Args({1500, 100, 15})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
