@@ -46,7 +46,7 @@ public:
         std::uint32_t handle = 0;
         platform::UserText failure;
     };
-    // The library's part of Open: asks for the drawing as often as this binding tries, and no more
+    // Open's call of the library: asks for the drawing as often as this binding tries, and no more
     // once `stop` is set. It uses nothing of this object but the library, which takes one call at a
     // time, so it may run on another thread while this object is left alone there.
     Reading Read(const std::string& path, const std::atomic<bool>* stop = nullptr) const;

@@ -51,7 +51,7 @@ bool Holds(const QRectF& outer, const QRectF& inner)
            inner.bottom() <= outer.bottom();
 }
 
-// The part of the segment a-b inside r (Liang-Barsky); false when none.
+// What lies of the segment a-b inside r (Liang-Barsky); false when nothing does.
 bool CutSegment(QPointF& a, QPointF& b, const QRectF& r)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
