@@ -145,15 +145,42 @@ bool CCADImage::Open(const std::string& path)
     openFailure_ = {};
     if (!library_)
         return false;
-    std::uint32_t handle = 0;
-    for (int attempt = 0; attempt < openAttempts_ && handle == 0; ++attempt)
-        handle = createCAD_(nullptr, path.c_str());
-    if (handle == 0) {
-        openFailure_ = LibraryReason();
+    return Adopt(Read(path));
+}
+
+CCADImage::Reading CCADImage::Read(const std::string& path, const std::atomic<bool>* stop) const
+{
+    Reading reading;
+    if (!library_)
+        return reading;
+    for (int attempt = 0; attempt < openAttempts_ && reading.handle == 0; ++attempt) {
+        if (stop && stop->load())
+            return reading;
+        reading.handle = createCAD_(nullptr, path.c_str());
+    }
+    if (reading.handle == 0)
+        reading.failure = LibraryReason();
+    return reading;
+}
+
+void CCADImage::Discard(const Reading& reading) const
+{
+    if (reading.handle != 0 && closeCAD_)
+        closeCAD_(reading.handle);
+}
+
+bool CCADImage::Adopt(Reading reading)
+{
+    Close();
+    openFailure_ = {};
+    if (!library_)
+        return false;
+    if (reading.handle == 0) {
+        openFailure_ = std::move(reading.failure);
         platform::ShowMessage(LgText(kGroup, "CAD文件读取失败！"));
         return false;
     }
-    drawing_ = handle;
+    drawing_ = reading.handle;
     std::int32_t units = 0;
     cadUnits_(drawing_, &units);
     unitCode_ = units;

@@ -6,6 +6,7 @@
 #include "platform/base/UserText.h"
 #include "platform/cad/CADImageApi.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,21 @@ public:
 
     bool Open(const std::string& path);
     void Close();
+
+    // What the library made of a drawing file: its handle, or 0 and the library's reason.
+    struct Reading {
+        std::uint32_t handle = 0;
+        platform::UserText failure;
+    };
+    // Open's call of the library: asks for the drawing as often as this binding tries, and no more
+    // once `stop` is set. It uses nothing of this object but the library, which takes one call at a
+    // time, so it may run on another thread while this object is left alone there.
+    Reading Read(const std::string& path, const std::atomic<bool>* stop = nullptr) const;
+    // The rest of Open, on the window's thread: the drawing read becomes the open one, with its unit
+    // and extents; a failed read says so to the user and is remembered as OpenFailure.
+    bool Adopt(Reading reading);
+    // Closes a drawing read that will not be adopted.
+    void Discard(const Reading& reading) const;
     bool IsOpen() const { return drawing_ != 0; }
     bool LibraryLoaded() const { return library_ != nullptr; }
     // Why the last Open failed, in the library's words (a message to translate); empty when it

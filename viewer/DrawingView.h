@@ -59,6 +59,12 @@ private:
     int remainder_ = 0;
 };
 
+// Zooms a view `delta / 4` steps in or out about (x, y) as CCADImage::Zoom does, but never in past
+// kMaxMagnification times the scale that fits the whole drawing into a view of that size: the view
+// then spans a thousandth of the drawing, finer than any outline's detail, and a paint stays cheap.
+inline constexpr double kMaxMagnification = 1000;
+void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int viewHeight);
+
 // Why the drawing at the path could not be opened (the library is missing, a DWG file, or the
 // library's reason: too large, too costly, incomplete, damaged), translated in the view's language
 // group.

@@ -1,5 +1,6 @@
 #include "viewer/TDrawloForm.h"
 
+#include "common/lang/MultiLanguage.h"
 #include "platform/base/Paths.h"
 #include "platform/gui/GuiDialogs.h"
 
@@ -128,6 +129,10 @@ void TDrawloForm::resizeEvent(QResizeEvent* event)
 void TDrawloForm::OpenDrawing(const std::string& path)
 {
     panFlag_ = 0;
+    if (reader_.Running()) {
+        nextPath_ = path;
+        return;
+    }
     if (path == currentPath_)
         return;
     if (!path.empty())
@@ -139,8 +144,20 @@ void TDrawloForm::OpenDrawing(const std::string& path)
             return;
         }
     }
-    if (cad_.Open(currentPath_)) {
-        failureText_.clear();
+    cad_.Close();
+    failureText_.clear();
+    SetToolButtonsEnabled(false);
+    readingText_ = platform::ToQ(LgText(kGroup, "正在读取图纸，请稍候……")) + "\n" + platform::ToQ(currentPath_);
+    pb1_->setCursor(Qt::WaitCursor);
+    pb1_->update();
+    reader_.Start(cad_, currentPath_, this, [this](CCADImage::Reading reading) { DrawingRead(std::move(reading)); });
+}
+
+void TDrawloForm::DrawingRead(CCADImage::Reading reading)
+{
+    readingText_.clear();
+    pb1_->unsetCursor();
+    if (cad_.Adopt(std::move(reading))) {
         SetToolButtonsEnabled(true);
         btnMove_->setChecked(true);
         btnFullClick();
@@ -148,8 +165,12 @@ void TDrawloForm::OpenDrawing(const std::string& path)
         // The binding has said that the file could not be read; the window says which file and why,
         // and stays usable: the close button works and another drawing can be opened.
         failureText_ = DescribeFailure(currentPath_);
-        SetToolButtonsEnabled(false);
         pb1_->update();
+    }
+    if (!nextPath_.empty()) {
+        const std::string next = std::move(nextPath_);
+        nextPath_.clear();
+        OpenDrawing(next);
     }
 }
 
@@ -163,14 +184,14 @@ void TDrawloForm::SetToolButtonsEnabled(bool enabled)
 
 void TDrawloForm::ZoomAtPoint(bool zoomIn, int x, int y)
 {
-    cad_.Zoom(zoomIn ? kWheelZoom : -kWheelZoom, x, y);
+    ZoomWithinLimit(cad_, zoomIn ? kWheelZoom : -kWheelZoom, x, y, pb1_->width(), pb1_->height());
     pb1_->update();
 }
 
 void TDrawloForm::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    if (currentPath_.empty())
+    if (currentPath_.empty() || Reading())
         return;
     // One zoom per notch; a fine-grained wheel adds up its small turns to notches.
     const int notches = wheel_.Add(event->angleDelta().y());
@@ -187,13 +208,15 @@ void TDrawloForm::btnFullClick()
 
 void TDrawloForm::btnUpClick()
 {
-    cad_.Zoom(kButtonZoom, pb1_->width() / 2, pb1_->height() / 2);
+    ZoomWithinLimit(cad_, kButtonZoom, pb1_->width() / 2, pb1_->height() / 2, pb1_->width(),
+                    pb1_->height());
     pb1_->update();
 }
 
 void TDrawloForm::btnDownClick()
 {
-    cad_.Zoom(-kButtonZoom, pb1_->width() / 2, pb1_->height() / 2);
+    ZoomWithinLimit(cad_, -kButtonZoom, pb1_->width() / 2, pb1_->height() / 2, pb1_->width(),
+                    pb1_->height());
     pb1_->update();
 }
 
@@ -207,11 +230,16 @@ void TDrawloForm::pb1Paint(QPainter& painter)
         cad_.Draw(&painter);
         return;
     }
-    if (!failureText_.isEmpty()) {
-        painter.setPen(QColor(0x40, 0x40, 0x40));
-        painter.drawText(pb1_->rect().adjusted(20, kToolButtonHeight + 20, -20, -20),
-                         Qt::AlignCenter | Qt::TextWordWrap, failureText_);
-    }
+    PaintMessage(painter, Reading() ? readingText_ : failureText_);
+}
+
+void TDrawloForm::PaintMessage(QPainter& painter, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.drawText(pb1_->rect().adjusted(20, kToolButtonHeight + 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                     text);
 }
 
 void TDrawloForm::pb1MouseDown()

@@ -1,9 +1,11 @@
 #pragma once
 // Drawlo's one window: a borderless, maximised view of one outline drawing with pan, fit, zoom in,
 // zoom out, wheel zoom and a close button. The drawing named on the command line opens at the
-// first resize, which comes when the maximised window is shown.
+// first resize, which comes when the maximised window is shown. A drawing is read on a thread of
+// its own: meanwhile the window is painted with a message and a wait cursor, and can be closed.
 #include "cad/CadLibraryBinding.h"
 #include "common/forms/LgForm.h"
+#include "viewer/DrawingReadThread.h"
 #include "viewer/DrawingView.h"
 
 #include <QString>
@@ -28,6 +30,8 @@ public:
     void ShowMaximised();
     // The drawing to open at the next resize (the command line's first argument).
     void SetPendingPath(std::string path) { pendingPath_ = std::move(path); }
+    // Starts reading the drawing (the one beside the program when the file does not exist); asked
+    // while another is read, it follows once that one is done.
     void OpenDrawing(const std::string& path);
     // Three zoom steps in or out about a point of the paint box.
     void ZoomAtPoint(bool zoomIn, int x, int y);
@@ -38,6 +42,9 @@ public:
     const CCADImage& Cad() const { return cad_; }
     // Why the last drawing could not be opened, as the window shows it; empty while none failed.
     const QString& FailureText() const { return failureText_; }
+    // True while a drawing is read; the window then shows ReadingText.
+    bool Reading() const { return reader_.Running(); }
+    const QString& ReadingText() const { return readingText_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +55,8 @@ private:
     void PlacePanels();
     void SetToolButtonsEnabled(bool enabled);
     QString DescribeFailure(const std::string& path) const;
+    void DrawingRead(CCADImage::Reading reading);
+    void PaintMessage(QPainter& painter, const QString& text);
 
     void btnFullClick();
     void btnUpClick();
@@ -66,6 +75,10 @@ private:
     DrawingPanTracker pan_;
     WheelNotches wheel_;
     QString failureText_;
+    QString readingText_;
+    std::string nextPath_;     // asked for while another drawing was read
+    // After the binding: a read under way ends before the library is unloaded.
+    DrawingReadThread reader_;
 
     DrawingPaintBox* pb1_ = nullptr;
     QFrame* panel1_ = nullptr;

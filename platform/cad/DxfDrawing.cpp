@@ -6,6 +6,7 @@
 #include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfModelReader.h"
+#include "platform/cad/DxfPainter.h"
 #include "platform/cad/DxfPrimitiveBuilder.h"
 #include "platform/cad/DxfScan.h"
 
@@ -165,74 +166,6 @@ void Drawing::Draw(QPainter& painter, const QRectF& target) const
     const double ox = target.left() + (target.width() - ew * s) / 2 - extents_.left() * s;
     const double oy = target.top() + (target.height() - eh * s) / 2 + extents_.bottom() * s;
     const QTransform dev(s, 0, 0, -s, ox, oy);
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setBrush(Qt::NoBrush);
-    const QTransform base = painter.transform();
-    for (const Primitive& p : primitives_) {
-        switch (p.type) {
-        case Primitive::Type::Stroke: {
-            QPen pen(p.color, 0);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(pen);
-            if (p.points.size() == 1) {
-                painter.drawPoint(dev.map(p.points[0]));
-                break;
-            }
-            QPolygonF poly;
-            poly.reserve(static_cast<qsizetype>(p.points.size()));
-            for (const QPointF& q : p.points)
-                poly.append(dev.map(q));
-            painter.drawPolyline(poly);
-            break;
-        }
-        case Primitive::Type::Fill:
-            painter.setPen(QPen(p.color, 0));
-            painter.setBrush(p.color);
-            painter.drawPath(dev.map(p.path));
-            painter.setBrush(Qt::NoBrush);
-            break;
-        case Primitive::Type::Hatch: {
-            const QPainterPath area = dev.map(p.path);
-            const double spacing = p.hatchSpacing * s;
-            painter.save();
-            painter.setClipPath(area, Qt::IntersectClip);
-            const QRectF box = area.boundingRect();
-            if (spacing < 2.0) {
-                QColor c = p.color;
-                c.setAlphaF(0.35f);
-                painter.fillRect(box, c);
-            } else {
-                painter.setPen(QPen(p.color, 0));
-                const QPointF c = box.center();
-                const double r = std::hypot(box.width(), box.height()) / 2 + spacing;
-                const double a = -p.hatchAngle * kPi / 180;  // device y points down
-                const QPointF dir(std::cos(a), std::sin(a)), normal(-dir.y(), dir.x());
-                const int count = std::min(4000, static_cast<int>(r / spacing));
-                for (int i = -count; i <= count; ++i) {
-                    const QPointF mid = c + normal * (i * spacing);
-                    painter.drawLine(mid - dir * r, mid + dir * r);
-                }
-            }
-            painter.restore();
-            break;
-        }
-        case Primitive::Type::Text: {
-            const QTransform toDevice = p.textToDrawing * dev;
-            if (std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels < 1.0)
-                break;  // smaller than a pixel: nothing to read
-            painter.setTransform(toDevice * base);
-            painter.setFont(p.font);
-            painter.setPen(p.color);
-            painter.drawText(QPointF(0, 0), p.text);
-            painter.setTransform(base);
-            break;
-        }
-        }
-    }
-    painter.restore();
+    PaintPrimitives(painter, primitives_, dev);
 }
 } // namespace cadimage

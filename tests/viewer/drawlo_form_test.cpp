@@ -57,7 +57,15 @@ protected:
         form->resize(1000, 700);
         form->show();
         QApplication::processEvents();
+        WaitForTheDrawing(*form);
         return form;
+    }
+    // The window reads a drawing on a thread of its own and takes it when the read is done.
+    static void WaitForTheDrawing(TDrawloForm& form)
+    {
+        for (int i = 0; i < 100000 && form.Reading(); ++i)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_FALSE(form.Reading());
     }
 
     static QToolButton* Button(TDrawloForm& form, const char* name)
@@ -185,6 +193,7 @@ TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
 
         // Another drawing still opens in the same window, and the tools come back.
         form->OpenDrawing(kOtherDxf);
+        WaitForTheDrawing(*form);
         EXPECT_TRUE(form->Cad().IsOpen());
         EXPECT_TRUE(form->FailureText().isEmpty());
         EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
@@ -300,6 +309,7 @@ TEST_F(DrawloForm, AMissingLibraryIsReportedAndOpeningExplainsIt)
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "CADImage.dll not loaded!");
     form.OpenDrawing(kSampleDxf);
+    WaitForTheDrawing(form);
     EXPECT_FALSE(form.Cad().IsOpen());
     EXPECT_THAT(form.FailureText().toStdString(), ::testing::HasSubstr(kSampleDxf));
     EXPECT_THAT(ToolStates(form), ::testing::Each(false));

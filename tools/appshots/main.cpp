@@ -51,6 +51,21 @@ void Drawlo(const std::string& folder, const char* prefix)
         Shoot((std::string(prefix) + "drawlo-zoomed").c_str());
     }
     {
+        // A large drawing while it is read: the window says so over a wait cursor.
+        const std::string large = QDir::tempPath().toStdString() + "/appshots lines.dxf";
+        std::string lines;
+        for (int i = 0; i < 200000; ++i)
+            lines += dxftest::WrittenLine(i);
+        dxftest::Dxf drawing;
+        drawing.entities = lines;
+        platform::WriteFileAtomically(large, drawing.Text());
+        TDrawloForm form;
+        form.SetPendingPath(large);
+        form.ShowMaximised();
+        Shoot((std::string(prefix) + "drawlo-reading").c_str());
+        platform::DeleteFile(large);
+    }
+    {
         // A drawing that does not exist: the default drawing beside the viewer.
         TDrawloForm form;
         form.SetPendingPath(folder + "lib/dwg/no such drawing.dxf");

@@ -1,15 +1,22 @@
 // A stand-in for the CAD drawing library with the same entry points: it counts every call,
-// fails to open as often as a test tells it, and keeps the last draw record it was given.
+// fails to open as often as a test tells it, keeps the last draw record it was given, and holds an
+// opening call until the test lets it go (to look at a window while it reads).
 // Tests reach its state through "FakeCadControl" after loading it themselves.
 #include "platform/cad/CADImageApi.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 FakeCadState state;
+std::mutex holdLock;
+std::condition_variable holdChanged;
+bool holding = false;
+int held = 0;  // opening calls waiting now
 
 void Log(char c)
 {
@@ -21,8 +28,30 @@ void Log(char c)
 
 FAKE_EXPORT FakeCadState* FakeCadControl() { return &state; }
 
+FAKE_EXPORT void FakeCadHoldOpening(int hold)
+{
+    {
+        std::lock_guard<std::mutex> guard(holdLock);
+        holding = hold != 0;
+    }
+    holdChanged.notify_all();
+}
+
+FAKE_EXPORT void FakeCadAwaitHeldOpening()
+{
+    std::unique_lock<std::mutex> guard(holdLock);
+    holdChanged.wait(guard, [] { return held > 0; });
+}
+
 FAKE_EXPORT std::uint32_t CreateCAD(void*, const char* path)
 {
+    {
+        std::unique_lock<std::mutex> guard(holdLock);
+        ++held;
+        holdChanged.notify_all();
+        holdChanged.wait(guard, [] { return !holding; });
+        --held;
+    }
     ++state.createCalls; Log('O');
     std::strncpy(state.lastPath, path ? path : "", sizeof(state.lastPath) - 1);
     if (state.failCreates < 0 || state.createCalls <= state.failCreates)

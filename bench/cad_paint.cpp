@@ -1,0 +1,200 @@
+// Painting drawings with the CAD library at 1600 x 1000 pixels: the sample outline drawing and a
+// plain drawing of 10,000 lines fitted, as a viewer first shows them, and shapes whose paint once
+// cost what the drawing holds rather than what shows: solids inserted 90,000 times on one spot
+// (each nearly a fill of the whole view) or side by side, sub-pixel lines, lines far larger than the
+// view, and ten lines of text zoomed in 10^5 times.
+//
+// Each case reads its drawing once and times only the paint, onto a white picture.
+//
+// Figures (the 8-core build machine under a load of 12-20, RelWithDebInfo; CPU time of one paint;
+// "before": each primitive handed to the painter whole, wherever it lay and however small):
+//   drawing                                        before        now
+//   sample outline drawing, fitted                 1.1 ms        0.65 ms
+//   10,000 plain lines, fitted                     4.1 ms        2.5 ms
+//   the same zoomed in 1000 times                  2.6 ms        0.36 ms
+//   90,000 solids on one spot (a 207-byte file)    18.0 s        16 ms
+//   90,000 solids side by side, 3 px each          280 ms        186 ms
+//   90,000 sub-pixel lines                         25 ms         24 ms
+//   ten text lines at 10^5, about the 1st glyph    568 ms        1.3 ms
+//                          about the 6th glyph     2.8 s         0.3 ms
+//                          beside the text         0.6 ms        0.3 ms
+//   ten text lines at 10^6, about the 1st glyph    1.7 ms        0.8 ms
+//   ten text lines at 15, glyphs of 1000 pixels    -             1.2 ms
+// The first paint of a run also pays for loading the fonts (some 15 ms).
+// Instructions of one paint of the ordinary drawings (valgrind --tool=callgrind
+// --toggle-collect='cadimage::Drawing::Draw*'), stable whatever else the machine does:
+//   sample outline drawing, fitted                 10.59 M       10.54 M
+//   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
+#include "platform/cad/DxfDrawing.h"
+#include "platform/base/SafeFile.h"
+#include "tests/platform/cad/DxfFixture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Text metrics need a GUI application, as in the programs.
+void App()
+{
+    static int argc = 1;
+    static char name[] = "bench_cad_paint";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+using dxftest::Line;
+using dxftest::Num;
+using dxftest::P;
+using dxftest::WrittenLine;
+
+constexpr int kViewWidth = 1600;
+constexpr int kViewHeight = 1000;
+
+std::string WriteDrawing(const std::string& name, const std::string& text)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "norvo_bench_cad_paint";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    platform::WriteFileAtomically(path, text);
+    return path;
+}
+
+std::unique_ptr<cadimage::Drawing> Read(const std::string& path)
+{
+    App();
+    platform::UserText error;
+    return cadimage::Drawing::Load(path, {}, error);
+}
+
+// The rectangle the drawing's extents are scaled into: fitted into the view with the viewer's
+// margin, then magnified `zoom` times about the view's centre, or about the drawing's point `at`
+// when one is given (it comes to the view's centre).
+QRectF Target(const cadimage::Drawing& d, double zoom, std::optional<QPointF> at = {})
+{
+    const QRectF e = d.Extents();
+    const double s = 0.95 * std::min(e.width() > 0 ? kViewWidth / e.width() : 1e300,
+                                     e.height() > 0 ? kViewHeight / e.height() : 1e300) * zoom;
+    const QPointF middle = at.value_or(e.center());
+    // The drawing's point `middle` lands on the view's centre; y runs down on the view.
+    const double left = kViewWidth / 2.0 - (middle.x() - e.left()) * s;
+    const double top = kViewHeight / 2.0 - (e.bottom() - middle.y()) * s;
+    return QRectF(left, top, std::max(e.width() * s, 1.0), std::max(e.height() * s, 1.0));
+}
+
+void Paint(benchmark::State& state, const std::string& path, double zoom = 1, std::optional<QPointF> at = {})
+{
+    const auto drawing = Read(path);
+    if (!drawing) {
+        state.SkipWithError("the drawing did not open");
+        return;
+    }
+    QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    const QRectF target = Target(*drawing, zoom, at);
+    picture.fill(Qt::white);  // its memory is in place before the clock runs
+    for (auto _ : state) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        drawing->Draw(painter, target);
+    }
+    state.counters["primitives"] = static_cast<double>(drawing->Primitives().size());
+}
+
+std::string Drawing(const std::string& blocks, const std::string& entities)
+{
+    return P(0, "SECTION") + P(2, "BLOCKS") + blocks + P(0, "ENDSEC") + P(0, "SECTION") + P(2, "ENTITIES") +
+           entities + P(0, "ENDSEC") + P(0, "EOF");
+}
+std::string Block(const std::string& name, const std::string& content)
+{
+    return P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + P(10, "0") + P(20, "0") + content + P(0, "ENDBLK");
+}
+// The block inserted in a grid of columns x rows, `spacing` apart (0: all on one spot).
+std::string Grid(const std::string& block, int columns, int rows, double spacing)
+{
+    return P(0, "INSERT") + P(8, "0") + P(2, block) + P(10, "0") + P(20, "0") + P(70, std::to_string(columns)) +
+           P(71, std::to_string(rows)) + P(44, Num(spacing)) + P(45, Num(spacing));
+}
+std::string Solid(double size)
+{
+    return P(0, "SOLID") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, Num(size)) + P(21, "0") + P(12, "0") +
+           P(22, Num(size)) + P(13, Num(size)) + P(23, Num(size));
+}
+
+void BM_PaintSampleDrawing(benchmark::State& state)
+{
+    Paint(state, std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf");
+}
+BENCHMARK(BM_PaintSampleDrawing)->Unit(benchmark::kMillisecond);
+
+std::string TenThousandLines()
+{
+    std::string entities;
+    for (int i = 0; i < 10000; ++i)
+        entities += WrittenLine(i);
+    return WriteDrawing("lines10000.dxf", Drawing("", entities));
+}
+
+void BM_PaintTenThousandLines(benchmark::State& state) { Paint(state, TenThousandLines()); }
+BENCHMARK(BM_PaintTenThousandLines)->Unit(benchmark::kMillisecond);
+
+// The same lines zoomed in 1000 times about the middle: most lie outside the view, the few inside
+// run far past it.
+void BM_PaintTenThousandLinesZoomedIn(benchmark::State& state) { Paint(state, TenThousandLines(), 1000); }
+BENCHMARK(BM_PaintTenThousandLinesZoomedIn)->Unit(benchmark::kMillisecond);
+
+// A solid inserted 300 x 300 times on one spot: each of the 90,000 fills the whole view.
+void BM_PaintSolidsOnOneSpot(benchmark::State& state)
+{
+    Paint(state, WriteDrawing("solids-one-spot.dxf", Drawing(Block("S", Solid(1)), Grid("S", 300, 300, 0))));
+}
+BENCHMARK(BM_PaintSolidsOnOneSpot)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same solids side by side, a few pixels each.
+void BM_PaintSolidsSideBySide(benchmark::State& state)
+{
+    Paint(state, WriteDrawing("solids-grid.dxf", Drawing(Block("S", Solid(1)), Grid("S", 300, 300, 1))));
+}
+BENCHMARK(BM_PaintSolidsSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 90,000 lines each a hundredth of a pixel long, side by side.
+void BM_PaintSubPixelLines(benchmark::State& state)
+{
+    Paint(state, WriteDrawing("sub-pixel.dxf", Drawing(Block("L", Line("0", 0, 0, 0.002, 0.001)), Grid("L", 300, 300, 1))));
+}
+BENCHMARK(BM_PaintSubPixelLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ten lines of text, zoomed in 10^5 and 10^6 times about a point of the first line's first glyph,
+// of its sixth, and beside the text.
+void BM_PaintTextZoomedIn(benchmark::State& state)
+{
+    std::string entities;
+    for (int i = 0; i < 10; ++i)
+        entities += P(0, "TEXT") + P(8, "0") + P(10, "0") + P(20, Num(-i * 5.0)) + P(40, "3.5") +
+                    P(1, "OUTLINE DRAWING OF THE FAN, LINE " + std::to_string(i) + ": ALL SIZES IN MM");
+    const double x = state.range(0) / 100.0, y = state.range(1) / 100.0;
+    Paint(state, WriteDrawing("text.dxf", Drawing("", entities)), static_cast<double>(state.range(2)), QPointF(x, y));
+}
+BENCHMARK(BM_PaintTextZoomedIn)
+    ->Args({30, 175, 100000})
+    ->Args({1500, 100, 100000})
+    ->Args({1000, -2000, 100000})
+    ->Args({30, 175, 1000000})
+    ->Args({1500, 100, 15})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace

@@ -1,0 +1,553 @@
+#include "platform/cad/DxfPainter.h"
+
+#include "platform/cad/DxfFonts.h"
+#include "platform/cad/DxfGeometry.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+
+namespace cadimage {
+
+namespace {
+
+// Room around the visible area into which long shapes are cut: a cut edge and its antialiased
+// fringe lie outside what shows.
+constexpr double kMargin = 2;
+// Above this glyph height (pixels) a text line is filled from its glyph outlines, each cut to the
+// view, instead of handing the painter glyphs thousands of pixels tall.
+constexpr double kLargeGlyphPixels = 1024;
+// Pattern lines of one hatch, at most, on each side of its middle.
+constexpr int kMaxHatchLines = 4000;
+// Points of a polyline closer than this (pixels) to the last one kept draw nothing of their own.
+constexpr double kSamePoint = 0.125;
+// Where nothing bounds the painter (a picture records whatever it is given), shapes are still cut
+// to a square this large, so the painter never gets coordinates far beyond any device.
+constexpr double kUnbounded = 1e7;
+
+bool Finite(const QRectF& r) { return cadimage::Finite(r.topLeft()) && cadimage::Finite(r.bottomRight()); }
+
+// Closed-rectangle overlap; QRectF::intersects leaves out boxes of no width, which lines have.
+bool Meets(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool Holds(const QRectF& r, QPointF p)
+{
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+
+bool Holds(const QRectF& outer, const QRectF& inner)
+{
+    return outer.left() <= inner.left() && inner.right() <= outer.right() && outer.top() <= inner.top() &&
+           inner.bottom() <= outer.bottom();
+}
+
+// What lies of the segment a-b inside r (Liang-Barsky); false when nothing does.
+bool CutSegment(QPointF& a, QPointF& b, const QRectF& r)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return false;
+    double t0 = 0, t1 = 1;
+    const auto side = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!side(-dx, a.x() - r.left()) || !side(dx, r.right() - a.x()) || !side(-dy, a.y() - r.top()) ||
+        !side(dy, r.bottom() - a.y()))
+        return false;
+    const QPointF from = a;
+    if (t1 < 1)
+        b = from + QPointF(dx * t1, dy * t1);
+    if (t0 > 0)
+        a = from + QPointF(dx * t0, dy * t0);
+    return true;
+}
+
+// The polygon cut to r (Sutherland-Hodgman). Where the polygon leaves r its outline runs along
+// r's edge; filled, it covers exactly the polygon's points inside r, by either fill rule.
+QPolygonF CutPolygon(const QPolygonF& polygon, const QRectF& r)
+{
+    QPolygonF in = polygon, out;
+    for (int edge = 0; edge < 4 && !in.isEmpty(); ++edge) {
+        const auto inside = [&](const QPointF& p) {
+            switch (edge) {
+            case 0: return p.x() >= r.left();
+            case 1: return p.x() <= r.right();
+            case 2: return p.y() >= r.top();
+            default: return p.y() <= r.bottom();
+            }
+        };
+        const auto crossing = [&](const QPointF& p, const QPointF& q) {
+            const double bound = edge == 0 ? r.left() : edge == 1 ? r.right() : edge == 2 ? r.top() : r.bottom();
+            const bool vertical = edge < 2;
+            const double pv = vertical ? p.x() : p.y(), qv = vertical ? q.x() : q.y();
+            const double t = (bound - pv) / (qv - pv);
+            const QPointF at = p + (q - p) * t;
+            return vertical ? QPointF(bound, at.y()) : QPointF(at.x(), bound);
+        };
+        out.clear();
+        const qsizetype n = in.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF& cur = in[i];
+            const QPointF& prev = in[(i + n - 1) % n];
+            const bool curIn = inside(cur), prevIn = inside(prev);
+            if (curIn != prevIn)
+                out.append(crossing(prev, cur));
+            if (curIn)
+                out.append(cur);
+        }
+        std::swap(in, out);
+    }
+    return in;
+}
+
+// Whether a point lies inside the polygons by the fill rule.
+bool Inside(const QList<QPolygonF>& polygons, QPointF p, Qt::FillRule rule)
+{
+    int winding = 0, crossings = 0;
+    for (const QPolygonF& poly : polygons)
+        for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
+            const QPointF& a = poly[i];
+            const QPointF& b = poly[(i + 1) % n];
+            if ((a.y() <= p.y()) == (b.y() <= p.y()))
+                continue;
+            const double x = a.x() + (p.y() - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
+            if (x > p.x()) {
+                ++crossings;
+                winding += b.y() > a.y() ? 1 : -1;
+            }
+        }
+    return rule == Qt::WindingFill ? winding != 0 : (crossings % 2) != 0;
+}
+
+// A 64-bit digest of what a shape hands the painter: its kind, colour and points to 1/64 pixel.
+class Digest {
+public:
+    void Add(std::uint64_t v)
+    {
+        h_ ^= v + 0x9E3779B97F4A7C15ull + (h_ << 6) + (h_ >> 2);
+        h_ = (h_ ^ (h_ >> 31)) * 0xBF58476D1CE4E5B9ull;
+    }
+    // Coordinates handed over lie within the view, so their 64ths fit.
+    void Add(double v) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v * 64))); }
+    // Any number, by its bits.
+    void AddExactly(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
+    void Add(const QPointF& p)
+    {
+        Add(p.x());
+        Add(p.y());
+    }
+    void Add(const QColor& c) { Add(static_cast<std::uint64_t>(c.rgba())); }
+    std::uint64_t Value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0x84222325CBF29CE4ull;
+};
+
+// The painter's coordinates that reach its device, within its clip.
+QRectF VisibleArea(QPainter& painter)
+{
+    const QRectF unbounded(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+    QRectF area = unbounded;
+    const QPaintDevice* device = painter.device();
+    if (device && device->devType() != QInternal::Picture) {
+        // In pixels of the device, which for a picture of a high pixel ratio are more than the
+        // painter's own: what shows lies within either way.
+        const QSizeF size(device->width(), device->height());
+        bool invertible = false;
+        const QTransform back = painter.combinedTransform().inverted(&invertible);
+        if (!invertible)
+            return {};
+        if (size.width() > 0 && size.height() > 0)
+            area = back.mapRect(QRectF(QPointF(0, 0), size));
+    }
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area & unbounded;
+}
+
+class Painter {
+public:
+    Painter(QPainter& painter, const QTransform& toDevice)
+        : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)),
+          view_(area_.adjusted(-kMargin, -kMargin, kMargin, kMargin)), base_(painter.transform()),
+          scale_(std::sqrt(std::fabs(toDevice.determinant())))
+    {
+    }
+
+    void Paint(const std::vector<Primitive>& primitives)
+    {
+        if (area_.isEmpty())
+            return;
+        // What lies under an opaque area covering the whole view never shows.
+        std::size_t first = 0;
+        for (std::size_t i = primitives.size(); i-- > 0;)
+            if (Covers(primitives[i])) {
+                first = i;
+                painter_.fillRect(view_, primitives[i].color);
+                ++first;
+                break;
+            }
+        for (std::size_t i = first; i < primitives.size(); ++i) {
+            const Primitive& p = primitives[i];
+            switch (p.type) {
+            case Primitive::Type::Stroke: Stroke(p); break;
+            case Primitive::Type::Fill: Fill(p); break;
+            case Primitive::Type::Hatch: Hatch(p); break;
+            case Primitive::Type::Text: Text(p); break;
+            }
+        }
+    }
+
+private:
+    QRectF AreaBox(const Primitive& p) const
+    {
+        const QRectF box = dev_.mapRect(p.path.boundingRect());
+        return Finite(box) ? box : QRectF();
+    }
+
+    // An area's outline in the painter's coordinates, cut to the view where it reaches past it.
+    QList<QPolygonF> Outline(const QPainterPath& path, const QTransform& toDevice, const QRectF& box) const
+    {
+        QList<QPolygonF> polygons = path.toSubpathPolygons(toDevice);
+        if (Holds(view_, box))
+            return polygons;
+        QList<QPolygonF> cut;
+        for (const QPolygonF& poly : polygons) {
+            QPolygonF inside = CutPolygon(poly, view_);
+            if (inside.size() >= 3)
+                cut.append(std::move(inside));
+        }
+        return cut;
+    }
+
+    static QPainterPath PathOf(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+    {
+        QPainterPath path;
+        path.setFillRule(rule);
+        for (const QPolygonF& poly : polygons) {
+            path.addPolygon(poly);
+            path.closeSubpath();
+        }
+        return path;
+    }
+
+    // An opaque area over all of the view: no edge of it crosses the view and the view lies inside.
+    bool Covers(const Primitive& p) const
+    {
+        if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
+            return false;
+        const QRectF need = area_.adjusted(-1, -1, 1, 1);
+        if (!Holds(AreaBox(p), need))
+            return false;
+        const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
+        for (const QPolygonF& poly : polygons)
+            for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
+                QPointF a = poly[i], b = poly[(i + 1) % n];
+                if (CutSegment(a, b, need))
+                    return false;
+            }
+        return Inside(polygons, need.center(), p.path.fillRule());
+    }
+
+    // True the first time a shape is met; an identical one after it paints the same pixels again.
+    bool FirstTime(const Digest& d) { return painted_.insert(d.Value()).second; }
+
+    // Something smaller than a pixel: at most that pixel, once.
+    void Dot(QPointF at, const QColor& color)
+    {
+        if (!area_.contains(at))
+            return;
+        const double px = std::floor(at.x()), py = std::floor(at.y());
+        const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
+        const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
+        if (!dotted_.insert((column << 32) ^ row).second)
+            return;
+        painter_.fillRect(QRectF(px, py, 1, 1), color);
+    }
+
+    void Stroke(const Primitive& p)
+    {
+        points_.clear();
+        double minx = 0, miny = 0, maxx = 0, maxy = 0;
+        for (const QPointF& q : p.points) {
+            const QPointF d = dev_.map(q);
+            if (!cadimage::Finite(d))
+                continue;
+            if (points_.empty()) {
+                minx = maxx = d.x();
+                miny = maxy = d.y();
+            } else {
+                minx = std::min(minx, d.x());
+                maxx = std::max(maxx, d.x());
+                miny = std::min(miny, d.y());
+                maxy = std::max(maxy, d.y());
+            }
+            points_.push_back(d);
+        }
+        if (points_.empty())
+            return;
+        const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+        if (!Meets(box, view_))
+            return;
+        if (box.width() < 1 && box.height() < 1) {
+            Dot(box.center(), p.color);
+            return;
+        }
+        CutRuns();
+        Digest d;
+        d.Add(std::uint64_t{1});
+        d.Add(p.color);
+        for (const QPolygonF& run : runs_) {
+            d.Add(static_cast<std::uint64_t>(run.size()));
+            for (const QPointF& q : run)
+                d.Add(q);
+        }
+        if (runs_.empty() || !FirstTime(d))
+            return;
+        QPen pen(p.color, 0);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter_.setPen(pen);
+        for (const QPolygonF& run : runs_) {
+            if (run.size() == 1)
+                painter_.drawPoint(run[0]);
+            else
+                painter_.drawPolyline(run);
+        }
+    }
+
+    // The polyline in points_ as the runs of it inside the view, its sub-pixel steps merged.
+    void CutRuns()
+    {
+        runs_.clear();
+        QPolygonF run;
+        bool pending = false;  // the last point was merged into the one before it
+        QPointF last;
+        const auto end = [&] {
+            if (pending)
+                run.append(last);
+            pending = false;
+            if (!run.isEmpty())
+                runs_.append(std::move(run));
+            run = QPolygonF();
+        };
+        const auto add = [&](const QPointF& q) {
+            if (!run.isEmpty() && std::fabs(q.x() - run.back().x()) < kSamePoint &&
+                std::fabs(q.y() - run.back().y()) < kSamePoint) {
+                pending = true;
+                last = q;
+                return;
+            }
+            run.append(q);
+            pending = false;
+        };
+        bool bInside = Holds(view_, points_[0]);
+        for (std::size_t i = 1; i < points_.size(); ++i) {
+            QPointF a = points_[i - 1], b = points_[i];
+            const bool aInside = bInside;
+            bInside = Holds(view_, b);
+            if (!(aInside && bInside) && !CutSegment(a, b, view_)) {
+                end();
+                continue;
+            }
+            if (!aInside)
+                end();
+            if (run.isEmpty())
+                run.append(a);
+            add(b);
+            if (!bInside)
+                end();
+        }
+        end();
+    }
+
+    void Fill(const Primitive& p)
+    {
+        const QRectF box = AreaBox(p);
+        if (box.isNull() || !Meets(box, view_))
+            return;
+        if (box.width() < 1 && box.height() < 1) {
+            Dot(box.center(), p.color);
+            return;
+        }
+        const QList<QPolygonF> polygons = Outline(p.path, dev_, box);
+        if (polygons.isEmpty())
+            return;
+        Digest d;
+        d.Add(std::uint64_t{2});
+        d.Add(p.color);
+        d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
+        for (const QPolygonF& poly : polygons) {
+            d.Add(static_cast<std::uint64_t>(poly.size()));
+            for (const QPointF& q : poly)
+                d.Add(q);
+        }
+        if (!FirstTime(d))
+            return;
+        painter_.setPen(QPen(p.color, 0));
+        painter_.setBrush(p.color);
+        if (polygons.size() == 1)
+            painter_.drawPolygon(polygons.front(), p.path.fillRule());
+        else
+            painter_.drawPath(PathOf(polygons, p.path.fillRule()));
+        painter_.setBrush(Qt::NoBrush);
+    }
+
+    void Hatch(const Primitive& p)
+    {
+        const QRectF box = AreaBox(p);
+        if (box.isNull() || !Meets(box, view_))
+            return;
+        if (box.width() < 1 && box.height() < 1) {
+            Dot(box.center(), p.color);
+            return;
+        }
+        const QList<QPolygonF> polygons = Outline(p.path, dev_, box);
+        if (polygons.isEmpty())
+            return;
+        const double spacing = p.hatchSpacing * scale_;
+        Digest d;
+        d.Add(std::uint64_t{3});
+        d.Add(p.color);
+        d.AddExactly(spacing);
+        d.AddExactly(p.hatchAngle);
+        for (const QPolygonF& poly : polygons) {
+            d.Add(static_cast<std::uint64_t>(poly.size()));
+            for (const QPointF& q : poly)
+                d.Add(q);
+        }
+        if (!FirstTime(d))
+            return;
+        const QRectF visible = box & view_;
+        painter_.save();
+        painter_.setClipPath(PathOf(polygons, p.path.fillRule()), Qt::IntersectClip);
+        if (!(spacing >= 2.0)) {
+            QColor c = p.color;
+            c.setAlphaF(0.35f);
+            painter_.fillRect(visible, c);
+        } else {
+            PatternLines(p, box.center(), visible, spacing);
+        }
+        painter_.restore();
+    }
+
+    // The lines of a hatch pattern through its middle `c`, `spacing` apart, where they cross `visible`.
+    void PatternLines(const Primitive& p, QPointF c, const QRectF& visible, double spacing)
+    {
+        if (!std::isfinite(spacing) || !std::isfinite(p.hatchAngle))
+            return;
+        painter_.setPen(QPen(p.color, 0));
+        const double a = -p.hatchAngle * kPi / 180;  // device y points down
+        const QPointF dir(std::cos(a), std::sin(a)), normal(-dir.y(), dir.x());
+        double lo = 0, hi = 0;
+        bool first = true;
+        for (const QPointF& corner : {visible.topLeft(), visible.topRight(), visible.bottomLeft(), visible.bottomRight()}) {
+            const QPointF v = corner - c;
+            const double t = v.x() * normal.x() + v.y() * normal.y();
+            lo = first ? t : std::min(lo, t);
+            hi = first ? t : std::max(hi, t);
+            first = false;
+        }
+        const double from = std::max(std::ceil(lo / spacing), -static_cast<double>(kMaxHatchLines));
+        const double to = std::min(std::floor(hi / spacing), static_cast<double>(kMaxHatchLines));
+        const double half = std::hypot(visible.width(), visible.height()) / 2 + spacing;
+        const QPointF mid = visible.center();
+        for (double i = from; i <= to; ++i) {
+            QPointF at = c + normal * (i * spacing);
+            const QPointF v = mid - at;
+            at += dir * (v.x() * dir.x() + v.y() * dir.y());
+            painter_.drawLine(at - dir * half, at + dir * half);
+        }
+    }
+
+    void Text(const Primitive& p)
+    {
+        const QTransform toDevice = p.textToDrawing * dev_;
+        const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
+        if (!(glyph >= 1.0) || !std::isfinite(glyph))
+            return;  // smaller than a pixel: nothing to read
+        const QRectF box = toDevice.mapRect(p.textBox);
+        if (!Finite(box) || !Meets(box, view_))
+            return;
+        if (glyph > kLargeGlyphPixels) {
+            LargeText(p, toDevice);
+            return;
+        }
+        painter_.setTransform(toDevice * base_);
+        painter_.setFont(p.font);
+        painter_.setPen(p.color);
+        painter_.drawText(QPointF(0, 0), p.text);
+        painter_.setTransform(base_);
+    }
+
+    // A text line with glyphs larger than the view: the outlines of the glyphs that show, cut to it.
+    void LargeText(const Primitive& p, const QTransform& toDevice)
+    {
+        const QFontMetricsF metrics(p.font);
+        double x = 0;
+        for (qsizetype i = 0; i < p.text.size();) {
+            const qsizetype n = p.text[i].isHighSurrogate() && i + 1 < p.text.size() ? 2 : 1;
+            const QString glyph = p.text.mid(i, n);
+            i += n;
+            const double advance = metrics.horizontalAdvance(glyph);
+            const QRectF cell = metrics.boundingRect(glyph).translated(x, 0) |
+                                QRectF(x, -metrics.ascent(), advance, metrics.ascent() + metrics.descent());
+            const QRectF box = toDevice.mapRect(cell);
+            if (Finite(box) && Meets(box, view_)) {
+                QPainterPath outline;
+                outline.addText(QPointF(x, 0), p.font, glyph);
+                const QList<QPolygonF> polygons = Outline(outline, toDevice, box);
+                if (!polygons.isEmpty())
+                    painter_.fillPath(PathOf(polygons, Qt::WindingFill), p.color);
+            }
+            x += advance;
+        }
+    }
+
+    QPainter& painter_;
+    const QTransform dev_;
+    const QRectF area_;   // what shows, in the painter's coordinates
+    const QRectF view_;   // what shows and the margin around it, which shapes are cut to
+    const QTransform base_;
+    const double scale_;  // drawing units to pixels
+    std::unordered_set<std::uint64_t> painted_;
+    std::unordered_set<std::uint64_t> dotted_;   // pixels that got a dot
+    std::vector<QPointF> points_;
+    QList<QPolygonF> runs_;
+};
+
+} // namespace
+
+void PaintPrimitives(QPainter& painter, const std::vector<Primitive>& primitives, const QTransform& toDevice)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    Painter(painter, toDevice).Paint(primitives);
+    painter.restore();
+}
+
+} // namespace cadimage

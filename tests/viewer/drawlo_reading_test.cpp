@@ -1,0 +1,237 @@
+// Drawlo while a drawing is read: the window is painted with a message and a wait cursor and can
+// be closed, over the counting stand-in library whose opening call waits until the test lets it go;
+// and the upper limit of its zoom, over the real library.
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Paths.h"
+#include "tests/cad/fake/FakeCadLibrary.h"
+#include "tests/support/TempFolder.h"
+#include "viewer/DrawingView.h"
+#include "viewer/TDrawloForm.h"
+
+#include <QApplication>
+#include <QToolButton>
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const std::string kFakePath = std::string(NORVO_BINARY_DIR) + "/testlib/fakecad/CADImage.so";
+const std::string kLibrary = std::string(NORVO4_DIR) + "/CADImage.so";
+const std::string kSampleDxf = std::string(NORVO_SOURCE_DIR) + "/data/drawings/centrifugal_fan.dxf";
+const std::string kWaitMessage = "正在读取图纸，请稍候……";
+
+void WaitForTheDrawing(TDrawloForm& form)
+{
+    for (int i = 0; i < 100000 && form.Reading(); ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(form.Reading());
+}
+
+int Ink(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+    return dark;
+}
+
+std::vector<bool> ToolStates(TDrawloForm& form)
+{
+    std::vector<bool> enabled;
+    for (const char* name : {"btnMove", "btnFull", "btnUp", "btnDown"})
+        enabled.push_back(form.findChild<QToolButton*>(name)->isEnabled());
+    return enabled;
+}
+
+// The counting library loaded for the test, its opening calls held until let go.
+class DrawloReading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CCADImage::SetScreenMetricsForTesting(CCADImage::ScreenMetrics{480, 1920});
+        platform::SetProgramFolder(program.Path());
+        handle_ = dlopen(kFakePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        fake = reinterpret_cast<FakeCadControlProc>(dlsym(handle_, "FakeCadControl"))();
+        hold_ = reinterpret_cast<FakeCadHoldOpeningProc>(dlsym(handle_, "FakeCadHoldOpening"));
+        awaitHeld_ = reinterpret_cast<FakeCadAwaitHeldOpeningProc>(dlsym(handle_, "FakeCadAwaitHeldOpening"));
+        ASSERT_NE(hold_, nullptr);
+        ASSERT_NE(awaitHeld_, nullptr);
+        *fake = FakeCadState{};
+        fake->width = 200;
+        fake->height = 100;
+        drawing = program.Write("outline.dxf", "held by the stand-in library");
+    }
+    void TearDown() override
+    {
+        if (hold_)
+            hold_(0);
+        if (handle_)
+            dlclose(handle_);
+        platform::SetProgramFolder({});
+        CCADImage::SetScreenMetricsForTesting(std::nullopt);
+    }
+
+    // A window that starts reading the drawing when shown, the library holding the read.
+    std::unique_ptr<TDrawloForm> StartHeld()
+    {
+        hold_(1);
+        auto form = std::make_unique<TDrawloForm>(kFakePath);
+        form->SetPendingPath(drawing);
+        form->resize(1000, 700);
+        form->show();
+        QApplication::processEvents();
+        // The read is under way: the library holds its first attempt.
+        awaitHeld_();
+        return form;
+    }
+    void LetGo() { hold_(0); }
+
+    testsupport::TempFolder program;
+    platform::ScopedScriptedDialogs dialogs;
+    FakeCadState* fake = nullptr;
+    std::string drawing;
+
+private:
+    void* handle_ = nullptr;
+    FakeCadHoldOpeningProc hold_ = nullptr;
+    FakeCadAwaitHeldOpeningProc awaitHeld_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(DrawloReading, WhileTheDrawingIsReadTheWindowShowsAMessageAndAWaitCursor)
+{
+    auto form = StartHeld();
+    ASSERT_TRUE(form->Reading());
+    QWidget* box = form->findChild<QWidget*>("pb1");
+    EXPECT_EQ(box->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(form->ReadingText().toStdString(), kWaitMessage + "\n" + drawing);
+    EXPECT_THAT(ToolStates(*form), ::testing::Each(false));
+    // Painted: the message is on a white window, and the library was not asked to draw.
+    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, shot.height() - 5), QColor(Qt::white));
+    EXPECT_GT(Ink(shot), 100);
+    EXPECT_EQ(fake->drawCalls, 0);
+
+    // The read done, the drawing is shown fitted and the window is as ever.
+    LetGo();
+    WaitForTheDrawing(*form);
+    EXPECT_TRUE(form->Cad().IsOpen());
+    EXPECT_TRUE(form->ReadingText().isEmpty());
+    EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
+    EXPECT_GT(form->Cad().Scale(), 1.0);
+    box->grab();
+    EXPECT_GE(fake->drawCalls, 1);
+    EXPECT_EQ(fake->createCalls, 1);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(DrawloReading, TheWindowClosesAtOnceWhileTheDrawingIsRead)
+{
+    auto form = StartHeld();
+    ASSERT_TRUE(form->Reading());
+    // The close button answers while the library still holds the read.
+    form->findChild<QToolButton*>("BtnClose")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->Reading());
+
+    // Once the read ends the window goes away cleanly: the drawing it got is closed again, and
+    // no further attempt is made.
+    LetGo();
+    form.reset();
+    EXPECT_EQ(fake->createCalls, 1);
+    EXPECT_EQ(fake->closeCalls, 1);
+    EXPECT_EQ(fake->lastClosed, fake->lastHandle);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(DrawloReading, AFailedReadIsExplainedAfterTheWaitAndADrawingAskedForMeanwhileFollows)
+{
+    fake->failCreates = 3;
+    auto form = StartHeld();
+    form->OpenDrawing(drawing + ".second");  // no such file: the drawing beside the program
+    LetGo();
+    WaitForTheDrawing(*form);
+    // Three attempts of the first drawing failed; the message said so.
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].text, "CAD文件读取失败！");
+    EXPECT_THAT(form->FailureText().toStdString(), ::testing::HasSubstr(drawing));
+    // Without the drawing beside the program nothing more is read.
+    EXPECT_EQ(fake->createCalls, 3);
+    EXPECT_FALSE(form->Reading());
+}
+
+TEST(DrawloReadingLanguage, TheMessageIsInTheProgramsLanguage)
+{
+    for (const char* folder : {NORVO4_DIR, NORVO_CLASSIC_DIR}) {
+        const std::string file = std::string(folder) + "/lg/en.lg";
+        SCOPED_TRACE(file);
+        CMultiLanguage service(LgRevision::Classic);
+        service.LoadLanguageFile(file);
+        EXPECT_EQ(service.GetGroup("TDrawloForm *")->Translate(kWaitMessage, kWaitMessage),
+                  "Reading the drawing, please wait...");
+    }
+}
+
+TEST(DrawloZoom, ZoomingInStopsAThousandTimesPastTheFittedView)
+{
+    CCADImage::SetScreenMetricsForTesting(CCADImage::ScreenMetrics{480, 1920});
+    platform::ScopedScriptedDialogs dialogs;
+    CCADImage cad(CCADImage::kClassicOpenAttempts, kLibrary);
+    ASSERT_TRUE(cad.Open(kSampleDxf));
+    cad.FitToWindow(700, 1000);
+    const double fitted = cad.Scale();
+    const double limit = fitted * kMaxMagnification;
+
+    // Three button steps at a time: up to the limit by whole steps of 4 %, then no further.
+    int zooms = 0;
+    double before = 0;
+    for (; zooms < 1000 && cad.Scale() != before; ++zooms) {
+        before = cad.Scale();
+        ZoomWithinLimit(cad, 30, 500, 350, 1000, 700);
+    }
+    EXPECT_LT(zooms, 1000);
+    EXPECT_LE(cad.Scale(), limit);
+    EXPECT_GT(cad.Scale() * 1.04, limit);
+    const double steps = std::log(cad.Scale() / fitted) / std::log(1.04);
+    EXPECT_NEAR(steps, std::round(steps), 1e-6);
+
+    // The point under the cursor stays there on the last step in; zooming out works as ever.
+    const double top = cad.Scale();
+    ZoomWithinLimit(cad, -30, 500, 350, 1000, 700);
+    EXPECT_NEAR(cad.Scale(), top * std::pow(0.96, 7), top * 1e-12);
+    ZoomWithinLimit(cad, 4, 500, 350, 1000, 700);
+    EXPECT_NEAR(cad.Scale(), top * std::pow(0.96, 7) * 1.04, top * 1e-12);
+
+    // A huge wheel turn ends at the limit at once.
+    cad.FitToWindow(700, 1000);
+    ZoomWithinLimit(cad, 1 << 30, 500, 350, 1000, 700);
+    EXPECT_NEAR(cad.Scale(), top, top * 1e-9);
+
+    // Drawlo's zoom button stops there too.
+    {
+        platform::SetProgramFolder(std::string(NORVO4_DIR) + "/");
+        TDrawloForm form(kLibrary);
+        form.SetPendingPath(kSampleDxf);
+        form.resize(1000, 700);
+        form.show();
+        QApplication::processEvents();
+        WaitForTheDrawing(form);
+        ASSERT_TRUE(form.Cad().IsOpen());
+        QWidget* box = form.findChild<QWidget*>("pb1");
+        ASSERT_EQ(box->size(), QSize(1000, 700));
+        for (int i = 0; i < 200; ++i)
+            form.findChild<QToolButton*>("btnUp")->click();
+        EXPECT_NEAR(form.Cad().Scale(), top, top * 1e-9);
+        platform::SetProgramFolder({});
+    }
+    CCADImage::SetScreenMetricsForTesting(std::nullopt);
+}
