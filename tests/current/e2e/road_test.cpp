@@ -58,6 +58,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -891,9 +892,10 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
 
 // The direct-driven fans as a new user meets them: the project data as they come but for the
 // single-phase supply, "下一步", every series of 离心风机(直联) ticked, a duty typed. A fan without a
-// motor of its own is rated by its series (推荐功率): after a click on its row and 应用 the item holds
-// a motor of exactly that power and pole count, and the item list shows it. The duties and both
-// supply frequencies reach every such fan of the sample.
+// motor of its own is rated by its series (推荐功率): after a click on its row the accessories page
+// shows a motor of exactly that power and pole count, of either brand, and after 应用 the item holds
+// it and the item list shows it. The duties and both supply frequencies reach every such fan of the
+// sample.
 TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfItsRating)
 {
     TMainUnit& window = Start("ImageButton1");
@@ -904,6 +906,13 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
                   {1, "4000", "800"}, {1, "4000", "950"}, {1, "3000", "1050"}};
     std::set<std::string> reached; // "series model frequency" of every fan without a motor of its own
     int applied = 0;
+    // The motor the accessories page shows: its power and pole count.
+    const auto pageMotor = [this] {
+        CPartNode::ChoicePath path;
+        PartsPage().ReadMotorChoice(path);
+        const CMyRecord* row = project::FirstRecord(catalogue::SlotMotors, "Specs2", {path[0], path[1], path[2]});
+        return row ? std::make_pair(row->GetDouble("Power"), row->GetInt("Pole")) : std::make_pair(-1.0, 0);
+    };
     for (const auto& duty : duties) {
         SCOPED_TRACE(std::string(duty.flow) + " m3/h, " + duty.pressure + " Pa, " + (duty.frequency ? "60" : "50") +
                      " Hz");
@@ -944,6 +953,21 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
             const int poles = platform::CAtoi(shown.substr(slash + 1));
             ClickRow(row);
             ASSERT_EQ(work.selectedIndex, index);
+            // The accessories page shows that motor, and after a click on the other brand that
+            // brand's motor of the same power.
+            ShowPage(WorkbenchPage::Parts);
+            EXPECT_EQ(pageMotor(), std::make_pair(power, poles)) << shown;
+            QRadioButton* otherBrand = nullptr;
+            for (int i = 0; i < PartsPage().radiosInUse && !otherBrand; ++i) {
+                QRadioButton* radio = PartsPage().radioPool[static_cast<std::size_t>(i)];
+                if (radio->parentWidget() == PartsPage().pnl1 && !radio->isChecked())
+                    otherBrand = radio;
+            }
+            ASSERT_NE(otherBrand, nullptr);
+            const std::string brandBefore = work.motorBrand;
+            Click(otherBrand);
+            EXPECT_NE(work.motorBrand, brandBefore);
+            EXPECT_EQ(pageMotor(), std::make_pair(power, poles)) << shown;
             dialogs->answers = {platform::IDYES}; // a fan whose outlet velocity is out of range is applied too
             Click(Workbench().btn4);
             dialogs->answers.clear();
