@@ -1,5 +1,6 @@
 #include "project/CPartNode.h"
 
+#include "common/catalogue/StoredPrecision.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Numbers.h"
 #include "project/CatalogueLookup.h"
@@ -140,7 +141,9 @@ void CPartNode::BuildSpecs(FanSelItem& item)
             if (IsSeriesExcluded(series, *row))
                 continue;
             const double power = row->GetDouble("Power");
-            if (power < required)
+            // The required power of a direct-driven fan is its series' single-precision rating: a
+            // motor of that rating is large enough.
+            if (catalogue::StoredOrder(power, required) < 0)
                 continue;
             if (power < best.power)
                 best = {power, row->GetText("specs"), row->GetText("MotorName")};

@@ -1,6 +1,7 @@
 #include "selection/Axialfanselect.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "selection/Cal_kernel.h"
@@ -132,10 +133,14 @@ void OfferAxialRow(const CMyRecord& row, double q0, const AxialGroupRows& group,
     v[13] = v[19] = v[62] = v[63] = motor;
     v[14] = poles;
 
+    // The limits are single-precision catalogue powers: a motor of a limit's power is not below it.
+    const auto below = [&](const char* limit) {
+        return catalogue::StoredOrder(motor, group.diameterRow->GetFloat(platform::Sprintf(limit, poles))) < 0;
+    };
     int arrangement;
-    if (motor < group.diameterRow->GetFloat(platform::Sprintf("LH1_%d", poles)))
+    if (below("LH1_%d"))
         arrangement = 1;
-    else if (motor < group.diameterRow->GetFloat(platform::Sprintf("LH2_%d", poles)))
+    else if (below("LH2_%d"))
         arrangement = 2;
     else
         return;

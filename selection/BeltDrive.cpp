@@ -2,6 +2,7 @@
 
 #include "common/HeaderConstants.h"
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "selection/BeltTables.h"
@@ -94,14 +95,16 @@ std::vector<int> PulleyPairsToTry(const std::vector<double>& ratios, double requ
             tried.push_back(i);
         return tried;
     }
-    if (ratios.front() > requiredRatio) {
+    // The pairs' ratios are single-precision catalogue numbers: a pair of the required ratio has it.
+    const auto exceeds = [&](double ratio) { return catalogue::StoredOrder(ratio, requiredRatio) > 0; };
+    if (exceeds(ratios.front())) {
         tried.push_back(0);
-    } else if (ratios.back() <= requiredRatio) {
+    } else if (catalogue::StoredOrder(ratios.back(), requiredRatio) <= 0) {
         // A last pair of exactly the required ratio is the best drive there is, not none.
         tried.push_back(count - 1);
     } else {
         for (int i = 1; i < count; ++i) {
-            if (ratios[static_cast<std::size_t>(i)] > requiredRatio) {
+            if (exceeds(ratios[static_cast<std::size_t>(i)])) {
                 tried.push_back(i);
                 tried.push_back(i - 1);
                 break;

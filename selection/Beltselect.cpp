@@ -1,6 +1,7 @@
 #include "selection/Beltselect.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 #include "selection/Cal_kernel.h"
 #include "selection/CheckCommon.h"
 #include "selection/RowFields.h"
@@ -99,7 +100,7 @@ public:
         if (!loaded_)
             return 0;
         for (double p : powers_)
-            if (p >= power)
+            if (catalogue::StoredOrder(p, power) >= 0) // as DataMgr::NextStandardPower
                 return p;
         return 0;
     }

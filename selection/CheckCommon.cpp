@@ -1,6 +1,7 @@
 #include "selection/CheckCommon.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 #include "selection/Calresultunit.h"
 #include "selection/SelectionHost.h"
 
@@ -48,11 +49,14 @@ double CCheckCommon::GetMotorSpeed(double power, int poles) const
         const CMyRecord* row = rows.Get(i);
         if (row->GetInt("Pole") != poles)
             continue;
+        // The table may store its powers in single precision: a motor of the asked power is that
+        // motor, whichever way single precision rounds it.
         const double rowPower = row->GetFloat("Power");
-        if (rowPower == power)
+        const std::partial_ordering order = catalogue::StoredOrder(rowPower, power);
+        if (order == 0)
             return row->GetFloat("RatingSped");
         const double excess = rowPower - power;
-        if (excess > 0 && excess < keptExcess) {
+        if (order > 0 && excess < keptExcess) {
             kept = row;
             keptExcess = excess;
         }
@@ -89,7 +93,7 @@ bool CCheckCommon::CheckMotor(int kind, double safetyFactor, double absorbedPowe
     for (int i = 0; i < rows.Count(); ++i) {
         const CMyRecord* row = rows.Get(i);
         const double rowPower = row->GetFloat("Power");
-        if (!(rowPower > running) || row->GetInt("Pole") != poles)
+        if (!(catalogue::StoredOrder(rowPower, running) > 0) || row->GetInt("Pole") != poles)
             continue;
         running = rowPower;
         if (required <= slowdown * running) {

@@ -1,6 +1,7 @@
 #include "selection/FanKindCommon.h"
 
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 #include "selection/Cal_kernel.h"
 #include "selection/CurveGapBound.h"
 #include "platform/base/Dialogs.h"
@@ -97,7 +98,8 @@ bool RowSearchWindow(const CMyRecord& row, const FixedFanDuty& duty, double& lo,
 
 bool RowSearchWindow(double minFlow, double maxFlow, const FixedFanDuty& duty, double& lo, double& hi)
 {
-    if (duty.flow < minFlow || duty.flow > maxFlow)
+    // The range is read from single-precision fields: a duty typed at one of its ends lies inside.
+    if (catalogue::StoredOrder(duty.flow, minFlow) < 0 || catalogue::StoredOrder(duty.flow, maxFlow) > 0)
         return false;
     lo = std::trunc(std::max(duty.window.lo, minFlow));
     hi = std::trunc(std::min(duty.window.hi, maxFlow));

@@ -1,4 +1,5 @@
 #include "common/catalogue/DataMgr.h"
+#include "common/catalogue/StoredPrecision.h"
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
@@ -73,7 +74,9 @@ double DataMgr::NextStandardPower(double power) const
     tables_[SlotStandardPowers].Select(&rows);
     for (int i = 0; i < rows.Count(); ++i) {
         const double p = rows.Get(i)->GetDouble("StdPower");
-        if (p >= power)
+        // A power read from a single-precision field (an axial row's motor power) asks for the
+        // standard power of its own value, not the next one.
+        if (catalogue::StoredOrder(p, power) >= 0)
             return p;
     }
     return 0;

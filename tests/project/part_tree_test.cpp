@@ -1,6 +1,7 @@
 #include "tests/project/ProjectTestSupport.h"
 
 #include "platform/base/DebugOutput.h"
+#include "platform/base/Numbers.h"
 #include "project/CPartNode.h"
 #include "project/FanSelItem.h"
 
@@ -196,6 +197,52 @@ TEST_F(PartTreeTest, TheProjectsBrandOfAPartDecidesTheItemsMotor)
     item.SetMotor("sddj", "VORK");
     EXPECT_EQ(item.motorBrand, "VORK");
     EXPECT_EQ(item.motorSpecs, "D48a");
+}
+
+// A direct-driven fan without a motor of its own needs its series' rating, which the catalogue
+// stores in single precision, while the motor table holds double powers: the motor of the rating is
+// large enough, is offered first and becomes the item's motor, on the workbench (SetMotor with the
+// project's brand) and on the accessories page (resolved without a callback), whether or not single
+// precision holds the rating exactly.
+TEST_F(PartTreeTest, TheMotorOfAFansRatingIsOfferedFirstAndChosen)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const char* power : {"0.25", "0.37", "0.55", "0.75", "1.1", "1.5", "2.2", "3", "4"})
+        rows.push_back({"0102", "ptdj", "VORK", "2", "0", power, std::string("S") + power, std::string("M") + power});
+    ScopedTable rated{catalogue::SlotMotors,
+                      {{"Category"}, {"type"}, {"brand"}, {"Pole", CT_INT}, {"Pole2", CT_INT}, {"Power", CT_DOUBLE},
+                       {"specs"}, {"MotorName"}, {"SeriesLimit"}},
+                      rows};
+    Project().brandByPart.Clear();
+    Project().brandByPart.Add("ptdj", "VORK");
+    const struct {
+        const char *rating, *next;
+    } cases[] = {{"0.37", "0.55"}, {"0.55", "0.75"}, {"1.1", "1.5"}, {"2.2", "3"}, {"1.5", "2.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rating);
+        const double rating = platform::CStrtod(c.rating);
+        FanSelItem item;
+        CResultRecord candidate;
+        candidate.kind = 1;
+        candidate.SetText(0, "KD-11");
+        candidate.SetText(3, "0102");
+        candidate.values[6] = static_cast<float>(rating); // as the engine reads the series' "Power"
+        candidate.values[20] = 2;
+        item.results.AddCopy(candidate);
+        item.selectedIndex = 0;
+
+        CPartNode root;
+        root.BuildOptions(item, item.GetSelectedResult());
+        EXPECT_EQ(Shape(root), std::string("(0)[ptdj(0)[VORK(0)[S") + c.rating + "=M" + c.rating + " S" + c.next +
+                                   "=M" + c.next + "]]]");
+        CPartNode::ChoicePath path{"ptdj", "VORK", "", ""};
+        root.ResolveChoice(path);
+        EXPECT_EQ(path, (CPartNode::ChoicePath{"ptdj", "VORK", std::string("S") + c.rating, std::string("M") + c.rating}));
+
+        item.SetMotor("ptdj", "VORK");
+        EXPECT_EQ(item.motorSpecs, std::string("S") + c.rating);
+        EXPECT_EQ(item.GetMotorPower(), rating);
+    }
 }
 
 TEST_F(PartTreeTest, DumpWritesEveryNodeChildrenLastFirst)

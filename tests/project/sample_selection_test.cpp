@@ -25,14 +25,17 @@ struct KindDuty {
     double flow, pressure;
     const char* drawing; // the outline template the first candidate's row names
     const char* kindWord; // what the caption of its outline drawing calls the fan
+    // The first candidate's motor from the motor table: its specification and tag (the smallest
+    // motor of its poles whose power is at least the candidate's); empty for a fan with its own.
+    const char *motorSpecs, *motorTag;
 };
 constexpr KindDuty Duties[] = {
-    {"0101", "KT4-72", 0, 6000, 600, "outline_centrifugal.dxf", "离心"},
-    {"0102", "KD-11", 1, 4000, 600, "outline_centrifugal.dxf", "离心"},
-    {"0102", "KD-11 直联", 1, 4000, 600, "outline_centrifugal.dxf", "离心"},
-    {"0103", "KA-40", 2, 12000, 200, "outline_axial.dxf", "轴流"},
-    {"0104", "KP-100", 3, 1500, 300, "outline_box.dxf", "管道"},
-    {"0105", "KR-30 屋顶", 4, 6000, 250, "outline_box.dxf", "屋顶"},
+    {"0101", "KT4-72", 0, 6000, 600, "outline_centrifugal.dxf", "离心", "90S-2", "1.5kW/2P"},
+    {"0102", "KD-11", 1, 4000, 600, "outline_centrifugal.dxf", "离心", "90L-2", "2.2kW/2P"},
+    {"0102", "KD-11 直联", 1, 4000, 600, "outline_centrifugal.dxf", "离心", "90L-2", "2.2kW/2P"},
+    {"0103", "KA-40", 2, 12000, 200, "outline_axial.dxf", "轴流", "100L1-4", "2.2kW/4P"},
+    {"0104", "KP-100", 3, 1500, 300, "outline_box.dxf", "管道", "", ""},
+    {"0105", "KR-30 屋顶", 4, 6000, 250, "outline_box.dxf", "屋顶", "90S-6", "0.75kW/6P"},
 };
 
 // The caption of an outline drawing: the text line that ends in "外形尺寸" ("... 风机外形尺寸").
@@ -98,7 +101,8 @@ TEST_F(SampleSelectionTest, EveryKindSelectsAndChoosesACandidateWithItsMotorAndD
         EXPECT_EQ(item.fixedMotor, (d.kind == 1 || d.kind == 3) && chosen->texts[2][0] != 0);
         if (!item.fixedMotor) {
             EXPECT_EQ(item.motorBrand, Project().brandByPart.Get(item.motorType));
-            EXPECT_GE(item.GetMotorPower(), item.GetPower());
+            EXPECT_EQ(item.motorSpecs, d.motorSpecs);
+            EXPECT_EQ(item.GetMotorTag(), d.motorTag);
             EXPECT_EQ(item.displayMap.Get("Pow_Pole"), item.GetMotorTag());
         }
         // Outlet form, arrangement and the filled outline drawing.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace catalogue;
 using namespace catalogue::test;
@@ -147,6 +148,30 @@ TEST(DataMgr, StandardPowersAndPolesBySpeed)
     EXPECT_EQ(mgr.GetPoleBySpeed("D", 1000), 2);
     EXPECT_EQ(mgr.GetPoleBySpeed("C", std::nan("")), 2);
     EXPECT_EQ(mgr.GetPoleBySpeed("C", 1e300), 2);
+}
+
+// A motor power read from a single-precision field (an axial row's "MaxPower") is a standard power
+// when its decimal is one: it asks for that standard power, not the next, whether or not single
+// precision holds the decimal exactly.
+TEST(DataMgr, APowerReadInSinglePrecisionIsItsOwnStandardPower)
+{
+    TempFolder dir;
+    dir.Write("Kestrane.param.para",
+              TableBytes(TableSpec{}) + TableBytes(OneColumn("StdPower", CT_DOUBLE,
+                                                             {N(0.37), N(0.55), N(0.75), N(1.1), N(1.5), N(2.2), N(3)})));
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(dir.Dir()));
+    const struct {
+        double rating, next;
+    } cases[] = {{0.37, 0.55}, {0.55, 0.75}, {1.1, 1.5}, {2.2, 3}, {1.5, 2.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rating);
+        const double stored = static_cast<float>(c.rating);
+        EXPECT_EQ(mgr.NextStandardPower(stored), c.rating);
+        EXPECT_EQ(mgr.NextStandardPower(c.rating), c.rating);
+        // Anything a single-precision step above it needs the next one.
+        EXPECT_EQ(mgr.NextStandardPower(std::nextafter(static_cast<float>(c.rating), 10.0f)), c.next);
+    }
 }
 
 TEST(DataMgr, NumberedFields)

@@ -58,6 +58,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -886,6 +888,116 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
         EXPECT_EQ(platform::CAtof(Cell(listed[static_cast<std::size_t>(i)], "电机功率")), 5.5);
         EXPECT_LE(drive.values[51], drive.values[1]);
     }
+}
+
+// The direct-driven fans as a new user meets them: the project data as they come but for the
+// single-phase supply, "下一步", every series of 离心风机(直联) ticked, a duty typed. A fan without a
+// motor of its own is rated by its series (推荐功率): after a click on its row the accessories page
+// shows a motor of exactly that power and pole count, of either brand, and after 应用 the item holds
+// it and the item list shows it. The duties and both supply frequencies reach every such fan of the
+// sample.
+TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfItsRating)
+{
+    TMainUnit& window = Start("ImageButton1");
+    const struct {
+        int frequency;               // of the single-phase supply the 220 V fans run on: 0 50 Hz, 1 60 Hz
+        const char *flow, *pressure; // m3/h and Pa
+    } duties[] = {{0, "4000", "600"}, {0, "3000", "670"}, {0, "5000", "500"},
+                  {1, "4000", "800"}, {1, "4000", "950"}, {1, "3000", "1050"}};
+    std::set<std::string> reached; // "series model frequency" of every fan without a motor of its own
+    int applied = 0;
+    // The motor the accessories page shows: its power and pole count.
+    const auto pageMotor = [this] {
+        CPartNode::ChoicePath path;
+        PartsPage().ReadMotorChoice(path);
+        const CMyRecord* row = project::FirstRecord(catalogue::SlotMotors, "Specs2", {path[0], path[1], path[2]});
+        return row ? std::make_pair(row->GetDouble("Power"), row->GetInt("Pole")) : std::make_pair(-1.0, 0);
+    };
+    for (const auto& duty : duties) {
+        SCOPED_TRACE(std::string(duty.flow) + " m3/h, " + duty.pressure + " Pa, " + (duty.frequency ? "60" : "50") +
+                     " Hz");
+        Click(Button(&window, "btnPrj"));
+        ASSERT_TRUE(PrjUnit->isVisible());
+        dialogs->answers = {platform::IDYES}; // the applied items may lose their candidates to a new frequency
+        PrjUnit->cbbHz2->setCurrentIndex(duty.frequency);
+        Click(Button(PrjUnit, "ImageButton5"));
+        ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, duty.frequency);
+        const auto select = [&] {
+            TickFanType(DirectDriven.useCode, DirectDriven.fanTypeCode);
+            Type(Workbench().edtFlow, duty.flow);
+            Type(Workbench().edtP, duty.pressure);
+            Click(Workbench().btnSelection);
+        };
+        select();
+        ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+        const int count = Workbench().workItem.results.GetCount();
+        bool listed = true;
+        for (int index = 0; index < count; ++index) {
+            if (!listed) {
+                select();
+                ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+                ASSERT_EQ(Workbench().workItem.results.GetCount(), count);
+                listed = true;
+            }
+            const FanSelItem& work = Workbench().workItem;
+            const CResultRecord& c = *work.results.GetItem(index);
+            if (!c.Text(2).empty())
+                continue;
+            SCOPED_TRACE(c.Text(9));
+            reached.insert(c.Text(0) + " " + c.Text(1) + " " + platform::IntToStr(static_cast<int>(c.values[9])));
+            const int row = Workbench().FindRow(index);
+            const std::string shown = Cell(ListRows()[static_cast<std::size_t>(row - 2)], "推荐功率");
+            const std::size_t slash = shown.find('/');
+            ASSERT_NE(slash, std::string::npos) << shown;
+            const double power = platform::CAtof(shown.substr(0, slash));
+            const int poles = platform::CAtoi(shown.substr(slash + 1));
+            ClickRow(row);
+            ASSERT_EQ(work.selectedIndex, index);
+            // The accessories page shows that motor, and after a click on the other brand that
+            // brand's motor of the same power.
+            ShowPage(WorkbenchPage::Parts);
+            EXPECT_EQ(pageMotor(), std::make_pair(power, poles)) << shown;
+            QRadioButton* otherBrand = nullptr;
+            for (int i = 0; i < PartsPage().radiosInUse && !otherBrand; ++i) {
+                QRadioButton* radio = PartsPage().radioPool[static_cast<std::size_t>(i)];
+                if (radio->parentWidget() == PartsPage().pnl1 && !radio->isChecked())
+                    otherBrand = radio;
+            }
+            ASSERT_NE(otherBrand, nullptr);
+            const std::string brandBefore = work.motorBrand;
+            Click(otherBrand);
+            EXPECT_NE(work.motorBrand, brandBefore);
+            EXPECT_EQ(pageMotor(), std::make_pair(power, poles)) << shown;
+            dialogs->answers = {platform::IDYES}; // a fan whose outlet velocity is out of range is applied too
+            Click(Workbench().btn4);
+            dialogs->answers.clear();
+            listed = false;
+            ASSERT_EQ(TheFanSelProject().GetItemCount(), ++applied) << dialogs->Transcript();
+            FanSelItem& item = *TheFanSelProject().items.Get(applied - 1);
+            EXPECT_FALSE(item.fixedMotor);
+            EXPECT_EQ(item.GetMotorPower(), power) << shown << " → " << item.motorSpecs;
+            EXPECT_EQ(item.GetMotorPoles(), poles) << shown << " → " << item.motorSpecs;
+            int itemRow = 2;
+            while (itemRow < List().RowCount() && Workbench().GetRowItem(itemRow) != &item)
+                ++itemRow;
+            ASSERT_LT(itemRow, List().RowCount());
+            const std::string tag = Cell(ListRows()[static_cast<std::size_t>(itemRow - 2)], "选定功率/极数");
+            double tagPower = 0;
+            int tagPoles = 0;
+            ASSERT_TRUE(testsupport::ParseMotorTag(tag, tagPower, tagPoles)) << tag;
+            EXPECT_EQ(tagPower, power) << tag;
+            EXPECT_EQ(tagPoles, poles) << tag;
+        }
+    }
+    // Every model row of the sample without a motor of its own was met.
+    std::set<std::string> motorless;
+    CMyList<CMyRecord> rows(false);
+    TheDataMgr().Table(catalogue::SlotDirectModels).Select(&rows);
+    for (int i = 0; i < rows.Count(); ++i)
+        if (rows.Get(i)->GetText("MotorName").empty())
+            motorless.insert(rows.Get(i)->GetText("Series") + " " + rows.Get(i)->GetText("ModelName") + " " +
+                             platform::IntToStr(rows.Get(i)->GetInt("Frequency")));
+    EXPECT_EQ(reached, motorless);
 }
 
 // After a report run drew its own charts, reading the curve page off at a pixel gives the same

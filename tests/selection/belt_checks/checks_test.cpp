@@ -7,6 +7,7 @@
 #include "selection/CheckCommon.h"
 #include "selection/FanSelection.h"
 #include "selection/SelectionHost.h"
+#include "tests/support/ScopedTable.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,34 @@ TEST(MotorSpeedTest, ExactPowerOrTheNearestLargerOfThePoles)
         EXPECT_EQ(check.GetMotorSpeed(c.power, c.poles), c.speed) << c.power << " kW, " << c.poles << " poles";
     EXPECT_TRUE(check.IsCheckedSeries("T1"));
     EXPECT_FALSE(check.IsCheckedSeries("T2"));
+}
+
+// A motor table that stores its powers in single precision: a motor of the asked power gives its own
+// rated speed, and counts as no larger than itself, whichever way single precision rounds its power
+// (0.12 rounds down, 0.37 and 2.2 up, 1.5 is exact).
+TEST(MotorSpeedTest, SinglePrecisionPowersMatchTheirOwnMotor)
+{
+    testsupport::ScopedTable motors(catalogue::SlotRatedSpeedMotors,
+                                    {{"Power", CT_FLOAT}, {"Pole", CT_INT}, {"RatingSped", CT_DOUBLE}},
+                                    {{"0.12", "4", "1300"}, {"0.18", "4", "1310"}, {"0.37", "4", "1370"},
+                                     {"0.55", "4", "1380"}, {"1.5", "4", "1400"}, {"2.2", "4", "1430"},
+                                     {"3", "4", "1440"}});
+    const struct {
+        double power, speed, next;
+    } cases[] = {{0.12, 1300, 0.18}, {0.37, 1370, 0.55}, {2.2, 1430, 3}, {1.5, 1400, 2.2}};
+    selection::ScopedSelectionHost host{selection::ProductLineAirConditioning, true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        EXPECT_EQ(TheCheckCommon().GetMotorSpeed(c.power, 4), c.speed);
+        // At 1000 1/min the motor itself is not enough: the next larger one, not itself again.
+        ClearScratchCandidate();
+        SetResultTextAt(ResultTexts, 0, "T1");
+        ResultValues[0] = 1000;
+        ResultValues[38] = 4;
+        ResultValues[47] = c.power;
+        ASSERT_TRUE(TheCheckCommon().CheckMotor(0, 1.0, c.power * 1000 / c.speed * 1.01));
+        EXPECT_EQ(ResultValues[47], static_cast<float>(c.next));
+    }
 }
 
 class MotorCheckTest : public ::testing::Test {

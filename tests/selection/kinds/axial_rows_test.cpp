@@ -21,8 +21,26 @@ protected:
     {
         SampleCatalogueTest::SetUp();
         sample_ = catalogue::DescribeTable(TheDataMgr().Table(catalogue::SlotAxialPerformance));
+        diameters_ = catalogue::DescribeTable(TheDataMgr().Table(catalogue::SlotAxialDiameters));
     }
-    void TearDown() override { Replace(catalogue::SlotAxialPerformance, sample_); }
+    void TearDown() override
+    {
+        Replace(catalogue::SlotAxialPerformance, sample_);
+        Replace(catalogue::SlotAxialDiameters, diameters_);
+    }
+
+    // Every row of a table with the numbers of the named fields replaced.
+    static void SetEveryRow(int slot, const std::vector<std::pair<std::string, double>>& values)
+    {
+        TableSpec spec = catalogue::DescribeTable(TheDataMgr().Table(slot));
+        for (const auto& [name, value] : values) {
+            const int field = Field(spec, name.c_str());
+            ASSERT_GE(field, 0) << name;
+            for (auto& row : spec.records)
+                row[static_cast<std::size_t>(field)].numbers = {value};
+        }
+        Replace(slot, spec);
+    }
 
     // A copy of every 4-pole row of one group under another pole count.
     void AddPoleCount(int poles)
@@ -55,7 +73,7 @@ protected:
                                "[S0]", 3, -1);
     }
 
-    TableSpec sample_;
+    TableSpec sample_, diameters_;
 };
 
 TEST_F(AxialRowsTest, PoleFlagsAndPoleCountsWithoutAFlag)
@@ -82,6 +100,35 @@ TEST_F(AxialRowsTest, PoleFlagsAndPoleCountsWithoutAFlag)
     for (CResultRecord* c : Candidates()) {
         EXPECT_NE(c->Text(3), "8");
         EXPECT_EQ(c->values[13], c->values[64]);  // the motor power itself, not a standard power
+    }
+}
+
+// A row's motor power and the diameters' arrangement limits are single-precision catalogue powers.
+// A row that needs a standard power gets that power, not the next, and a motor of the LH1 limit's
+// power is not below it: the arrangement is LH2. A motor a step below the limit stays LH1.
+TEST_F(AxialRowsTest, AMotorOfTheLimitsPowerIsNotBelowIt)
+{
+    const bool all[4] = {true, true, true, true};
+    const struct {
+        double power, lower; // a standard power and the one before it (0: none)
+    } cases[] = {{0.37, 0}, {0.55, 0.37}, {1.1, 0.75}, {2.2, 1.5}, {1.5, 1.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        SetEveryRow(catalogue::SlotAxialDiameters, {{"LH1_2", c.power}, {"LH1_4", c.power}, {"LH1_6", c.power},
+                                                    {"LH1_8", c.power}, {"LH2_2", 100}, {"LH2_4", 100},
+                                                    {"LH2_6", 100}, {"LH2_8", 100}});
+        for (double need : {c.power, c.lower}) {
+            if (need == 0)
+                continue;
+            const bool atLimit = need == c.power;
+            SetEveryRow(catalogue::SlotAxialPerformance, {{"MaxPower", need}});
+            ASSERT_GE(Select(all), 1);
+            for (CResultRecord* candidate : Candidates()) {
+                EXPECT_EQ(candidate->values[13], need);
+                EXPECT_EQ(candidate->Text(5), atLimit ? "LH2" : "LH1") << need;
+                EXPECT_EQ(candidate->values[68], atLimit ? 2 : 1) << need;
+            }
+        }
     }
 }
 

@@ -70,4 +70,31 @@ TEST(DutyFlowWindowTest, NoWindowWithoutADuty)
     EXPECT_NEAR(w.hi / 1e12, std::sqrt(1.2), 1e-9);
 }
 
+// A model's flow range is read from single-precision fields: a duty typed at either end of it is
+// inside, whether single precision rounds that end up (2087.3, 6261.7) or down (1234.1, 4321.9), and a
+// duty a whole m3/h beyond is outside.
+TEST(RowSearchWindowTest, ADutyAtAnEndOfTheRangeIsInside)
+{
+    const struct {
+        double minFlow, maxFlow;
+    } cases[] = {{2087.3, 6261.7}, {1234.1, 4321.9}, {2000, 6000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minFlow);
+        const double minFlow = static_cast<float>(c.minFlow), maxFlow = static_cast<float>(c.maxFlow);
+        FixedFanDuty duty;
+        duty.window = {c.minFlow - 100, c.maxFlow + 100};
+        double lo = 0, hi = 0;
+        for (double flow : {c.minFlow, c.maxFlow}) {
+            duty.flow = flow;
+            EXPECT_TRUE(RowSearchWindow(minFlow, maxFlow, duty, lo, hi)) << flow;
+            EXPECT_EQ(lo, std::trunc(minFlow));
+            EXPECT_EQ(hi, std::trunc(maxFlow));
+        }
+        for (double flow : {c.minFlow - 1, c.maxFlow + 1}) {
+            duty.flow = flow;
+            EXPECT_FALSE(RowSearchWindow(minFlow, maxFlow, duty, lo, hi)) << flow;
+        }
+    }
+}
+
 } // namespace

@@ -211,7 +211,8 @@ TEST_F(KindsSelectionTest, AxialBracketsTheDutyAndRecalculates)
         TheDataMgr().Table(catalogue::SlotAxialDiameters).Select(&rows, "KA-40", c->Text(1));
         ASSERT_EQ(rows.Count(), 1);
         const double lh1 = rows.Get(0)->GetFloat("LH1_" + c->Text(3));
-        EXPECT_EQ(c->values[68], c->values[13] < lh1 ? 1 : 2);
+        // Both are catalogue powers, the limit of single precision: compared at that precision.
+        EXPECT_EQ(c->values[68], static_cast<float>(c->values[13]) < static_cast<float>(lh1) ? 1 : 2);
         EXPECT_EQ(c->Text(5), c->values[68] == 1 ? "LH1" : "LH2");
         EXPECT_EQ(c->values[47], c->values[5]);
         ASSERT_TRUE(RecalcAxialResult(c->texts, c->values, q, 0, 0, 1.2));

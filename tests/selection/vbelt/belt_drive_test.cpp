@@ -78,6 +78,18 @@ TEST(PulleyPairChoiceTest, PairsAroundTheRequiredRatio)
     EXPECT_THAT(PulleyPairsToTry({1.5}, 1.5, false), ElementsAre(0));
 }
 
+// The catalogue stores the pairs' ratios in single precision (1.2 and 1.6 round up, 1.4 down): a
+// required ratio of the same decimal is equal to the pair's, as with exact ratios.
+TEST(PulleyPairChoiceTest, RatiosReadInSinglePrecisionEqualTheirDecimals)
+{
+    const std::vector<double> ratios = {static_cast<float>(1.2), static_cast<float>(1.4), static_cast<float>(1.6)};
+    EXPECT_THAT(PulleyPairsToTry(ratios, 1.2, false), ElementsAre(1, 0));
+    EXPECT_THAT(PulleyPairsToTry(ratios, 1.4, false), ElementsAre(2, 1));
+    EXPECT_THAT(PulleyPairsToTry(ratios, 1.6, false), ElementsAre(2));
+    EXPECT_THAT(PulleyPairsToTry(ratios, 1.45, false), ElementsAre(2, 1));
+    EXPECT_THAT(PulleyPairsToTry(ratios, std::nan(""), false), IsEmpty());
+}
+
 TEST_F(BeltDriveSampleTest, DesignsFollowTheFanLawsFromTheCandidate)
 {
     const BeltDriveRequest rq = SampleRequest();
