@@ -201,7 +201,7 @@ TEST(XlsxSheetPart, ANulCharacterIsRefusedAtItsByte)
         SCOPED_TRACE(part.find('\0'));
         const std::string path = tmp.File("nul.xlsx");
         WriteSheetPartXlsx(path, part);
-        const platform::UserText fault = platform::UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(part.find('\0')));
+        const platform::UserText fault = platform::UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(part.find('\0')));
         EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(SheetPartName, fault).Shown());
     }
 }
@@ -405,8 +405,8 @@ TEST(XlsxSheetPart, BytesThatAreNotUtf8InAUtf8PartAreRefusedAtTheirByte)
             const std::string path = tmp.File("latin.xlsx");
             WriteZip(path, testsupport::WorkbookOfSheetPart(sheet, table));
             EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName)
-                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(refused.find('\xFC'))
-                                         + "字节）。");
+                                         + "部件的编码为 UTF-8，但自第" + std::to_string(refused.find('\xFC'))
+                                         + "字节起不是 UTF-8 字符）。");
         }
     }
 }
@@ -435,8 +435,8 @@ TEST(XlsxSheetPart, ACharacterCutByTheBoundaryOfTwoPiecesIsCheckedWhole)
         for (const std::string& table : {cut + "</t></si></sst>", cut}) {
             WriteSheetPartXlsx(path, SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), table);
             EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, "xl/sharedStrings.xml")
-                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(piece - before)
-                                         + "字节）。");
+                                         + "部件的编码为 UTF-8，但自第" + std::to_string(piece - before)
+                                         + "字节起不是 UTF-8 字符）。");
         }
     }
 }
