@@ -59,36 +59,59 @@ void XmlTreeCost::Add(std::string_view text, std::size_t from)
 {
     if (from >= text.size()) return;
     textBytes_ += text.size() - from;
-    // Inside a comment, an instruction, a CDATA section, a value or a reference the parser is
-    // followed on: what the text holds there is no element.
-    const bool followed = at_ != At::Text && at_ != At::Tag;
-    if (followed || CountAtOnce(text, from)) GoThrough(text);
+    for (std::size_t at = from; at < text.size();) {
+        // Inside a comment, an instruction, a CDATA section, a value or a reference the parser is
+        // followed: what the text holds there is no element. Elsewhere the text is counted at once
+        // up to what needs following.
+        std::size_t mark = at;
+        if (at_ == At::Text || at_ == At::Tag) {
+            mark = CountAtOnce(text, at);
+            if (mark == std::string_view::npos) break;
+        }
+        at = GoThrough(text, mark);
+    }
     last_ = text.back();
 }
 
-bool XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
+namespace {
+
+// Whether the byte at `at` may end a pair "<!", "<?" or "&#".
+bool MayEndMark(char c)
+{
+    return c == '!' || c == '?' || c == '#';
+}
+
+} // namespace
+
+std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
 {
     const char* const begin = text.data();
     const char* p = begin + from;
     const char* const end = begin + text.size();
-    // "<!" and "<?" start markup that may build nothing; "&#" a character reference. Either needs
-    // the text gone through, a reference only when it may name no character.
-    const auto referencesFine = [&](const char* first, const char* last) {
-        for (const char* hash = first; hash < last; ++hash)
-            if (*hash == '#' && hash[-1] == '&' && !ReferenceFine(text, static_cast<std::size_t>(hash - begin))) return false;
-        return true;
+    // "<!" and "<?" start markup that may build nothing, "&#" a character reference, which needs
+    // following only when it may name no character. The byte that ends the first pair that needs
+    // it, or npos.
+    const auto needsFollowing = [&](const char* c) {
+        const char before = c > begin ? c[-1] : last_;
+        if (before == '<') return *c == '!' || *c == '?';
+        return before == '&' && *c == '#' && (c == begin || !ReferenceFine(text, static_cast<std::size_t>(c - begin)));
     };
-    {
-        const char before = last_, c = *p;
+    const auto first = [&](const char* c, const char* last) -> std::size_t {
+        for (; c < last; ++c)
+            if (MayEndMark(*c) && needsFollowing(c)) return static_cast<std::size_t>(c - begin);
+        return std::string_view::npos;
+    };
+    const auto one = [this](char before, char c) {
         tagStarts_ += c == '<';
         equalSigns_ += c == '=';
         endTags_ += before == '<' && c == '/';
         tagsAfterTags_ += before == '>' && c == '<';
-        if ((before == '<' && (c == '!' || c == '?')) || (before == '&' && c == '#')) return true;
-        ++p;
-    }
+    };
+    if (MayEndMark(*p) && needsFollowing(p)) return from;
+    one(p > begin ? p[-1] : last_, *p);
+    ++p;
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        unsigned char tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0, marks = 0, references = 0;
+        unsigned char tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0, marks = 0;
         const char* const previous = p - 1;  // the first byte was taken alone, so there is one before p
         for (std::size_t k = 0; k < kBlock; ++k) {
             const char before = previous[k], c = p[k];
@@ -96,35 +119,32 @@ bool XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
             equalSigns += c == '=';
             endTags += (before == '<') & (c == '/');
             tagsAfterTags += (before == '>') & (c == '<');
-            marks += (before == '<') & ((c == '!') | (c == '?'));
-            references += (before == '&') & (c == '#');
+            marks += ((c | 2) == '#') | (c == '?');  // '!' or '#', or '?
         }
-        if (marks != 0 || (references != 0 && !referencesFine(p, p + kBlock))) return true;
+        if (marks != 0) {
+            if (const std::size_t mark = first(p, p + kBlock); mark != std::string_view::npos) return mark;
+        }
         tagStarts_ += tagStarts;
         equalSigns_ += equalSigns;
         endTags_ += endTags;
         tagsAfterTags_ += tagsAfterTags;
     }
     for (; p < end; ++p) {
-        const char before = p[-1], c = *p;
-        tagStarts_ += c == '<';
-        equalSigns_ += c == '=';
-        endTags_ += before == '<' && c == '/';
-        tagsAfterTags_ += before == '>' && c == '<';
-        if ((before == '<' && (c == '!' || c == '?')) || (before == '&' && c == '#' && !referencesFine(p, p + 1)))
-            return true;
+        if (MayEndMark(*p) && needsFollowing(p)) return static_cast<std::size_t>(p - begin);
+        one(p[-1], *p);
     }
-    return false;
+    return std::string_view::npos;
 }
 
-void XmlTreeCost::GoThrough(std::string_view text)
+std::size_t XmlTreeCost::GoThrough(std::string_view text, std::size_t mark)
 {
     // What was counted at once is counted again here.
     tagStarts_ = endTags_ = tagsAfterTags_ = equalSigns_ = 0;
     const char* const begin = text.data();
     const char* p = begin + exactTo_;
     const char* const end = begin + text.size();
-    while (p < end) {
+    // Once past the mark, in text or a tag, the rest is counted at once again.
+    for (const char* const past = begin + mark; p < end && (p <= past || (at_ != At::Text && at_ != At::Tag));) {
         switch (at_) {
         case At::Text: {
             const char* const start = p;
@@ -173,10 +193,10 @@ void XmlTreeCost::GoThrough(std::string_view text)
         case At::Instruction:
         case At::Cdata: {
             // Ends with "-->", "?>" or "]]>": the closing bytes before '>' are counted.
-            const char mark = at_ == At::Comment ? '-' : at_ == At::Cdata ? ']' : '?';
+            const char closing = at_ == At::Comment ? '-' : at_ == At::Cdata ? ']' : '?';
             const unsigned needed = at_ == At::Instruction ? 1 : 2;
             for (; p < end; ++p) {
-                if (*p == mark) {
+                if (*p == closing) {
                     ++closing_;
                 } else if (*p == '>' && closing_ >= needed) {
                     at_ = At::Text;
@@ -193,7 +213,8 @@ void XmlTreeCost::GoThrough(std::string_view text)
             break;
         }
     }
-    exactTo_ = text.size();
+    exactTo_ = static_cast<std::size_t>(p - begin);
+    return exactTo_;
 }
 
 bool XmlTreeCost::Step(char c)

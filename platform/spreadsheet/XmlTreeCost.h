@@ -4,11 +4,11 @@
 // element ("<c/>") costs many times its bytes once parsed, and tiny elements compress to almost
 // nothing, so a part is measured as its text arrives, before any tree is built.
 //
-// The text is first counted as though every '<' began an element and every '=' an attribute: one
-// pass over its bytes, many at a time. Markup inside comments, processing instructions and CDATA
-// sections builds nothing, and an attribute's value may hold any of it, so text that holds the start
-// of one of these is then gone through as the parser goes through it, from where the count was last
-// exact, and counted for what it builds. The same way the character references the parser decodes
+// The text is counted as though every '<' began an element and every '=' an attribute: one pass
+// over its bytes, many at a time. Markup inside comments, processing instructions and CDATA sections
+// builds nothing, and an attribute's value may hold any of it, so where the text starts one of these
+// it is gone through as the parser goes through it, from where the count was last exact to past the
+// end of it, and counted for what it builds; each byte is gone through once at most. The same way the character references the parser decodes
 // are checked: one that names no character XML allows (a surrogate, past U+10FFFF, a control
 // character other than tab, line feed and carriage return, U+FFFE or U+FFFF) would hand the cells
 // bytes that are no UTF-8 or a NUL that ends their text. Its '&' is told; a reference inside a
@@ -22,8 +22,8 @@ namespace platform::spreadsheet {
 
 class XmlTreeCost {
 public:
-    // The text so far, of which the bytes from `from` on are new; the caller keeps the bytes before
-    // them as they were given, from where the count was last exact on (ExactFrom()).
+    // The text so far, of which the bytes from `from` on are new; the bytes before them are as they
+    // were given.
     void Add(std::string_view text, std::size_t from);
     // The bytes of the text so far and of the tree parsed from it.
     std::uint64_t Bytes() const;
@@ -31,9 +31,6 @@ public:
     std::uint64_t TreeBytes() const;
     // Where the first character reference that names no character XML allows starts in the text.
     const std::optional<std::size_t>& BadReference() const { return badReference_; }
-    // The bytes before this are counted for what the parser builds of them; the caller keeps the
-    // ones from here on.
-    std::size_t ExactFrom() const { return exactTo_; }
 
     // Whether an XML text may hold the character `code`.
     static bool IsXmlCharacter(std::uint32_t code);
@@ -45,11 +42,12 @@ private:
     enum class At : std::uint8_t { Text, Open, Bang, BangDash, CdataOpen, Tag, Value, Comment, Instruction, Cdata,
                                    Amp, AmpHash, Decimal, Hex };
 
-    // Counts the bytes from `from` on as though each '<' began an element; whether they hold what
-    // needs going through as the parser does.
-    bool CountAtOnce(std::string_view text, std::size_t from);
-    // Goes through the text from exactTo_ on as the parser does.
-    void GoThrough(std::string_view text);
+    // Counts the bytes from `from` on as though each '<' began an element, up to the first that
+    // needs following as the parser goes through the text; where that is, or npos.
+    std::size_t CountAtOnce(std::string_view text, std::size_t from);
+    // Goes through the text from exactTo_ on as the parser does, past `mark` to where it is in text
+    // or a tag again; where it stopped, its new exactTo_.
+    std::size_t GoThrough(std::string_view text, std::size_t mark);
     // One byte after '<' or in a character reference; whether it was taken (else it is looked at
     // again where the markup or reference left the parser).
     bool Step(char c);

@@ -208,8 +208,9 @@ TEST(XlsxSheetPart, ANulCharacterIsRefusedAtItsByte)
 
 TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
 {
-    // Sheet parts changed at random places: each is read, or refused in the words of a parse of the
-    // whole part, at the same byte. The rows name no positions, so that no change makes one wrong.
+    // Sheet parts changed at random places: each is read, or refused in the words of a strict parse
+    // of the whole part, at the same byte: the first fault of its markup or a character reference to
+    // what is no character. The rows name no positions, so that no change makes one wrong.
     std::string rows;
     for (int row = 1; row <= 6; ++row)
         rows += "<row><c><v>" + std::to_string(row) + "</v></c><c t=\"inlineStr\"><is><t>AF-" + std::to_string(row)
@@ -217,12 +218,14 @@ TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
     const std::string original = SheetPart(rows);
     const std::string insertions[] = {"<", ">", "/", "\"", "=", " ", "!", "?", "-", "a", "<!--", "-->", "<![CDATA[", "]]>",
                                       "<?x", "?>", "<row>", "</row>", "<row/>", "<sheetData>", "</sheetData>", "<c>", "</c>",
-                                      "<!DOCTYPE a>"};
+                                      "<!DOCTYPE a>", "&#0;", "&#xD800;", "&#x110000;", "&#4294967361;", "&#65;", "&#x9;",
+                                      "&#", "&#x", "&#1", ";", "&#xDC80;", "&#xFFFE;", " a=\"&#1;\"", "<t>&#x1F600;&#0;</t>"};
     std::mt19937 random(67);
     const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     TempFolder tmp;
     const std::string path = tmp.File("changed.xlsx");
-    for (int round = 0; round < 600; ++round) {
+    int references = 0;  // parts refused for a reference
+    for (int round = 0; round < 900; ++round) {
         std::string part = original;
         const std::size_t at = below(part.size() + 1);
         if (below(2) == 0)
@@ -237,11 +240,11 @@ TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
         const bool declaresType = wellFormed && doc.first_child().type() == pugi::node_doctype;
         if (declaresType)
             EXPECT_NE(refusal.find("文档类型声明"), std::string::npos) << refusal << "\n" << part;
-        else if (wellFormed)
-            EXPECT_EQ(refusal, "") << part;
         else
-            EXPECT_EQ(refusal, DamagedSheetMessage(path, part)) << part;
+            EXPECT_EQ(refusal, WholeParseRefusal(path, part)) << part;
+        references += part.find("&#") != std::string::npos && refusal.find("字符引用") != std::string::npos;
     }
+    EXPECT_GT(references, 20);
 }
 
 TEST(XlsxSheetPart, ADocumentTypeDeclarationIsRefused)
