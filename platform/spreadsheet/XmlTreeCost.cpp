@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/XmlTreeCost.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::spreadsheet {
 namespace {
@@ -196,6 +197,12 @@ std::size_t XmlTreeCost::GoThrough(std::string_view text, std::size_t mark)
             const char closing = at_ == At::Comment ? '-' : at_ == At::Cdata ? ']' : '?';
             const unsigned needed = at_ == At::Instruction ? 1 : 2;
             for (; p < end; ++p) {
+                if (closing_ == 0) {
+                    // What the section holds up to the first byte that may close it.
+                    const void* found = std::memchr(p, closing, static_cast<std::size_t>(end - p));
+                    p = found ? static_cast<const char*>(found) : end;
+                    if (p == end) break;
+                }
                 if (*p == closing) {
                     ++closing_;
                 } else if (*p == '>' && closing_ >= needed) {

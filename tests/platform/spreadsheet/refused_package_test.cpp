@@ -15,7 +15,6 @@
 
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -66,31 +65,6 @@ const std::string& PartOf(const std::vector<PackagePart>& parts, const std::stri
     static const std::string none;
     ADD_FAILURE() << "no part " << name;
     return none;
-}
-
-// Changes the compression method the package states for the part `name`, in its local header and in
-// the central directory.
-void SetMethod(std::string& package, const std::string& name, std::uint16_t method)
-{
-    const auto u16 = [&package](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(package[at]) | static_cast<unsigned char>(package[at + 1]) << 8);
-    };
-    const auto set = [&package, method](std::size_t at) {
-        package[at] = static_cast<char>(method & 0xFF);
-        package[at + 1] = static_cast<char>(method >> 8);
-    };
-    int changed = 0;
-    for (const auto& [signature, nameAt, methodAt] : {std::tuple<std::string, std::size_t, std::size_t>{std::string("PK\x03\x04", 4), 30, 8},
-                                                      {std::string("PK\x01\x02", 4), 46, 10}}) {
-        for (std::size_t at = package.find(signature); at != std::string::npos; at = package.find(signature, at + 1)) {
-            const std::size_t nameLength = u16(at + nameAt - (nameAt == 30 ? 4 : 18));
-            if (nameLength == name.size() && package.compare(at + nameAt, nameLength, name) == 0) {
-                set(at + methodAt);
-                ++changed;
-            }
-        }
-    }
-    EXPECT_EQ(changed, 2);
 }
 
 const std::string SheetName = "xl/worksheets/sheet1.xml";
@@ -198,7 +172,7 @@ TEST(RefusedPackage, EachIsRefusedAtTheFirstFaultOfItsPartInBothLanguages)
     ASSERT_TRUE(testsupport::WritePackage(unknownMethod, stored, ZIP_CM_STORE));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(unknownMethod, bytes));
-    SetMethod(bytes, SheetName, 97);
+    EXPECT_EQ(testsupport::SetPartMethod(bytes, SheetName, 97), 2);
     ASSERT_TRUE(platform::WriteFileAtomically(unknownMethod, bytes));
     const std::string twinsPath = tmp.File("twins.xlsx");
     WriteZip(twinsPath, twins);
