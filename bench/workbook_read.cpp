@@ -84,8 +84,8 @@
 // 1.3886 / 1.4056 and 19.369 / 19.513 million (+1.2 and +0.7 %); the list of 10,000 rows read
 // 632.69 / 638.04 million (+0.8 %), imported by Norvo4 1,236.1 / 1,242.0 million (+0.5 %), by Norvo
 // 792.79 / 798.39 million (+0.7 %); 160,000 rows of column A 472.35 / 475.43 million (+0.7 %);
-// 10,000 sheets 113.46 / 115.53 million (+1.8 %, the names of the package's parts compared whatever
-// their case); the CDATA sheet above 438.77 / 420.87 million.
+// 10,000 sheets 113.46 / 115.53 million (+1.8 %); the CDATA sheet above 438.77 / 420.87 million.
+// What is added is the look for those pairs in the count, a few instructions per 64 bytes.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
