@@ -91,8 +91,8 @@ void PackagePartReader::ReplaceNuls(std::string& text, std::size_t from)
     while (void* nul = std::memchr(text.data() + from, 0, text.size() - from)) {
         const auto at = static_cast<std::size_t>(static_cast<char*>(nul) - text.data());
         const std::uint64_t partAt = textBytes_ + (at - pieceStart);
-        textFault_ = FirstFault(std::move(textFault_),
-                                PartFault{partAt, UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(partAt))});
+        if (!textFault_ || partAt < textFault_->at)
+            textFault_ = PartFault{partAt, UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(partAt))};
         text[at] = ' ';
         from = at + 1;
     }

@@ -8,11 +8,13 @@
 // over its bytes, many at a time. Markup inside comments, processing instructions and CDATA sections
 // builds nothing, and an attribute's value may hold any of it, so where the text starts one of these
 // it is gone through as the parser goes through it, from where the count was last exact to past the
-// end of it, and counted for what it builds; each byte is gone through once at most. The same way the character references the parser decodes
-// are checked: one that names no character XML allows (a surrogate, past U+10FFFF, a control
-// character other than tab, line feed and carriage return, U+FFFE or U+FFFF) would hand the cells
-// bytes that are no UTF-8 or a NUL that ends their text. Its '&' is told; a reference inside a
-// comment, a processing instruction or a CDATA section is no reference.
+// end of it, and counted for what it builds; each byte is gone through once at most.
+//
+// The character references the parser decodes are checked the same way: one that names no character
+// XML allows (a surrogate, past U+10FFFF, a control character other than tab, line feed and carriage
+// return, U+FFFE or U+FFFF) would hand the cells bytes that are no UTF-8, or a NUL that ends their
+// text. Where the first one starts is told; in a comment, a processing instruction or a CDATA
+// section "&#" starts no reference, and in a tag outside a value the parser refuses the tag.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
