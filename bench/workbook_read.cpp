@@ -74,6 +74,18 @@
 // Norvo4 1,244.65 / 1,244.68 million, by Norvo 789.56 / 789.59 million; the .xls lists (0.135 and
 // 3.248 million) and the comma-separated imports of 20,000 rows (1,471.8 and 204.8 million) as
 // before; 160,000 rows of column A read 448.61 / 448.62 million, 10,000 sheets 106.40 both.
+//
+// Character references are checked as the tree is counted, and markup inside comments, processing
+// instructions and CDATA sections is counted for the nothing it builds: the count looks for "<!",
+// "<?" and "&#" as it goes, and follows the parser from where one needs it to its end. A sheet of
+// 40 rows whose comments hold "<row x" 17,000 times each (8 MB of sheet in 14 KB of file), which was
+// refused as more than 64 MB, reads: 292 million instructions, 74 MB. Valgrind, instructions a read
+// or import, before / after, on a machine shared with other builds: the .xlsx of 20 and 400 rows
+// 1.3886 / 1.4056 and 19.369 / 19.513 million (+1.2 and +0.7 %); the list of 10,000 rows read
+// 632.69 / 638.04 million (+0.8 %), imported by Norvo4 1,236.1 / 1,242.0 million (+0.5 %), by Norvo
+// 792.79 / 798.39 million (+0.7 %); 160,000 rows of column A 472.35 / 475.43 million (+0.7 %);
+// 10,000 sheets 113.46 / 115.53 million (+1.8 %); the CDATA sheet above 438.77 / 420.87 million.
+// What is added is the look for those pairs in the count, a few instructions per 64 bytes.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
@@ -317,6 +329,7 @@ enum class ListFile {
     Sheets200000,
     Utf16Cells63MB,
     CdataRowNames,
+    CommentRowNames,
 };
 
 // A sheet part of about `megabytes` MB of UTF-16: rows of 16,000 empty cells.
@@ -340,6 +353,20 @@ std::vector<testsupport::PackagePart> CdataRowNames()
     for (int row = 1; row <= 40; ++row) {
         const std::string r = std::to_string(row);
         sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v><![CDATA[" + names + "]]></v></c></row>";
+    }
+    return testsupport::WorkbookParts({{"Sheet1", sheetData}});
+}
+
+// 40 rows of one cell each, each before a comment and holding one, whose comments hold "<row x"
+// 17,000 times: 8 MB of sheet in a few kilobytes of file, of which the parser builds 40 rows.
+std::vector<testsupport::PackagePart> CommentRowNames()
+{
+    std::string names;
+    for (int k = 0; k < 17000; ++k) names += "<row x";
+    std::string sheetData;
+    for (int row = 1; row <= 40; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<!--" + names + "--><row r=\"" + r + "\"><!--" + names + "--><c r=\"A" + r + "\"><v>" + r + "</v></c></row>";
     }
     return testsupport::WorkbookParts({{"Sheet1", sheetData}});
 }
@@ -368,6 +395,7 @@ const std::string& ListPath(ListFile list)
         case ListFile::Sheets200000: return package("sheets_200000", testsupport::ManySheetsWorkbook(200000, 200000, 0));
         case ListFile::Utf16Cells63MB: return package("utf16_63MB", testsupport::WorkbookOfSheetPart(EmptyCellsUtf16(63)));
         case ListFile::CdataRowNames: return package("cdata_row_names", CdataRowNames());
+        case ListFile::CommentRowNames: return package("comment_row_names", CommentRowNames());
         }
         return {};
     };
@@ -375,7 +403,7 @@ const std::string& ListPath(ListFile list)
                                  TempPath("duties_40000"), TempPath("lines_600000", ".csv"), TempPath("many_sheets"),
                                  TempPath("most_rows_norvo4", ".csv"), TempPath("most_rows_norvo", ".csv"),
                                  TempPath("wide_norvo4"), TempPath("wide_norvo"), TempPath("sheets_200000"),
-                                 TempPath("utf16_63MB"), TempPath("cdata_row_names")};
+                                 TempPath("utf16_63MB"), TempPath("cdata_row_names"), TempPath("comment_row_names")};
     return written.try_emplace(list, paths[static_cast<int>(list)], write).first->second.Path();
 }
 
@@ -409,6 +437,7 @@ BENCHMARK_CAPTURE(BM_ReadList, sheets_200000, ListFile::Sheets200000, {})->Unit(
 BENCHMARK_CAPTURE(BM_ReadList, utf16_63MB, ListFile::Utf16Cells63MB, {})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadList, wide_20000_rows_import_area, ListFile::WideNorvo4, ImportArea)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadList, cdata_row_names_40_rows, ListFile::CdataRowNames, {})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadList, comment_row_names_40_rows, ListFile::CommentRowNames, {})->Unit(benchmark::kMillisecond);
 
 // The whole import of Norvo4 into a new project, the catalogue loaded; a refused list adds nothing.
 void BM_ImportNorvo4(benchmark::State& state, ListFile list, bool fromExcel)

@@ -36,8 +36,15 @@ UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset)
     return UserText("%1，位于第%2字节").Arg(ParserStatusText(status)).Arg(static_cast<long long>(offset));
 }
 
+PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text)
+{
+    if (text && text->at <= offset) return std::move(*text);
+    return {offset, ParserFault(status, offset)};
+}
+
 ElementRunReader::ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold)
-    : scanner_(feed, std::move(container), std::move(item),
+    : feed_(feed),
+      scanner_(feed, std::move(container), std::move(item),
                [this](std::uint64_t bytes) { hold_(bytes + guessedRun_.capacity()); }),
       hold_(std::move(hold))
 {
@@ -71,10 +78,12 @@ bool ElementRunReader::Next()
         std::copy(guessedRun_.begin(), guessedRun_.end(), run.begin());
         if (!scanner_.Recheck(run)) return ParseRest();
     }
-    return Parse(run, result) || Refuse(ParserFault(result.status, scanner_.RunOffset() + result.offset));
+    if (Parse(run, result)) return true;
+    const std::uint64_t offset = scanner_.RunOffset() + result.offset;
+    return Refuse({offset, ParserFault(result.status, offset)});
 }
 
-bool ElementRunReader::Refuse(UserText fault)
+bool ElementRunReader::Refuse(PartFault fault)
 {
     if (fault_) return false;
     // The text outside the runs so far ends inside elements still open: parsed with markup after it
@@ -84,10 +93,20 @@ bool ElementRunReader::Refuse(UserText fault)
     std::string text = rest + "<\x01";
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
-    if (!result && static_cast<std::size_t>(result.offset) < rest.size())
-        fault_ = ParserFault(result.status, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
-    else
-        fault_ = std::move(fault);
+    if (!result && static_cast<std::size_t>(result.offset) < rest.size()) {
+        const std::uint64_t offset = scanner_.PartOffset(static_cast<std::size_t>(result.offset));
+        return RefuseFirst(PartFault{offset, ParserFault(result.status, offset)});
+    }
+    return RefuseFirst(std::move(fault));
+}
+
+bool ElementRunReader::RefuseFirst(std::optional<PartFault> fault)
+{
+    // A fault of the characters at the byte of a fault of the markup comes first: the markup is cut
+    // off there.
+    std::optional<PartFault> characters = FirstFault(feed_.TextFault(), scanner_.BadReference());
+    if (characters && (!fault || characters->at <= fault->at)) fault = std::move(characters);
+    if (fault) fault_ = std::move(fault->words);
     return false;
 }
 
@@ -97,12 +116,15 @@ bool ElementRunReader::ParseRest()
     std::string& text = scanner_.Rest();
     const pugi::xml_parse_result result = rest_.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
     if (!result) {
-        fault_ = ParserFault(result.status, scanner_.PartOffset(static_cast<std::size_t>(result.offset)));
-    } else if (scanner_.StoppedAt() != std::string::npos) {
-        // The scan stops only where the parser does.
-        fault_ = ParserFault(pugi::status_unrecognized_tag, scanner_.StoppedAt() + 1);
+        const std::uint64_t offset = scanner_.PartOffset(static_cast<std::size_t>(result.offset));
+        return RefuseFirst(PartFault{offset, ParserFault(result.status, offset)});
     }
-    return false;
+    if (scanner_.StoppedAt() != std::string::npos) {
+        // The scan stops only where the parser does.
+        const std::uint64_t offset = scanner_.StoppedAt() + 1;
+        return RefuseFirst(PartFault{offset, ParserFault(pugi::status_unrecognized_tag, offset)});
+    }
+    return RefuseFirst(std::nullopt);
 }
 
 } // namespace platform::spreadsheet

@@ -17,6 +17,10 @@ namespace platform::spreadsheet {
 // 位于第120字节" ("Start-end tags mismatch at byte 120" in English, the parser's own words).
 UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset);
 
+// The fault a parse of a part's text stops at, or the fault of its characters `text` if that lies
+// first (at the same byte too: a text cut short there ends its markup there).
+PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text);
+
 class ElementRunReader {
 public:
     // The options of every parse: the parser's defaults, and a text of blanks alone kept as it is.
@@ -40,10 +44,13 @@ private:
     // document type.
     bool Parse(std::span<char> run, pugi::xml_parse_result& result);
     // Refuses the part for the first fault in the text outside the runs so far, if it has one, or
-    // else for `fault`.
-    bool Refuse(UserText fault);
+    // else for `fault`, unless a fault of the text's characters lies first.
+    bool Refuse(PartFault fault);
+    // Refuses the part for the first of `fault` and the faults of the text's characters, if any.
+    bool RefuseFirst(std::optional<PartFault> fault);
     bool ParseRest();
 
+    XmlTextFeed& feed_;
     ElementRunScanner scanner_;  // told what it holds with the copy of a guessed run
     ElementRunScanner::Hold hold_;
     std::string guessedRun_;  // the bytes of a guessed run, for going through them again

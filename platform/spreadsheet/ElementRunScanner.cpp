@@ -86,6 +86,18 @@ std::string_view LocalName(std::string_view name)
 
 } // namespace
 
+std::optional<PartFault> FirstFault(std::optional<PartFault> one, std::optional<PartFault> other)
+{
+    if (!one) return other;
+    if (other && other->at < one->at) return other;
+    return one;
+}
+
+PartFault BadReferenceFault(std::uint64_t at)
+{
+    return {at, UserText("第%1字节的字符引用所指的不是 XML 允许的字符").Arg(static_cast<long long>(at))};
+}
+
 ElementRunScanner::ElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold)
     : feed_(feed), container_(std::move(container)), item_(std::move(item)), hold_(std::move(hold))
 {
@@ -94,6 +106,18 @@ ElementRunScanner::ElementRunScanner(XmlTextFeed& feed, std::string container, s
 std::uint64_t ElementRunScanner::HeldBytes() const
 {
     return text_.capacity() + rest_.capacity() + runCost_.TreeBytes() + restCost_.TreeBytes();
+}
+
+std::optional<PartFault> ElementRunScanner::BadReference() const
+{
+    std::optional<std::uint64_t> first = badReference_;
+    const auto keep = [&first](std::uint64_t at) {
+        if (!first || at < *first) first = at;
+    };
+    if (runCost_.BadReference()) keep(runOffset_ + *runCost_.BadReference());
+    if (restCost_.BadReference()) keep(PartOffset(*restCost_.BadReference()));
+    if (!first) return std::nullopt;
+    return BadReferenceFault(*first);
 }
 
 std::uint64_t ElementRunScanner::PartOffset(std::size_t offset) const
@@ -273,8 +297,9 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
             continue;
         case Kind::DocType:
             if (depth_ == 0) {
-                fault_ = UserText("文档类型声明（工作簿的部件中不应出现），位于第%1字节")
-                             .Arg(static_cast<long long>(textOffset_ + at));
+                const std::uint64_t declaredAt = textOffset_ + at;
+                fault_ = PartFault{declaredAt, UserText("第%1字节有文档类型声明，工作簿的部件中不应有")
+                                                   .Arg(static_cast<long long>(declaredAt))};
                 return Step::Faulted;
             }
             [[fallthrough]];  // inside an element the parser refuses it
@@ -456,17 +481,26 @@ bool ElementRunScanner::RunFull()
 void ElementRunScanner::StartRun(std::size_t at)
 {
     MoveToRest(restFrom_, at);
+    if (runCost_.BadReference()) {
+        const std::uint64_t bad = runOffset_ + *runCost_.BadReference();
+        if (!badReference_ || bad < *badReference_) badReference_ = bad;
+    }
     runStart_ = restFrom_ = costedTo_ = at;
     runOffset_ = textOffset_ + at;
     runCost_ = XmlTreeCost();
 }
 
+void ElementRunScanner::CountRun(std::size_t end)
+{
+    if (costedTo_ >= end) return;
+    // The run's text, kept from its start while it is gathered.
+    runCost_.Add(std::string_view(text_.data() + runStart_, end - runStart_), costedTo_ - runStart_);
+    costedTo_ = end;
+}
+
 bool ElementRunScanner::GiveRun(std::span<char>& run, std::size_t end)
 {
-    if (costedTo_ < end) {
-        runCost_.Add(std::string_view(text_).substr(costedTo_, end - costedTo_));
-        costedTo_ = end;
-    }
+    CountRun(end);
     hold_(HeldBytes());
     run = std::span<char>(text_.data() + runStart_, end - runStart_);
     givenStart_ = runStart_;
@@ -527,8 +561,8 @@ void ElementRunScanner::EndRest()
     HoldGrowth(rest_, rest_.size() + blank.size());
     restPieces_.emplace_back(rest_.size(), partEnd - blank.size());
     restPartEnd_ = partEnd;
-    restCost_.Add(blank);
     rest_.append(blank);
+    restCost_.Add(rest_, rest_.size() - blank.size());
     hold_(HeldBytes());
 }
 
@@ -558,23 +592,13 @@ bool ElementRunScanner::TakeMoreText(std::size_t keepFrom)
         }
     }
     HoldGrowth(text_, text_.size() + XmlTextFeed::MostAppended);
-    const std::size_t before = text_.size();
     if (!feed_.Append(text_)) {
-        textEnded_ = true;
-        return false;
-    }
-    // The parser takes a NUL for the end of the text, and reads the rest of the part as though it
-    // were not there.
-    if (const void* nul = std::memchr(text_.data() + before, 0, text_.size() - before)) {
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data());
-        fault_ = UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(textOffset_ + at));
         textEnded_ = true;
         return false;
     }
     if (runStart_ != npos) {
         // An item longer than the text at hand: its tree is counted as it grows.
-        runCost_.Add(std::string_view(text_).substr(costedTo_));
-        costedTo_ = text_.size();
+        CountRun(text_.size());
         hold_(HeldBytes());
     }
     return true;
@@ -587,9 +611,8 @@ void ElementRunScanner::MoveToRest(std::size_t from, std::size_t to)
     if (restPieces_.empty() || restPartEnd_ != partOffset) restPieces_.emplace_back(rest_.size(), partOffset);
     restPartEnd_ = textOffset_ + to;
     HoldGrowth(rest_, rest_.size() + (to - from));
-    const std::string_view piece(text_.data() + from, to - from);
-    restCost_.Add(piece);
-    rest_.append(piece);
+    rest_.append(text_.data() + from, to - from);
+    restCost_.Add(rest_, rest_.size() - (to - from));
     hold_(HeldBytes());
 }
 

@@ -11,9 +11,9 @@
 // must parse as a fragment, and the rest of the part, the text outside the runs in its order, as a
 // document. Together these are the checks of the whole part, at the same bytes, so a reader that
 // parses both (ElementRunReader) reads what a parse of the whole part reads and refuses what that
-// refuses. Two things are refused here: a document type declaration, which no part of a package
-// holds and whose declarations may hold text that reads as markup, and a NUL character, which the
-// parser takes for the end of the text.
+// refuses. A document type declaration is refused here: no part of a package holds one, and its
+// declarations may hold text that reads as markup. The character references of the text are checked
+// as its tree is counted (XmlTreeCost); the feed checks its characters.
 #include "platform/base/UserText.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
@@ -29,6 +29,18 @@
 
 namespace platform::spreadsheet {
 
+// A fault of a part's text: what it is, and the byte of the text it lies at, counted from its start.
+struct PartFault {
+    std::uint64_t at;
+    UserText words;
+};
+
+// The fault of those given that lies first; of two at one byte, the first given.
+std::optional<PartFault> FirstFault(std::optional<PartFault> one, std::optional<PartFault> other);
+
+// Why a part is damaged: a character reference at byte `at` names no character XML allows.
+PartFault BadReferenceFault(std::uint64_t at);
+
 // Where the scanner's text comes from, a piece at a time.
 class XmlTextFeed {
 public:
@@ -37,6 +49,10 @@ public:
     static constexpr std::size_t MostAppended = 160 << 10;
     // Appends the next piece of the part's text (UTF-8); false at its end, when it appends nothing.
     virtual bool Append(std::string& text) = 0;
+    // The first byte of the text appended so far that is no character of an XML text, when it has
+    // one. The text goes on past it as far as the parser is concerned, each such byte replaced, so
+    // that a fault of the markup before it is found where a parse of the whole part finds it.
+    virtual std::optional<PartFault> TextFault() const { return std::nullopt; }
 };
 
 class ElementRunScanner {
@@ -78,8 +94,11 @@ public:
     // Where the byte at `offset` of Rest() lies in the part (its end: the end of the last piece).
     std::uint64_t PartOffset(std::size_t offset) const;
     // Why the part is not read, when Next gave false for it; none otherwise. The scanner refuses a
-    // document type declaration and a NUL character.
-    const std::optional<UserText>& Fault() const { return fault_; }
+    // document type declaration.
+    const std::optional<PartFault>& Fault() const { return fault_; }
+    // The first character reference of the runs given and of the rest so far that names no
+    // character XML allows.
+    std::optional<PartFault> BadReference() const;
     // Where the scan stopped at markup the parser does not know (npos when it did not): the rest of
     // the part, from there to the end of the text at hand, is in Rest() for the parser to refuse.
     std::uint64_t StoppedAt() const { return stoppedAt_; }
@@ -119,6 +138,8 @@ private:
     // Follows the elements open outside the items.
     void Track(const Token& tag);
     void StartRun(std::size_t at);
+    // Counts the tree of the run up to `end`.
+    void CountRun(std::size_t end);
     // Whether the run, up to the item that has just ended, holds RunBytes or more; it then ends there.
     bool RunFull();
     // Whether the run can end, as a guess, with the last end tag of an item in the text at hand.
@@ -199,7 +220,8 @@ private:
     // Where each piece of the rest starts, in it and in the part; where the last piece ends in the part.
     std::vector<std::pair<std::size_t, std::uint64_t>> restPieces_;
     std::uint64_t restPartEnd_ = 0;
-    std::optional<UserText> fault_;
+    std::optional<PartFault> fault_;
+    std::optional<std::uint64_t> badReference_;  // of the runs given before the last
     std::uint64_t stoppedAt_ = std::string::npos;
     std::uint64_t lookedAt_ = 0;
 };

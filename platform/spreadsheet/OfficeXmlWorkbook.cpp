@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,9 @@ int HexDigit(char c)
     return -1;
 }
 
-// Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units.
+// Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units. A unit that
+// no text of an item may hold, a surrogate without its pair or NUL, becomes U+FFFD, as a UTF-16 text
+// that holds one is read everywhere else.
 std::string DecodeEscapes(std::string_view text)
 {
     if (text.find("_x") == std::string_view::npos)
@@ -104,7 +107,7 @@ std::string DecodeEscapes(std::string_view text)
                 unit = unit * 16 + d;
             }
             if (hex) {
-                decoder.Put(static_cast<char16_t>(unit));
+                decoder.Put(unit == 0 ? u'\uFFFD' : static_cast<char16_t>(unit));
                 i += 7;
                 continue;
             }
@@ -269,29 +272,42 @@ public:
                                                    std::move(tooLarge));
     }
 
+    // The text of a part that is parsed whole, and the first fault of its characters.
+    struct PartText {
+        std::string text;
+        std::optional<PartFault> fault;
+    };
+
     // The text of a part that is parsed whole; empty when it is absent and not required. Refused as
     // soon as the text and the tree parsing it builds would pass kMaxPartCost.
-    std::string ReadPart(const std::string& name, bool required)
+    PartText ReadPart(const std::string& name, bool required)
     {
         const std::unique_ptr<PackagePartReader> part = OpenPart(name, required);
         if (!part) return {};
-        std::string text;
+        PartText read;
+        std::string& text = read.text;
         // The size the package states, within the bound: the text then grows without copies.
         text.reserve(static_cast<std::size_t>(part->StatedBytes()));
         XmlTreeCost cost;
         for (std::size_t before = 0; part->Append(text); before = text.size()) {
-            cost.Add(std::string_view(text).substr(before));
+            cost.Add(text, before);
             if (cost.Bytes() > kMaxPartCost) part->RefuseAsTooLarge();
         }
-        return text;
+        read.fault = part->TextFault();
+        if (cost.BadReference()) read.fault = FirstFault(std::move(read.fault), BadReferenceFault(*cost.BadReference()));
+        return read;
     }
 
-    // The tree of a part read by ReadPart, parsed in its text: it must outlive `doc`.
-    void ParsePart(const std::string& name, std::string& text, pugi::xml_document& doc) const
+    // The tree of a part read by ReadPart, parsed in its text: it must outlive `doc`. The part is
+    // refused at the first fault of its markup or its characters.
+    void ParsePart(const std::string& name, PartText& part, pugi::xml_document& doc) const
     {
+        std::string& text = part.text;
         const pugi::xml_parse_result result =
             doc.load_buffer_inplace(text.data(), text.size(), ElementRunReader::ParseOptions, pugi::encoding_utf8);
-        if (!result) throw WorkbookError(path_, DamagedPartCause(name, ParserFault(result.status, result.offset)));
+        if (!result)
+            throw WorkbookError(path_, DamagedPartCause(name, FirstOfParseAndText(result.status, result.offset, std::move(part.fault)).words));
+        if (part.fault) throw WorkbookError(path_, DamagedPartCause(name, std::move(part.fault->words)));
     }
 
     // Reads a part a run of `item` elements at a time (ElementRunReader), handing each run's tree to
@@ -312,8 +328,8 @@ public:
     {
         Relationships rels;
         const std::string name = RelsOf(part);
-        std::string data = ReadPart(name, false);
-        if (data.empty()) return rels;
+        PartText data = ReadPart(name, false);
+        if (data.text.empty()) return rels;
         pugi::xml_document doc;
         ParsePart(name, data, doc);
         for (pugi::xml_node r : Child(doc, "Relationships").children()) {
@@ -463,8 +479,8 @@ private:
     {
         if (sharedLoaded_) return;
         if (!sharedStringsPart_.empty()) {
-            std::string data = ReadPart(sharedStringsPart_, false);
-            if (!data.empty()) {
+            PartText data = ReadPart(sharedStringsPart_, false);
+            if (!data.text.empty()) {
                 pugi::xml_document doc;
                 ParsePart(sharedStringsPart_, data, doc);
                 for (pugi::xml_node si : Child(doc, "sst").children())
@@ -481,8 +497,8 @@ private:
         if (stylesLoaded_) return;
         stylesLoaded_ = true;
         if (stylesPart_.empty()) return;
-        std::string data = ReadPart(stylesPart_, false);
-        if (data.empty()) return;
+        PartText data = ReadPart(stylesPart_, false);
+        if (data.text.empty()) return;
         pugi::xml_document doc;
         ParsePart(stylesPart_, data, doc);
         const pugi::xml_node styleSheet = Child(doc, "styleSheet");
@@ -558,6 +574,23 @@ private:
     bool date1904_ = false;
 };
 
+// The part names of a package are equal whatever the case of their letters, as the look-up of a part
+// takes them: a second part of a name is refused as the package library refuses a second part of
+// the same bytes, or the look-up would read whichever comes first.
+void RefuseNamesTwice(const std::string& path, zip_t* zip)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    std::unordered_set<std::string> names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (!name) continue;
+        std::string lowered(name);
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!names.insert(std::move(lowered)).second) throw WorkbookError(path, FileDamagedCause(ZipFault(ZIP_ER_EXISTS)));
+    }
+}
+
 } // namespace
 
 Workbook OpenOfficeXmlWorkbook(const std::string& path)
@@ -569,7 +602,9 @@ Workbook OpenOfficeXmlWorkbook(const std::string& path)
             throw WorkbookError(path, UserText("无法打开文件（%1）。").Arg(ZipFault(code)));
         throw WorkbookError(path, FileDamagedCause(ZipFault(code)));
     }
-    auto source = std::make_unique<OfficeXmlSource>(path, std::unique_ptr<zip_t, ZipDiscard>(raw));
+    std::unique_ptr<zip_t, ZipDiscard> zip(raw);
+    RefuseNamesTwice(path, zip.get());
+    auto source = std::make_unique<OfficeXmlSource>(path, std::move(zip));
     source->LoadStructure();
     std::vector<std::string> names = source->TakeNames();
     const std::size_t active = source->Active();

@@ -2,6 +2,8 @@
 
 #include "platform/spreadsheet/Workbook.h"
 
+#include <cstring>
+
 namespace platform::spreadsheet {
 
 UserText ZipFault(int code)
@@ -25,6 +27,22 @@ UserText ZipFault(int code)
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL: return UserText("读取出错");
     case ZIP_ER_MEMORY: return UserText("内存不足");
+    // What reading a package does not meet; said all the same, rather than by number.
+    case ZIP_ER_OK: return UserText("压缩库未说明原因");
+    case ZIP_ER_RENAME: return UserText("无法重命名临时文件");
+    case ZIP_ER_CLOSE: return UserText("无法关闭压缩包");
+    case ZIP_ER_WRITE: return UserText("写入出错");
+    case ZIP_ER_ZIPCLOSED: return UserText("压缩包已关闭");
+    case ZIP_ER_TMPOPEN: return UserText("无法创建临时文件");
+    case ZIP_ER_CHANGED: return UserText("部件已被改动");
+    case ZIP_ER_INVAL: return UserText("参数无效");
+    case ZIP_ER_INTERNAL: return UserText("压缩库内部出错");
+    case ZIP_ER_REMOVE: return UserText("无法删除文件");
+    case ZIP_ER_DELETED: return UserText("部件已被删除");
+    case ZIP_ER_RDONLY: return UserText("压缩包只读");
+    case ZIP_ER_OPNOTSUPP: return UserText("压缩库不支持此操作");
+    case ZIP_ER_INUSE: return UserText("资源仍在使用");
+    case ZIP_ER_CANCELLED: return UserText("操作已取消");
     default: return UserText("压缩库错误%1").Arg(static_cast<long long>(code));
     }
 }
@@ -60,12 +78,24 @@ void PackagePartReader::RefuseAsUnreadable(int zipError) const
     throw WorkbookError(path_, UserText("无法读取部件“%1”（%2），文件已损坏。").Arg(name_).Arg(ZipFault(zipError)));
 }
 
-void PackagePartReader::RefuseAsNotUtf8() const
+PartFault PackagePartReader::NotUtf8Fault() const
 {
-    if (decoder_->Encoding() == XmlEncoding::OtherAsUtf8)
-        throw WorkbookError(path_, DamagedPartCause(name_, UserText("编码“%1”无法读取").Arg(declaredEncoding_)));
-    throw WorkbookError(path_, DamagedPartCause(name_, UserText("不是 UTF-8 的字节（部件的编码为 UTF-8），位于第%1字节")
-                                                           .Arg(static_cast<long long>(decoder_->NotUtf8At()))));
+    const std::uint64_t at = decoder_->NotUtf8At();
+    if (decoder_->Encoding() == XmlEncoding::OtherAsUtf8) return {at, UserText("编码“%1”无法读取").Arg(declaredEncoding_)};
+    return {at, UserText("部件的编码为 UTF-8，但自第%1字节起不是 UTF-8 字符").Arg(static_cast<long long>(at))};
+}
+
+void PackagePartReader::ReplaceNuls(std::string& text, std::size_t from)
+{
+    const std::size_t pieceStart = from;
+    while (void* nul = std::memchr(text.data() + from, 0, text.size() - from)) {
+        const auto at = static_cast<std::size_t>(static_cast<char*>(nul) - text.data());
+        const std::uint64_t partAt = textBytes_ + (at - pieceStart);
+        if (!textFault_ || partAt < textFault_->at)
+            textFault_ = PartFault{partAt, UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(partAt))};
+        text[at] = ' ';
+        from = at + 1;
+    }
 }
 
 std::size_t PackagePartReader::ReadPiece()
@@ -101,7 +131,9 @@ bool PackagePartReader::Append(std::string& text)
         CloseChecked();
         ended_ = true;
     }
-    if (!utf8) RefuseAsNotUtf8();
+    if (!utf8 && !textFault_) textFault_ = NotUtf8Fault();
+    ReplaceNuls(text, before);
+    textBytes_ += text.size() - before;
     return text.size() > before || !ended_;
 }
 

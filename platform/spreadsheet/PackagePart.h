@@ -2,8 +2,10 @@
 // One part of an open .xlsx package, read as UTF-8 text a piece at a time as it is inflated, so that
 // a reader holds what it keeps of a part rather than the part. The part's encoding is told from its
 // first bytes (XmlEncoding). Every failure is a refusal of the workbook: a part protected by a
-// password, larger than its bound by what the package states or by what it inflates to, in an
-// encoding that is not read, holding bytes that are not in its encoding, or damaged in the package.
+// password, larger than its bound by what the package states or by what it inflates to, or damaged
+// in the package. Bytes that are not in the part's encoding (when it is read as UTF-8) and NUL
+// characters, which the parser takes for the end of the text, are faults of the text (TextFault):
+// the text goes on, each such byte replaced, for its reader to refuse the part at the first fault.
 #include "platform/base/UserText.h"
 #include "platform/spreadsheet/ElementRunScanner.h"
 #include "platform/spreadsheet/XmlEncoding.h"
@@ -35,9 +37,10 @@ public:
     PackagePartReader(const PackagePartReader&) = delete;
     PackagePartReader& operator=(const PackagePartReader&) = delete;
 
-    // Raises WorkbookError when the part cannot be read, holds more than its bound or declares an
-    // encoding that is not read; the end comes once the package found the part whole.
+    // Raises WorkbookError when the part cannot be read or holds more than its bound; the end comes
+    // once the package found the part whole.
     bool Append(std::string& text) override;
+    std::optional<PartFault> TextFault() const override { return textFault_; }
     // What the package states the part holds (0 when it states nothing).
     std::uint64_t StatedBytes() const { return statedBytes_; }
     [[noreturn]] void RefuseAsTooLarge() const;
@@ -55,7 +58,9 @@ private:
     void CloseChecked();
     [[noreturn]] void RefuseAsUnreadable(int zipError) const;
     // The part's bytes are no UTF-8 where its encoding says they are.
-    [[noreturn]] void RefuseAsNotUtf8() const;
+    PartFault NotUtf8Fault() const;
+    // Replaces the NUL characters of the text from `from` on, noting the first.
+    void ReplaceNuls(std::string& text, std::size_t from);
 
     std::string path_;
     std::string name_;
@@ -66,6 +71,8 @@ private:
     std::unique_ptr<zip_file_t, Close> file_;
     std::optional<XmlTextDecoder> decoder_;  // from the first piece on
     std::string declaredEncoding_;           // when the part is OtherAsUtf8
+    std::uint64_t textBytes_ = 0;            // appended before the last piece
+    std::optional<PartFault> textFault_;
     bool ended_ = false;
     std::array<char, PieceBytes> buffer_;
 };

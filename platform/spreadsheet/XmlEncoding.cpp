@@ -134,7 +134,17 @@ bool IsUtf8Character(std::string_view bytes, std::size_t at)
 
 bool XmlTextDecoder::NotUtf8(std::uint64_t at)
 {
-    notUtf8At_ = at;
+    if (!notUtf8_) notUtf8At_ = at;
+    notUtf8_ = true;
+    return false;
+}
+
+bool XmlTextDecoder::AppendReplaced(std::string_view bytes, std::string& text)
+{
+    const std::size_t start = text.size();
+    text.append(bytes);
+    for (std::size_t at = AsciiEnd(text, start); at < text.size(); at = AsciiEnd(text, at + 1)) text[at] = '?';
+    decoded_ += bytes.size();
     return false;
 }
 
@@ -142,25 +152,41 @@ bool XmlTextDecoder::CompleteCharacter(std::string_view& bytes, std::string& tex
 {
     const std::size_t length = Utf8Length(unit_[0]);
     const std::size_t taken = std::min(length - unitBytes_, bytes.size());
+    const std::size_t held = unitBytes_;
     std::memcpy(unit_ + unitBytes_, bytes.data(), taken);
     unitBytes_ += taken;
-    bytes.remove_prefix(taken);
-    decoded_ += taken;
-    if (unitBytes_ < length) return true;
+    if (unitBytes_ < length) {
+        bytes.remove_prefix(taken);
+        decoded_ += taken;
+        return true;
+    }
     const std::string_view character(reinterpret_cast<const char*>(unit_), length);
     unitBytes_ = 0;
-    if (!IsUtf8Character(character, 0)) return NotUtf8(characterAt_);
+    if (!IsUtf8Character(character, 0)) {
+        // The bytes held go on replaced, the new ones as they come.
+        for (std::size_t k = 0; k < held; ++k) text += unit_[k] < 0x80 ? static_cast<char>(unit_[k]) : '?';
+        return NotUtf8(characterAt_);
+    }
+    bytes.remove_prefix(taken);
+    decoded_ += taken;
     text.append(character);
     return true;
 }
 
 bool XmlTextDecoder::AppendCheckedUtf8(std::string_view bytes, std::string& text)
 {
-    if (unitBytes_ > 0 && !CompleteCharacter(bytes, text)) return false;
+    if (notUtf8_ || (unitBytes_ > 0 && !CompleteCharacter(bytes, text))) return AppendReplaced(bytes, text);
     std::size_t at = 0;
+    // The bytes before the first that is no UTF-8 as they are, the rest replaced.
+    const auto notUtf8 = [&] {
+        text.append(bytes.substr(0, at));
+        NotUtf8(decoded_ + at);
+        decoded_ += at;
+        return AppendReplaced(bytes.substr(at), text);
+    };
     while ((at = AsciiEnd(bytes, at)) < bytes.size()) {
         const std::size_t length = Utf8Length(static_cast<unsigned char>(bytes[at]));
-        if (length == 0) return NotUtf8(decoded_ + at);
+        if (length == 0) return notUtf8();
         if (bytes.size() - at < length) {
             // The character goes on in the next bytes.
             characterAt_ = decoded_ + at;
@@ -168,7 +194,7 @@ bool XmlTextDecoder::AppendCheckedUtf8(std::string_view bytes, std::string& text
             std::memcpy(unit_, bytes.data() + at, unitBytes_);
             break;
         }
-        if (!IsUtf8Character(bytes, at)) return NotUtf8(decoded_ + at);
+        if (!IsUtf8Character(bytes, at)) return notUtf8();
         at += length;
     }
     text.append(bytes.substr(0, at));
@@ -213,8 +239,13 @@ void XmlTextDecoder::DecodeUtf32(std::string_view bytes, std::string& text)
 bool XmlTextDecoder::Finish(std::string& text)
 {
     const bool cutOff = unitBytes_ > 0;
+    if (encoding_ == XmlEncoding::Utf8 || encoding_ == XmlEncoding::OtherAsUtf8) {
+        // A character cut off goes on replaced: the markup it ends goes on to there too.
+        text.append(unitBytes_, '?');
+        unitBytes_ = 0;
+        return !(cutOff || notUtf8_) || NotUtf8(characterAt_);
+    }
     unitBytes_ = 0;
-    if (encoding_ == XmlEncoding::Utf8 || encoding_ == XmlEncoding::OtherAsUtf8) return !cutOff || NotUtf8(characterAt_);
     if (encoding_ != XmlEncoding::Utf16LE && encoding_ != XmlEncoding::Utf16BE) return true;
     utf16_.Finish();
     highSurrogate_ = false;

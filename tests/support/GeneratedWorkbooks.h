@@ -58,6 +58,31 @@ inline std::size_t PartDataOffset(const std::string& package, const std::string&
     return std::string::npos;
 }
 
+// Changes the compression method the package `package` states for the part `name`, in its local
+// header and in the central directory; how many headers were changed.
+inline int SetPartMethod(std::string& package, const std::string& name, std::uint16_t method)
+{
+    const auto u16 = [&package](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(package[at]) | static_cast<unsigned char>(package[at + 1]) << 8);
+    };
+    struct Header {
+        std::string signature;
+        std::size_t nameLengthAt, nameAt, methodAt;
+    };
+    int changed = 0;
+    for (const Header& header : {Header{std::string("PK\x03\x04", 4), 26, 30, 8}, Header{std::string("PK\x01\x02", 4), 28, 46, 10}}) {
+        for (std::size_t at = package.find(header.signature); at != std::string::npos && at + header.nameAt <= package.size();
+             at = package.find(header.signature, at + 1)) {
+            const std::size_t nameLength = u16(at + header.nameLengthAt);
+            if (nameLength != name.size() || package.compare(at + header.nameAt, nameLength, name) != 0) continue;
+            package[at + header.methodAt] = static_cast<char>(method & 0xFF);
+            package[at + header.methodAt + 1] = static_cast<char>(method >> 8);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 struct WorkbookSheet {
     std::string name;
     std::string sheetData;  // the inside of <sheetData>

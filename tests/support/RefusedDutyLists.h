@@ -69,6 +69,26 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
     std::string twice = package("同名部件.xlsx", twiceParts, ZIP_CM_DEFAULT);
     for (std::size_t at = twice.find("sheet1.xmk"); at != std::string::npos; at = twice.find("sheet1.xmk", at)) twice[at + 9] = 'l';
     const std::string sameName = write("同名部件.xlsx", twice);
+    // The sheet stored under a compression method no reader knows.
+    std::string unknownMethod = package("压缩方式未知.xlsx", listParts, ZIP_CM_STORE);
+    EXPECT_EQ(SetPartMethod(unknownMethod, sheetPart, 97), 2);
+    const std::string methodUnknown = write("压缩方式未知.xlsx", unknownMethod);
+    // A second shared-text table before the list's own, its name in other cases, planting another
+    // text for the list's cell.
+    std::vector<PackagePart> twinParts = WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c></row>"}},
+                                                       "<si><t>AHU-1</t></si>");
+    twinParts.insert(twinParts.begin(), {"XL/SharedStrings.xml", "<sst><si><t>EVIL-1</t></si></sst>"});
+    package("大小写同名部件.xlsx", twinParts, ZIP_CM_DEFAULT);
+    const std::string caseTwins = folder + "大小写同名部件.xlsx";
+    // A shared text whose character reference names NUL: the text after it would be lost.
+    const std::vector<PackagePart> nulParts =
+        WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c></row>"}}, "<si><t>AHU-1&#0;-LOST</t></si>");
+    package("字符引用.xlsx", nulParts, ZIP_CM_DEFAULT);
+    const std::string nulReference = folder + "字符引用.xlsx";
+    std::string texts;
+    for (const PackagePart& part : nulParts)
+        if (part.first == "xl/sharedStrings.xml") texts = part.second;
+    const std::string referenceAt = std::to_string(texts.find("&#0;"));
     return {
         {"more rows than an import takes", longList, 2,
          "无法导入风机清单“" + longList + "”：清单超过20000行，多于一次导入所能接受的行数。",
@@ -101,6 +121,18 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
         {"an .xlsx workbook holding two parts of one name", sameName, 1,
          "无法读取工作簿“" + sameName + "”：文件已损坏（压缩包中有同名的部件）。",
          "Cannot read the workbook \"" + sameName + "\": the file is damaged (two parts of the package have the same name)."},
+        {"an .xlsx workbook holding two parts of one name in two cases", caseTwins, 1,
+         "无法读取工作簿“" + caseTwins + "”：文件已损坏（压缩包中有同名的部件）。",
+         "Cannot read the workbook \"" + caseTwins + "\": the file is damaged (two parts of the package have the same name)."},
+        {"an .xlsx workbook whose sheet is compressed by an unknown method", methodUnknown, 1,
+         "无法读取工作簿“" + methodUnknown + "”：无法读取部件“xl/worksheets/sheet1.xml”（压缩方式无法读取），文件已损坏。",
+         "Cannot read the workbook \"" + methodUnknown
+             + "\": the part \"xl/worksheets/sheet1.xml\" cannot be read (a compression method that cannot be read); the file is damaged."},
+        {"an .xlsx workbook whose shared text refers to NUL", nulReference, 1,
+         "无法读取工作簿“" + nulReference + "”：部件“xl/sharedStrings.xml”已损坏（第" + referenceAt
+             + "字节的字符引用所指的不是 XML 允许的字符）。",
+         "Cannot read the workbook \"" + nulReference + "\": the part \"xl/sharedStrings.xml\" is damaged (the character reference at byte "
+             + referenceAt + " names a character that XML does not allow)."},
     };
 }
 

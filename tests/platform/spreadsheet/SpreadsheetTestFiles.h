@@ -13,6 +13,9 @@
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +107,69 @@ inline std::string DamagedSheetMessage(const std::string& path, std::string shee
         doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     EXPECT_FALSE(result) << "the whole part parses";
     using namespace platform::spreadsheet;
+    return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, ParserFault(result.status, result.offset)).Shown();
+}
+
+// Where the first character reference that a parse of the whole part decodes starts, when it names
+// no character XML allows (as a strict parse reads it). The parser is asked for the tree of the text
+// as it stands, references and line ends not decoded: the text of each node and the value of each
+// attribute then lie where they lie in the part, and the references among them are those the parser
+// decodes. It is asked for a fragment, so that text outside the root element, where a strict parse
+// allows none, is among them. None when there is none.
+inline std::optional<std::size_t> FirstBadReference(const std::string& part)
+{
+    std::string text = part;
+    pugi::xml_document doc;
+    const unsigned undecoded =
+        (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment) & ~(pugi::parse_escapes | pugi::parse_eol);
+    doc.load_buffer_inplace(text.data(), text.size(), undecoded, pugi::encoding_utf8);
+    std::optional<std::size_t> first;
+    const auto check = [&](const char* value) {
+        for (const char* amp = std::strstr(value, "&#"); amp; amp = std::strstr(amp + 1, "&#")) {
+            const bool hex = amp[2] == 'x';
+            const char* p = amp + (hex ? 3 : 2);
+            unsigned long long code = 0;
+            bool digits = false;
+            for (;; ++p) {
+                const char c = *p;
+                const int digit = c >= '0' && c <= '9' ? c - '0'
+                                  : hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                                    : -1;
+                if (digit < 0) break;
+                code = std::min(code * (hex ? 16 : 10) + static_cast<unsigned>(digit), 0x110000ull);
+                digits = true;
+            }
+            if (*p != ';' || !digits) continue;
+            const bool character = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                                   || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+            const auto at = static_cast<std::size_t>(amp - text.data());
+            if (!character && (!first || at < *first)) first = at;
+        }
+    };
+    std::vector<pugi::xml_node> open{doc};
+    while (!open.empty()) {
+        const pugi::xml_node node = open.back();
+        open.pop_back();
+        if (node.type() == pugi::node_pcdata) check(node.value());
+        for (const pugi::xml_attribute a : node.attributes()) check(a.value());
+        for (const pugi::xml_node child : node.children()) open.push_back(child);
+    }
+    return first;
+}
+
+// The refusal of a sheet part as a strict parse of the whole part words it: the first of the fault
+// of its markup and of a character reference to what is no character (that one, at one byte); empty
+// when it has neither.
+inline std::string WholeParseRefusal(const std::string& path, std::string sheetPart)
+{
+    const std::optional<std::size_t> reference = FirstBadReference(sheetPart);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    using namespace platform::spreadsheet;
+    if (reference && (result || *reference <= static_cast<std::size_t>(result.offset)))
+        return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, BadReferenceFault(*reference).words).Shown();
+    if (result) return {};
     return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, ParserFault(result.status, result.offset)).Shown();
 }
 

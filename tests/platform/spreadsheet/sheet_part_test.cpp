@@ -201,15 +201,16 @@ TEST(XlsxSheetPart, ANulCharacterIsRefusedAtItsByte)
         SCOPED_TRACE(part.find('\0'));
         const std::string path = tmp.File("nul.xlsx");
         WriteSheetPartXlsx(path, part);
-        const platform::UserText fault = platform::UserText("NUL 字符（XML 文字中不应出现），位于第%1字节").Arg(static_cast<long long>(part.find('\0')));
+        const platform::UserText fault = platform::UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(part.find('\0')));
         EXPECT_EQ(Refusal(path), WorkbookRefusal(path) + DamagedPartCause(SheetPartName, fault).Shown());
     }
 }
 
 TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
 {
-    // Sheet parts changed at random places: each is read, or refused in the words of a parse of the
-    // whole part, at the same byte. The rows name no positions, so that no change makes one wrong.
+    // Sheet parts changed at random places: each is read, or refused in the words of a strict parse
+    // of the whole part, at the same byte: the first fault of its markup or a character reference to
+    // what is no character. The rows name no positions, so that no change makes one wrong.
     std::string rows;
     for (int row = 1; row <= 6; ++row)
         rows += "<row><c><v>" + std::to_string(row) + "</v></c><c t=\"inlineStr\"><is><t>AF-" + std::to_string(row)
@@ -217,12 +218,14 @@ TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
     const std::string original = SheetPart(rows);
     const std::string insertions[] = {"<", ">", "/", "\"", "=", " ", "!", "?", "-", "a", "<!--", "-->", "<![CDATA[", "]]>",
                                       "<?x", "?>", "<row>", "</row>", "<row/>", "<sheetData>", "</sheetData>", "<c>", "</c>",
-                                      "<!DOCTYPE a>"};
+                                      "<!DOCTYPE a>", "&#0;", "&#xD800;", "&#x110000;", "&#4294967361;", "&#65;", "&#x9;",
+                                      "&#", "&#x", "&#1", ";", "&#xDC80;", "&#xFFFE;", " a=\"&#1;\"", "<t>&#x1F600;&#0;</t>"};
     std::mt19937 random(67);
     const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     TempFolder tmp;
     const std::string path = tmp.File("changed.xlsx");
-    for (int round = 0; round < 600; ++round) {
+    int references = 0;  // parts refused for a reference
+    for (int round = 0; round < 900; ++round) {
         std::string part = original;
         const std::size_t at = below(part.size() + 1);
         if (below(2) == 0)
@@ -237,11 +240,11 @@ TEST(XlsxSheetPart, ADamagedPartIsRefusedAsTheParseOfTheWholePartRefusesIt)
         const bool declaresType = wellFormed && doc.first_child().type() == pugi::node_doctype;
         if (declaresType)
             EXPECT_NE(refusal.find("文档类型声明"), std::string::npos) << refusal << "\n" << part;
-        else if (wellFormed)
-            EXPECT_EQ(refusal, "") << part;
         else
-            EXPECT_EQ(refusal, DamagedSheetMessage(path, part)) << part;
+            EXPECT_EQ(refusal, WholeParseRefusal(path, part)) << part;
+        references += part.find("&#") != std::string::npos && refusal.find("字符引用") != std::string::npos;
     }
+    EXPECT_GT(references, 20);
 }
 
 TEST(XlsxSheetPart, ADocumentTypeDeclarationIsRefused)
@@ -405,8 +408,8 @@ TEST(XlsxSheetPart, BytesThatAreNotUtf8InAUtf8PartAreRefusedAtTheirByte)
             const std::string path = tmp.File("latin.xlsx");
             WriteZip(path, testsupport::WorkbookOfSheetPart(sheet, table));
             EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName)
-                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(refused.find('\xFC'))
-                                         + "字节）。");
+                                         + "部件的编码为 UTF-8，但自第" + std::to_string(refused.find('\xFC'))
+                                         + "字节起不是 UTF-8 字符）。");
         }
     }
 }
@@ -435,8 +438,8 @@ TEST(XlsxSheetPart, ACharacterCutByTheBoundaryOfTwoPiecesIsCheckedWhole)
         for (const std::string& table : {cut + "</t></si></sst>", cut}) {
             WriteSheetPartXlsx(path, SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), table);
             EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, "xl/sharedStrings.xml")
-                                         + "不是 UTF-8 的字节（部件的编码为 UTF-8），位于第" + std::to_string(piece - before)
-                                         + "字节）。");
+                                         + "部件的编码为 UTF-8，但自第" + std::to_string(piece - before)
+                                         + "字节起不是 UTF-8 字符）。");
         }
     }
 }

@@ -248,7 +248,8 @@ TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
             std::vector<std::string> runs;
             for (std::span<char> run; scanner.Next(run);) runs.emplace_back(run.data(), run.size());
             ASSERT_TRUE(scanner.Fault());
-            EXPECT_EQ(scanner.Fault()->Shown(), "文档类型声明（工作簿的部件中不应出现），位于第" + std::to_string(xml.find("<!DOCTYPE")) + "字节");
+            EXPECT_EQ(scanner.Fault()->at, xml.find("<!DOCTYPE"));
+            EXPECT_EQ(scanner.Fault()->words.Shown(), "第" + std::to_string(xml.find("<!DOCTYPE")) + "字节有文档类型声明，工作簿的部件中不应有");
         }
     }
 }
@@ -361,7 +362,7 @@ TEST(ElementRunScanner, WhatItHoldsIsToldBeforeItHoldsIt)
     ASSERT_FALSE(reading.refused);
     EXPECT_EQ(reading.rows.size(), 1u);
     platform::spreadsheet::XmlTreeCost tree;
-    tree.Add(xml);
+    tree.Add(xml, 0);
     EXPECT_GE(held, tree.Bytes());
     EXPECT_LT(held, 3 * tree.Bytes());
 

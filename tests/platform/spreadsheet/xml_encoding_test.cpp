@@ -140,23 +140,28 @@ TEST(XmlTextDecoder, CodeUnitsThatAreNoCharacterAreReplacedOrRefused)
     }
 }
 
-// Bytes that are no UTF-8 where the part's encoding says UTF-8 stop the text at the first byte of the
-// character that is none, counted from the part's start, wherever the pieces end.
+// Bytes that are no UTF-8 where the part's encoding says UTF-8 are found at the first byte of the
+// character that is none, counted from the part's start, wherever the pieces end. The text goes on
+// past them, each byte past ASCII as '?', so that the parser finds a fault of the markup before
+// them, a character cut off by the end of the part too.
 TEST(XmlTextDecoder, BytesThatAreNoUtf8AreFoundAtTheFirstByteOfTheirCharacter)
 {
     const struct {
         const char* what;
         std::string bytes;
         std::uint64_t at;
+        std::string text;
     } cases[] = {
-        {"ISO-8859-1", "<t>Gr\xFC\xDF" "e</t>", 5},
-        {"a lead byte before markup", "<t>caf\xE9</t>", 6},
-        {"a character cut off at the end", "<t>\xE9\xA3\x8E\xE6\x9C", 6},
-        {"a continuation byte alone", "ab\x80", 2},
-        {"an overlong form", "a\xC0\x80", 1},
-        {"a surrogate", "ab\xED\xA0\x80" "c", 2},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
-        {"after ASCII longer than a word", "0123456789abcdef\xFF", 16},
+        {"ISO-8859-1", "<t>Gr\xFC\xDF" "e</t>", 5, "<t>Gr??e</t>"},
+        {"a lead byte before markup", "<t>caf\xE9</t>", 6, "<t>caf?</t>"},
+        {"a character cut off at the end", "<t>\xE9\xA3\x8E\xE6\x9C", 6, "<t>\xE9\xA3\x8E??"},
+        {"a continuation byte alone", "ab\x80", 2, "ab?"},
+        {"an overlong form", "a\xC0\x80", 1, "a??"},
+        {"a surrogate", "ab\xED\xA0\x80" "c", 2, "ab???c"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0, "????"},
+        {"after ASCII longer than a word", "0123456789abcdef\xFF", 16, "0123456789abcdef?"},
+        {"characters after the first that is none", std::string("a\xFF\xE9\xA3\x8E" "<b/>\0\xC3\xA9", 12), 1,
+         std::string("a????" "<b/>\0??", 12)},
     };
     for (const XmlEncoding encoding : {XmlEncoding::Utf8, XmlEncoding::OtherAsUtf8}) {
         for (const auto& c : cases) {
@@ -165,12 +170,12 @@ TEST(XmlTextDecoder, BytesThatAreNoUtf8AreFoundAtTheFirstByteOfTheirCharacter)
                 XmlTextDecoder decoder(encoding);
                 std::string text;
                 bool utf8 = true;
-                for (std::size_t at = 0; at < c.bytes.size() && utf8; at += piece)
-                    utf8 = decoder.Decode(std::string_view(c.bytes).substr(at, piece), text);
-                if (utf8) utf8 = decoder.Finish(text);
+                for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                    utf8 = decoder.Decode(std::string_view(c.bytes).substr(at, piece), text) && utf8;
+                utf8 = decoder.Finish(text) && utf8;
                 EXPECT_FALSE(utf8) << piece;
                 EXPECT_EQ(decoder.NotUtf8At(), c.at) << piece;
-                EXPECT_EQ(text, c.bytes.substr(0, text.size())) << "only what comes before, " << piece;
+                EXPECT_EQ(text, c.text) << piece;
             }
         }
     }

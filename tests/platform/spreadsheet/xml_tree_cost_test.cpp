@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <optional>
 #include <string>
 
 using platform::spreadsheet::XmlTreeCost;
@@ -35,16 +36,22 @@ TEST(XmlTreeCost, CoversTheTreePugixmlBuildsAndErrsHighByLittle)
         "<t><![CDATA[x]]></t>",
         "\n  <row r=\"1\">\n    <c><v>1</v></c>\n  </row>",  // indented by a writer
         "<t> </t><t>&amp;&lt;</t>",
+        // Markup that builds nothing: in a comment, an instruction, a CDATA section.
+        "<!-- <row x<row x<row x<row x<row x<row x<row x<row x --><c/>",
+        "<?pi <row x<row x<row x<row x<row x<row x?><c/>",
+        "<t><![CDATA[<row x<row x<row x<row x<row x<row x]]></t>",
+        // A value that holds what would start a comment: the elements after it are elements.
+        R"(<c a="<!--"/><c/><c/><c/><c/><c/><c/><c b="-->"/>)",
+        "<t>&#x41;&#10;&#65;</t>",
     };
     for (const std::string& item : items) {
         SCOPED_TRACE(item);
         std::string text = Document(item);
         XmlTreeCost whole;
-        whole.Add(text);
-        // Bytes arrive in pieces of any size; the count is the same.
+        whole.Add(text, 0);
+        // Bytes arrive in pieces of any size.
         XmlTreeCost pieces;
-        for (std::size_t at = 0; at < text.size(); at += 7) pieces.Add(std::string_view(text).substr(at, 7));
-        EXPECT_EQ(pieces.Bytes(), whole.Bytes());
+        for (std::size_t at = 0; at < text.size(); at += 7) pieces.Add(std::string_view(text).substr(0, at + 7), at);
 
         const std::size_t textBytes = text.size();
         const std::size_t before = heap_tally::Held();
@@ -52,7 +59,52 @@ TEST(XmlTreeCost, CoversTheTreePugixmlBuildsAndErrsHighByLittle)
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
         const std::size_t held = textBytes + (heap_tally::Peak() - before);
-        EXPECT_GE(whole.Bytes(), held);
-        EXPECT_LT(whole.Bytes(), 2 * held);
+        for (const XmlTreeCost* cost : {&whole, &pieces}) {
+            EXPECT_GE(cost->Bytes(), held);
+            EXPECT_LT(cost->Bytes(), 2 * held);
+        }
+    }
+}
+
+TEST(XmlTreeCost, TellsTheFirstCharacterReferenceTheParserDecodesToNoCharacterOfXml)
+{
+    const std::string bad = "&#x";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string first;  // what the first bad reference starts with; empty for none
+    } cases[] = {
+        {"a surrogate", "<t>AHU&#xD800;1</t>", "&#xD800;"},
+        {"a pair of surrogates", "<t>&#xD83D;&#xDE00;</t>", "&#xD83D;"},
+        {"past the last character", "<t>&#x110000;</t>", "&#x110000;"},
+        {"far past it", "<t>&#x7FFFFFFF;</t>", "&#x7FFFFFFF;"},
+        {"a value the parser's count wraps to 'A'", "<t>&#4294967361;</t>", "&#4294967361;"},
+        {"NUL", "<t>AHU-1&#0;-LOST</t>", "&#0;"},
+        {"a control character", "<t>&#x1;</t>", "&#x1;"},
+        {"U+FFFE", "<t>&#65534;</t>", "&#65534;"},
+        {"in an attribute's value", R"(<c r="A1" n='x"&#x0;'/>)", "&#x0;"},
+        {"after a fine one", "<t>&#9;&#xA;&#13;&#x10FFFF;&#xDFFF;</t>", "&#xDFFF;"},
+        {"after a comment", "<!-- &#0; --><t>&#0;</t>", "&#0;</t>"},
+        {"fine characters", "<t>&#9;&#10;&#xD;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;&#x00041;</t>", ""},
+        {"in a comment", "<!-- &#0; &#xD800; --><t/>", ""},
+        {"in an instruction", "<?x &#0;?><t/>", ""},
+        {"in a CDATA section", "<t><![CDATA[&#0;]]></t>", ""},
+        {"what the parser leaves as text", "<t>&#X0; &#; &#x; &#0 &#xD800 &#x0g; &amp;#0;</t>", ""},
+        {"in a tag, where the parser refuses the tag", "<t &#0;/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(4000, ' ') + c.text;
+        const std::optional<std::size_t> expected =
+            c.first.empty() ? std::nullopt : std::optional<std::size_t>(text.find(c.first));
+        XmlTreeCost whole;
+        whole.Add(text, 0);
+        EXPECT_EQ(whole.BadReference(), expected);
+        // Wherever the pieces end, among fine characters and markup, or inside the reference.
+        for (std::size_t piece : {1, 3, 7, 64, 1000}) {
+            XmlTreeCost pieces;
+            for (std::size_t at = 0; at < text.size(); at += piece) pieces.Add(std::string_view(text).substr(0, at + piece), at);
+            EXPECT_EQ(pieces.BadReference(), expected) << piece;
+        }
     }
 }
