@@ -67,6 +67,22 @@ constexpr char32_t EscapeBase = 0xDC00;
     return len;
 }
 
+// The character of code page 936 at cp936[i] (i < size) and how many bytes it takes; 0 for a byte
+// that is no character: one the code page leaves undefined, or a lead byte that makes no character
+// with the byte after it (or has none).
+[[gnu::always_inline]] inline std::size_t Cp936CharacterAt(std::string_view cp936, std::size_t i, char16_t& character)
+{
+    const auto byte = static_cast<unsigned char>(cp936[i]);
+    if (byte < 0x80) {
+        character = byte;
+        return 1;
+    }
+    if (i + 1 < cp936.size() && (character = Cp936Table::Pair(byte, static_cast<unsigned char>(cp936[i + 1]))) != 0)
+        return 2;
+    character = Cp936Table::Single(byte);
+    return character ? 1 : 0;
+}
+
 bool IsAscii(std::string_view s)
 {
     for (char c : s)
@@ -173,7 +189,7 @@ bool AsciiKeptAsItIs(std::string_view ascii, NulInText nul)
 
 } // namespace
 
-std::string Cp936ToUtf8(std::string_view cp936)
+std::string Cp936ToUtf8(std::string_view cp936, UndecodableByte undecodable)
 {
     if (IsAscii(cp936))
         return std::string(cp936);
@@ -186,13 +202,12 @@ std::string Cp936ToUtf8(std::string_view cp936)
             ++i;
             continue;
         }
-        const auto next = i + 1 < cp936.size() ? static_cast<unsigned char>(cp936[i + 1]) : 0;
-        if (const char16_t pair = i + 1 < cp936.size() ? Cp936Table::Pair(byte, next) : 0) {
-            AppendUtf8(out, pair);
-            i += 2;
+        char16_t character;
+        if (const std::size_t length = Cp936CharacterAt(cp936, i, character)) {
+            AppendUtf8(out, character);
+            i += length;
         } else {
-            const char16_t single = Cp936Table::Single(byte);
-            AppendUtf8(out, single ? char32_t{single} : EscapeBase + byte);
+            AppendUtf8(out, undecodable == UndecodableByte::Escaped ? EscapeBase + byte : char32_t{0xFFFD});
             ++i;
         }
     }
@@ -230,24 +245,38 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
     return out;
 }
 
-bool IsValidUtf8(std::string_view s)
+std::size_t FirstNonUtf8Byte(std::string_view s)
 {
     char32_t cp;
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t len = DecodeUtf8(s, i, cp);
         if (len == 0)
-            return false;
+            return i;
         i += len;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    return FirstNonUtf8Byte(s) == std::string_view::npos;
+}
+
+std::size_t FirstNonCp936Byte(std::string_view bytes)
+{
+    char16_t character;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Cp936CharacterAt(bytes, i, character);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
 }
 
 bool IsValidCp936(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return true;
-    // Undecodable bytes come back as escapes, which are no valid UTF-8.
-    return IsValidUtf8(Cp936ToUtf8(bytes));
+    return IsAscii(bytes) || FirstNonCp936Byte(bytes) == std::string_view::npos;
 }
 
 bool FitsCp936(std::string_view utf8, NulInText nul)
