@@ -1,6 +1,7 @@
 #include "common/dutylist/DutyListFile.h"
 
 #include "platform/base/Encoding.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 
 #include <limits>
@@ -19,15 +20,11 @@ namespace {
 // The refusal of a list whose byte at `offset` is no character of its encoding.
 platform::Exception NotTextError(const std::string& path, std::size_t offset, char byte, bool utf8)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    const auto value = static_cast<unsigned char>(byte);
-    const std::string hex{Digits[value >> 4], Digits[value & 0x0F]};
-    return platform::Exception(
-        platform::UserText(utf8 ? "无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是UTF-8的文字，而清单以UTF-8字节顺序标记开头，按UTF-8读取。"
-                                : "无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是代码页936的文字。清单不以UTF-8字节顺序标记开头时按代码页936读取。")
-            .Arg(path)
-            .Arg(static_cast<long long>(offset))
-            .Arg(hex));
+    const std::string hex = platform::Sprintf("%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+    platform::UserText message =
+        utf8 ? platform::UserText("无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是UTF-8的文字，而清单以UTF-8字节顺序标记开头，按UTF-8读取。")
+             : platform::UserText("无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是代码页936的文字。清单不以UTF-8字节顺序标记开头时按代码页936读取。");
+    return platform::Exception(message.Arg(path).Arg(static_cast<long long>(offset)).Arg(hex));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/base/Cp936Table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -81,6 +83,19 @@ constexpr char32_t EscapeBase = 0xDC00;
         return 2;
     character = Cp936Table::Single(byte);
     return character ? 1 : 0;
+}
+
+// The first place from `i` on where the next eight bytes are not all ASCII, or fewer are left: the
+// checks of whole files pass over the runs of ASCII that most of them are a word at a time.
+inline std::size_t SkipAsciiWords(std::string_view s, std::size_t i)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    for (std::uint64_t word; s.size() - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    return i;
 }
 
 bool IsAscii(std::string_view s)
@@ -248,7 +263,7 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
 std::size_t FirstNonUtf8Byte(std::string_view s)
 {
     char32_t cp;
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t i = SkipAsciiWords(s, 0); i < s.size(); i = SkipAsciiWords(s, i)) {
         const std::size_t len = DecodeUtf8(s, i, cp);
         if (len == 0)
             return i;
@@ -265,7 +280,7 @@ bool IsValidUtf8(std::string_view s)
 std::size_t FirstNonCp936Byte(std::string_view bytes)
 {
     char16_t character;
-    for (std::size_t i = 0; i < bytes.size();) {
+    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size(); i = SkipAsciiWords(bytes, i)) {
         const std::size_t length = Cp936CharacterAt(bytes, i, character);
         if (length == 0)
             return i;
@@ -276,7 +291,7 @@ std::size_t FirstNonCp936Byte(std::string_view bytes)
 
 bool IsValidCp936(std::string_view bytes)
 {
-    return IsAscii(bytes) || FirstNonCp936Byte(bytes) == std::string_view::npos;
+    return FirstNonCp936Byte(bytes) == std::string_view::npos;
 }
 
 bool FitsCp936(std::string_view utf8, NulInText nul)

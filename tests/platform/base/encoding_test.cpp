@@ -168,6 +168,8 @@ TEST(Encoding, TellsWhichTextsAreValidInTheirEncodingAndWhereTheyAreNot)
         {"cut inside a character", "风\xE9\xA3", 3},
         {"a continuation byte alone", "风\x80风", 3},
         {"a character cut by the next one", "A\xE9\xA3风", 1},
+        {"inside a word after a run of ASCII", "0123456789\xC0\x80" "abcdefgh", 10},
+        {"after a line", "No.,Tag No.\r\n1,A\xED\xA0\x80", 16},
     }, cp936[] = {
         {"ASCII", "plain text", valid},
         {"Chinese", "\xB7\xE7\xBB\xFA", valid},
@@ -175,6 +177,8 @@ TEST(Encoding, TellsWhichTextsAreValidInTheirEncodingAndWhereTheyAreNot)
         {"0xFF, which starts no character", "A\xFFZ", 1},
         {"a lead byte without its trail", "A\xB7", 1},
         {"a lead byte before a byte it makes no character with", "\xB7\xE7\x81\x7F", 2},
+        {"inside a word after a run of ASCII", "0123456789\xFF" "abcdefgh", 10},
+        {"after a line", "No.,Tag No.\r\n1,A\xB0", 16},
     };
     for (const auto& c : utf8) {
         EXPECT_EQ(IsValidUtf8(c.bytes), c.firstBad == valid) << c.what;
