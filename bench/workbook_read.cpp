@@ -74,6 +74,11 @@
 // Norvo4 1,244.65 / 1,244.68 million, by Norvo 789.56 / 789.59 million; the .xls lists (0.135 and
 // 3.248 million) and the comma-separated imports of 20,000 rows (1,471.8 and 204.8 million) as
 // before; 160,000 rows of column A read 448.61 / 448.62 million, 10,000 sheets 106.40 both.
+//
+// A list kept as text is checked to be characters of its encoding before it is converted, so that
+// no byte that is no character reaches an item. The comma-separated imports of 20,000 rows
+// (callgrind, the import function alone, before / after): Norvo4 1,439.72 / 1,440.08 million
+// instructions (+0.03 %), Norvo 202.64 / 202.96 million (+0.16 %).
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
