@@ -86,6 +86,11 @@
 // 792.79 / 798.39 million (+0.7 %); 160,000 rows of column A 472.35 / 475.43 million (+0.7 %);
 // 10,000 sheets 113.46 / 115.53 million (+1.8 %); the CDATA sheet above 438.77 / 420.87 million.
 // What is added is the look for those pairs in the count, a few instructions per 64 bytes.
+//
+// A list kept as text is checked to be characters of its encoding before it is converted, so that
+// no byte that is no character reaches an item. The comma-separated imports of 20,000 rows
+// (callgrind, the import function alone, before / after): Norvo4 1,439.72 / 1,440.08 million
+// instructions (+0.03 %), Norvo 202.64 / 202.96 million (+0.16 %).
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"

@@ -1,6 +1,7 @@
 #include "common/dutylist/DutyListFile.h"
 
 #include "platform/base/Encoding.h"
+#include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 
 #include <limits>
@@ -14,6 +15,20 @@ platform::Exception TooManyRowsError(const std::string& path)
                                    .Arg(static_cast<long long>(MaxListRows)));
 }
 
+namespace {
+
+// The refusal of a list whose byte at `offset` is no character of its encoding.
+platform::Exception NotTextError(const std::string& path, std::size_t offset, char byte, bool utf8)
+{
+    const std::string hex = platform::Sprintf("%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+    platform::UserText message =
+        utf8 ? platform::UserText("无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是UTF-8的文字，而清单以UTF-8字节顺序标记开头，按UTF-8读取。")
+             : platform::UserText("无法导入风机清单“%1”：文件中偏移%2处的字节0x%3不是代码页936的文字。清单不以UTF-8字节顺序标记开头时按代码页936读取。");
+    return platform::Exception(message.Arg(path).Arg(static_cast<long long>(offset)).Arg(hex));
+}
+
+} // namespace
+
 std::string ReadListText(const std::string& path)
 {
     static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
@@ -25,8 +40,14 @@ std::string ReadListText(const std::string& path)
                                           .Arg(static_cast<long long>(platform::read_limit::TextList >> 20)));
         throw platform::Exception("Cannot open file \"" + path + "\".");
     }
-    if (std::string_view(bytes).starts_with(Utf8Mark))
-        return bytes.erase(0, Utf8Mark.size());
+    if (std::string_view(bytes).starts_with(Utf8Mark)) {
+        bytes.erase(0, Utf8Mark.size());
+        if (const std::size_t at = platform::FirstNonUtf8Byte(bytes); at != std::string::npos)
+            throw NotTextError(path, Utf8Mark.size() + at, bytes[at], true);
+        return bytes;
+    }
+    if (const std::size_t at = platform::FirstNonCp936Byte(bytes); at != std::string::npos)
+        throw NotTextError(path, at, bytes[at], false);
     return platform::Cp936ToUtf8(bytes);
 }
 

@@ -19,8 +19,11 @@ platform::Exception TooManyRowsError(const std::string& path);
 
 // The text of a comma-separated duty list in UTF-8: the file is code page 936, or UTF-8 when it
 // starts with the UTF-8 byte-order mark (as a spreadsheet program saves "CSV UTF-8"). Raises
-// platform::Exception when the file cannot be read, or is larger than a duty list kept as text
-// can be.
+// platform::Exception when the file cannot be read, is larger than a duty list kept as text can be,
+// or holds a byte that is no character of its encoding: the list's texts become items', which hold
+// characters only, and such a byte means the file is not in the encoding it is read in (a UTF-16
+// file, most UTF-8 files without the mark, a damaged file). The message names the first such byte by its
+// offset in the file, counted from 0.
 std::string ReadListText(const std::string& path);
 
 // The lines of a text one after another, as the platform's string list loads them: each ended by

@@ -3,6 +3,8 @@
 #include "platform/base/Cp936Table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -65,6 +67,35 @@ constexpr char32_t EscapeBase = 0xDC00;
     if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return len;
+}
+
+// The character of code page 936 at cp936[i] (i < size) and how many bytes it takes; 0 for a byte
+// that is no character: one the code page leaves undefined, or a lead byte that makes no character
+// with the byte after it (or has none).
+[[gnu::always_inline]] inline std::size_t Cp936CharacterAt(std::string_view cp936, std::size_t i, char16_t& character)
+{
+    const auto byte = static_cast<unsigned char>(cp936[i]);
+    if (byte < 0x80) {
+        character = byte;
+        return 1;
+    }
+    if (i + 1 < cp936.size() && (character = Cp936Table::Pair(byte, static_cast<unsigned char>(cp936[i + 1]))) != 0)
+        return 2;
+    character = Cp936Table::Single(byte);
+    return character ? 1 : 0;
+}
+
+// The first place from `i` on where the next eight bytes are not all ASCII, or fewer are left: the
+// checks of whole files pass over the runs of ASCII that most of them are a word at a time.
+inline std::size_t SkipAsciiWords(std::string_view s, std::size_t i)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    for (std::uint64_t word; s.size() - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    return i;
 }
 
 bool IsAscii(std::string_view s)
@@ -173,7 +204,7 @@ bool AsciiKeptAsItIs(std::string_view ascii, NulInText nul)
 
 } // namespace
 
-std::string Cp936ToUtf8(std::string_view cp936)
+std::string Cp936ToUtf8(std::string_view cp936, UndecodableByte undecodable)
 {
     if (IsAscii(cp936))
         return std::string(cp936);
@@ -186,13 +217,12 @@ std::string Cp936ToUtf8(std::string_view cp936)
             ++i;
             continue;
         }
-        const auto next = i + 1 < cp936.size() ? static_cast<unsigned char>(cp936[i + 1]) : 0;
-        if (const char16_t pair = i + 1 < cp936.size() ? Cp936Table::Pair(byte, next) : 0) {
-            AppendUtf8(out, pair);
-            i += 2;
+        char16_t character;
+        if (const std::size_t length = Cp936CharacterAt(cp936, i, character)) {
+            AppendUtf8(out, character);
+            i += length;
         } else {
-            const char16_t single = Cp936Table::Single(byte);
-            AppendUtf8(out, single ? char32_t{single} : EscapeBase + byte);
+            AppendUtf8(out, undecodable == UndecodableByte::Escaped ? EscapeBase + byte : char32_t{0xFFFD});
             ++i;
         }
     }
@@ -230,24 +260,38 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
     return out;
 }
 
-bool IsValidUtf8(std::string_view s)
+std::size_t FirstNonUtf8Byte(std::string_view s)
 {
     char32_t cp;
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t i = SkipAsciiWords(s, 0); i < s.size(); i = SkipAsciiWords(s, i)) {
         const std::size_t len = DecodeUtf8(s, i, cp);
         if (len == 0)
-            return false;
+            return i;
         i += len;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    return FirstNonUtf8Byte(s) == std::string_view::npos;
+}
+
+std::size_t FirstNonCp936Byte(std::string_view bytes)
+{
+    char16_t character;
+    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size(); i = SkipAsciiWords(bytes, i)) {
+        const std::size_t length = Cp936CharacterAt(bytes, i, character);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
 }
 
 bool IsValidCp936(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return true;
-    // Undecodable bytes come back as escapes, which are no valid UTF-8.
-    return IsValidUtf8(Cp936ToUtf8(bytes));
+    return FirstNonCp936Byte(bytes) == std::string_view::npos;
 }
 
 bool FitsCp936(std::string_view utf8, NulInText nul)

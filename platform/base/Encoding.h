@@ -59,7 +59,13 @@ Utf8Step NextUtf8Step(std::string_view utf8, std::size_t at);
 // writer puts "?" in its place, and the check before a save names it as a character the file lacks.
 enum class NulInText { Kept, EndsText };
 
-std::string Cp936ToUtf8(std::string_view cp936);
+// What Cp936ToUtf8 makes of a byte that is no character of code page 936 (a byte the code page
+// leaves undefined, or a lead byte that makes no character with the byte after it): the lossless
+// escape above, or U+FFFD where the text goes where only characters may (the cells of a workbook,
+// whose texts become an item's).
+enum class UndecodableByte { Escaped, Replaced };
+
+std::string Cp936ToUtf8(std::string_view cp936, UndecodableByte undecodable = UndecodableByte::Escaped);
 std::string Utf8ToCp936(std::string_view utf8, NulInText nul = NulInText::Kept);
 
 // The CP936 form for a format with an escape of its own for a character that would not read back as
@@ -72,8 +78,13 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn);
 // True when the bytes are well-formed UTF-8: shortest forms only, no surrogate code points (so the
 // escapes of undecodable CP936 bytes do not count), nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
+// Where the first byte lies that is part of no such character (as a strict decoder names it: the
+// first byte of a sequence that goes wrong); npos when the bytes are well-formed UTF-8.
+std::size_t FirstNonUtf8Byte(std::string_view bytes);
 // True when every byte is a character of code page 936 (single bytes, or a lead byte with its trail).
 bool IsValidCp936(std::string_view bytes);
+// Where the first byte lies that Cp936ToUtf8 reads as no character; npos when there is none.
+std::size_t FirstNonCp936Byte(std::string_view bytes);
 // True when the UTF-8 text comes back unchanged from its CP936 form: no character that CP936 lacks
 // (which the conversion turns into "?"), no escaped byte that would not read back, no bytes that
 // are not UTF-8, and no NUL where the file ends a text at it.

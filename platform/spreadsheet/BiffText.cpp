@@ -17,9 +17,11 @@ constexpr std::uint16_t kMacRomanOld = 0x8000;
 
 std::string CodePageToUtf8(const std::string& bytes, std::uint16_t codePage)
 {
-    // Code page 936 is the suite's own: its undecodable bytes are kept as they are everywhere.
+    // Code page 936 is the suite's own converter's. A cell's text becomes an item's, which holds
+    // characters only: a byte that is no character reads as U+FFFD, as a lone half of a UTF-16 pair
+    // does (Utf16Decoder), where the suite's files keep it as an escape.
     if (codePage == kChinese)
-        return Cp936ToUtf8(bytes);
+        return Cp936ToUtf8(bytes, UndecodableByte::Replaced);
     unsigned windowsCodePage = codePage;
     if (codePage == kWesternOld || codePage == kAscii)
         windowsCodePage = kWestern;

@@ -36,7 +36,9 @@ SharedTexts ReadSharedStrings(RecordReader& sst);
 
 // Bytes of the workbook's code page as UTF-8: a Windows code page by its number (the Western one
 // also as the US-ASCII number and the old number the files use for it, Mac Roman as its old number
-// too). Raises platform::Exception for a byte beyond ASCII in a code page that cannot be read.
+// too). The result is always well-formed UTF-8: a byte code page 936 lacks reads as U+FFFD, one
+// another code page leaves undefined as the character of its own number. Raises
+// platform::Exception for a byte beyond ASCII in a code page that cannot be read.
 std::string CodePageToUtf8(const std::string& bytes, std::uint16_t codePage);
 
 } // namespace platform::spreadsheet::biff

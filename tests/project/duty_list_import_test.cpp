@@ -7,6 +7,7 @@
 #include "common/dutylist/DutyListFile.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 #include "tests/project/ProjectTestSupport.h"
+#include "tests/support/CharacterDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <xlsxwriter.h>
@@ -320,6 +321,30 @@ TEST_F(DutyListImportTest, AFileThatCannotBeReadLeavesTheProjectUnchanged)
         const std::string before = Project().FileBytes();
         EXPECT_THROW(Project().ImportDutyList(c.path, c.fromExcel), platform::Exception);
         EXPECT_EQ(Project().FileBytes(), before);
+    }
+}
+
+// An item holds characters only, whatever the list's texts hold: a text list with a byte that is no
+// character of its encoding is refused at that byte and adds nothing, a workbook's text that is no
+// character reads as U+FFFD, and a NUL is a character (the project's file keeps it).
+TEST_F(DutyListImportTest, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
+{
+    for (const testsupport::CharacterDutyList& list : testsupport::WriteCharacterDutyLists(folder)) {
+        SCOPED_TRACE(list.what);
+        Project().NewUntitled();
+        AddExistingItem();
+        const std::string before = Project().FileBytes();
+        try {
+            Project().ImportDutyList(list.path, list.fromExcel);
+            EXPECT_EQ(list.refusal, "") << "imported";
+            ASSERT_EQ(Project().GetItemCount(), 2);
+            const std::string& tag = Project().items.Get(1)->tagNo;
+            EXPECT_TRUE(platform::IsValidUtf8(tag));
+            EXPECT_EQ(tag, list.tag);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), list.refusal);
+            EXPECT_EQ(Project().FileBytes(), before);
+        }
     }
 }
 

@@ -249,11 +249,12 @@ inline std::string BiffRecord(std::uint16_t type, const std::string& data)
     return record + data;
 }
 
-// The beginning of the workbook's globals (kind 0x0005) or of a worksheet (0x0010).
-inline std::string BiffBof(std::uint16_t kind)
+// The beginning of the workbook's globals (kind 0x0005) or of a worksheet (0x0010), of an Excel 97
+// workbook (BIFF8, version 0x0600) or an Excel 5/95 one (BIFF5, 0x0500).
+inline std::string BiffBof(std::uint16_t kind, std::uint16_t version = 0x0600)
 {
     std::string data;
-    for (std::uint64_t v : {0x0600u, unsigned{kind}, 0x0DBBu, 0x07CCu}) AppendLittleEndian(data, v, 2);
+    for (std::uint64_t v : {unsigned{version}, unsigned{kind}, 0x0DBBu, 0x07CCu}) AppendLittleEndian(data, v, 2);
     AppendLittleEndian(data, 0, 4);
     AppendLittleEndian(data, 6, 4);
     return BiffRecord(0x0809, data);
@@ -293,6 +294,73 @@ inline std::string BiffWorkbookStream(int sheets, int rows)
         stream += BiffRecord(0x0203, number);
     }
     return stream + BiffRecord(0x000A, "");
+}
+
+// A BIFF8 text as a record stores it: the 16-bit count of its UTF-16 units, the flags byte (bit 0:
+// 16 bits wide) and each unit, in 16 bits or as its low byte.
+inline std::string Biff8Text(const std::u16string& units, bool wide)
+{
+    std::string text;
+    AppendLittleEndian(text, units.size(), 2);
+    text += static_cast<char>(wide ? 1 : 0);
+    for (char16_t unit : units) AppendLittleEndian(text, unit, wide ? 2 : 1);
+    return text;
+}
+
+// A BIFF5 text as a record stores it: the 16-bit count of its bytes, then the bytes of the
+// workbook's code page.
+inline std::string Biff5Text(const std::string& bytes)
+{
+    std::string text;
+    AppendLittleEndian(text, bytes.size(), 2);
+    return text + bytes;
+}
+
+// Cell records (row and column counted from 0, style 0): the shared text `index` (LABELSST), a text
+// as Biff8Text or Biff5Text gives it (LABEL), a number (NUMBER).
+inline std::string BiffCellHead(int row, int column)
+{
+    std::string head;
+    AppendLittleEndian(head, static_cast<std::uint64_t>(row), 2);
+    AppendLittleEndian(head, static_cast<std::uint64_t>(column), 2);
+    AppendLittleEndian(head, 0, 2);
+    return head;
+}
+inline std::string BiffLabelSst(int row, int column, std::uint32_t index)
+{
+    std::string data = BiffCellHead(row, column);
+    AppendLittleEndian(data, index, 4);
+    return BiffRecord(0x00FD, data);
+}
+inline std::string BiffLabel(int row, int column, const std::string& text)
+{
+    return BiffRecord(0x0204, BiffCellHead(row, column) + text);
+}
+inline std::string BiffNumber(int row, int column, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string data = BiffCellHead(row, column);
+    AppendLittleEndian(data, bits, 8);
+    return BiffRecord(0x0203, data);
+}
+
+// A workbook stream of one worksheet, BIFF8 (version 0x0600) or BIFF5 (0x0500): the globals'
+// records `globals` (a CODEPAGE or an SST record and its CONTINUE records) and the sheet's records
+// `cells`. It is padded after its end to the 4,096 bytes CompoundFile wants.
+inline std::string BiffSheetStream(std::uint16_t version, const std::string& globals, const std::string& cells)
+{
+    const bool biff8 = version == 0x0600;
+    const std::string name = biff8 ? std::string("\2\0S0", 4) : std::string("\2S0", 3);
+    std::string stream = BiffBof(0x0005, version) + globals;
+    const std::size_t offsetAt = stream.size() + 4;
+    stream += BiffRecord(0x0085, std::string(6, '\0') + name) + BiffRecord(0x000A, "");
+    std::string offset;
+    AppendLittleEndian(offset, stream.size(), 4);
+    stream.replace(offsetAt, 4, offset);
+    stream += BiffBof(0x0010, version) + cells + BiffRecord(0x000A, "");
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    return stream;
 }
 
 // A version 3 compound file (512-byte sectors) whose only stream is "Workbook", of 4,096 bytes or

@@ -32,6 +32,9 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
     // Larger than a list kept as text can be, without writing its bytes.
     const std::string huge = write("大清单.csv", "1\r\n");
     EXPECT_EQ(::truncate(huge.c_str(), (64 << 20) + 1), 0);
+    // Bytes that are no character of the list's encoding: code page 936, and UTF-8 after its mark.
+    const std::string notCp936 = write("非936.csv", "No.,Tag No.\r\n1,A\xFF\r\n");
+    const std::string notUtf8 = write("非UTF-8.csv", "\xEF\xBB\xBFNo.,Tag No.\r\n1,A\xED\xA0\x80\r\n");
     // A cell record whose length runs past its sheet, so the sheet has no end.
     std::string xls;
     EXPECT_TRUE(platform::ReadWholeFile(NORVO_SOURCE_DIR "/tests/fixtures/spreadsheet/duty_import.xls", xls));
@@ -96,6 +99,14 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
         {"a file larger than a list", huge, 2,
          "无法导入风机清单“" + huge + "”：文件大于64 MB，风机清单不会有这样大。",
          "Cannot import the duty list \"" + huge + "\": the file is larger than 64 MB, more than a duty list can be."},
+        {"a code page 936 list with a byte that is no character", notCp936, 2,
+         "无法导入风机清单“" + notCp936 + "”：文件中偏移16处的字节0xFF不是代码页936的文字。清单不以UTF-8字节顺序标记开头时按代码页936读取。",
+         "Cannot import the duty list \"" + notCp936 + "\": the byte 0xFF at offset 16 of the file is not code page 936 text. "
+             "A list that does not start with the UTF-8 byte-order mark is read as code page 936."},
+        {"a UTF-8 list with a surrogate's encoding", notUtf8, 2,
+         "无法导入风机清单“" + notUtf8 + "”：文件中偏移19处的字节0xED不是UTF-8的文字，而清单以UTF-8字节顺序标记开头，按UTF-8读取。",
+         "Cannot import the duty list \"" + notUtf8 + "\": the byte 0xED at offset 19 of the file is not UTF-8 text, "
+             "though the list starts with the UTF-8 byte-order mark and is read as UTF-8."},
         {"a damaged .xls workbook", damaged, 1,
          "无法读取工作簿“" + damaged + "”：文件已损坏（某个工作表没有结尾）。",
          "Cannot read the workbook \"" + damaged + "\": the file is damaged (a sheet has no end)."},

@@ -9,6 +9,7 @@
 #include "classic/catalogue/ParaData.h"
 #include "common/dutylist/DutyListFile.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
+#include "tests/support/CharacterDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,32 @@ TEST(DutyListImport, Utf8FileWithByteOrderMark)
     ASSERT_EQ(project.Items.Count(), 1);
     EXPECT_EQ(project.Items.Get(0)->EquipmentNo, "风机一号");
     EXPECT_EQ(project.Items.Get(0)->RecommendedType, "离心风机");
+}
+
+// An item holds characters only, whatever the list's texts hold: a text list with a byte that is no
+// character of its encoding is refused at that byte and adds nothing, a workbook's text that is no
+// character reads as U+FFFD, and a NUL is a character (which the save check names as the project's
+// file cannot hold it).
+TEST(DutyListImport, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
+{
+    TempFolder folder;
+    for (const testsupport::CharacterDutyList& list : testsupport::WriteCharacterDutyLists(folder)) {
+        SCOPED_TRACE(list.what);
+        FanSelProject project;
+        project.Items.Add(new FanSelItem);
+        try {
+            project.ImportDutyList(list.path, list.fromExcel);
+            EXPECT_EQ(list.refusal, "") << "imported";
+            ASSERT_EQ(project.Items.Count(), 2);
+            const std::string& tag = project.Items.Get(1)->EquipmentNo;
+            EXPECT_TRUE(platform::IsValidUtf8(tag));
+            EXPECT_EQ(tag, list.tag);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), list.refusal);
+            EXPECT_EQ(project.Items.Count(), 1);
+            EXPECT_FALSE(project.Modified);
+        }
+    }
 }
 
 TEST(DutyListImport, UnreadableListAppendsNothingAndClosesTheWaitWindow)

@@ -150,34 +150,72 @@ TEST(Encoding, CountsAndCutsCp936Bytes)
     EXPECT_EQ(Cp936BoundaryWithin("\xB7\xE7\xBB\xFA", 3), 2u);
 }
 
-TEST(Encoding, TellsWhichTextsAreValidInTheirEncoding)
+TEST(Encoding, TellsWhichTextsAreValidInTheirEncodingAndWhereTheyAreNot)
 {
+    constexpr std::size_t valid = std::string_view::npos;
     const struct {
         const char* what;
         std::string bytes;
-        bool valid;
+        std::size_t firstBad; // where a strict decoder names the first fault
     } utf8[] = {
-        {"ASCII", "plain text", true},
-        {"Chinese", "风机", true},
-        {"a four-byte character", "\xF0\x9F\x98\x80", true},
-        {"Chinese in CP936", "\xB7\xE7\xBB\xFA", false},
-        {"an overlong slash", "\xC0\xAF", false},
-        {"a surrogate", "\xED\xA0\x80", false},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"cut inside a character", "\xE9\xA3", false},
+        {"ASCII", "plain text", valid},
+        {"Chinese", "风机", valid},
+        {"a four-byte character", "\xF0\x9F\x98\x80", valid},
+        {"Chinese in CP936", "\xB7\xE7\xBB\xFA", 0},
+        {"an overlong slash", "风\xC0\xAF", 3},
+        {"a surrogate", "A\xED\xA0\x80", 1},
+        {"above U+10FFFF", "AB\xF4\x90\x80\x80", 2},
+        {"cut inside a character", "风\xE9\xA3", 3},
+        {"a continuation byte alone", "风\x80风", 3},
+        {"a character cut by the next one", "A\xE9\xA3风", 1},
+        {"inside a word after a run of ASCII", "0123456789\xC0\x80" "abcdefgh", 10},
+        {"after a line", "No.,Tag No.\r\n1,A\xED\xA0\x80", 16},
     }, cp936[] = {
-        {"ASCII", "plain text", true},
-        {"Chinese", "\xB7\xE7\xBB\xFA", true},
-        {"0x80, the euro sign", "A\x80Z", true},
-        {"0xFF, which starts no character", "A\xFFZ", false},
-        {"a lead byte without its trail", "A\xB7", false},
+        {"ASCII", "plain text", valid},
+        {"Chinese", "\xB7\xE7\xBB\xFA", valid},
+        {"0x80, the euro sign", "A\x80Z", valid},
+        {"0xFF, which starts no character", "A\xFFZ", 1},
+        {"a lead byte without its trail", "A\xB7", 1},
+        {"a lead byte before a byte it makes no character with", "\xB7\xE7\x81\x7F", 2},
+        {"inside a word after a run of ASCII", "0123456789\xFF" "abcdefgh", 10},
+        {"after a line", "No.,Tag No.\r\n1,A\xB0", 16},
     };
-    for (const auto& c : utf8)
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.what;
-    for (const auto& c : cp936)
-        EXPECT_EQ(IsValidCp936(c.bytes), c.valid) << c.what;
+    for (const auto& c : utf8) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.firstBad == valid) << c.what;
+        EXPECT_EQ(FirstNonUtf8Byte(c.bytes), c.firstBad) << c.what;
+    }
+    for (const auto& c : cp936) {
+        EXPECT_EQ(IsValidCp936(c.bytes), c.firstBad == valid) << c.what;
+        EXPECT_EQ(FirstNonCp936Byte(c.bytes), c.firstBad) << c.what;
+    }
     // The lossless escape of an undecodable byte is kept in memory, but it is no character.
     EXPECT_FALSE(IsValidUtf8(Cp936ToUtf8("\xFF")));
+}
+
+// Where only characters may go, each byte the conversion would keep as an escape is U+FFFD; every
+// other byte reads as it always does. Every byte alone and every two bytes, before a letter.
+TEST(Encoding, ReplacedUndecodableBytesLeaveCharactersOnly)
+{
+    const std::string replacement = Utf8Of(0xFFFD);
+    for (unsigned first = 0x80; first <= 0xFF; ++first)
+        for (unsigned second = 0; second <= 0x100; ++second) {
+            std::string bytes(1, static_cast<char>(first));
+            if (second <= 0xFF)
+                bytes += static_cast<char>(second);
+            bytes += 'A';
+            std::string expected = Cp936ToUtf8(bytes);
+            for (std::size_t at = 0; at < expected.size();) {
+                const Utf8Step step = NextUtf8Step(expected, at);
+                if (step.kind == Utf8Step::Kind::EscapedByte)
+                    expected.replace(at, step.length, replacement);
+                at += step.kind == Utf8Step::Kind::EscapedByte ? replacement.size() : step.length;
+            }
+            const std::string replaced = Cp936ToUtf8(bytes, UndecodableByte::Replaced);
+            ASSERT_EQ(replaced, expected) << std::hex << first << " " << second;
+            ASSERT_TRUE(IsValidUtf8(replaced)) << std::hex << first << " " << second;
+            ASSERT_EQ(FirstNonCp936Byte(bytes) == std::string_view::npos, replaced.find(replacement) == std::string::npos)
+                << std::hex << first << " " << second;
+        }
 }
 
 TEST(Encoding, TellsWhichTextsFitCodePage936)
