@@ -4,11 +4,14 @@
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
 #include "common/forms/LgForm.h"
+#include "platform/gui/DesktopWindows.h"
+#include "updater/CallerWindows.h"
 #include "updater/RenovoUpdate.h"
 
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QFrame;
@@ -27,7 +30,8 @@ public:
     static long long HandleFromCommandLine(int argc, char** argv);
 
     // Shows the offer in front: the calling program, which started the updater at its own start,
-    // may have opened its main window meanwhile.
+    // may have opened its main window meanwhile, or open it later over the offer; the offer then
+    // comes forward again.
     void ShowOffer();
 
     void Label5Click(); // upgrade now
@@ -50,6 +54,8 @@ private:
     void End();
     void EndWithMessage(const std::string& text);
     void SetWorkingFlags(Qt::WindowType flag, bool on);
+    void WatchCaller();
+    void ComeForward();
 
     renovo::CRenovoUpdate& update_;
     long long callerHandle_ = 0;
@@ -60,6 +66,12 @@ private:
     bool ending_ = false;
     CLgForm translator_;
     QTimer timer1_;
+    // How often the caller's windows are looked at.
+    static constexpr int kWatchIntervalMs = 250;
+    std::unique_ptr<platform::DesktopWindows> desktop_;
+    renovo::CComeForward comeForward_;
+    QTimer watch_;
+    bool waitingForCaller_ = false;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;
