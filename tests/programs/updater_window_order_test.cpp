@@ -2,9 +2,11 @@
 // staged programs on a desktop with a window manager: the stacking order and the active window as
 // the window manager lists them (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW).
 //
-// The calling program starts Renovo before its own splash and main window, and the update server
-// here answers at once, so the offer is up before the caller's main window: it must come forward
-// over it. Pictures of the screen land in <build>/appshots/ for looking at.
+// The calling program starts Renovo before its own splash and main window. Norvo4's main window
+// comes only after its user has answered its start window, so there the offer is up first and the
+// main window opens over it; Norvo's main window may come before or after the offer. Either way
+// the offer must end in front, the active window. Pictures of the screen land in
+// <build>/appshots/ for looking at.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "platform/gui/DesktopWindows.h"
@@ -146,8 +148,8 @@ protected:
     long long renovoPid = 0;
 };
 
-// Norvo: its splash stays above everything until it fades; the offer comes forward over the main
-// window then, and is the active window.
+// Norvo: its splash stays above everything until it fades; the offer ends above the main window,
+// the active window.
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
 {
     Stage(NORVO_CLASSIC_DIR);

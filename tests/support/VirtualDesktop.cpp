@@ -32,7 +32,7 @@ void Stop(QProcess& process)
 
 } // namespace
 
-VirtualDesktop::VirtualDesktop()
+VirtualDesktop::VirtualDesktop(Manager manager)
 {
     for (const char* tool : {"Xvfb", "openbox", "xdotool"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -52,16 +52,30 @@ VirtualDesktop::VirtualDesktop()
         }
     if (display_.empty())
         return;
+    if (manager == Manager::None) {
+        ready_ = true;
+        return;
+    }
 
     manager_ = std::make_unique<QProcess>();
     manager_->setProcessEnvironment(Environment());
     manager_->start("openbox", {"--sm-disable"});
+    // The manager names itself before it takes windows in: it is ready once it lists a window.
     const platform::DesktopWindows desktop(display_);
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
     for (int i = 0; i < kStartSteps && !ready_ && manager_->state() != QProcess::NotRunning; ++i) {
-        ready_ = desktop.HasWindowManager();
+        ready_ = desktop.HasWindowManager() && desktop.Read().IndexOf(probe) >= 0;
         if (!ready_)
             QThread::msleep(100);
     }
+    xcb_destroy_window(c, probe);
+    xcb_disconnect(c);
 }
 
 VirtualDesktop::~VirtualDesktop()

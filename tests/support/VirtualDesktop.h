@@ -15,9 +15,10 @@ namespace testsupport {
 
 class VirtualDesktop {
 public:
-    // Starts the server and the window manager; Ready() says whether both run, Missing() what is
-    // not installed.
-    VirtualDesktop();
+    enum class Manager { Openbox, None };
+    // Starts the server and the window manager (if any); Ready() says whether both run, Missing()
+    // what is not installed.
+    explicit VirtualDesktop(Manager manager = Manager::Openbox);
     ~VirtualDesktop();
     VirtualDesktop(const VirtualDesktop&) = delete;
     VirtualDesktop& operator=(const VirtualDesktop&) = delete;
