@@ -3,6 +3,8 @@
 // the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
+// On an X11 desktop it watches the calling program's windows and comes forward when they would
+// hide it, never over a question of the caller (CComeForward).
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
 #include "updater/CallerWindows.h"

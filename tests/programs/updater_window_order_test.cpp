@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 using platform::TopWindow;
 using platform::WindowStack;
 
-// Steps of 100 ms for the programs to start and the windows to settle.
-constexpr int kSettleSteps = 150;
+// Steps of 100 ms for the programs to start and the windows to settle, with room for a machine
+// busy with other tests.
+constexpr int kSettleSteps = 300;
 // Time for the programs to draw what a change of the stacking uncovered.
 constexpr int kRepaintMs = 1000;
 
@@ -169,7 +170,8 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
     StartCaller("Norvo4");
     const Seen asked = LookUntil([](const Seen& s) { return s.caller.has_value() && s.offer.has_value(); });
     ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
-    // The product line "空调风机".
+    // The product line "空调风机", once the window has drawn its buttons.
+    QThread::msleep(kRepaintMs);
     ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", QString::number(asked.caller->id), "687", "130", "click", "1"}));
     const Seen seen = LookUntil(OfferInFront);
     Shoot("renovo-over-norvo4");
