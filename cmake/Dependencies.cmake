@@ -12,6 +12,8 @@ find_package(Threads REQUIRED)
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# The X11 client library, to read how the desktop stacks the windows of other programs.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_path(DXFLIB_INCLUDE_DIR dxflib/dl_dxf.h REQUIRED)
 find_library(DXFLIB_LIBRARY dxflib REQUIRED)

@@ -144,8 +144,30 @@ void TMVQRenovo::Build()
 void TMVQRenovo::ShowOffer()
 {
     show();
+    ComeForward();
+    WatchCaller();
+}
+
+void TMVQRenovo::ComeForward()
+{
     raise();
     activateWindow();
+}
+
+void TMVQRenovo::WatchCaller()
+{
+    if (callerHandle_ <= 1 || watch_.isActive())
+        return;
+    desktop_ = std::make_unique<platform::DesktopWindows>();
+    if (!desktop_->Available())
+        return;
+    watch_.setInterval(kWatchIntervalMs);
+    QObject::connect(&watch_, &QTimer::timeout, this, [this] {
+        if (isVisible() && comeForward_.Step(desktop_->Read(), static_cast<std::uint32_t>(winId()), callerHandle_,
+                                             waitingForCaller_))
+            ComeForward();
+    });
+    watch_.start();
 }
 
 void TMVQRenovo::Timer1Timer()
@@ -229,7 +251,11 @@ void TMVQRenovo::Label5Click()
     label6_->repaint();
     KeepAlive();
 
-    if (update_.CloseCaller(callerHandle_, KeepAlive) == renovo::CloseOutcome::StillRunning) {
+    waitingForCaller_ = true;
+    const renovo::CloseOutcome closed = update_.CloseCaller(callerHandle_, KeepAlive);
+    waitingForCaller_ = false;
+    watch_.stop();
+    if (closed == renovo::CloseOutcome::StillRunning) {
         EndWithMessage(Tr("主程序没有关闭，未运行安装程序。"));
         return;
     }
@@ -295,5 +321,6 @@ void TMVQRenovo::closeEvent(QCloseEvent* event)
         return;
     }
     timer1_.stop();
+    watch_.stop();
     event->accept();
 }

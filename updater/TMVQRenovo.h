@@ -3,12 +3,17 @@
 // the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
+// On an X11 desktop it watches the calling program's windows and comes forward when they would
+// hide it, never over a question of the caller (CComeForward).
 #include "common/forms/LgForm.h"
+#include "platform/gui/DesktopWindows.h"
+#include "updater/CallerWindows.h"
 #include "updater/RenovoUpdate.h"
 
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QFrame;
@@ -27,7 +32,8 @@ public:
     static long long HandleFromCommandLine(int argc, char** argv);
 
     // Shows the offer in front: the calling program, which started the updater at its own start,
-    // may have opened its main window meanwhile.
+    // may have opened its main window meanwhile, or open it later over the offer; the offer then
+    // comes forward again.
     void ShowOffer();
 
     void Label5Click(); // upgrade now
@@ -50,6 +56,8 @@ private:
     void End();
     void EndWithMessage(const std::string& text);
     void SetWorkingFlags(Qt::WindowType flag, bool on);
+    void WatchCaller();
+    void ComeForward();
 
     renovo::CRenovoUpdate& update_;
     long long callerHandle_ = 0;
@@ -60,6 +68,12 @@ private:
     bool ending_ = false;
     CLgForm translator_;
     QTimer timer1_;
+    // How often the caller's windows are looked at.
+    static constexpr int kWatchIntervalMs = 250;
+    std::unique_ptr<platform::DesktopWindows> desktop_;
+    renovo::CComeForward comeForward_;
+    QTimer watch_;
+    bool waitingForCaller_ = false;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop's top-level windows as the window system stacks them, read over X11: the program each
+// belongs to, whether it is a dialog or splash of another window, and which one is active. The
+// updater watches by it when the program that started it shows or closes a window.
+//
+// Under a window manager the order and the active window are the manager's
+// (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW); on an X server without one, the mapped children
+// of the root window in their stacking order and the input focus. Elsewhere (Wayland, offscreen)
+// nothing can be read.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TopWindow {
+    std::uint32_t id = 0;
+    long long pid = 0;      // the process that shows it (_NET_WM_PID); 0 when the window names none
+    bool transient = false; // a dialog or splash window that belongs to another (WM_TRANSIENT_FOR)
+};
+
+struct WindowStack {
+    std::vector<TopWindow> windows; // bottom first
+    std::uint32_t active = 0;       // 0 when none is known
+    bool managed = false;           // read from a window manager's lists
+
+    // The position of a window from the bottom; -1 when it is not listed.
+    int IndexOf(std::uint32_t id) const;
+};
+
+class DesktopWindows {
+public:
+    // The X display named (":1"), or with an empty name the one of $DISPLAY, which is read only
+    // while this program shows its own windows over X11.
+    explicit DesktopWindows(const std::string& display = {});
+    ~DesktopWindows();
+    DesktopWindows(const DesktopWindows&) = delete;
+    DesktopWindows& operator=(const DesktopWindows&) = delete;
+
+    bool Available() const { return x_ != nullptr; }
+    // Whether a window manager runs that says so (_NET_SUPPORTING_WM_CHECK).
+    bool HasWindowManager() const;
+    // Empty when not available.
+    WindowStack Read() const;
+
+    struct Connection;
+
+private:
+    std::unique_ptr<Connection> x_;
+};
+
+} // namespace platform

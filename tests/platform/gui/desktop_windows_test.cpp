@@ -1,0 +1,189 @@
+// The desktop's stacking as DesktopWindows reads it, on a virtual X server with and without a
+// window manager: windows made here over the X protocol, each naming a process, one of them a
+// dialog of another.
+#include "platform/gui/DesktopWindows.h"
+#include "tests/support/VirtualDesktop.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::VirtualDesktop;
+
+// Steps of 50 ms for the window manager to take a change in.
+constexpr int kSettleSteps = 100;
+
+// A client of the test's own on the virtual display.
+class Client {
+public:
+    explicit Client(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr))
+    {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    }
+    ~Client() { xcb_disconnect(c_); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // A top-level window of process `pid`, shown; a dialog of `owner` when it is given.
+    std::uint32_t Show(std::uint32_t pid, std::uint32_t owner = 0)
+    {
+        const xcb_window_t w = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 10, 10, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        if (owner)
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                                &owner);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    void Hide(std::uint32_t w)
+    {
+        xcb_unmap_window(c_, w);
+        xcb_flush(c_);
+    }
+    // A raise as a program asks it without a window manager's protocol.
+    void Raise(std::uint32_t w)
+    {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(c_);
+    }
+    // An activation as a pager asks it of the window manager (the user's own request).
+    void Activate(std::uint32_t w)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = Atom("_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2;
+        xcb_send_event(c_, 0, screen_->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
+    void Focus(std::uint32_t w)
+    {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+};
+
+// The windows of the processes named, bottom first, as "pid" or "pid+" for a dialog.
+std::vector<std::string> Order(const platform::WindowStack& stack)
+{
+    std::vector<std::string> order;
+    for (const platform::TopWindow& w : stack.windows)
+        if (w.pid >= 100 && w.pid < 200)
+            order.push_back(std::to_string(w.pid) + (w.transient ? "+" : ""));
+    return order;
+}
+
+platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
+                                const std::function<bool(const platform::WindowStack&)>& done)
+{
+    platform::WindowStack stack = desktop.Read();
+    for (int i = 0; i < kSettleSteps && !done(stack); ++i) {
+        QThread::msleep(50);
+        stack = desktop.Read();
+    }
+    return stack;
+}
+
+using Expected = std::vector<std::string>;
+
+} // namespace
+
+TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
+{
+    VirtualDesktop display(VirtualDesktop::Manager::Openbox);
+    if (!display.Ready())
+        GTEST_SKIP() << "no virtual desktop: " << (display.Missing().empty() ? "it did not start" : display.Missing());
+    const platform::DesktopWindows desktop(display.Display());
+    ASSERT_TRUE(desktop.Available());
+    EXPECT_TRUE(desktop.HasWindowManager());
+
+    Client client(display.Display());
+    const std::uint32_t a = client.Show(101);
+    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 1; });
+    const std::uint32_t b = client.Show(102);
+    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
+    const std::uint32_t dialog = client.Show(101, a);
+    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    EXPECT_TRUE(stack.managed);
+    EXPECT_GE(stack.IndexOf(dialog), 0);
+    EXPECT_EQ(stack.IndexOf(12345), -1);
+
+    // The user brings one program forward, then the other; a dialog stays above its window.
+    client.Activate(b);
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
+    EXPECT_EQ(stack.active, b);
+    EXPECT_EQ(Order(stack), (Expected{"101", "101+", "102"}));
+    client.Activate(a);
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a || s.active == dialog; });
+    EXPECT_TRUE(stack.active == a || stack.active == dialog);
+    EXPECT_EQ(Order(stack), (Expected{"102", "101", "101+"}));
+
+    client.Hide(dialog);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
+    EXPECT_EQ(stack.IndexOf(dialog), -1);
+}
+
+TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
+{
+    VirtualDesktop display(VirtualDesktop::Manager::None);
+    if (!display.Ready())
+        GTEST_SKIP() << "no virtual display: " << (display.Missing().empty() ? "it did not start" : display.Missing());
+    const platform::DesktopWindows desktop(display.Display());
+    ASSERT_TRUE(desktop.Available());
+    EXPECT_FALSE(desktop.HasWindowManager());
+
+    Client client(display.Display());
+    const std::uint32_t a = client.Show(101);
+    const std::uint32_t b = client.Show(102);
+    const std::uint32_t dialog = client.Show(101, a);
+    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    EXPECT_FALSE(stack.managed);
+    EXPECT_EQ(Order(stack), (Expected{"101", "102", "101+"}));
+
+    client.Raise(a);
+    client.Hide(dialog);
+    client.Focus(b);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    EXPECT_EQ(stack.active, b);
+}
+
+TEST(DesktopWindows, NothingToReadOffscreen)
+{
+    // The tests' own application runs offscreen: no display of its own to read.
+    const platform::DesktopWindows desktop;
+    EXPECT_FALSE(desktop.Available());
+    EXPECT_FALSE(desktop.HasWindowManager());
+    EXPECT_TRUE(desktop.Read().windows.empty());
+}

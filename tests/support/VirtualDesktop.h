@@ -1,0 +1,46 @@
+#pragma once
+// A desktop of its own for a test that drives programs through their real windows: a virtual X
+// server (Xvfb) with a window manager (openbox), a picture of its screen, and the user's mouse and
+// keys (xdotool). The programs started on it are told its display; the test process itself keeps
+// its offscreen platform.
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class VirtualDesktop {
+public:
+    enum class Manager { Openbox, None };
+    // Starts the server and the window manager (if any); Ready() says whether both run, Missing()
+    // what is not installed.
+    explicit VirtualDesktop(Manager manager = Manager::Openbox);
+    ~VirtualDesktop();
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    bool Ready() const { return ready_; }
+    std::string Missing() const { return missing_; }
+    // ":<n>"
+    const std::string& Display() const { return display_; }
+    // The environment of a program started on this desktop (an X11 program).
+    QProcessEnvironment Environment() const;
+
+    // The whole screen as it is now.
+    QImage Grab() const;
+    // Runs xdotool with the arguments on this desktop; whether it succeeded.
+    bool Xdotool(const QStringList& arguments) const;
+
+private:
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> manager_;
+    std::string display_;
+    std::string missing_;
+    bool ready_ = false;
+};
+
+} // namespace testsupport
