@@ -383,27 +383,40 @@ private:
         end();
     }
 
-    void Fill(const Primitive& p)
+    // The outline of an area as far as it can be seen, in device pixels; empty when nothing of it
+    // is left to paint (outside the view, or under a pixel and painted as a dot).
+    QList<QPolygonF> VisibleOutline(const Primitive& p, QRectF& box)
     {
-        const QRectF box = AreaBox(p);
+        box = AreaBox(p);
         if (box.isNull() || !Meets(box, view_))
-            return;
+            return {};
         if (box.width() < 1 && box.height() < 1) {
             Dot(box.center(), p.color);
-            return;
+            return {};
         }
-        const QList<QPolygonF> polygons = Outline(p.path, dev_, box);
+        return Outline(p.path, dev_, box);
+    }
+
+    static void AddOutline(Digest& d, const QList<QPolygonF>& polygons)
+    {
+        for (const QPolygonF& poly : polygons) {
+            d.Add(static_cast<std::uint64_t>(poly.size()));
+            for (const QPointF& q : poly)
+                d.Add(q);
+        }
+    }
+
+    void Fill(const Primitive& p)
+    {
+        QRectF box;
+        const QList<QPolygonF> polygons = VisibleOutline(p, box);
         if (polygons.isEmpty())
             return;
         Digest d;
         d.Add(std::uint64_t{2});
         d.Add(p.color);
         d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
-        for (const QPolygonF& poly : polygons) {
-            d.Add(static_cast<std::uint64_t>(poly.size()));
-            for (const QPointF& q : poly)
-                d.Add(q);
-        }
+        AddOutline(d, polygons);
         if (!FirstTime(d))
             return;
         painter_.setPen(QPen(p.color, 0));
@@ -417,14 +430,8 @@ private:
 
     void Hatch(const Primitive& p)
     {
-        const QRectF box = AreaBox(p);
-        if (box.isNull() || !Meets(box, view_))
-            return;
-        if (box.width() < 1 && box.height() < 1) {
-            Dot(box.center(), p.color);
-            return;
-        }
-        const QList<QPolygonF> polygons = Outline(p.path, dev_, box);
+        QRectF box;
+        const QList<QPolygonF> polygons = VisibleOutline(p, box);
         if (polygons.isEmpty())
             return;
         const double spacing = p.hatchSpacing * scale_;
@@ -433,11 +440,7 @@ private:
         d.Add(p.color);
         d.AddExactly(spacing);
         d.AddExactly(p.hatchAngle);
-        for (const QPolygonF& poly : polygons) {
-            d.Add(static_cast<std::uint64_t>(poly.size()));
-            for (const QPointF& q : poly)
-                d.Add(q);
-        }
+        AddOutline(d, polygons);
         if (!FirstTime(d))
             return;
         const QRectF visible = box & view_;
