@@ -25,7 +25,7 @@ struct KindDuty {
     double flow, pressure;
     const char* drawing; // the outline template the first candidate's row names
     const char* kindWord; // what the caption of its outline drawing calls the fan
-    // The first candidate's motor from the motor table: its specification and tag (the smallest
+    // The first candidate's motor from the motor table: its model and tag (the smallest
     // motor of its poles whose power is at least the candidate's); empty for a fan with its own.
     const char *motorSpecs, *motorTag;
 };
