@@ -98,6 +98,20 @@ inline std::size_t SkipAsciiWords(std::string_view s, std::size_t i)
     return i;
 }
 
+// The first byte of `bytes` at which `length(i)`, the length of the character at bytes[i], is 0;
+// npos when the bytes are characters throughout.
+template <typename Length>
+std::size_t FirstByteOfNoCharacter(std::string_view bytes, Length&& length)
+{
+    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size(); i = SkipAsciiWords(bytes, i)) {
+        const std::size_t n = length(i);
+        if (n == 0)
+            return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
 bool IsAscii(std::string_view s)
 {
     for (char c : s)
@@ -263,13 +277,7 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
 std::size_t FirstNonUtf8Byte(std::string_view s)
 {
     char32_t cp;
-    for (std::size_t i = SkipAsciiWords(s, 0); i < s.size(); i = SkipAsciiWords(s, i)) {
-        const std::size_t len = DecodeUtf8(s, i, cp);
-        if (len == 0)
-            return i;
-        i += len;
-    }
-    return std::string_view::npos;
+    return FirstByteOfNoCharacter(s, [&](std::size_t i) { return DecodeUtf8(s, i, cp); });
 }
 
 bool IsValidUtf8(std::string_view s)
@@ -280,13 +288,7 @@ bool IsValidUtf8(std::string_view s)
 std::size_t FirstNonCp936Byte(std::string_view bytes)
 {
     char16_t character;
-    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size(); i = SkipAsciiWords(bytes, i)) {
-        const std::size_t length = Cp936CharacterAt(bytes, i, character);
-        if (length == 0)
-            return i;
-        i += length;
-    }
-    return std::string_view::npos;
+    return FirstByteOfNoCharacter(bytes, [&](std::size_t i) { return Cp936CharacterAt(bytes, i, character); });
 }
 
 bool IsValidCp936(std::string_view bytes)

@@ -38,8 +38,7 @@ UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset)
 
 PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text)
 {
-    if (text && text->at <= offset) return std::move(*text);
-    return {offset, ParserFault(status, offset)};
+    return *FirstFault(std::move(text), PartFault{offset, ParserFault(status, offset)});
 }
 
 ElementRunReader::ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold)
@@ -104,9 +103,8 @@ bool ElementRunReader::RefuseFirst(std::optional<PartFault> fault)
 {
     // A fault of the characters at the byte of a fault of the markup comes first: the markup is cut
     // off there.
-    std::optional<PartFault> characters = FirstFault(feed_.TextFault(), scanner_.BadReference());
-    if (characters && (!fault || characters->at <= fault->at)) fault = std::move(characters);
-    if (fault) fault_ = std::move(fault->words);
+    std::optional<PartFault> first = FirstFault(FirstFault(feed_.TextFault(), scanner_.BadReference()), std::move(fault));
+    if (first) fault_ = std::move(first->words);
     return false;
 }
 

@@ -84,6 +84,12 @@ std::string_view LocalName(std::string_view name)
     return colon == npos ? name : name.substr(colon + 1);
 }
 
+// Keeps in `first` the earlier of it and `at`.
+void KeepEarlier(std::optional<std::uint64_t>& first, std::uint64_t at)
+{
+    if (!first || at < *first) first = at;
+}
+
 } // namespace
 
 std::optional<PartFault> FirstFault(std::optional<PartFault> one, std::optional<PartFault> other)
@@ -111,11 +117,8 @@ std::uint64_t ElementRunScanner::HeldBytes() const
 std::optional<PartFault> ElementRunScanner::BadReference() const
 {
     std::optional<std::uint64_t> first = badReference_;
-    const auto keep = [&first](std::uint64_t at) {
-        if (!first || at < *first) first = at;
-    };
-    if (runCost_.BadReference()) keep(runOffset_ + *runCost_.BadReference());
-    if (restCost_.BadReference()) keep(PartOffset(*restCost_.BadReference()));
+    if (runCost_.BadReference()) KeepEarlier(first, runOffset_ + *runCost_.BadReference());
+    if (restCost_.BadReference()) KeepEarlier(first, PartOffset(*restCost_.BadReference()));
     if (!first) return std::nullopt;
     return BadReferenceFault(*first);
 }
@@ -481,10 +484,7 @@ bool ElementRunScanner::RunFull()
 void ElementRunScanner::StartRun(std::size_t at)
 {
     MoveToRest(restFrom_, at);
-    if (runCost_.BadReference()) {
-        const std::uint64_t bad = runOffset_ + *runCost_.BadReference();
-        if (!badReference_ || bad < *badReference_) badReference_ = bad;
-    }
+    if (runCost_.BadReference()) KeepEarlier(badReference_, runOffset_ + *runCost_.BadReference());
     runStart_ = restFrom_ = costedTo_ = at;
     runOffset_ = textOffset_ + at;
     runCost_ = XmlTreeCost();

@@ -13,6 +13,12 @@ constexpr std::uint64_t kAttributeBytes = 5 * sizeof(void*);
 // Bytes counted in one go: a loop of a fixed count the compiler turns into vector instructions.
 constexpr std::size_t kBlock = 64;
 
+// Whether the byte may end a pair "<!", "<?" or "&#".
+bool MayEndMark(char c)
+{
+    return c == '!' || c == '?' || c == '#';
+}
+
 // A reference's value is held here once it passes the last character.
 constexpr std::uint32_t kPastLastCharacter = 0x110000;
 
@@ -73,16 +79,6 @@ void XmlTreeCost::Add(std::string_view text, std::size_t from)
     }
     last_ = text.back();
 }
-
-namespace {
-
-// Whether the byte at `at` may end a pair "<!", "<?" or "&#".
-bool MayEndMark(char c)
-{
-    return c == '!' || c == '?' || c == '#';
-}
-
-} // namespace
 
 std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
 {
@@ -158,9 +154,7 @@ std::size_t XmlTreeCost::GoThrough(std::string_view text, std::size_t mark)
                 at_ = At::Open;
             } else {
                 textRun_ = true;
-                referenceIn_ = At::Text;
-                referenceAt_ = static_cast<std::size_t>(p - begin);
-                at_ = At::Amp;
+                StartReference(At::Text, static_cast<std::size_t>(p - begin));
             }
             ++p;
             break;
@@ -184,9 +178,7 @@ std::size_t XmlTreeCost::GoThrough(std::string_view text, std::size_t mark)
             if (*p == quote_) {
                 at_ = At::Tag;
             } else {
-                referenceIn_ = At::Value;
-                referenceAt_ = static_cast<std::size_t>(p - begin);
-                at_ = At::Amp;
+                StartReference(At::Value, static_cast<std::size_t>(p - begin));
             }
             ++p;
             break;
@@ -222,6 +214,13 @@ std::size_t XmlTreeCost::GoThrough(std::string_view text, std::size_t mark)
     }
     exactTo_ = static_cast<std::size_t>(p - begin);
     return exactTo_;
+}
+
+void XmlTreeCost::StartReference(At in, std::size_t ampersand)
+{
+    referenceIn_ = in;
+    referenceAt_ = ampersand;
+    at_ = At::Amp;
 }
 
 bool XmlTreeCost::Step(char c)

@@ -53,6 +53,8 @@ private:
     // One byte after '<' or in a character reference; whether it was taken (else it is looked at
     // again where the markup or reference left the parser).
     bool Step(char c);
+    // A character reference starts at the '&' at `ampersand`, in text or in a value (`in`).
+    void StartReference(At in, std::size_t ampersand);
 
     std::uint64_t textBytes_ = 0;
     // Counted exactly: the bytes before exactTo_.
