@@ -46,11 +46,11 @@
 //                                                                 peak 34 / 49 MiB
 //   268 bytes of 90,000 inserted solids       opened              refused (cells) after 0.1 s
 //   coordinates of 1e39 / 1e308               opened, drew nothing refused (range) at once
-#include "platform/base/SafeFile.h"
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfScan.h"
+#include "bench/support/DrawingFiles.h"
 #include "bench/support/ProcessStatus.h"
 #include "tests/platform/cad/DxfFixture.h"
 
@@ -83,6 +83,7 @@ QGuiApplication& App()
     return *app;
 }
 
+using bench::Block;
 using dxftest::Line;
 using dxftest::Num;
 using dxftest::P;
@@ -92,10 +93,6 @@ std::string Insert(const std::string& block, int columns, int rows)
 {
     return P(0, "INSERT") + P(8, "0") + P(2, block) + P(10, "0") + P(20, "0") + P(70, std::to_string(columns)) +
            P(71, std::to_string(rows)) + P(44, "1") + P(45, "1");
-}
-std::string Block(const std::string& name, const std::string& content)
-{
-    return P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + P(10, "0") + P(20, "0") + content + P(0, "ENDBLK");
 }
 std::string Drawing(const std::string& tables, const std::string& blocks, const std::string& entities)
 {
@@ -107,11 +104,7 @@ const std::string kOffLayer = P(0, "TABLE") + P(2, "LAYER") + P(0, "LAYER") + P(
 
 std::string WriteDrawing(const std::string& name, const std::string& text)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "norvo_bench_cad";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
-    platform::WriteFileAtomically(path, text);
-    return path;
+    return bench::WriteDrawing("norvo_bench_cad", name, text);
 }
 
 // Starts the peak resident memory afresh from what the process holds now, once the memory freed

@@ -26,7 +26,8 @@
 //   sample outline drawing, fitted                 10.59 M       10.54 M
 //   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
 #include "platform/cad/DxfDrawing.h"
-#include "platform/base/SafeFile.h"
+
+#include "bench/support/DrawingFiles.h"
 #include "tests/platform/cad/DxfFixture.h"
 
 #include <QGuiApplication>
@@ -36,7 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +56,7 @@ void App()
     (void)app;
 }
 
+using bench::Block;
 using dxftest::Line;
 using dxftest::Num;
 using dxftest::P;
@@ -66,11 +67,7 @@ constexpr int kViewHeight = 1000;
 
 std::string WriteDrawing(const std::string& name, const std::string& text)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "norvo_bench_cad_paint";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
-    platform::WriteFileAtomically(path, text);
-    return path;
+    return bench::WriteDrawing("norvo_bench_cad_paint", name, text);
 }
 
 std::unique_ptr<cadimage::Drawing> Read(const std::string& path)
@@ -117,10 +114,6 @@ std::string Drawing(const std::string& blocks, const std::string& entities)
 {
     return P(0, "SECTION") + P(2, "BLOCKS") + blocks + P(0, "ENDSEC") + P(0, "SECTION") + P(2, "ENTITIES") +
            entities + P(0, "ENDSEC") + P(0, "EOF");
-}
-std::string Block(const std::string& name, const std::string& content)
-{
-    return P(0, "BLOCK") + P(8, "0") + P(2, name) + P(70, "0") + P(10, "0") + P(20, "0") + content + P(0, "ENDBLK");
 }
 // The block inserted in a grid of columns x rows, `spacing` apart (0: all on one spot).
 std::string Grid(const std::string& block, int columns, int rows, double spacing)

@@ -231,8 +231,22 @@ void CCADImage::Draw(QPainter* canvas)
 void CCADImage::FitToWindow(int viewHeight, int viewWidth)
 {
     // Without an open drawing, or with one that has no extent, there is nothing to fit.
-    if (!drawing_ || !(pixelSize_ > 0) || (width_ <= 0 && height_ <= 0))
+    if (!drawing_)
         return;
+    const double fit = FitScale(viewWidth, viewHeight);
+    if (fit <= 0)
+        return;
+    // A narrow margin keeps the outermost lines inside the view: the library draws the extents
+    // up to the rectangle's edges and adds no border of its own.
+    scale_ = fit * kFitMargin;
+    offsetX = ToPixel((viewWidth - width_ / pixelSize_ * scale_) * 0.5);
+    offsetY = ToPixel((viewHeight - height_ / pixelSize_ * scale_) * 0.5);
+}
+
+double CCADImage::FitScale(int viewWidth, int viewHeight) const
+{
+    if (!(pixelSize_ > 0))
+        return 0;
     const double w = width_ / pixelSize_;
     const double h = height_ / pixelSize_;
     double fit = std::numeric_limits<double>::infinity();
@@ -240,13 +254,7 @@ void CCADImage::FitToWindow(int viewHeight, int viewWidth)
         fit = std::min(fit, viewWidth / w);
     if (h > 0)
         fit = std::min(fit, viewHeight / h);
-    if (!std::isfinite(fit) || fit <= 0)
-        return;
-    // A narrow margin keeps the outermost lines inside the view: the library draws the extents
-    // up to the rectangle's edges and adds no border of its own.
-    scale_ = fit * kFitMargin;
-    offsetX = ToPixel((viewWidth - w * scale_) * 0.5);
-    offsetY = ToPixel((viewHeight - h * scale_) * 0.5);
+    return std::isfinite(fit) && fit > 0 ? fit : 0;
 }
 
 void CCADImage::Zoom(int delta, int x, int y)
@@ -255,7 +263,7 @@ void CCADImage::Zoom(int delta, int x, int y)
     const double oldScale = scale_;
     // Once a step no longer changes the scale (it has run out of range) the rest change nothing
     // either, so a huge delta ends there instead of spinning.
-    const double factor = delta > 0 ? 1.04 : 0.96;
+    const double factor = delta > 0 ? kZoomInStep : 0.96;
     for (int i = 0; i < steps; ++i) {
         const double next = scale_ * factor;
         if (next == scale_)

@@ -66,8 +66,13 @@ public:
     void Draw(QPainter* canvas = nullptr);
     // Scales and centres the drawing so that all of it shows in a view of that size (pixels).
     void FitToWindow(int viewHeight, int viewWidth);
+    // The scale at which the drawing's extents just fill a view of that size (pixels), before the
+    // fit's margin; 0 when there is none.
+    double FitScale(int viewWidth, int viewHeight) const;
     // |delta / 4| steps of 4 % in or out about the point (x, y) of the view.
     void Zoom(int delta, int x, int y);
+    // One step in of Zoom.
+    static constexpr double kZoomInStep = 1.04;
 
     // Writes the library's font and search-path settings for the current user (Norvo).
     void SetLibraryOptions(bool useShxFonts, bool searchAutoCadPaths, const std::string& searchPaths,

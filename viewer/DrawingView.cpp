@@ -10,16 +10,10 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 namespace {
 
 // One wheel notch in Qt's eighths of a degree.
 constexpr int kWheelNotch = 120;
-// One step in of the binding's zoom.
-constexpr double kZoomStep = 1.04;
 
 // The first bytes of a file, enough to tell its kind; none for what is no regular file.
 std::string FileStart(const std::string& path)
@@ -101,21 +95,14 @@ int WheelNotches::Add(int angleDelta)
 
 void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int viewHeight)
 {
-    if (delta > 0 && cad.PixelSize() > 0) {
-        // The scale that fits, as the fit button finds it.
-        double fit = std::numeric_limits<double>::infinity();
-        if (cad.Width() > 0)
-            fit = std::min(fit, viewWidth / (cad.Width() / cad.PixelSize()));
-        if (cad.Height() > 0)
-            fit = std::min(fit, viewHeight / (cad.Height() / cad.PixelSize()));
-        if (std::isfinite(fit) && fit > 0) {
-            const double limit = fit * CCADImage::kFitMargin * kMaxMagnification;
-            // Whole steps only, as many as stay within the limit.
-            int steps = 0;
-            for (double scale = cad.Scale(); steps < delta / 4 && scale * kZoomStep <= limit; ++steps)
-                scale *= kZoomStep;
-            delta = steps * 4;
-        }
+    const double fit = delta > 0 ? cad.FitScale(viewWidth, viewHeight) : 0;
+    if (fit > 0) {
+        const double limit = fit * CCADImage::kFitMargin * kMaxMagnification;
+        // Whole steps only, as many as stay within the limit.
+        int steps = 0;
+        for (double scale = cad.Scale(); steps < delta / 4 && scale * CCADImage::kZoomInStep <= limit; ++steps)
+            scale *= CCADImage::kZoomInStep;
+        delta = steps * 4;
     }
     if (delta != 0)
         cad.Zoom(delta, x, y);

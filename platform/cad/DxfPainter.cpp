@@ -204,9 +204,8 @@ public:
         std::size_t first = 0;
         for (std::size_t i = primitives.size(); i-- > 0;)
             if (Covers(primitives[i])) {
-                first = i;
                 painter_.fillRect(view_, primitives[i].color);
-                ++first;
+                first = i + 1;
                 break;
             }
         for (std::size_t i = first; i < primitives.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "platform/cad/DxfScan.h"
 
+#include "platform/base/Numbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -43,18 +45,8 @@ bool ParseReal(std::string_view s, double& v)
 // front, as strtol reads them ("2.5" is 2, "1e6" is 1).
 long LeadingInteger(std::string_view s)
 {
-    s = Trim(s);
-    const bool negative = !s.empty() && s.front() == '-';
-    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
-        s.remove_prefix(1);
-    constexpr long kLarge = 1000000000000000;  // past every bound, and far from overflow
-    long v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9')
-            break;
-        v = std::min(v * 10 + (c - '0'), kLarge);
-    }
-    return negative ? -v : v;
+    constexpr long long kLarge = 1000000000000000;  // past every bound, and far from overflow
+    return static_cast<long>(std::clamp(platform::CAtol(s), -kLarge, kLarge));
 }
 
 // The records whose groups the scan looks into.

@@ -349,6 +349,17 @@ Handed DrawCounted(const cadimage::Drawing& drawing, double zoom, std::optional<
     return device.Counted();
 }
 
+// The drawing painted into `target` on a white picture of the view's size.
+QImage Painted(const cadimage::Drawing& drawing, const QRectF& target)
+{
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    drawing.Draw(painter, target);
+    painter.end();
+    return picture;
+}
+
 } // namespace
 
 TEST(DxfPainter, TextZoomedFarInPaintsOnlyTheOutlinesOfTheGlyphsThatShow)
@@ -383,12 +394,7 @@ TEST(DxfPainter, TextZoomedFarInPaintsOnlyTheOutlinesOfTheGlyphsThatShow)
     EXPECT_GE(inside.areas, 1);
     EXPECT_LE(inside.points, 4000);
     EXPECT_TRUE(OnScreen(inside));
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        drawing->Draw(painter, Zoomed(*drawing, 1e5, stem));
-    }
+    const QImage picture = Painted(*drawing, Zoomed(*drawing, 1e5, stem));
     EXPECT_LT(qGray(picture.pixel(kWidth / 2, kHeight / 2)), 128);
 }
 
@@ -411,12 +417,7 @@ TEST(DxfPainter, AnOrdinaryDrawingIsHandedOverAsItWasDrawn)
     EXPECT_TRUE(OnScreen(h));
 
     // The same painted on a picture leaves ink where the solid lies.
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        drawing->Draw(painter, QRectF(0, 0, kWidth, kHeight));
-    }
+    const QImage picture = Painted(*drawing, kScreen);
     int dark = 0;
     for (int y = 0; y < kHeight; y += 4)
         for (int x = 0; x < kWidth; x += 4)
