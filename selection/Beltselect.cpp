@@ -1,7 +1,6 @@
 #include "selection/Beltselect.h"
 
 #include "common/catalogue/DataMgr.h"
-#include "common/catalogue/StoredPrecision.h"
 #include "selection/Cal_kernel.h"
 #include "selection/CheckCommon.h"
 #include "selection/RowFields.h"
@@ -100,7 +99,7 @@ public:
         if (!loaded_)
             return 0;
         for (double p : powers_)
-            if (catalogue::StoredOrder(p, power) >= 0) // as DataMgr::NextStandardPower
+            if (DataMgr::StandardPowerServes(p, power))
                 return p;
         return 0;
     }

@@ -1,5 +1,4 @@
 #include "common/catalogue/DataMgr.h"
-#include "common/catalogue/StoredPrecision.h"
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
@@ -74,9 +73,7 @@ double DataMgr::NextStandardPower(double power) const
     tables_[SlotStandardPowers].Select(&rows);
     for (int i = 0; i < rows.Count(); ++i) {
         const double p = rows.Get(i)->GetDouble("StdPower");
-        // A power read from a single-precision field (an axial row's motor power) asks for the
-        // standard power of its own value, not the next one.
-        if (catalogue::StoredOrder(p, power) >= 0)
+        if (StandardPowerServes(p, power))
             return p;
     }
     return 0;

@@ -3,6 +3,7 @@
 // "Kestrane.*.para" files of the program folder, and a few services over them.
 #include "common/catalogue/CatalogueLayout.h"
 #include "common/catalogue/MyTable.h"
+#include "common/catalogue/StoredPrecision.h"
 
 #include <array>
 #include <span>
@@ -25,6 +26,12 @@ public:
 
     // The first standard power (slot 29, look-up order) not below power; 0 when none or no param file.
     double NextStandardPower(double power) const;
+    // Whether a standard power serves a motor of `power`: a power read from a single-precision field
+    // (an axial row's motor power) is served by the standard power of its own value.
+    static bool StandardPowerServes(double standard, double power)
+    {
+        return catalogue::StoredOrder(standard, power) >= 0;
+    }
     // The pole count of a category's band (slot 17) holding the rounded speed; 2 when none.
     int GetPoleBySpeed(std::string_view category, double speed) const;
     // Fields base1, base2, ... into out until the first zero; the number read. At most

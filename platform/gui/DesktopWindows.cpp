@@ -118,8 +118,12 @@ WindowStack DesktopWindows::Read() const
     std::vector<std::uint32_t> ids;
     if (HasWindowManager()) {
         stack.managed = true;
-        ids = Values(c, AskProperty(c, x_->root, x_->clientStacking, XCB_ATOM_WINDOW, kMaxWindows));
-        stack.active = FirstValue(c, AskProperty(c, x_->root, x_->activeWindow, XCB_ATOM_WINDOW, 1));
+        // Both asked before either answer is awaited: one round trip.
+        const xcb_get_property_cookie_t listed =
+            AskProperty(c, x_->root, x_->clientStacking, XCB_ATOM_WINDOW, kMaxWindows);
+        const xcb_get_property_cookie_t active = AskProperty(c, x_->root, x_->activeWindow, XCB_ATOM_WINDOW, 1);
+        ids = Values(c, listed);
+        stack.active = FirstValue(c, active);
     } else {
         Freed<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr));
         if (tree) {

@@ -38,6 +38,18 @@ void Shoot(const char* name)
     std::cout << (shot.save(path) ? "" : "NOT SAVED ") << path.toStdString() << "\n";
 }
 
+// Drawlo showing a drawing of the text given, written to a file of the name given for the shot.
+void ShootWritten(const std::string& fileName, const std::string& text, const std::string& shot)
+{
+    const std::string path = QDir::tempPath().toStdString() + "/" + fileName;
+    platform::WriteFileAtomically(path, text);
+    TDrawloForm form;
+    form.SetPendingPath(path);
+    form.ShowMaximised();
+    Shoot(shot.c_str());
+    platform::DeleteFile(path);
+}
+
 void Drawlo(const std::string& folder, const char* prefix)
 {
     const std::string sample = folder + "lib/dwg/centrifugal_fan.dxf";
@@ -52,18 +64,12 @@ void Drawlo(const std::string& folder, const char* prefix)
     }
     {
         // A large drawing while it is read: the window says so over a wait cursor.
-        const std::string large = QDir::tempPath().toStdString() + "/appshots lines.dxf";
         std::string lines;
         for (int i = 0; i < 200000; ++i)
             lines += dxftest::WrittenLine(i);
         dxftest::Dxf drawing;
         drawing.entities = lines;
-        platform::WriteFileAtomically(large, drawing.Text());
-        TDrawloForm form;
-        form.SetPendingPath(large);
-        form.ShowMaximised();
-        Shoot((std::string(prefix) + "drawlo-reading").c_str());
-        platform::DeleteFile(large);
+        ShootWritten("appshots lines.dxf", drawing.Text(), std::string(prefix) + "drawlo-reading");
     }
     {
         // A drawing that does not exist: the default drawing beside the viewer.
@@ -72,19 +78,11 @@ void Drawlo(const std::string& folder, const char* prefix)
         form.ShowMaximised();
         Shoot((std::string(prefix) + "drawlo-default").c_str());
     }
-    {
-        const std::string dwg = QDir::tempPath().toStdString() + "/appshots outline.dwg";
-        platform::WriteFileAtomically(dwg, std::string("AC1032\0\0\0\0\0\0", 12) + std::string(300, '\x11'));
-        TDrawloForm form;
-        form.SetPendingPath(dwg);
-        form.ShowMaximised();
-        Shoot((std::string(prefix) + "drawlo-dwg").c_str());
-        platform::DeleteFile(dwg);
-    }
+    ShootWritten("appshots outline.dwg", std::string("AC1032\0\0\0\0\0\0", 12) + std::string(300, '\x11'),
+                 std::string(prefix) + "drawlo-dwg");
     {
         // A drawing past the library's bounds: array inserts of a block nested three deep, a
         // billion cells from a file of a few hundred bytes.
-        const std::string bomb = QDir::tempPath().toStdString() + "/appshots arrays.dxf";
         using dxftest::P;
         dxftest::Dxf arrays;
         const std::string array = P(0, "INSERT") + P(8, "0") + P(70, "1000") + P(71, "1") + P(44, "1") + P(45, "1");
@@ -92,12 +90,7 @@ void Drawlo(const std::string& folder, const char* prefix)
         arrays.AddBlock("A1", array + P(2, "EMPTY"));
         arrays.AddBlock("A2", array + P(2, "A1"));
         arrays.entities = array + P(2, "A2");
-        platform::WriteFileAtomically(bomb, arrays.Text());
-        TDrawloForm form;
-        form.SetPendingPath(bomb);
-        form.ShowMaximised();
-        Shoot((std::string(prefix) + "drawlo-refused").c_str());
-        platform::DeleteFile(bomb);
+        ShootWritten("appshots arrays.dxf", arrays.Text(), std::string(prefix) + "drawlo-refused");
     }
 }
 
