@@ -27,6 +27,9 @@ public:
     // Whether the window `own` must be raised and activated now. `waitingForCaller`: Renovo has
     // asked the caller to close and waits for it.
     bool Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid, bool waitingForCaller);
+    // Whether a step could still bring the window forward: not once the offer came forward, until
+    // Renovo waits for the caller. Between the two the desktop need not be read.
+    bool CanStillAct(bool waitingForCaller) const { return !cameForward_ || waitingForCaller; }
 
 private:
     CallerView last_ = CallerView::None;

@@ -163,8 +163,9 @@ void TMVQRenovo::WatchCaller()
         return;
     watch_.setInterval(kWatchIntervalMs);
     QObject::connect(&watch_, &QTimer::timeout, this, [this] {
-        if (isVisible() && comeForward_.Step(desktop_->Read(), static_cast<std::uint32_t>(winId()), callerHandle_,
-                                             waitingForCaller_))
+        if (!isVisible() || !comeForward_.CanStillAct(waitingForCaller_))
+            return;
+        if (comeForward_.Step(desktop_->Read(), static_cast<std::uint32_t>(winId()), callerHandle_, waitingForCaller_))
             ComeForward();
     });
     watch_.start();

@@ -122,5 +122,13 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
             const Step& s = c.steps[i];
             EXPECT_EQ(decision.Step(s.stack, kOffer, kCaller, s.waiting), s.comesForward) << "step " << i;
         }
+        // Renovo reads the desktop only while a step could act: the same table, with the steps it
+        // leaves out, comes to the same decisions.
+        renovo::CComeForward watching;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            const bool comesForward = watching.CanStillAct(s.waiting) && watching.Step(s.stack, kOffer, kCaller, s.waiting);
+            EXPECT_EQ(comesForward, s.comesForward) << "step " << i << ", reading only while a step could act";
+        }
     }
 }
