@@ -98,10 +98,9 @@ void PrimitiveBuilder::Emit(const std::vector<RawEntity>& entities, const Contex
             break;
         case RawEntity::Kind::Text:
             if (e.text) {
-                std::vector<Primitive> lines = text_.Lay(*e.text, xf, color);
-                if (!budget_.ChargeWork(1 + lines.size()))
+                if (!budget_.ChargeWork(1 + text_.LineCount(*e.text)))
                     return;
-                for (Primitive& p : lines)
+                for (Primitive& p : text_.Lay(*e.text, xf, color))
                     Push(std::move(p));
             }
             break;

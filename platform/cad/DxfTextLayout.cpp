@@ -110,12 +110,17 @@ const Style* TextLayout::FindStyle(const std::string& name) const
     return it == m_.styles.end() ? nullptr : &it->second;
 }
 
-std::vector<Primitive> TextLayout::Lay(const RawText& t, const QTransform& xf, const QColor& color)
+const std::vector<Primitive>& TextLayout::Laid(const RawText& t)
 {
     auto it = laid_.find(&t);
     if (it == laid_.end())
         it = laid_.emplace(&t, LayOnce(t)).first;
-    std::vector<Primitive> out = it->second;
+    return it->second;
+}
+
+std::vector<Primitive> TextLayout::Lay(const RawText& t, const QTransform& xf, const QColor& color)
+{
+    std::vector<Primitive> out = Laid(t);
     for (Primitive& p : out) {
         p.color = color;
         p.textToDrawing *= xf;

@@ -21,6 +21,8 @@ public:
     // The lines of a text entity, placed by `xf` (entity -> drawing coordinates). A text is laid
     // out once however often its block is inserted; the model must outlive the layout.
     std::vector<Primitive> Lay(const RawText& text, const QTransform& xf, const QColor& color);
+    // How many lines `Lay` gives for the text, so that placing them can be paid for first.
+    std::size_t LineCount(const RawText& text) { return Laid(text).size(); }
 
     // A paragraph broken into lines no wider than `width` (font pixels): at a blank, which the
     // break takes, or beside a Chinese character; a longer run without either is cut where it
@@ -28,6 +30,7 @@ public:
     static QStringList Wrap(const QString& paragraph, double width, const QFont& font);
 
 private:
+    const std::vector<Primitive>& Laid(const RawText& t);
     const Style* FindStyle(const std::string& name) const;
     std::vector<Primitive> LayOnce(const RawText& t);
     void LayMText(const RawText& t, const QFont& font, double height, const QTransform& xf, const QColor& color,
