@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace classic;
 
@@ -48,6 +52,77 @@ TEST(ClassicMsgLog, AFolderThatCannotTakeTheLogIsIgnored)
     std::filesystem::create_directory("msg.log");  // a folder where the file would go
     WriteMsgLog("lost");
     EXPECT_TRUE(std::filesystem::is_directory("msg.log"));
+}
+
+namespace {
+
+// What the two log files hold, oldest first: the numbers of their lines "line <n> <padding>", or
+// a failure naming a line that is not one whole such line.
+::testing::AssertionResult LineNumbers(const std::string& text, std::vector<int>& numbers)
+{
+    if (!text.empty() && text.back() != '\n')
+        return ::testing::AssertionFailure() << "the log ends inside a line";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        int n = -1;
+        std::size_t used = 0;
+        if (line.rfind("line ", 0) == 0 && line.size() > 5 && std::isdigit(static_cast<unsigned char>(line[5])))
+            n = std::stoi(line.substr(5), &used);
+        if (n < 0 || line.size() != 5 + used + 1 + static_cast<std::size_t>(n % 40) ||
+            line.find_first_not_of('.', 5 + used + 1) != std::string::npos)
+            return ::testing::AssertionFailure() << "not a whole line: \"" << line << "\"";
+        numbers.push_back(n);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string NumberedLine(int n)
+{
+    return "line " + std::to_string(n) + " " + std::string(static_cast<std::size_t>(n % 40), '.');
+}
+
+} // namespace
+
+TEST(ClassicMsgLog, KeepsTheNewestWholeLinesWithinTwoRotationSizes)
+{
+    InFolder here;
+    constexpr std::uintmax_t rotateAt = 1000;
+    constexpr std::uintmax_t longestLine = 50;
+    for (int n = 0; n < 3000; ++n) {
+        WriteMsgLog(NumberedLine(n), rotateAt);
+        const auto size = [](const char* name) {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(name, error);
+            return error ? 0 : bytes;
+        };
+        ASSERT_LT(size("msg.log"), rotateAt) << "after line " << n;
+        ASSERT_LT(size("msg.log.1"), rotateAt + longestLine) << "after line " << n;
+    }
+    const std::string kept = here.Read("msg.log.1") + here.Read("msg.log");
+    EXPECT_GE(kept.size(), rotateAt);
+    std::vector<int> numbers;
+    ASSERT_TRUE(LineNumbers(kept, numbers));
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back(), 2999);
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "a line lost between the files";
+}
+
+TEST(ClassicMsgLog, ALogThatCannotRotateStartsOverInsteadOfGrowing)
+{
+    InFolder here;
+    std::filesystem::create_directory("msg.log.1");  // a folder where the previous log would go
+    std::filesystem::create_directory("msg.log.1/kept");
+    constexpr std::uintmax_t rotateAt = 500;
+    for (int n = 0; n < 1000; ++n) {
+        WriteMsgLog(NumberedLine(n), rotateAt);
+        ASSERT_LT(std::filesystem::file_size("msg.log"), rotateAt) << "after line " << n;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("msg.log.1/kept"));
+    std::vector<int> numbers;
+    ASSERT_TRUE(LineNumbers(here.Read("msg.log"), numbers));
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back(), 999);
 }
 
 TEST(ClassicConstants, UnitFactorsFormatsAndCaptions)
