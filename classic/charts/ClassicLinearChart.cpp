@@ -71,15 +71,8 @@ std::string TickText(double v)
 
 void PaintFlowTicks(ChartCanvas& canvas, const LinearChartLayout& s, const char* pattern, const char* unit)
 {
-    if (!s.usable)
-        return;
-    for (double v = s.firstFlowTick; v < s.flowAxisMax; v += s.flowStep) {
-        const int x = charts::TruncPx((v - s.flowAxisMin) * s.pixelsPerFlow + s.plotLeft);
-        canvas.MoveTo(x, s.plotBottom);
-        canvas.LineTo(x, s.plotBottom + 10);
-        const std::string label = v > 999 ? FormatValueUnit(pattern, v * 0.001, unit) : TickText(v);
-        canvas.TextOut(x - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
-    }
+    if (s.usable)
+        DrawFlowTicks(canvas, s, pattern, unit);
 }
 
 void PaintPressureTicks(ChartCanvas& canvas, const LinearChartLayout& s, int presY)

@@ -26,8 +26,7 @@ void PlaceTitle(LinearChartLayout& layout, ChartCanvas& canvas, const std::strin
 
 // White chart, grid every 10 pixels, black pen, the title, the left and bottom axes.
 void PaintLinearFrame(ChartCanvas& canvas, const LinearChartLayout& layout);
-// Flow ticks under the plot: whole numbers below 1000, from 1000 on the thousands by the pattern
-// followed by the unit. Nothing without a usable layout.
+// The chart layer's flow ticks (DrawFlowTicks), nothing without a usable layout.
 void PaintFlowTicks(ChartCanvas& canvas, const LinearChartLayout& layout, const char* pattern, const char* unit);
 // "Pres" at (2, presY), pressure ticks left of the plot, "Flow" under the plot's right end.
 void PaintPressureTicks(ChartCanvas& canvas, const LinearChartLayout& layout, int presY);

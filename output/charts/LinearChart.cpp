@@ -4,6 +4,10 @@
 #include "platform/base/Numbers.h"
 #include "selection/Cal_kernel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 const QColor kGridColour(191, 191, 191);
@@ -88,15 +92,78 @@ void DrawChartAxes(ChartCanvas& canvas, const LinearChartLayout& s)
     canvas.LineTo(s.plotRight, s.plotBottom);
 }
 
+std::string FlowTickLabel(double flow, const char* pattern, const char* unit)
+{
+    return flow >= 1000 ? FormatValueUnit(pattern, flow * 0.001, unit)
+                        : platform::IntToStr(static_cast<long long>(flow));
+}
+
+namespace {
+
+// The ticks' steps from flow 0, for the label stride.
+long long StepsFromZero(const LinearChartLayout& s, double flow)
+{
+    return std::llround(flow / s.flowStep);
+}
+
+// Where a flow label is written: centred on its tick.
+int FlowLabelLeft(const LinearChartLayout& s, double flow, int labelWidth)
+{
+    return s.X(flow) - labelWidth / 2;
+}
+
+} // namespace
+
+int FlowLabelStride(ChartCanvas& canvas, const LinearChartLayout& s, const char* pattern, const char* unit)
+{
+    struct Placed {
+        long long steps;
+        int left, right;
+    };
+    std::vector<Placed> labels;
+    for (double v = s.firstFlowTick; v < s.flowAxisMax; v += s.flowStep) {
+        const int width = canvas.TextWidth(FlowTickLabel(v, pattern, unit));
+        const int left = FlowLabelLeft(s, v, width);
+        labels.push_back({StepsFromZero(s, v), left, left + width});
+    }
+    const int space = canvas.TextWidth(" ");
+    const auto standApart = [&](long long stride) {
+        const Placed* previous = nullptr;
+        for (const Placed& label : labels) {
+            if (label.steps % stride != 0)
+                continue;
+            if (previous && label.left - previous->right < space)
+                return false;
+            previous = &label;
+        }
+        return true;
+    };
+    const long long count = static_cast<long long>(labels.size());
+    for (long long decade = 1;; decade *= 10)
+        for (long long stride : {decade, 2 * decade, 5 * decade}) {
+            // Fewer strides than ticks always label one tick at least.
+            if (stride < count && standApart(stride))
+                return static_cast<int>(stride);
+            // From here on one label at most: the round one when the axis has it, else the first.
+            if (stride >= count) {
+                const bool roundOne =
+                    std::any_of(labels.begin(), labels.end(), [&](const Placed& l) { return l.steps % stride == 0; });
+                return roundOne ? static_cast<int>(stride) : 0;
+            }
+        }
+}
+
 void DrawFlowTicks(ChartCanvas& canvas, const LinearChartLayout& s, const char* pattern, const char* unit)
 {
+    const int stride = FlowLabelStride(canvas, s, pattern, unit);
     for (double v = s.firstFlowTick; v < s.flowAxisMax; v += s.flowStep) {
         const int px = s.X(v);
         canvas.MoveTo(px, s.plotBottom);
         canvas.LineTo(px, s.plotBottom + 10);
-        const std::string label =
-            v >= 1000 ? FormatValueUnit(pattern, v * 0.001, unit) : platform::IntToStr(static_cast<long long>(v));
-        canvas.TextOut(px - canvas.TextWidth(label) / 2, s.plotBottom + 10, label);
+        if (stride > 0 ? StepsFromZero(s, v) % stride != 0 : v != s.firstFlowTick)
+            continue;
+        const std::string label = FlowTickLabel(v, pattern, unit);
+        canvas.TextOut(FlowLabelLeft(s, v, canvas.TextWidth(label)), s.plotBottom + 10, label);
     }
 }
 

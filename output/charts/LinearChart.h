@@ -43,7 +43,16 @@ int FirstTick(int minimum, int step);
 void DrawChartBackground(ChartCanvas& canvas, const LinearChartLayout& layout);
 // The black pressure and flow axes.
 void DrawChartAxes(ChartCanvas& canvas, const LinearChartLayout& layout);
-// Flow ticks; values from 1000 on are labelled in thousands with the pattern and unit given.
+// The label of a flow tick: the whole number below 1000, from 1000 on the thousands by the pattern
+// followed by the unit.
+std::string FlowTickLabel(double flow, const char* pattern, const char* unit);
+// Every how many flow ticks carry a label, as an axis steps its labels by their width: the first of
+// 1, 2, 5, 10, 20, 50, ... ticks at which each label, measured on the canvas, stands at least a
+// space clear of the next. The labelled ticks are those whose count of steps from flow 0 is a
+// multiple of it, so the labels keep round values; 0 when no round tick is left for the one label
+// the axis has room for, which then goes to the first tick.
+int FlowLabelStride(ChartCanvas& canvas, const LinearChartLayout& layout, const char* pattern, const char* unit);
+// Flow ticks at every step, labelled (see FlowTickLabel) at every FlowLabelStride-th of them.
 void DrawFlowTicks(ChartCanvas& canvas, const LinearChartLayout& layout, const char* pattern, const char* unit);
 // Pressure ticks and the flow caption "V (m3/h)".
 void DrawPressureTicks(ChartCanvas& canvas, const LinearChartLayout& layout);

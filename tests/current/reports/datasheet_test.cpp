@@ -435,6 +435,40 @@ TEST_F(DataSheetTest, EveryKindsChartLabelsStandApartOnThePrintedSheet)
     }
 }
 
+// The axial fan's flow scale as its sheet prints it, over the sample's axial fans at both supply
+// frequencies (the flows of a 60 Hz chart are a fifth wider): however many ticks the scale steps,
+// the labels it writes stand apart, and there are at least two to read it by.
+TEST_F(DataSheetTest, TheAxialSheetsFlowLabelsStandApartOverTheSamplesRange)
+{
+    const double duties[][2] = {{5000, 150}, {8000, 200}, {12000, 200}, {16000, 250}, {20000, 300}};
+    static const std::regex flowLabel("[0-9.]+ K");
+    int sheets = 0;
+    for (int threePhase : {0, 1}) {
+        Project().threePhaseFrequencyIndex = threePhase;
+        for (const auto& duty : duties) {
+            FanSelItem item(1, 1, duty[0], 0, 0, duty[1], 0);
+            Select(item, {"axial", "0103", "KA-40", 2, duty[0], duty[1]});
+            for (int i = 0; i < item.results.GetCount(); ++i) {
+                item.selectedIndex = i;
+                item.curveReset = true;
+                SCOPED_TRACE(item.GetModelName() + " at " + std::to_string(threePhase ? 60 : 50) + " Hz");
+                auto sheet = COutputReport().CreateDataSheet(item);
+                ASSERT_TRUE(sheet);
+                const auto box = sheet->GridReport->ControlByName("PIC1");
+                ASSERT_TRUE(box && box->Picture());
+                std::vector<testsupport::PlacedText> labels;
+                for (testsupport::PlacedText& text : testsupport::TextsInside(*box->Picture()))
+                    if (std::regex_match(text.text, flowLabel))
+                        labels.push_back(std::move(text));
+                EXPECT_GE(labels.size(), 2u);
+                EXPECT_EQ(testsupport::TextsRunningTogether(labels), "");
+                ++sheets;
+            }
+        }
+    }
+    EXPECT_GE(sheets, 20) << "the duties reach the sample's axial fans";
+}
+
 TEST_F(DataSheetTest, PicturesGoOnlyIntoTheBoxesTheTemplateHas)
 {
     const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?><report title="t">)";

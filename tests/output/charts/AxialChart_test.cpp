@@ -121,6 +121,45 @@ TEST_F(AxialChartTest, LabelsOfFlowsAnglesAndPower)
     EXPECT_FALSE(has("20°"));
 }
 
+// The flow scale ticks every step (1000 m3/h over 600..5600) and labels as many ticks as its
+// labels leave room for: every one on a wide chart, every second or fifth on narrower ones (each
+// "n K" 18 pixels wide, a space 6), on round thousands.
+TEST_F(AxialChartTest, FlowLabelsStepByTheirWidth)
+{
+    struct Case {
+        int width;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {400, {"1 K", "2 K", "3 K", "4 K", "5 K"}}, // 70 pixels a step
+        {180, {"1 K", "2 K", "3 K", "4 K", "5 K"}}, // 25.6 pixels: 18 + 6 fit
+        {160, {"2 K", "4 K"}},                      // 21.6 pixels: two steps
+        {120, {"2 K", "4 K"}},                      // 13.6 pixels: two steps fit
+        {75, {"5 K"}},                              // 4.6 pixels: five steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Picture narrow(c.width, 300);
+        AxialDrawBuf.Recompute(Model(), 3, *narrow.canvas, c.width, 300, 3000, 700, 0, "", keys, 1.2, 0);
+        ASSERT_TRUE(AxialDrawBuf.usable);
+        ASSERT_EQ(AxialDrawBuf.flowStep, 1000);
+        DrawAxialChart(*narrow.canvas, AxialMarks{});
+        std::vector<std::string> labels;
+        for (const TextCall& t : static_cast<FixedCanvas&>(*narrow.canvas).Texts())
+            if (t.text.size() > 2 && t.text.ends_with(" K"))
+                labels.push_back(t.text);
+        EXPECT_EQ(labels, c.labels);
+        // Every step keeps its tick: a black mark under the plot at each thousand.
+        QImage& image = narrow.Done();
+        for (double q = 1000; q < AxialDrawBuf.flowAxisMax; q += 1000) {
+            int black = 0;
+            for (int y = AxialDrawBuf.plotBottom + 1; y < AxialDrawBuf.plotBottom + 10; ++y)
+                black += image.pixel(X(q), y) == qRgb(0, 0, 0) ? 1 : 0;
+            EXPECT_GE(black, 3) << q; // a curve may cross it
+        }
+    }
+}
+
 TEST_F(AxialChartTest, ReadOutFollowsTheChosenAngleAndTheSupply)
 {
     Compute(0, 1);
