@@ -304,6 +304,43 @@ TEST_F(SampleCatalogueTest, EveryVariantOfferedFitsTheProjectsSupply)
         }
 }
 
+// A model name is its series' template over the candidate's texts: every text the template names
+// has something to show, on every supply, so no name reads "…型直联风机()".
+TEST_F(SampleCatalogueTest, EveryModelNameTemplateNamesOnlyTextsTheCandidatesHold)
+{
+    struct Kind {
+        const char* typeCode;
+        double flow, pressure;
+    };
+    const Kind kinds[] = {{"0101", 6000, 600}, {"0102", 4000, 600}, {"0103", 12000, 200}, {"0104", 1500, 300},
+                          {"0105", 6000, 250}};
+    static const std::regex textToken(R"(\[S([0-9])\])");
+    std::set<std::string> seriesMet;
+    for (int singlePhase : {0, 1})
+        for (int threePhase : {0, 1}) {
+            Project().singlePhaseFrequencyIndex = singlePhase;
+            Project().threePhaseFrequencyIndex = threePhase;
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(std::string(k.typeCode) + " supply " + std::to_string(singlePhase) + "/" +
+                             std::to_string(threePhase));
+                auto item = Item(k.typeCode, k.flow, k.pressure);
+                item->Select();
+                for (int i = 0; i < item->results.GetCount(); ++i) {
+                    const CResultRecord& c = *item->results.GetItem(i);
+                    const CMyRecord* entry = SeriesEntry(c.Text(8));
+                    ASSERT_NE(entry, nullptr) << c.Text(8);
+                    seriesMet.insert(c.Text(8));
+                    const std::string nameTemplate = entry->GetText("nametype");
+                    for (std::sregex_iterator t(nameTemplate.begin(), nameTemplate.end(), textToken), end; t != end; ++t)
+                        EXPECT_FALSE(c.Text(std::stoi((*t)[1])).empty())
+                            << c.Text(8) << " " << c.Text(1) << ": " << (*t)[0] << " of " << nameTemplate << " gives \""
+                            << c.Text(9) << "\"";
+                }
+            }
+        }
+    EXPECT_TRUE(seriesMet.count("KD-11 直联")) << "the duties reach the direct-driven fans with Chinese names";
+}
+
 TEST_F(SampleCatalogueTest, BeltDrivenSpeedLinesRiseEvenlyToTheMaximumSpeedAndEfficiencyLinesRiseAndFall)
 {
     const CMyTable& models = Table(catalogue::SlotBeltModels);
