@@ -370,9 +370,11 @@ TEST_F(ProjectListTest, LibreOfficeOpensEverySheetOfTheExportedLists)
     const std::string path = Export("lists.xlsx");
     const QString profile = QUrl::fromLocalFile(QString::fromStdString(Path("office-profile"))).toString();
     // The filter's last token -1 writes every sheet to a file of its own, "lists-<sheet>.csv".
-    reporttest::Run("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                                "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                                "--outdir", QString::fromStdString(Path("office")), QString::fromStdString(path)});
+    const std::string converted =
+        reporttest::Run("soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                    "--outdir", QString::fromStdString(Path("office")), QString::fromStdString(path)});
+    ASSERT_NE(converted, "<failed>") << "LibreOffice did not end its conversion normally";
     const struct {
         const char* sheet;
         std::vector<std::string> texts;

@@ -33,12 +33,15 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Standard output of a program, or "<failed>" when it could not run or failed.
+// Standard output of a program, or "<failed>" when it could not run or failed. It runs to its end,
+// however long a busy machine makes it take (an office conversion can take minutes there): what
+// the test reads is what the program left when it ended. The test's own time limit is the net for
+// a program that never ends.
 inline std::string Run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return "<failed>";
     return p.readAllStandardOutput().toStdString();
 }
