@@ -209,7 +209,7 @@ void TMVQRenovo::Label5Click()
     if (busy_)
         return;
     timer1_.stop();
-    if (platform::MessageBox(Tr("软件升级需要关闭主程序，是否继续?"), "Warning",
+    if (platform::MessageBox(Tr("软件升级需要关闭主程序，是否继续?"), Tr(platform::CaptionWarning),
                              platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
     busy_ = true;
