@@ -9,9 +9,9 @@ namespace {
 // Server times wrap after 49 days: the later of two is the one less than half the range ahead.
 bool Later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
-// A window of the caller that waits for its user's answer. A dialog left open without blocking
-// the caller, or one that is hidden or iconified, asks nothing.
-bool Asks(const platform::TopWindow& w) { return w.viewable && w.transient && w.modal; }
+// A window of the caller that waits for its user's answer, or its splash while it starts. A
+// dialog left open without blocking the caller, or one that is hidden or iconified, asks nothing.
+bool Asks(const platform::TopWindow& w) { return w.viewable && w.transient && (w.modal || w.splash); }
 
 } // namespace
 

@@ -5,8 +5,8 @@
 // to close, the caller may ask its user whether to save; when that question closes and the caller
 // stays (its user cancelled), the waiting window comes forward again.
 //
-// Two things are never taken from the caller's user: a question the caller asks (Renovo's window
-// is not shown or raised over it) and the keyboard while the user types into the caller. The window
+// Two things are never taken from the caller's user: a question the caller asks or its splash
+// (Renovo's window is not shown or raised over it) and the keyboard while the user types into the caller. The window
 // shows and rises over the caller's main window without the keyboard; it takes the keyboard only
 // once the caller has had no key or click for a quiet moment, read from the input times the X
 // server keeps for the caller's windows.
@@ -23,7 +23,7 @@ namespace renovo {
 enum class CallerView {
     None,   // no window of the caller is up
     Shown,  // its main windows, nothing it asks
-    Asking, // a question of it is on the screen: a modal dialog of it, shown
+    Asking, // a question of it is on the screen: a modal dialog or splash of it, shown
 };
 
 CallerView ViewOf(const platform::WindowStack& stack, long long callerPid);

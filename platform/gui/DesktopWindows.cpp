@@ -14,7 +14,7 @@ namespace {
 
 // More top-level windows than any desktop holds; a longer list is read only this far.
 constexpr std::uint32_t kMaxWindows = 4096;
-// More states than a window has at once (_NET_WM_STATE).
+// More states or types than a window has at once (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
 constexpr std::uint32_t kMaxStates = 32;
 
 template <typename T>
@@ -83,7 +83,7 @@ struct DesktopWindows::Connection {
     // A window of this connection's own, never shown: a change of its property tells the time.
     xcb_window_t clock = 0;
     xcb_atom_t supportingCheck = 0, clientStacking = 0, activeWindow = 0, wmPid = 0, wmState = 0, modal = 0,
-               userTime = 0, userTimeWindow = 0, clockProperty = 0;
+               windowType = 0, splash = 0, userTime = 0, userTimeWindow = 0, clockProperty = 0;
 
     ~Connection()
     {
@@ -135,6 +135,8 @@ DesktopWindows::DesktopWindows(const std::string& display)
     x->wmPid = Intern(x->c, "_NET_WM_PID");
     x->wmState = Intern(x->c, "_NET_WM_STATE");
     x->modal = Intern(x->c, "_NET_WM_STATE_MODAL");
+    x->windowType = Intern(x->c, "_NET_WM_WINDOW_TYPE");
+    x->splash = Intern(x->c, "_NET_WM_WINDOW_TYPE_SPLASH");
     x->userTime = Intern(x->c, "_NET_WM_USER_TIME");
     x->userTimeWindow = Intern(x->c, "_NET_WM_USER_TIME_WINDOW");
     x->clockProperty = Intern(x->c, "_NORVO_CLOCK");
@@ -195,7 +197,7 @@ WindowStack DesktopWindows::Read() const
     // All questions first, then all answers: one round trip for the whole list, and one more for
     // the input times that programs keep on a window of their own.
     struct Asked {
-        xcb_get_property_cookie_t pid, owner, state, userTime, userTimeWindow;
+        xcb_get_property_cookie_t pid, owner, state, type, userTime, userTimeWindow;
         xcb_get_window_attributes_cookie_t attributes;
     };
     std::vector<Asked> asked;
@@ -204,6 +206,7 @@ WindowStack DesktopWindows::Read() const
         asked.push_back({AskProperty(c, id, x_->wmPid, XCB_ATOM_CARDINAL, 1),
                          AskProperty(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1),
                          AskProperty(c, id, x_->wmState, XCB_ATOM_ATOM, kMaxStates),
+                         AskProperty(c, id, x_->windowType, XCB_ATOM_ATOM, kMaxStates),
                          AskProperty(c, id, x_->userTime, XCB_ATOM_CARDINAL, 1),
                          AskProperty(c, id, x_->userTimeWindow, XCB_ATOM_WINDOW, 1), xcb_get_window_attributes(c, id)});
     std::vector<std::pair<std::size_t, xcb_get_property_cookie_t>> keptElsewhere;
@@ -214,6 +217,8 @@ WindowStack DesktopWindows::Read() const
         w.transient = FirstValue(c, asked[i].owner) != 0;
         const std::vector<std::uint32_t> states = Values(c, asked[i].state);
         w.modal = std::find(states.begin(), states.end(), x_->modal) != states.end();
+        const std::vector<std::uint32_t> types = Values(c, asked[i].type);
+        w.splash = std::find(types.begin(), types.end(), x_->splash) != types.end();
         w.userTime = FirstValue(c, asked[i].userTime);
         Freed<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
         w.viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -20,6 +20,7 @@ struct TopWindow {
     long long pid = 0;      // the process that shows it (_NET_WM_PID); 0 when the window names none
     bool transient = false; // a dialog or splash window that belongs to another (WM_TRANSIENT_FOR)
     bool modal = false;     // it blocks input to its program's other windows (_NET_WM_STATE_MODAL)
+    bool splash = false;    // a splash window shown while its program starts (_NET_WM_WINDOW_TYPE_SPLASH)
     bool viewable = true;   // mapped and on the screen, not iconified or withdrawn
     // The server time of its user's last key or click in it (_NET_WM_USER_TIME, through
     // _NET_WM_USER_TIME_WINDOW where the program keeps it there); 0 when it names none.

@@ -21,16 +21,19 @@ constexpr std::uint32_t kMain = 0x400001;
 constexpr std::uint32_t kStart = 0x400002;
 constexpr std::uint32_t kQuestion = 0x400003;
 constexpr std::uint32_t kTool = 0x400004;
+constexpr std::uint32_t kSplash = 0x400005;
 
 TopWindow Offer() { return {kOffer, kRenovo}; }
 // The caller's main window, its user's last key or click in it at `userTime` (0: none).
-TopWindow Main(std::uint32_t userTime = 0) { return {kMain, kCaller, false, false, true, userTime}; }
+TopWindow Main(std::uint32_t userTime = 0) { return {kMain, kCaller, false, false, false, true, userTime}; }
 // Modal dialogs of the caller: its start window, its save question.
 TopWindow Start() { return {kStart, kCaller, true, true}; }
-TopWindow Question(std::uint32_t userTime = 0) { return {kQuestion, kCaller, true, true, true, userTime}; }
+TopWindow Question(std::uint32_t userTime = 0) { return {kQuestion, kCaller, true, true, false, true, userTime}; }
+// Its splash while it starts.
+TopWindow Splash() { return {kSplash, kCaller, true, false, true}; }
 // Dialogs of the caller that ask nothing: one left open beside the main window, one hidden.
 TopWindow Tool() { return {kTool, kCaller, true, false}; }
-TopWindow HiddenQuestion() { return {kQuestion, kCaller, true, true, false}; }
+TopWindow HiddenQuestion() { return {kQuestion, kCaller, true, true, false, false}; }
 
 WindowStack Stack(std::vector<TopWindow> bottomFirst, std::uint32_t active, std::uint32_t serverTime = 0)
 {
@@ -66,13 +69,14 @@ const char* Name(Move m)
 
 } // namespace
 
-TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalDialogAsks)
+TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalDialogOrSplashAsks)
 {
     using renovo::CallerView;
     EXPECT_EQ(renovo::ViewOf(Stack({Offer()}, kOffer), kCaller), CallerView::None);
     EXPECT_EQ(renovo::ViewOf(Stack({Main(), Offer()}, kOffer), kCaller), CallerView::Shown);
     EXPECT_EQ(renovo::ViewOf(Stack({Offer(), Main(), Question()}, kQuestion), kCaller), CallerView::Asking);
     EXPECT_EQ(renovo::ViewOf(Stack({Start()}, kStart), kCaller), CallerView::Asking);
+    EXPECT_EQ(renovo::ViewOf(Stack({Main(), Splash()}, kMain), kCaller), CallerView::Asking);
     // A question of another program is not the caller's.
     EXPECT_EQ(renovo::ViewOf(Stack({Main(), {0x700001, 99, true, true}}, kMain), kCaller), CallerView::Shown);
     // Dialogs that do not wait for an answer, or are not on the screen, ask nothing.
@@ -140,6 +144,11 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestionNor
          {{Stack({Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Show},
           {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Stay},
           {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Activate}}},
+        {"the caller's splash over its main window: the offer waits for it to close",
+         {{Stack({Main(), Splash()}, kSplash), false, Move::Stay},
+          {Stack({Main()}, kMain), false, Move::Show},
+          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
+          {Stack({Main(), Offer()}, kMain), false, Move::Activate}}},
         {"a main window that is gone again before the next step",
          {{Stack({}, 0), false, Move::Show},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
