@@ -158,6 +158,8 @@ void TMVQRenovo::ShowOffer()
 
 bool TMVQRenovo::WatchCaller()
 {
+    if (watch_.isActive())
+        return true;
     if (callerHandle_ <= 1)
         return false;
     desktop_ = std::make_unique<platform::DesktopWindows>();
