@@ -1,13 +1,19 @@
 #pragma once
-// When Renovo's window comes forward over the program that started it. That program starts Renovo
-// before its own splash and main window, so the offer may come first and be covered: it comes
-// forward once the caller's main window is up. While Renovo waits for the caller to close, the
-// caller may ask its user whether to save; when that question closes and the caller stays (its
-// user cancelled), the waiting window comes forward again. Never while the caller shows a dialog
-// or splash: Renovo's window is not raised over what the caller asks.
+// When Renovo's window shows and comes forward over the program that started it. That program
+// starts Renovo before its own start window and main window, so the offer may come first and be
+// covered: it comes forward once the caller's main window is up. While Renovo waits for the caller
+// to close, the caller may ask its user whether to save; when that question closes and the caller
+// stays (its user cancelled), the waiting window comes forward again.
+//
+// Two things are never taken from the caller's user: a question the caller asks or its splash
+// (Renovo's window is not shown or raised over it) and the keyboard while the user types into the caller. The window
+// shows and rises over the caller's main window without the keyboard; it takes the keyboard only
+// once the caller has had no key or click for a quiet moment, read from the input times the X
+// server keeps for the caller's windows.
 //
 // The decision reads the desktop's stacking step by step; a change of the caller's windows is acted
-// on one step after it is seen, once the window manager has placed and focused the new window.
+// on one step after Renovo's window is listed with it, once the window manager has placed and
+// focused the new window.
 #include "platform/gui/DesktopWindows.h"
 
 #include <cstdint>
@@ -16,28 +22,45 @@ namespace renovo {
 
 enum class CallerView {
     None,   // no window of the caller is up
-    Shown,  // its main windows, nothing else
-    Asking, // a dialog or splash of it is up
+    Shown,  // its main windows, nothing it asks
+    Asking, // a question of it is on the screen: a modal dialog or splash of it, shown
 };
 
 CallerView ViewOf(const platform::WindowStack& stack, long long callerPid);
 
+enum class Move {
+    Stay,     // nothing to do
+    Show,     // show the window, without the keyboard
+    Raise,    // raise it over the caller's windows, without the keyboard
+    Activate, // raise it and give it the keyboard
+};
+
 class CComeForward {
 public:
-    // Whether the window `own` must be raised and activated now. `waitingForCaller`: Renovo has
-    // asked the caller to close and waits for it.
-    bool Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid, bool waitingForCaller);
-    // Whether a step could still bring the window forward: not once the offer came forward, until
-    // Renovo waits for the caller. Between the two the desktop need not be read.
+    // How long the caller must have had no key or click before Renovo's window takes the keyboard.
+    static constexpr std::uint32_t kQuietMs = 2000;
+
+    // What to do with the window `own` now. `waitingForCaller`: Renovo has asked the caller to
+    // close and waits for it. The first move is Show, as soon as the caller asks nothing.
+    Move Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid, bool waitingForCaller);
+    // Whether a step could still move the window: not once the offer came forward, until Renovo
+    // waits for the caller. Between the two the desktop need not be read.
     bool CanStillAct(bool waitingForCaller) const { return !cameForward_ || waitingForCaller; }
 
 private:
+    bool CallerQuiet(const platform::WindowStack& stack) const;
+
+    bool shown_ = false;
     CallerView last_ = CallerView::None;
     bool due_ = false;
+    bool raised_ = false;
     bool cameForward_ = false;
+    std::uint32_t lastInput_ = 0; // the latest input time seen in any of the caller's windows
 };
 
-// Whether `own` is listed above every window of the caller and is the active window.
+// Whether `own` is listed above every window of the caller.
+bool Above(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
+// Above, and the active window.
 bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
 
 } // namespace renovo

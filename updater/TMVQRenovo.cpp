@@ -68,6 +68,11 @@ TMVQRenovo::TMVQRenovo(renovo::CRenovoUpdate& update, QWidget* parent) : QWidget
     Build();
     timer1_.setInterval(10);
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    StartFadeIn();
+}
+
+void TMVQRenovo::StartFadeIn()
+{
     alpha_ = 2;
     SetAlpha(*this, alpha_);
     timer1_.start();
@@ -143,32 +148,51 @@ void TMVQRenovo::Build()
 
 void TMVQRenovo::ShowOffer()
 {
-    show();
-    ComeForward();
-    WatchCaller();
-}
-
-void TMVQRenovo::ComeForward()
-{
-    raise();
-    activateWindow();
-}
-
-void TMVQRenovo::WatchCaller()
-{
-    if (callerHandle_ <= 1 || watch_.isActive())
+    // The window manager is told not to give it the keyboard as it maps (_NET_WM_USER_TIME 0).
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (WatchCaller())
         return;
+    show();
+    raise();
+}
+
+bool TMVQRenovo::WatchCaller()
+{
+    if (watch_.isActive())
+        return true;
+    if (callerHandle_ <= 1)
+        return false;
     desktop_ = std::make_unique<platform::DesktopWindows>();
     if (!desktop_->Available())
-        return;
+        return false;
     watch_.setInterval(kWatchIntervalMs);
-    QObject::connect(&watch_, &QTimer::timeout, this, [this] {
-        if (!isVisible() || !comeForward_.CanStillAct(waitingForCaller_))
-            return;
-        if (comeForward_.Step(desktop_->Read(), static_cast<std::uint32_t>(winId()), callerHandle_, waitingForCaller_))
-            ComeForward();
-    });
+    QObject::connect(&watch_, &QTimer::timeout, this, [this] { WatchStep(); });
     watch_.start();
+    WatchStep();
+    return true;
+}
+
+void TMVQRenovo::WatchStep()
+{
+    if (!comeForward_.CanStillAct(waitingForCaller_))
+        return;
+    const platform::WindowStack stack = desktop_->Read();
+    const auto own = static_cast<std::uint32_t>(winId());
+    switch (comeForward_.Step(stack, own, callerHandle_, waitingForCaller_)) {
+    case renovo::Move::Stay:
+        return;
+    case renovo::Move::Show:
+        // Shown later than made: it fades in from here.
+        StartFadeIn();
+        show();
+        return;
+    case renovo::Move::Raise:
+        raise();
+        return;
+    case renovo::Move::Activate:
+        desktop_->Activate(own, stack.active);
+        return;
+    }
 }
 
 void TMVQRenovo::Timer1Timer()
@@ -209,7 +233,7 @@ void TMVQRenovo::Label5Click()
     if (busy_)
         return;
     timer1_.stop();
-    if (platform::MessageBox(Tr("软件升级需要关闭主程序，是否继续?"), "Warning",
+    if (platform::MessageBox(Tr("软件升级需要关闭主程序，是否继续?"), Tr(platform::CaptionWarning),
                              platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
         return;
     busy_ = true;

@@ -3,8 +3,9 @@
 // the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
-// On an X11 desktop it watches the calling program's windows and comes forward when they would
-// hide it, never over a question of the caller (CComeForward).
+// On an X11 desktop it watches the calling program's windows: it shows when the caller asks
+// nothing, rises over the caller's main window, and takes the keyboard only once the caller's user
+// has stopped typing (CComeForward).
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
 #include "updater/CallerWindows.h"
@@ -31,9 +32,10 @@ public:
     long long CallerHandle() const { return callerHandle_; }
     static long long HandleFromCommandLine(int argc, char** argv);
 
-    // Shows the offer in front: the calling program, which started the updater at its own start,
-    // may have opened its main window meanwhile, or open it later over the offer; the offer then
-    // comes forward again.
+    // Shows the offer without taking the keyboard. The calling program, which started the updater
+    // at its own start, may be asking its user a question, have opened its main window meanwhile,
+    // or open it later over the offer: where its windows can be read the offer shows once no
+    // question is open and comes forward as CComeForward says; elsewhere it shows at once, raised.
     void ShowOffer();
 
     void Label5Click(); // upgrade now
@@ -56,8 +58,9 @@ private:
     void End();
     void EndWithMessage(const std::string& text);
     void SetWorkingFlags(Qt::WindowType flag, bool on);
-    void WatchCaller();
-    void ComeForward();
+    bool WatchCaller();
+    void WatchStep();
+    void StartFadeIn();
 
     renovo::CRenovoUpdate& update_;
     long long callerHandle_ = 0;

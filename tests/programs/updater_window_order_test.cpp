@@ -1,6 +1,7 @@
 // Renovo's offer and its wait for the program that started it, through the real windows of the
-// staged programs on a desktop with a window manager: the stacking order and the active window as
-// the window manager lists them (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW).
+// staged programs on a desktop with a window manager (and, for the keys typed into the caller,
+// without one): the stacking order and the active window as the window manager lists them
+// (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW) or the server holds them.
 //
 // The calling program starts Renovo before its own splash and main window. Norvo4's main window
 // comes only after its user has answered its start window, so there the offer is up first and the
@@ -10,6 +11,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "platform/gui/DesktopWindows.h"
+#include "project/FanSelProject.h"
 #include "tests/support/VirtualDesktop.h"
 #include "tests/updater/UpdaterFixture.h"
 
@@ -53,6 +55,11 @@ struct Seen {
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
+    explicit RenovoOverItsCaller(testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
+        : desktop(manager)
+    {
+    }
+
     void SetUp() override
     {
         if (!desktop.Ready())
@@ -103,6 +110,15 @@ protected:
             }
         }
         return seen;
+    }
+
+    // Whether Renovo has asked the update server what it publishes.
+    bool UpdateChecked() const
+    {
+        for (const testsupport::HttpRequestRecord& r : site.server.Requests())
+            if (r.path == "/config.txt")
+                return true;
+        return false;
     }
 
     // Looks until `done` holds, at most kSettleSteps times; the last look.
@@ -162,22 +178,114 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
     EXPECT_TRUE(OfferInFront(seen)) << Describe(seen);
 }
 
-// Norvo4: its start window asks for the product line first; once it is answered and the main
-// window is up, the offer comes forward over it.
+// Norvo4: its start window asks for the product line first, and the offer does not cover it; once
+// it is answered and the main window is up, the offer comes forward over it.
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
 {
     Stage(NORVO4_DIR);
     StartCaller("Norvo4");
-    const Seen asked = LookUntil([](const Seen& s) { return s.caller.has_value() && s.offer.has_value(); });
+    const Seen asked = LookUntil([this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
     ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
     // The product line "空调风机", once the window has drawn its buttons.
     QThread::msleep(kRepaintMs);
+    const Seen start = Look();
+    ASSERT_TRUE(start.caller) << Describe(start);
+    EXPECT_FALSE(start.offer && start.stack.IndexOf(start.offer->id) > start.stack.IndexOf(start.caller->id))
+        << "the offer covers Norvo4's start window: " << Describe(start);
+    EXPECT_FALSE(start.offer && start.stack.active == start.offer->id) << Describe(start);
     ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", QString::number(asked.caller->id), "687", "130", "click", "1"}));
     const Seen seen = LookUntil(OfferInFront);
     Shoot("renovo-over-norvo4");
     ASSERT_TRUE(seen.offer) << "Renovo showed no offer";
     ASSERT_TRUE(seen.main) << "Norvo4 showed no main window";
     EXPECT_TRUE(OfferInFront(seen)) << Describe(seen);
+}
+
+// The same desktop with and without a window manager.
+class TypingIntoNorvo4 : public RenovoOverItsCaller,
+                         public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+protected:
+    TypingIntoNorvo4() : RenovoOverItsCaller(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, TypingIntoNorvo4,
+                         ::testing::Values(testsupport::VirtualDesktop::Manager::Openbox,
+                                           testsupport::VirtualDesktop::Manager::None),
+                         [](const auto& info) {
+                             return info.param == testsupport::VirtualDesktop::Manager::None ? "WithoutAWindowManager"
+                                                                                             : "WithOpenbox";
+                         });
+
+// Norvo4's user types a customer name while the offer appears: every key reaches the edit. The
+// offer shows without the keyboard and takes it once the user has stopped typing, above the main
+// window.
+TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
+{
+    // Nothing new at Norvo4's start: the offer is to come only while its user types.
+    Stage(NORVO4_DIR);
+    site.WriteLocalIni("2014-9-3");
+    StartCaller("Norvo4");
+    const Seen asked = LookUntil([this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
+    ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
+    QThread::msleep(kRepaintMs);
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", QString::number(asked.caller->id), "687", "130", "click", "1"}));
+    const Seen opened = LookUntil([](const Seen& s) { return s.main && !s.caller; });
+    ASSERT_TRUE(opened.main && !opened.caller) << Describe(opened);
+    QThread::msleep(kRepaintMs);
+    const QString main = QString::number(opened.main->id);
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "300", "238", "click", "1"})); // 客户名称
+    const Seen clicked = LookUntil([&](const Seen& s) { return s.stack.active == opened.main->id; });
+    ASSERT_EQ(clicked.stack.active, opened.main->id) << Describe(clicked);
+
+    // A newer release is published, and Renovo starts as Norvo4 starts it, while the user types.
+    site.WriteLocalIni("2012-1-1");
+    QProcess renovo;
+    renovo.setProcessEnvironment(desktop.Environment());
+    renovo.setWorkingDirectory(QString::fromStdString(site.Folder()));
+    renovo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::string typed;
+    const auto type = [&](const char* keys) {
+        typed += keys;
+        return desktop.Xdotool({"type", "--delay", "30", keys});
+    };
+    ASSERT_TRUE(type("Kestrane "));
+    renovo.start(QString::fromStdString(site.Folder() + "Renovo"), {QString::number(caller.processId())});
+    ASSERT_TRUE(renovo.waitForStarted(10000));
+    Seen seen = Look();
+    for (int i = 0; i < kSettleSteps && !seen.offer; ++i) {
+        ASSERT_TRUE(type("a"));
+        seen = Look();
+    }
+    ASSERT_TRUE(seen.offer) << "Renovo showed no offer";
+    for (const char* word : {" Air", " Handling", " Co.", " 2026"}) {
+        EXPECT_NE(seen.stack.active, seen.offer->id) << "the offer took the keyboard: " << Describe(seen);
+        ASSERT_TRUE(type(word));
+        seen = Look();
+    }
+    EXPECT_NE(seen.stack.active, seen.offer->id) << "the offer took the keyboard: " << Describe(seen);
+
+    // The user stops: the offer is above the main window, the active one.
+    const Seen quiet = LookUntil(OfferInFront);
+    Shoot("renovo-after-typing-into-norvo4");
+    EXPECT_TRUE(OfferInFront(quiet)) << Describe(quiet);
+
+    // What the edit holds goes into the project as its page is left (下一步), and so into the
+    // project's recovery copy, which is read back.
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "930", "643", "click", "1"}));
+    std::string copy;
+    for (int i = 0; i < kSettleSteps && copy.empty(); ++i) {
+        for (const std::string& name : updatertest::FilesIn(site.Folder()))
+            if (name.rfind("~~NEWFILE.", 0) == 0)
+                copy = site.Folder() + name;
+        if (copy.empty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(copy.empty()) << "Norvo4 kept no recovery copy of the project";
+    ::FanSelProject saved;
+    ASSERT_TRUE(saved.ReadFromFile(copy));
+    EXPECT_EQ(saved.customerName, typed);
+    renovo.kill();
+    renovo.waitForFinished(5000);
 }
 
 } // namespace
@@ -226,8 +334,12 @@ TEST_F(RenovoOverItsCaller, TheWaitingWindowStaysBelowNorvosQuestionAndComesForw
     ASSERT_TRUE(warned.warning) << "Renovo did not ask: " << Describe(warned);
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
 
-    // Downloaded, Renovo waits for Norvo, and Norvo asks whether to save, above the waiting window.
-    const Seen asked = LookUntil([](const Seen& s) { return s.caller && s.offer; });
+    // Downloaded, Renovo waits for Norvo, and Norvo asks whether to save, above the waiting window,
+    // the active window once the window manager has focused it.
+    const Seen asked = LookUntil([](const Seen& s) {
+        return s.caller && s.offer && s.stack.IndexOf(s.caller->id) > s.stack.IndexOf(s.offer->id) &&
+               s.stack.active == s.caller->id;
+    });
     ASSERT_TRUE(asked.caller) << "Norvo asked nothing: " << Describe(asked);
     ASSERT_TRUE(asked.offer) << "Renovo's window is gone";
     Shoot("renovo-below-norvos-question");

@@ -116,6 +116,7 @@ TEST_F(RenovoForm, UpgradeDownloadsThenClosesTheCallerThenInstallsAndRecordsTheD
 
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "软件升级需要关闭主程序，是否继续?");
+    EXPECT_EQ(dialogs->shown[0].caption, "警告");
     EXPECT_EQ(dialogs->shown[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
     ASSERT_EQ(launcher->runs.size(), 1u);
     EXPECT_TRUE(callerEndedAtRun);
@@ -435,7 +436,7 @@ TEST(RenovoLanguages, TheEnglishFilesTranslateTheWindowAndEveryMessage)
         CMultiLanguage service(LgRevision::Current);
         service.LoadLanguageFile(file);
         for (const char* chinese :
-             {"软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在等待主程序关闭，请稍候...",
+             {"警告", "软件升级需要关闭主程序，是否继续?", "正在下载，请稍候...", "正在等待主程序关闭，请稍候...",
               "正在安装，请稍候...", "安装程序校验失败，未运行安装程序。", "主程序没有关闭，未运行安装程序。",
               "安装程序运行失败。", "新版本已安装，但无法在以下文件中记录其发布日期："}) {
             const std::string english = service.GetGroup("TMVQRenovo *")->Translate(chinese, chinese);
