@@ -187,6 +187,8 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
         const bool endsList = cells[ColNumber].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
+        if (!endsList)
+            dutylist::RefuseNonTextCells(cells, path, {}, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(cells));
         if (endsList)
             break;
@@ -211,6 +213,7 @@ bool FanSelProject::ReadDutyListExcel(const std::string& path, DutyListRows& row
         row.reserve(DutyListColumns);
         for (int x = 1; x <= DutyListColumns; ++x)
             row.push_back(excel.GetCellValue(x, y));
+        dutylist::RefuseNonTextCells(row, path, excel.ActiveSheetName(), y);
         rows.push_back(std::move(row));
     }
     excel.Quit();

@@ -152,6 +152,8 @@ std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
         const bool endsList = row[0].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
+        if (!endsList)
+            dutylist::RefuseNonTextCells(row, path, {}, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(row));
         if (endsList)
             break;
@@ -177,6 +179,7 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
         DutyRow row;
         for (int x = 1; x <= DutyListColumns; ++x)
             row.push_back(excel.GetCellValue(x, y));
+        dutylist::RefuseNonTextCells(row, path, excel.ActiveSheetName(), y);
         rows.push_back(std::move(row));
     }
     excel.Quit();

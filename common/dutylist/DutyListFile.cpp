@@ -4,6 +4,7 @@
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dutylist {
@@ -27,7 +28,48 @@ platform::Exception NotTextError(const std::string& path, std::size_t offset, ch
     return platform::Exception(message.Arg(path).Arg(static_cast<long long>(offset)).Arg(hex));
 }
 
+// Whether the bytes a file starts with are UTF-16: a byte-order mark, or zero bytes in every other
+// place, the high (or low) bytes of the ASCII that a list's header lines hold. Code page 936 and
+// UTF-8 text hold no zero byte but a NUL, which is no text; a few of them on one side do not make
+// a file UTF-16.
+bool LooksLikeUtf16(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+    const std::size_t looked = std::min<std::size_t>(bytes.size(), 512) & ~std::size_t{1};
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < looked; ++i) zeros[i & 1] += bytes[i] == '\0';
+    const std::size_t enough = std::max<std::size_t>(1, looked / 16);
+    return (zeros[0] == 0 && zeros[1] >= enough) || (zeros[1] == 0 && zeros[0] >= enough);
+}
+
+// U+0001 as it is named: four hexadecimal digits at least.
+std::string CharacterName(char32_t character)
+{
+    return platform::Sprintf("U+%04X", static_cast<unsigned>(character));
+}
+
 } // namespace
+
+void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string& path, const std::string& sheet,
+                        int fileRow)
+{
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        char32_t character = 0;
+        if (platform::FirstNonTextCharacter(cells[column], character) == std::string::npos) continue;
+        const auto columnNumber = static_cast<long long>(column + 1);
+        platform::UserText message =
+            sheet.empty() ? platform::UserText("无法导入风机清单“%1”：第%2行第%3列的文字中有字符%4，这不是文字中可有的字符。请从清单中删去它后再导入。")
+                                .Arg(path)
+                                .Arg(fileRow)
+                                .Arg(columnNumber)
+                          : platform::UserText("无法导入风机清单“%1”：工作表“%2”第%3行第%4列的文字中有字符%5，这不是文字中可有的字符。请从清单中删去它后再导入。")
+                                .Arg(path)
+                                .Arg(sheet)
+                                .Arg(fileRow)
+                                .Arg(columnNumber);
+        throw platform::Exception(message.Arg(CharacterName(character)));
+    }
+}
 
 std::string ReadListText(const std::string& path)
 {
@@ -40,6 +82,10 @@ std::string ReadListText(const std::string& path)
                                           .Arg(static_cast<long long>(platform::read_limit::TextList >> 20)));
         throw platform::Exception("Cannot open file \"" + path + "\".");
     }
+    if (LooksLikeUtf16(bytes))
+        throw platform::Exception(
+            platform::UserText("无法导入风机清单“%1”：文件是UTF-16编码的文字。清单应按代码页936保存，或保存为以字节顺序标记开头的UTF-8。")
+                .Arg(path));
     if (std::string_view(bytes).starts_with(Utf8Mark)) {
         bytes.erase(0, Utf8Mark.size());
         if (const std::size_t at = platform::FirstNonUtf8Byte(bytes); at != std::string::npos)

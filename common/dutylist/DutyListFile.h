@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dutylist {
 
@@ -21,10 +22,22 @@ platform::Exception TooManyRowsError(const std::string& path);
 // starts with the UTF-8 byte-order mark (as a spreadsheet program saves "CSV UTF-8"). Raises
 // platform::Exception when the file cannot be read, is larger than a duty list kept as text can be,
 // or holds a byte that is no character of its encoding: the list's texts become items', which hold
-// characters only, and such a byte means the file is not in the encoding it is read in (a UTF-16
-// file, most UTF-8 files without the mark, a damaged file). The message names the first such byte by its
-// offset in the file, counted from 0.
+// characters only, and such a byte means the file is not in the encoding it is read in (most UTF-8
+// files without the mark, a damaged file). The message names the first such byte by its offset in
+// the file, counted from 0. A UTF-16 file, told by its byte-order mark or by the zero bytes of its
+// first characters, is refused as such.
 std::string ReadListText(const std::string& path);
+
+// Refuses the list when a cell of one of its rows holds a character that is no text
+// (platform::IsTextCharacter: NUL, a control character other than tab, line feed and carriage
+// return, U+FFFE, U+FFFF). A list's texts become items' texts, which are shown, saved and sent to
+// other programs as text; a list that holds such a character is refused whole, before anything is
+// added, and the message names where it lies, so that nothing is lost or changed unseen. Every reader
+// of both programs' imports calls it for each row it takes into the list. `sheet` is the name of
+// a workbook's sheet, empty for a comma-separated list; `fileRow` counts from 1, header rows
+// included; the columns are named counted from 1.
+void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string& path, const std::string& sheet,
+                        int fileRow);
 
 // The lines of a text one after another, as the platform's string list loads them: each ended by
 // CR LF, LF or CR; a last line without an end counts when it is not empty.

@@ -70,6 +70,11 @@ std::string COLEExcel::GetCellValue(std::int32_t x, std::int32_t y)
     }
 }
 
+std::string COLEExcel::ActiveSheetName() const
+{
+    return sheet_ ? sheet_->Name() : std::string();
+}
+
 void COLEExcel::Quit()
 {
     // Ending the program closes its workbooks; later reads fail as they would against a program

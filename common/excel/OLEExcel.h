@@ -30,6 +30,8 @@ public:
     // at either end; the empty text for an empty cell.
     std::string GetCellValue(std::int32_t x, std::int32_t y);
     void Quit();
+    // The name of the sheet SelectActiveSheet took; empty before.
+    std::string ActiveSheetName() const;
 
 private:
     std::string ReadCell(std::int32_t x, std::int32_t y) const;

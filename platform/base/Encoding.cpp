@@ -3,6 +3,7 @@
 #include "platform/base/Cp936Table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -85,15 +86,16 @@ constexpr char32_t EscapeBase = 0xDC00;
     return character ? 1 : 0;
 }
 
-// The first place from `i` on where the next eight bytes are not all ASCII, or fewer are left: the
-// checks of whole files pass over the runs of ASCII that most of them are a word at a time.
+// The first byte from `i` on that is no ASCII, or where fewer than eight bytes are left: the checks
+// of whole files pass over the runs of ASCII that most of them are a word at a time, and a byte past
+// ASCII, which Chinese text is made of, is taken at once.
 inline std::size_t SkipAsciiWords(std::string_view s, std::size_t i)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080ull;
     for (std::uint64_t word; s.size() - i >= sizeof word; i += sizeof word) {
         std::memcpy(&word, s.data() + i, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
+        if (const std::uint64_t high = word & HighBits; high != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(high) / 8);
     }
     return i;
 }
@@ -103,13 +105,29 @@ inline std::size_t SkipAsciiWords(std::string_view s, std::size_t i)
 template <typename Length>
 std::size_t FirstByteOfNoCharacter(std::string_view bytes, Length&& length)
 {
-    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size(); i = SkipAsciiWords(bytes, i)) {
+    for (std::size_t i = SkipAsciiWords(bytes, 0); i < bytes.size();) {
         const std::size_t n = length(i);
         if (n == 0)
             return i;
         i += n;
+        if (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+            i = SkipAsciiWords(bytes, i);
     }
     return std::string_view::npos;
+}
+
+// The length of the UTF-8 character at s[i] (i < size), as DecodeUtf8 tells it; a character of
+// three bytes, as Chinese characters are, is told by its two bytes after the first alone.
+[[gnu::always_inline]] inline std::size_t Utf8CharacterLength(std::string_view s, std::size_t i)
+{
+    const auto* const b = reinterpret_cast<const unsigned char*>(s.data()) + i;
+    if ((b[0] & 0xF0) == 0xE0 && s.size() - i >= 3) {
+        // After E0 the second byte is A0 to BF (no overlong form); after ED, 80 to 9F (no surrogate).
+        const unsigned second = b[1], low = b[0] == 0xE0 ? 0xA0 : 0x80, high = b[0] == 0xED ? 0x9F : 0xBF;
+        return second >= low && second <= high && (b[2] & 0xC0) == 0x80 ? 3 : 0;
+    }
+    char32_t cp;
+    return DecodeUtf8(s, i, cp);
 }
 
 bool IsAscii(std::string_view s)
@@ -276,8 +294,26 @@ std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn)
 
 std::size_t FirstNonUtf8Byte(std::string_view s)
 {
-    char32_t cp;
-    return FirstByteOfNoCharacter(s, [&](std::size_t i) { return DecodeUtf8(s, i, cp); });
+    return FirstByteOfNoCharacter(s, [&](std::size_t i) { return Utf8CharacterLength(s, i); });
+}
+
+std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
+{
+    // In UTF-8 the characters that are no text are single bytes below 0x20, and U+FFFE and U+FFFF,
+    // EF BF BE and EF BF BF.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = bytes[i];
+        if (c < 0x20 && !IsTextCharacter(c)) {
+            character = c;
+            return i;
+        }
+        if (c == 0xEF && utf8.size() - i >= 3 && bytes[i + 1] == 0xBF && (bytes[i + 2] & 0xFE) == 0xBE) {
+            character = bytes[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 bool IsValidUtf8(std::string_view s)

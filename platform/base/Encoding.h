@@ -75,6 +75,20 @@ std::string Utf8ToCp936(std::string_view utf8, NulInText nul = NulInText::Kept);
 using StandInWriter = void (*)(char32_t character, std::string& out);
 std::string Utf8ToCp936(std::string_view utf8, StandInWriter standIn);
 
+// Whether a text may hold the character: every character XML allows. Not NUL, no C0 control
+// character other than tab, line feed and carriage return, neither U+FFFE nor U+FFFF, no surrogate
+// and nothing past U+10FFFF. What a file gives beyond these is no text: a NUL ends a text once it is
+// stored as a C string, and the others are refused by every XML reader.
+constexpr bool IsTextCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+// Where the first character of the UTF-8 text lies that is no text character (IsTextCharacter),
+// its value in `character`; npos when there is none. Only the characters are looked at: whether
+// the bytes are UTF-8 is FirstNonUtf8Byte's to tell.
+std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character);
+
 // True when the bytes are well-formed UTF-8: shortest forms only, no surrogate code points (so the
 // escapes of undecodable CP936 bytes do not count), nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);

@@ -36,9 +36,14 @@ UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset)
     return UserText("%1，位于第%2字节").Arg(ParserStatusText(status)).Arg(static_cast<long long>(offset));
 }
 
+PartFault ParseFault(pugi::xml_parse_status status, std::uint64_t offset)
+{
+    return {offset, [status](std::uint64_t byte) { return ParserFault(status, byte); }};
+}
+
 PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text)
 {
-    return *FirstFault(std::move(text), PartFault{offset, ParserFault(status, offset)});
+    return *FirstFault(std::move(text), ParseFault(status, offset));
 }
 
 ElementRunReader::ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold)
@@ -79,7 +84,7 @@ bool ElementRunReader::Next()
     }
     if (Parse(run, result)) return true;
     const std::uint64_t offset = scanner_.RunOffset() + result.offset;
-    return Refuse({offset, ParserFault(result.status, offset)});
+    return Refuse(ParseFault(result.status, offset));
 }
 
 bool ElementRunReader::Refuse(PartFault fault)
@@ -94,7 +99,7 @@ bool ElementRunReader::Refuse(PartFault fault)
     const pugi::xml_parse_result result = doc.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
     if (!result && static_cast<std::size_t>(result.offset) < rest.size()) {
         const std::uint64_t offset = scanner_.PartOffset(static_cast<std::size_t>(result.offset));
-        return RefuseFirst(PartFault{offset, ParserFault(result.status, offset)});
+        return RefuseFirst(ParseFault(result.status, offset));
     }
     return RefuseFirst(std::move(fault));
 }
@@ -104,7 +109,7 @@ bool ElementRunReader::RefuseFirst(std::optional<PartFault> fault)
     // A fault of the characters at the byte of a fault of the markup comes first: the markup is cut
     // off there.
     std::optional<PartFault> first = FirstFault(FirstFault(feed_.TextFault(), scanner_.BadReference()), std::move(fault));
-    if (first) fault_ = std::move(first->words);
+    if (first) fault_ = std::move(first);
     return false;
 }
 
@@ -115,12 +120,12 @@ bool ElementRunReader::ParseRest()
     const pugi::xml_parse_result result = rest_.load_buffer_inplace(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
     if (!result) {
         const std::uint64_t offset = scanner_.PartOffset(static_cast<std::size_t>(result.offset));
-        return RefuseFirst(PartFault{offset, ParserFault(result.status, offset)});
+        return RefuseFirst(ParseFault(result.status, offset));
     }
     if (scanner_.StoppedAt() != std::string::npos) {
         // The scan stops only where the parser does.
         const std::uint64_t offset = scanner_.StoppedAt() + 1;
-        return RefuseFirst(PartFault{offset, ParserFault(pugi::status_unrecognized_tag, offset)});
+        return RefuseFirst(ParseFault(pugi::status_unrecognized_tag, offset));
     }
     return RefuseFirst(std::nullopt);
 }

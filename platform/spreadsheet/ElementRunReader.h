@@ -17,6 +17,9 @@ namespace platform::spreadsheet {
 // 位于第120字节" ("Start-end tags mismatch at byte 120" in English, the parser's own words).
 UserText ParserFault(pugi::xml_parse_status status, std::uint64_t offset);
 
+// The fault a parse stops at, at the byte `offset` of the part's text.
+PartFault ParseFault(pugi::xml_parse_status status, std::uint64_t offset);
+
 // The fault a parse of a part's text stops at, or the fault of its characters `text` if that lies
 // first (at the same byte too: a text cut short there ends its markup there).
 PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text);
@@ -32,10 +35,12 @@ public:
     // rest of the part then parsed, or when the part is refused (Fault() tells).
     bool Next();
     const pugi::xml_document& Run() const { return run_; }
+    // Whether the run's texts may be in pieces (ElementRunScanner::RunSplitsTexts).
+    bool RunSplitsTexts() const { return scanner_.RunSplitsTexts(); }
     // The tree of the part outside its runs, once Next gave false without a fault.
     const pugi::xml_document& Rest() const { return rest_; }
     // Why the part is refused; none while it is not.
-    const std::optional<UserText>& Fault() const { return fault_; }
+    const std::optional<PartFault>& Fault() const { return fault_; }
     // How many bytes the search for runs has looked at (ElementRunScanner::LookedAt).
     std::uint64_t LookedAt() const { return scanner_.LookedAt(); }
 
@@ -56,7 +61,7 @@ private:
     std::string guessedRun_;  // the bytes of a guessed run, for going through them again
     pugi::xml_document run_;
     pugi::xml_document rest_;
-    std::optional<UserText> fault_;
+    std::optional<PartFault> fault_;
 };
 
 } // namespace platform::spreadsheet

@@ -101,7 +101,9 @@ std::optional<PartFault> FirstFault(std::optional<PartFault> one, std::optional<
 
 PartFault BadReferenceFault(std::uint64_t at)
 {
-    return {at, UserText("第%1字节的字符引用所指的不是 XML 允许的字符").Arg(static_cast<long long>(at))};
+    return {at, [](std::uint64_t byte) {
+                return UserText("第%1字节的字符引用所指的不是 XML 允许的字符").Arg(static_cast<long long>(byte));
+            }};
 }
 
 ElementRunScanner::ElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold)
@@ -301,8 +303,9 @@ ElementRunScanner::Step ElementRunScanner::ScanMarkup()
         case Kind::DocType:
             if (depth_ == 0) {
                 const std::uint64_t declaredAt = textOffset_ + at;
-                fault_ = PartFault{declaredAt, UserText("第%1字节有文档类型声明，工作簿的部件中不应有")
-                                                   .Arg(static_cast<long long>(declaredAt))};
+                fault_ = PartFault{declaredAt, [](std::uint64_t byte) {
+                                       return UserText("第%1字节有文档类型声明，工作簿的部件中不应有").Arg(static_cast<long long>(byte));
+                                   }};
                 return Step::Faulted;
             }
             [[fallthrough]];  // inside an element the parser refuses it

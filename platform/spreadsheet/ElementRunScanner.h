@@ -29,10 +29,16 @@
 
 namespace platform::spreadsheet {
 
-// A fault of a part's text: what it is, and the byte of the text it lies at, counted from its start.
+// A fault of a part's text: the byte of the text it lies at, counted from its start, and what it is,
+// in words that name a byte of the part. A part read as UTF-8 is its text byte for byte; a part in
+// another encoding is named by the byte of the part that the byte of its text comes from
+// (XmlTextFeed::PartByte).
 struct PartFault {
     std::uint64_t at;
-    UserText words;
+    std::function<UserText(std::uint64_t partByte)> describe;
+
+    // The words for a part that is its text byte for byte.
+    UserText Words() const { return describe(at); }
 };
 
 // The fault of those given that lies first; of two at one byte, the first given.
@@ -53,6 +59,11 @@ public:
     // one. The text goes on past it as far as the parser is concerned, each such byte replaced, so
     // that a fault of the markup before it is found where a parse of the whole part finds it.
     virtual std::optional<PartFault> TextFault() const { return std::nullopt; }
+    // The byte of the part that the byte `textByte` of the text comes from (the first byte of its
+    // character): the same byte unless the part is in another encoding than UTF-8.
+    virtual std::uint64_t PartByte(std::uint64_t textByte) { return textByte; }
+    // The words of `fault`, naming the byte of the part it lies at.
+    UserText Words(const PartFault& fault) { return fault.describe(PartByte(fault.at)); }
 };
 
 class ElementRunScanner {
@@ -83,6 +94,9 @@ public:
     bool Guessed() const { return guessed_; }
     // The run Next gave last, its bytes as they were given, gone through again: Next's result.
     bool Recheck(std::span<char>& run);
+    // Whether the run Next gave holds a comment, a processing instruction or a CDATA section, which
+    // split texts into pieces in its tree.
+    bool RunSplitsTexts() const { return runCost_.SplitsTexts(); }
     // Where the run Next gave starts, counted in bytes of the part's text.
     std::uint64_t RunOffset() const { return runOffset_; }
 

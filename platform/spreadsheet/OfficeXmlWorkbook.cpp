@@ -19,7 +19,6 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -87,13 +86,13 @@ int HexDigit(char c)
     return -1;
 }
 
-// Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units. A unit that
-// no text of an item may hold, a surrogate without its pair or NUL, becomes U+FFFD, as a UTF-16 text
-// that holds one is read everywhere else.
-std::string DecodeEscapes(std::string_view text)
+// Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units, and are read
+// as what they are: the duty-list import refuses a list whose text holds one. A surrogate without its
+// pair, which UTF-8 cannot hold, becomes U+FFFD, as a UTF-16 text that holds one is read everywhere.
+std::string DecodeEscapes(std::string text)
 {
-    if (text.find("_x") == std::string_view::npos)
-        return std::string(text);
+    if (text.find("_x") == std::string::npos)
+        return text;
     std::string out;
     Utf16Decoder decoder(out);
     std::size_t i = 0;
@@ -107,7 +106,7 @@ std::string DecodeEscapes(std::string_view text)
                 unit = unit * 16 + d;
             }
             if (hex) {
-                decoder.Put(unit == 0 ? u'\uFFFD' : static_cast<char16_t>(unit));
+                decoder.Put(static_cast<char16_t>(unit));
                 i += 7;
                 continue;
             }
@@ -119,18 +118,44 @@ std::string DecodeEscapes(std::string_view text)
     return out;
 }
 
+bool IsTextPiece(pugi::xml_node node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Whether the text the texts of a tree were parsed from holds a comment, a processing instruction
+// or a CDATA section. Only these split an element's text into pieces in the tree: the tree keeps
+// neither comments nor instructions, and a CDATA section is a piece of its own. A text that holds
+// none has each element's text in one piece, which is taken as it lies.
+enum class TextPieces { One, Many };
+
+// Appends the text an element holds: its first run of text and CDATA pieces, in their order, all
+// of it when comments, instructions or CDATA sections split it. Text after a child element is
+// none of a cell's value, as it is not where the text is one piece.
+void AppendText(pugi::xml_node element, TextPieces pieces, std::string& text)
+{
+    if (pieces == TextPieces::One) {
+        text += element.text().get();
+        return;
+    }
+    pugi::xml_node c = element.first_child();
+    while (c && !IsTextPiece(c)) c = c.next_sibling();
+    for (; c && IsTextPiece(c); c = c.next_sibling()) text += c.value();
+}
+
+
 // The text of a shared or inline string: plain <t>, or the <t> of each rich-text run; phonetic
 // guides (<rPh>) are not part of the value.
-std::string StringItemText(pugi::xml_node item)
+std::string StringItemText(pugi::xml_node item, TextPieces pieces)
 {
     std::string raw;
     for (pugi::xml_node c : item.children()) {
         if (Is(c, "t"))
-            raw += c.text().get();
+            AppendText(c, pieces, raw);
         else if (Is(c, "r"))
-            raw += Child(c, "t").text().get();
+            AppendText(Child(c, "t"), pieces, raw);
     }
-    return DecodeEscapes(raw);
+    return DecodeEscapes(std::move(raw));
 }
 
 // "B12" -> column 2, row 12; false for anything else or beyond the grid.
@@ -272,17 +297,20 @@ public:
                                                    std::move(tooLarge));
     }
 
-    // The text of a part that is parsed whole, and the first fault of its characters.
+    // The text of a part that is parsed whole, the first fault of its characters, and the part,
+    // which names the byte of a fault.
     struct PartText {
         std::string text;
         std::optional<PartFault> fault;
+        std::unique_ptr<PackagePartReader> part;
+        TextPieces pieces = TextPieces::One;
     };
 
     // The text of a part that is parsed whole; empty when it is absent and not required. Refused as
     // soon as the text and the tree parsing it builds would pass kMaxPartCost.
     PartText ReadPart(const std::string& name, bool required)
     {
-        const std::unique_ptr<PackagePartReader> part = OpenPart(name, required);
+        std::unique_ptr<PackagePartReader> part = OpenPart(name, required);
         if (!part) return {};
         PartText read;
         std::string& text = read.text;
@@ -295,6 +323,8 @@ public:
         }
         read.fault = part->TextFault();
         if (cost.BadReference()) read.fault = FirstFault(std::move(read.fault), BadReferenceFault(*cost.BadReference()));
+        read.part = std::move(part);
+        read.pieces = cost.SplitsTexts() ? TextPieces::Many : TextPieces::One;
         return read;
     }
 
@@ -306,12 +336,13 @@ public:
         const pugi::xml_parse_result result =
             doc.load_buffer_inplace(text.data(), text.size(), ElementRunReader::ParseOptions, pugi::encoding_utf8);
         if (!result)
-            throw WorkbookError(path_, DamagedPartCause(name, FirstOfParseAndText(result.status, result.offset, std::move(part.fault)).words));
-        if (part.fault) throw WorkbookError(path_, DamagedPartCause(name, std::move(part.fault->words)));
+            part.fault = FirstOfParseAndText(result.status, result.offset, std::move(part.fault));
+        if (part.fault) throw WorkbookError(path_, DamagedPartCause(name, part.part->Words(*part.fault)));
     }
 
     // Reads a part a run of `item` elements at a time (ElementRunReader), handing each run's tree to
-    // `takeRun`, and then the tree of the rest of the part to `takeRest`. The part is refused where
+    // `takeRun` with whether its texts may be in pieces, and then the tree of the rest of the part to
+    // `takeRest`. The part is refused where
     // a parse of the whole part refuses it, in the parser's words and at its byte (what `takeRun`
     // refuses in a run comes before a fault of the markup after it).
     template <typename TakeRun, typename TakeRest>
@@ -319,8 +350,8 @@ public:
                   const ElementRunScanner::Hold& hold, const TakeRun& takeRun, const TakeRest& takeRest) const
     {
         ElementRunReader reader(part, container, item, hold);
-        while (reader.Next()) takeRun(reader.Run());
-        if (reader.Fault()) throw WorkbookError(path_, DamagedPartCause(name, *reader.Fault()));
+        while (reader.Next()) takeRun(reader.Run(), reader.RunSplitsTexts() ? TextPieces::Many : TextPieces::One);
+        if (reader.Fault()) throw WorkbookError(path_, DamagedPartCause(name, part.Words(*reader.Fault())));
         takeRest(reader.Rest());
     }
 
@@ -356,7 +387,7 @@ public:
             if (bytes > kMaxPartCost) part->RefuseAsTooLarge();
         };
         std::vector<std::pair<std::string, std::string>> declared;  // each sheet's name and relationship
-        const auto takeSheets = [&](const pugi::xml_document& run) {
+        const auto takeSheets = [&](const pugi::xml_document& run, TextPieces) {
             for (pugi::xml_node s = run.first_child(); s; s = s.next_sibling()) {
                 if (!Is(s, "sheet")) continue;
                 if (declared.size() == kMaxSheets) throw WorkbookError(path_, TooManySheetsCause());
@@ -412,9 +443,9 @@ public:
         };
         std::uint32_t row = 0;
         std::size_t cells = 0;  // and rows, and whatever else they hold: what is gone through
-        const auto takeRows = [&](const pugi::xml_document& run) {
+        const auto takeRows = [&](const pugi::xml_document& run, TextPieces pieces) {
             for (pugi::xml_node r = run.first_child(); r; r = r.next_sibling())
-                if (Is(r, "row")) ReadRow(sheet, r, row, cells);
+                if (Is(r, "row")) ReadRow(sheet, r, pieces, row, cells);
         };
         ReadRuns(*text, part.target, "sheetData", "row", hold, takeRows, [](const pugi::xml_document&) {});
         sheet.HoldWhileReading(0);
@@ -424,7 +455,7 @@ public:
 private:
     // The cells of one row into the sheet; `row` is the number of the row before it, and becomes
     // this one's. `cells` counts the row and what it holds against kMaxSheetCells.
-    void ReadRow(Sheet& sheet, pugi::xml_node r, std::uint32_t& row, std::size_t& cells)
+    void ReadRow(Sheet& sheet, pugi::xml_node r, TextPieces pieces, std::uint32_t& row, std::size_t& cells)
     {
         if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
         // Positions may be left out; they then follow the previous row or cell.
@@ -459,7 +490,7 @@ private:
                     WithFileName([&] { sheet.Set(row, column, Cell()); });
                 continue;
             }
-            Cell cell = ReadCell(c, attributes);
+            Cell cell = ReadCell(c, attributes, pieces);
             WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
         }
     }
@@ -485,7 +516,7 @@ private:
                 ParsePart(sharedStringsPart_, data, doc);
                 for (pugi::xml_node si : Child(doc, "sst").children())
                     if (Is(si, "si"))
-                        sharedStrings_.Add(StringItemText(si));
+                        sharedStrings_.Add(StringItemText(si, data.pieces));
             }
         }
         sharedLoaded_ = true;
@@ -520,19 +551,25 @@ private:
         return index < styleShown_.size() ? styleShown_[index] : NumberShown::Number;
     }
 
-    Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes) const
+    Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes, TextPieces pieces) const
     {
         const std::string_view type = attributes.type ? attributes.type : "n";
         const pugi::xml_node v = Child(c, "v");
         Cell cell;
         if (type == "inlineStr") {
             cell.kind = CellKind::Text;
-            cell.text = StringItemText(Child(c, "is"));
+            cell.text = StringItemText(Child(c, "is"), pieces);
             return cell;
         }
         // No value, or an empty one (a formula whose result the writer did not compute): an
         // empty cell, as the spreadsheet program shows it.
+        // A value in one piece is taken as it lies in the tree.
         const char* value = v.text().get();
+        if (pieces == TextPieces::Many) {
+            joinedValue_.clear();
+            AppendText(v, pieces, joinedValue_);
+            value = joinedValue_.c_str();
+        }
         if (!v || *value == '\0') return cell;
         if (type == "n") {
             double number = 0;
@@ -572,22 +609,28 @@ private:
     std::vector<NumberShown> styleShown_;
     bool stylesLoaded_ = false;
     bool date1904_ = false;
+    mutable std::string joinedValue_;  // a cell's value in pieces, joined
 };
 
 // The part names of a package are equal whatever the case of their letters, as the look-up of a part
 // takes them: a second part of a name is refused as the package library refuses a second part of
-// the same bytes, or the look-up would read whichever comes first.
+// the same bytes, or the look-up would read whichever comes first. The refusal names both parts.
 void RefuseNamesTwice(const std::string& path, zip_t* zip)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> names;  // each name in lower case, and as it is written
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
         if (!name) continue;
         std::string lowered(name);
         for (char& c : lowered)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (!names.insert(std::move(lowered)).second) throw WorkbookError(path, FileDamagedCause(ZipFault(ZIP_ER_EXISTS)));
+        const auto [first, added] = names.try_emplace(std::move(lowered), name);
+        if (added) continue;
+        if (first->second == name) throw WorkbookError(path, FileDamagedCause(ZipFault(ZIP_ER_EXISTS)));
+        throw WorkbookError(path, FileDamagedCause(UserText("压缩包中的部件“%1”和“%2”只有字母大小写不同，读取时无法区分")
+                                                       .Arg(first->second)
+                                                       .Arg(name)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include <cstring>
+#include <vector>
 
 namespace platform::spreadsheet {
 
@@ -54,7 +55,7 @@ UserText DamagedPartCause(const std::string& part, UserText fault)
 
 PackagePartReader::PackagePartReader(zip_t* zip, zip_uint64_t index, std::string path, std::string name,
                                      std::uint64_t maxBytes, std::optional<UserText> tooLarge)
-    : path_(std::move(path)), name_(std::move(name)), maxBytes_(maxBytes), tooLarge_(std::move(tooLarge))
+    : zip_(zip), index_(index), path_(std::move(path)), name_(std::move(name)), maxBytes_(maxBytes), tooLarge_(std::move(tooLarge))
 {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -80,9 +81,13 @@ void PackagePartReader::RefuseAsUnreadable(int zipError) const
 
 PartFault PackagePartReader::NotUtf8Fault() const
 {
+    // Counted in the part's bytes already, which are its text's.
     const std::uint64_t at = decoder_->NotUtf8At();
-    if (decoder_->Encoding() == XmlEncoding::OtherAsUtf8) return {at, UserText("编码“%1”无法读取").Arg(declaredEncoding_)};
-    return {at, UserText("部件的编码为 UTF-8，但自第%1字节起不是 UTF-8 字符").Arg(static_cast<long long>(at))};
+    if (decoder_->Encoding() == XmlEncoding::OtherAsUtf8)
+        return {at, [encoding = declaredEncoding_](std::uint64_t) { return UserText("编码“%1”无法读取").Arg(encoding); }};
+    return {at, [](std::uint64_t byte) {
+                return UserText("部件的编码为 UTF-8，但自第%1字节起不是 UTF-8 字符").Arg(static_cast<long long>(byte));
+            }};
 }
 
 void PackagePartReader::ReplaceNuls(std::string& text, std::size_t from)
@@ -92,10 +97,60 @@ void PackagePartReader::ReplaceNuls(std::string& text, std::size_t from)
         const auto at = static_cast<std::size_t>(static_cast<char*>(nul) - text.data());
         const std::uint64_t partAt = textBytes_ + (at - pieceStart);
         if (!textFault_ || partAt < textFault_->at)
-            textFault_ = PartFault{partAt, UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(partAt))};
+            textFault_ = PartFault{partAt, [](std::uint64_t byte) {
+                                       return UserText("第%1字节有 NUL 字符，XML 文字中不应有").Arg(static_cast<long long>(byte));
+                                   }};
         text[at] = ' ';
         from = at + 1;
     }
+}
+
+namespace {
+
+// How many bytes of a part in `encoding` hold the character whose UTF-8 form is `utf8Bytes` long:
+// a UTF-16 unit, or two for a character past U+FFFF; four in UTF-32; one in ISO-8859-1. A unit that
+// is no character reads as U+FFFD, and stands for its own bytes all the same.
+std::uint64_t PartBytesOfCharacter(XmlEncoding encoding, std::size_t utf8Bytes)
+{
+    switch (encoding) {
+    case XmlEncoding::Utf16LE:
+    case XmlEncoding::Utf16BE: return utf8Bytes == 4 ? 4 : 2;
+    case XmlEncoding::Utf32LE:
+    case XmlEncoding::Utf32BE: return 4;
+    case XmlEncoding::Latin1: return 1;
+    default: return utf8Bytes;
+    }
+}
+
+std::size_t Utf8BytesOf(unsigned char lead)
+{
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+} // namespace
+
+std::uint64_t PackagePartReader::PartByte(std::uint64_t textByte)
+{
+    if (!decoder_ || decoder_->Encoding() == XmlEncoding::Utf8 || decoder_->Encoding() == XmlEncoding::OtherAsUtf8)
+        return textByte;
+    const std::unique_ptr<zip_file_t, Close> file(zip_fopen_index(zip_, index_, 0));
+    if (!file) return textByte;
+    XmlTextDecoder decoder(decoder_->Encoding());
+    std::string text;
+    std::uint64_t textAt = 0, partAt = 0;  // where the text decoded so far ends, and its bytes in the part
+    std::vector<char> piece(PieceBytes);
+    for (zip_int64_t got; (got = zip_fread(file.get(), piece.data(), piece.size())) > 0;) {
+        text.clear();
+        decoder.Decode(std::string_view(piece.data(), static_cast<std::size_t>(got)), text);
+        for (std::size_t i = 0; i < text.size();) {
+            if (textAt + i >= textByte) return partAt;
+            const std::size_t length = Utf8BytesOf(static_cast<unsigned char>(text[i]));
+            partAt += PartBytesOfCharacter(decoder.Encoding(), length);
+            i += length;
+        }
+        textAt += text.size();
+    }
+    return partAt;
 }
 
 std::size_t PackagePartReader::ReadPiece()

@@ -41,6 +41,9 @@ public:
     // once the package found the part whole.
     bool Append(std::string& text) override;
     std::optional<PartFault> TextFault() const override { return textFault_; }
+    // A part in another encoding than UTF-8 is read again from its start to tell, as a refusal is
+    // rare: the text keeps no trace of the bytes each character came from.
+    std::uint64_t PartByte(std::uint64_t textByte) override;
     // What the package states the part holds (0 when it states nothing).
     std::uint64_t StatedBytes() const { return statedBytes_; }
     [[noreturn]] void RefuseAsTooLarge() const;
@@ -62,6 +65,8 @@ private:
     // Replaces the NUL characters of the text from `from` on, noting the first.
     void ReplaceNuls(std::string& text, std::size_t from);
 
+    zip_t* zip_;
+    zip_uint64_t index_;
     std::string path_;
     std::string name_;
     std::uint64_t maxBytes_;

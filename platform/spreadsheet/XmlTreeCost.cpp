@@ -1,7 +1,14 @@
 #include "platform/spreadsheet/XmlTreeCost.h"
 
+#include "platform/base/Encoding.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::spreadsheet {
 namespace {
@@ -10,13 +17,36 @@ namespace {
 constexpr std::uint64_t kNodeBytes = 8 * sizeof(void*);
 constexpr std::uint64_t kAttributeBytes = 5 * sizeof(void*);
 
-// Bytes counted in one go: a loop of a fixed count the compiler turns into vector instructions.
-constexpr std::size_t kBlock = 64;
+// Bytes counted in one go: a loop of a fixed count the compiler turns into vector instructions. Its
+// counts are bytes, which hold 255 at most.
+constexpr std::size_t kBlock = 128;
 
 // Whether the byte may end a pair "<!", "<?" or "&#".
 bool MayEndMark(char c)
 {
     return c == '!' || c == '?' || c == '#';
+}
+
+// Counted at once, an '=' in a text counts as an attribute, and a run of blanks between tags as a
+// node: the count errs high, by as much as a text of '=' is long. Once the tree counted passes this
+// many bytes, an eighth of what a part may hold, the rest of the text is gone through as the parser
+// goes through it, so that a part is refused for what its tree holds.
+constexpr std::uint64_t kExactFrom = 8 << 20;
+
+// The places of '#' among the 64 bytes at `p`, a bit each, the first byte lowest.
+std::uint64_t HashesIn(const char* p)
+{
+    std::uint64_t hashes = 0;
+#if defined(__SSE2__)
+    const __m128i hash = _mm_set1_epi8('#');
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        hashes |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, hash)))) << k;
+    }
+#else
+    for (std::size_t k = 0; k < 64; ++k) hashes |= static_cast<std::uint64_t>(p[k] == '#') << k;
+#endif
+    return hashes;
 }
 
 // A reference's value is held here once it passes the last character.
@@ -35,11 +65,34 @@ std::uint32_t WithDigit(std::uint32_t value, bool hex, int digit)
     return std::min(value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit), kPastLastCharacter);
 }
 
+// Whether the decimal reference whose digits start at `at` names a character an XML text may hold,
+// read eight bytes at once: the references a writer makes of every character past ASCII
+// ("&#20013;") are a good part of some texts. False when this cannot tell (more digits, the text
+// ending inside the eight bytes); the reference is then read a digit at a time.
+bool DecimalReferenceFine(std::string_view text, std::size_t at)
+{
+    if (text.size() - at < 8) return false;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    // A byte's high bit is set unless the byte is a digit: its low seven bits less '0' reach 10 or
+    // more, or it is past ASCII. No byte carries into the next.
+    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    const std::uint64_t values = bytes ^ (ones * '0');
+    const std::uint64_t notDigits = (((values & ~high) + ones * (0x80 - 10)) | values) & high;
+    if (notDigits == 0) return false;
+    const int digits = std::countr_zero(notDigits) / 8;
+    if (digits == 0 || text[at + static_cast<std::size_t>(digits)] != ';') return false;
+    std::uint32_t value = 0;
+    for (int k = 0; k < digits; ++k) value = value * 10 + static_cast<std::uint32_t>((values >> (8 * k)) & 0xF);
+    return XmlTreeCost::IsXmlCharacter(value);
+}
+
 // Whether the character reference whose '#' is at `hash` is no fault wherever it lies: the parser
 // decodes it to a character an XML text may hold, or leaves it as the text it is. False too when
 // the text ends inside it.
 bool ReferenceFine(std::string_view text, std::size_t hash)
 {
+    if (DecimalReferenceFine(text, hash + 1)) return true;
     // The parser reads "&#x" in lower case only, and leaves a reference without digits as text.
     std::size_t at = hash + 1;
     const bool hex = at < text.size() && text[at] == 'x';
@@ -54,30 +107,55 @@ bool ReferenceFine(std::string_view text, std::size_t hash)
     return text[at] != ';' || !digits || XmlTreeCost::IsXmlCharacter(value);
 }
 
+// Whether the text ends inside the digits of the character reference whose '#' is at `hash`.
+bool EndsInsideReference(std::string_view text, std::size_t hash)
+{
+    std::size_t at = hash + 1;
+    const bool hex = at < text.size() && text[at] == 'x';
+    at += hex ? 1 : 0;
+    while (at < text.size() && DigitValue(text[at], hex) >= 0) ++at;
+    return at == text.size();
+}
+
 } // namespace
 
 bool XmlTreeCost::IsXmlCharacter(std::uint32_t code)
 {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD)
-           || (code >= 0x10000 && code < kPastLastCharacter);
+    return platform::IsTextCharacter(code);
 }
 
 void XmlTreeCost::Add(std::string_view text, std::size_t from)
 {
     if (from >= text.size()) return;
     textBytes_ += text.size() - from;
+    // The bytes of a reference the text ended inside are counted with the rest of it.
+    from = std::min(from, pendingFrom_);
+    pendingFrom_ = std::string_view::npos;
     for (std::size_t at = from; at < text.size();) {
         // Inside a comment, an instruction, a CDATA section, a value or a reference the parser is
         // followed: what the text holds there is no element. Elsewhere the text is counted at once
-        // up to what needs following.
-        std::size_t mark = at;
-        if (at_ == At::Text || at_ == At::Tag) {
+        // up to what needs following, unless the count is exact from here on.
+        std::size_t mark = exact_ ? text.size() : at;
+        if (!exact_ && (at_ == At::Text || at_ == At::Tag)) {
             mark = CountAtOnce(text, at);
             if (mark == std::string_view::npos) break;
+            // A reference the text at hand ends inside is looked at when the rest of it has come,
+            // rather than gone through from where the count was last exact: a text arrives in
+            // pieces, and in some texts every character past ASCII is a reference.
+            if (mark > 0 && text[mark] == '#' && EndsInsideReference(text, mark)) {
+                const std::size_t ampersand = mark - 1;
+                if (countedTo_ < ampersand) CountAtOnce(text.substr(0, ampersand), countedTo_);
+                pendingFrom_ = ampersand;
+                break;
+            }
         }
         at = GoThrough(text, mark);
     }
     last_ = text.back();
+    if (!exact_ && TreeBytes() > kExactFrom) {
+        exact_ = true;
+        GoThrough(text, text.size());
+    }
 }
 
 std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
@@ -104,9 +182,19 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
         endTags_ += before == '<' && c == '/';
         tagsAfterTags_ += before == '>' && c == '<';
     };
+    countedTo_ = from;
     if (MayEndMark(*p) && needsFollowing(p)) return from;
     one(p > begin ? p[-1] : last_, *p);
     ++p;
+    // The first character reference whose '#' is among `hashes` of the bytes at `p` that needs
+    // following, or npos; p > begin.
+    const auto firstReference = [&](const char* p, std::uint64_t hashes) -> std::size_t {
+        for (; hashes != 0; hashes &= hashes - 1) {
+            const char* const c = p + std::countr_zero(hashes);
+            if (c[-1] == '&' && !ReferenceFine(text, static_cast<std::size_t>(c - begin))) return static_cast<std::size_t>(c - begin);
+        }
+        return std::string_view::npos;
+    };
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
         unsigned char tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0, marks = 0;
         const char* const previous = p - 1;  // the first byte was taken alone, so there is one before p
@@ -119,7 +207,20 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
             marks += ((c | 2) == '#') | (c == '?');  // '!' or '#', or '?
         }
         if (marks != 0) {
-            if (const std::size_t mark = first(p, p + kBlock); mark != std::string_view::npos) return mark;
+            // Markup that may build nothing is rare; references are not, where a writer makes one
+            // of every character past ASCII. A block whose marks are all '#' has only its
+            // references looked at.
+            static_assert(kBlock == 128);
+            const std::uint64_t hashes = HashesIn(p), moreHashes = HashesIn(p + 64);
+            std::size_t mark = std::string_view::npos;
+            if (std::popcount(hashes) + std::popcount(moreHashes) != marks)
+                mark = first(p, p + kBlock);
+            else if ((mark = firstReference(p, hashes)) == std::string_view::npos)
+                mark = firstReference(p + 64, moreHashes);
+            if (mark != std::string_view::npos) {
+                countedTo_ = static_cast<std::size_t>(p - begin);
+                return mark;
+            }
         }
         tagStarts_ += tagStarts;
         equalSigns_ += equalSigns;
@@ -127,9 +228,13 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
         tagsAfterTags_ += tagsAfterTags;
     }
     for (; p < end; ++p) {
-        if (MayEndMark(*p) && needsFollowing(p)) return static_cast<std::size_t>(p - begin);
+        if (MayEndMark(*p) && needsFollowing(p)) {
+            countedTo_ = static_cast<std::size_t>(p - begin);
+            return countedTo_;
+        }
         one(p[-1], *p);
     }
+    countedTo_ = text.size();
     return std::string_view::npos;
 }
 
@@ -230,6 +335,7 @@ bool XmlTreeCost::Step(char c)
     case At::Open:
         if (c == '/' || c == '!' || c == '?') {
             at_ = c == '/' ? At::Tag : c == '!' ? At::Bang : At::Instruction;
+            splitsTexts_ = splitsTexts_ || c == '?';
             closing_ = 0;
             return true;
         }
@@ -247,6 +353,7 @@ bool XmlTreeCost::Step(char c)
         return false;
     case At::BangDash:
         at_ = c == '-' ? At::Comment : At::Tag;
+        splitsTexts_ = splitsTexts_ || c == '-';
         closing_ = 0;
         return c == '-';
     case At::CdataOpen:
@@ -257,6 +364,7 @@ bool XmlTreeCost::Step(char c)
         if (++closing_ == cdata.size()) {
             ++nodes_;
             at_ = At::Cdata;
+            splitsTexts_ = true;
             closing_ = 0;
         }
         return true;

@@ -5,7 +5,9 @@
 // nothing, so a part is measured as its text arrives, before any tree is built.
 //
 // The text is counted as though every '<' began an element and every '=' an attribute: one pass
-// over its bytes, many at a time. Markup inside comments, processing instructions and CDATA sections
+// over its bytes, many at a time. That errs high, by an attribute for each '=' of a text, so once
+// the count passes a few megabytes the rest of the text is gone through as the parser goes through
+// it, and a part is refused for what its tree would hold. Markup inside comments, processing instructions and CDATA sections
 // builds nothing, and an attribute's value may hold any of it, so where the text starts one of these
 // it is gone through as the parser goes through it, from where the count was last exact to past the
 // end of it, and counted for what it builds; each byte is gone through once at most.
@@ -33,6 +35,9 @@ public:
     std::uint64_t TreeBytes() const;
     // Where the first character reference that names no character XML allows starts in the text.
     const std::optional<std::size_t>& BadReference() const { return badReference_; }
+    // Whether the text holds a comment, a processing instruction or a CDATA section: what splits an
+    // element's text into pieces in the tree.
+    bool SplitsTexts() const { return splitsTexts_; }
 
     // Whether an XML text may hold the character `code`.
     static bool IsXmlCharacter(std::uint32_t code);
@@ -45,7 +50,8 @@ private:
                                    Amp, AmpHash, Decimal, Hex };
 
     // Counts the bytes from `from` on as though each '<' began an element, up to the first that
-    // needs following as the parser goes through the text; where that is, or npos.
+    // needs following as the parser goes through the text; where that is, or npos. The bytes
+    // counted end at countedTo_.
     std::size_t CountAtOnce(std::string_view text, std::size_t from);
     // Goes through the text from exactTo_ on as the parser does, past `mark` to where it is in text
     // or a tag again; where it stopped, its new exactTo_.
@@ -67,6 +73,9 @@ private:
     std::uint64_t tagsAfterTags_ = 0;
     std::uint64_t equalSigns_ = 0;
     char last_ = '>';  // of the bytes so far; at the start no run of text is open
+    bool exact_ = false;  // the text is gone through as the parser goes through it, none counted at once
+    std::size_t countedTo_ = 0;  // where the last count at once stopped
+    std::size_t pendingFrom_ = static_cast<std::size_t>(-1);  // the '&' of a reference the text ended inside
 
     // Where the parser is at exactTo_.
     At at_ = At::Text;
@@ -78,6 +87,7 @@ private:
     bool referenceDigits_ = false;
     std::size_t referenceAt_ = 0; // its '&'
     std::optional<std::size_t> badReference_;
+    bool splitsTexts_ = false;
 };
 
 } // namespace platform::spreadsheet

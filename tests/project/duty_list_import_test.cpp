@@ -324,10 +324,12 @@ TEST_F(DutyListImportTest, AFileThatCannotBeReadLeavesTheProjectUnchanged)
     }
 }
 
-// An item holds characters only, whatever the list's texts hold: a text list with a byte that is no
-// character of its encoding is refused at that byte and adds nothing, a workbook's text that is no
-// character reads as U+FFFD, and a NUL is a character (the project's file keeps it).
-TEST_F(DutyListImportTest, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
+// An item holds text only, and a cell's text whole, whatever the list holds: a text list with a byte
+// that is no character of its encoding is refused at that byte, a UTF-16 list as such, and a list
+// whose cell holds a character that is no text (NUL, a control character, U+FFFE, U+FFFF) naming the
+// cell; each adds nothing. A workbook's text that is no character reads as U+FFFD, and a text or
+// value split by comments, processing instructions or CDATA sections reads whole.
+TEST_F(DutyListImportTest, ItemsGetWholeTextsOfCharactersOnlyOrTheListIsRefused)
 {
     for (const testsupport::CharacterDutyList& list : testsupport::WriteCharacterDutyLists(folder)) {
         SCOPED_TRACE(list.what);
@@ -338,9 +340,11 @@ TEST_F(DutyListImportTest, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
             Project().ImportDutyList(list.path, list.fromExcel);
             EXPECT_EQ(list.refusal, "") << "imported";
             ASSERT_EQ(Project().GetItemCount(), 2);
-            const std::string& tag = Project().items.Get(1)->tagNo;
-            EXPECT_TRUE(platform::IsValidUtf8(tag));
-            EXPECT_EQ(tag, list.tag);
+            const FanSelItem& item = *Project().items.Get(1);
+            EXPECT_TRUE(platform::IsValidUtf8(item.tagNo));
+            EXPECT_EQ(item.tagNo, list.tag);
+            EXPECT_EQ(item.flow, list.duty);
+            EXPECT_EQ(item.pressure, list.duty);
         } catch (const platform::Exception& e) {
             EXPECT_EQ(e.Message(), list.refusal);
             EXPECT_EQ(Project().FileBytes(), before);

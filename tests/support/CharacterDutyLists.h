@@ -1,10 +1,12 @@
 #pragma once
 // Duty lists whose texts hold what is no plain character, for both programs' imports: bytes that
-// are no character of a comma-separated list's encoding, an .xls workbook's 8-bit texts with bytes
-// their code page lacks, UTF-16 texts with a lone half of a pair (one pair split between two
-// records too) and NULs. Each list's row 3 holds the number 1, a tag in column B and 100 in columns
-// D to G (the duty's columns of either program); the import gives the tag as it is expected, or
-// refuses the list naming the byte.
+// are no character of a comma-separated list's encoding, UTF-16 lists, an .xls workbook's 8-bit
+// texts with bytes their code page lacks, UTF-16 texts with a lone half of a pair (one pair split
+// between two records too), characters that are no text (NUL, control characters, U+FFFE, U+FFFF)
+// by every route a list's file may hold them, and .xlsx texts split into pieces by comments,
+// processing instructions and CDATA sections. Each list's row 3 holds the number 1, a tag in column
+// B and a duty (100 unless said) in columns D to G (the duty's columns of either program); the import
+// gives the tag and the duty as expected, or refuses the list naming the byte or the cell.
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,6 +22,7 @@ struct CharacterDutyList {
     bool fromExcel;
     std::string tag;     // the imported item's tag, in UTF-8; empty when the list is refused
     std::string refusal; // the refusal as the import raises it (in Chinese); empty when it is imported
+    double duty = 100;   // the imported item's flow and pressure
 };
 
 // The refusal of a comma-separated list whose byte `value` at `offset` is no character of its
@@ -29,6 +32,20 @@ inline std::string NotTextRefusal(const std::string& path, std::size_t offset, c
     return "无法导入风机清单“" + path + "”：文件中偏移" + std::to_string(offset) + "处的字节0x" + hex
            + (utf8 ? "不是UTF-8的文字，而清单以UTF-8字节顺序标记开头，按UTF-8读取。"
                    : "不是代码页936的文字。清单不以UTF-8字节顺序标记开头时按代码页936读取。");
+}
+
+// The refusal of a list whose cell in `row` and `column` (counted from 1) holds `character`
+// ("U+0001"), which no text may hold; `sheet` is empty for a comma-separated list.
+inline std::string NonTextCellRefusal(const std::string& path, const std::string& sheet, int row, int column,
+                                      const char* character)
+{
+    return "无法导入风机清单“" + path + "”：" + (sheet.empty() ? "" : "工作表“" + sheet + "”") + "第" + std::to_string(row)
+           + "行第" + std::to_string(column) + "列的文字中有字符" + character + "，这不是文字中可有的字符。请从清单中删去它后再导入。";
+}
+
+inline std::string Utf16ListRefusal(const std::string& path)
+{
+    return "无法导入风机清单“" + path + "”：文件是UTF-16编码的文字。清单应按代码页936保存，或保存为以字节顺序标记开头的UTF-8。";
 }
 
 inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& folder)
@@ -83,14 +100,34 @@ inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& 
         lists.push_back({"code page 936: a lead byte at the end of the file", path, false, "",
                          NotTextRefusal(path, prefix.size(), "B0", false)});
     }
-    {
-        std::string utf16 = "\xFF\xFE";
-        for (char c : header + "1,A,,100,100,100,100\r\n") utf16 += std::string{c, '\0'};
-        const std::string path = folder.Write(name(".csv"), utf16);
-        lists.push_back({"a UTF-16 list with its byte-order mark", path, false, "", NotTextRefusal(path, 0, "FF", false)});
-    }
     csv("code page 936: Chinese and the euro sign", "", "\xB7\xE7\xBB\xFA", "\x80", "", nullptr, "风机€");
-    csv("code page 936: a NUL, kept", "", "A", nul, "B", nullptr, "A" + nul + "B");
+
+    // UTF-16 lists, with their byte-order mark or without it (told by the zero bytes of their ASCII),
+    // in either byte order: refused as UTF-16, whose texts would reach the items full of NULs.
+    const auto utf16 = [&](const char* what, const std::string& mark, bool bigEndian) {
+        std::string bytes = mark;
+        for (char c : "序号,位号\r\n" + header + "1,A,,100,100,100,100\r\n") {
+            if (static_cast<unsigned char>(c) >= 0x80) continue;  // the ASCII is enough to tell
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        const std::string path = folder.Write(name(".csv"), bytes);
+        lists.push_back({what, path, false, "", Utf16ListRefusal(path)});
+    };
+    utf16("UTF-16 with its byte-order mark", "\xFF\xFE", false);
+    utf16("UTF-16 without a byte-order mark", "", false);
+    utf16("UTF-16, big-endian, without a byte-order mark", "", true);
+
+    // Characters that are no text, in a comma-separated list: refused naming the row and column.
+    // Tab is text.
+    const auto nonTextCsv = [&](const char* what, const std::string& mark, const std::string& bad, const char* character) {
+        const std::string path = folder.Write(name(".csv"), mark + header + "1,A" + bad + "B,,100,100,100,100\r\n");
+        lists.push_back({what, path, false, "", NonTextCellRefusal(path, "", 3, 2, character)});
+    };
+    nonTextCsv("code page 936: a NUL", "", nul, "U+0000");
+    nonTextCsv("code page 936: U+0001", "", "\x01", "U+0001");
+    nonTextCsv("code page 936: escape, U+001B", "", "\x1B", "U+001B");
+    nonTextCsv("UTF-8: U+FFFE", utf8Mark, "\xEF\xBF\xBE", "U+FFFE");
+    csv("code page 936: a tab", "", "A", "\t", "B", nullptr, "A\tB");
 
     // Text lists in UTF-8 after the byte-order mark: a surrogate's encoding, an overlong form, a
     // character past U+10FFFF, a character cut by the end of the line, a byte that starts none;
@@ -110,8 +147,6 @@ inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& 
         BiffLabel(2, 1, Biff5Text("\xB7\xE7\xB0")), "风" + fffd);
     xls("BIFF5, code page 936: a lead byte before a byte it makes no character with", 0x0500, codePage(936),
         BiffLabel(2, 1, Biff5Text("A\x81\x7F")), "A" + fffd + "\x7F");
-    xls("BIFF5, code page 936: a NUL, kept", 0x0500, codePage(936), BiffLabel(2, 1, Biff5Text("A" + nul + "B")),
-        "A" + nul + "B");
     xls("BIFF5 without a code page (Western): 0x81, undefined there", 0x0500, "", BiffLabel(2, 1, Biff5Text("A\x81\xE9")),
         "A\xC2\x81" "é");
     xls("BIFF5, code page 950: bytes that make no character", 0x0500, codePage(950), BiffLabel(2, 1, Biff5Text("A\xFF\xA4")),
@@ -124,7 +159,6 @@ inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& 
         "x" + fffd + "A");
     xls("BIFF8: a low surrogate alone", 0x0600, "", BiffLabel(2, 1, Biff8Text(u"x\xDC00" "A", true)), "x" + fffd + "A");
     xls("BIFF8: a high surrogate at the end", 0x0600, "", BiffLabel(2, 1, Biff8Text(u"x\xD83D", true)), "x" + fffd);
-    xls("BIFF8: a NUL, kept", 0x0600, "", BiffLabel(2, 1, Biff8Text(std::u16string(u"A\0B", 3), true)), "A" + nul + "B");
     xls("BIFF8: 8-bit characters are the first 256 of Unicode", 0x0600, "",
         BiffLabel(2, 1, Biff8Text(u"A\u00E9\u00FF", false)), "Aéÿ");
     {
@@ -134,6 +168,73 @@ inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& 
             sharedTexts({head, std::string(1, '\1') + text.substr(7)}, 1), BiffLabelSst(2, 1, 0), "x😀");
         xls("BIFF8: a high surrogate whose CONTINUE goes on in 8-bit characters", 0x0600,
             sharedTexts({head, std::string("\0A", 2)}, 1), BiffLabelSst(2, 1, 0), "x" + fffd + "A");
+    }
+
+    // Characters that are no text in an .xls workbook's texts: refused naming the sheet, the row and
+    // the column.
+    const auto nonTextXls = [&](const char* what, std::uint16_t version, const std::string& globals, const std::string& tag,
+                                const char* character) {
+        xls(what, version, globals, tag, "");
+        lists.back().refusal = NonTextCellRefusal(lists.back().path, "S0", 3, 2, character);
+    };
+    nonTextXls("BIFF5, code page 936: a NUL", 0x0500, codePage(936), BiffLabel(2, 1, Biff5Text("A" + nul + "B")), "U+0000");
+    nonTextXls("BIFF5, code page 936: U+0002", 0x0500, codePage(936), BiffLabel(2, 1, Biff5Text("A\x02" "B")), "U+0002");
+    nonTextXls("BIFF8: a NUL", 0x0600, "", BiffLabel(2, 1, Biff8Text(std::u16string(u"A\0B", 3), true)), "U+0000");
+    nonTextXls("BIFF8: U+0001", 0x0600, "", BiffLabel(2, 1, Biff8Text(u"A\u0001B", true)), "U+0001");
+    nonTextXls("BIFF8: U+FFFF", 0x0600, "", BiffLabel(2, 1, Biff8Text(u"A\uFFFFB", true)), "U+FFFF");
+
+    // .xlsx workbooks whose row 3 holds the tag cell `tag` (B3) and the duty cells (D3 to G3) `duty`,
+    // with the shared texts `texts` (none when empty); `sheetPart` turns the sheet's text into its part.
+    const auto xlsx = [&](const char* what, const std::string& tag, const std::string& duty, const std::string& texts,
+                          const std::string& expectedTag, double expectedDuty) {
+        std::string row = "<row r=\"3\"><c r=\"A3\"><v>1</v></c>" + tag;
+        for (const char* column : {"D", "E", "F", "G"}) row += "<c r=\"" + std::string(column) + "3\">" + duty + "</c>";
+        const std::string path = folder.File(name(".xlsx"));
+        WritePackage(path, WorkbookParts({{"Sheet1", row + "</row>"}}, texts));
+        lists.push_back({what, path, true, expectedTag, "", expectedDuty});
+    };
+    const auto inlineTag = [](const std::string& inside) { return "<c r=\"B3\" t=\"inlineStr\"><is>" + inside + "</is></c>"; };
+    const std::string sharedTag = "<c r=\"B3\" t=\"s\"><v>0</v></c>";
+    const std::string duty = "<v>100</v>";
+
+    // Texts and values split into pieces: read whole, in values, inline texts, shared texts and runs.
+    xlsx("a value split by a comment", inlineTag("<t>AHU-1</t>"), "<v>12<!-- -->34</v>", "", "AHU-1", 1234);
+    xlsx("a value split into text and CDATA", inlineTag("<t>AHU-1</t>"), "<v>5<![CDATA[00]]></v>", "", "AHU-1", 500);
+    xlsx("an inline text split by a comment", inlineTag("<t>AHU<!-- n -->-1</t>"), duty, "", "AHU-1", 100);
+    xlsx("an inline text of two CDATA sections", inlineTag("<t><![CDATA[AHU]]]]><![CDATA[>-1]]></t>"), duty, "", "AHU]]>-1",
+         100);
+    xlsx("a shared text split by a processing instruction", sharedTag, duty, "<si><t>AH<?x y?>U-1</t></si>", "AHU-1", 100);
+    xlsx("rich-text runs split by a comment and CDATA", sharedTag, duty,
+         "<si><r><t>A<!---->H</t></r><r><rPr><b/></rPr><t><![CDATA[U]]>-1</t></r></si>", "AHU-1", 100);
+
+    // Characters that are no text in an .xlsx workbook's texts, by every route but a character
+    // reference (which refuses the part at its byte): escapes, raw bytes, a UTF-16 part.
+    const auto nonTextXlsx = [&](const char* what, const std::vector<PackagePart>& parts, const char* character) {
+        const std::string path = folder.File(name(".xlsx"));
+        WritePackage(path, parts);
+        lists.push_back({what, path, true, "", NonTextCellRefusal(path, "Sheet1", 3, 2, character)});
+    };
+    const auto tagRow = [](const std::string& tag) {
+        return "<row r=\"3\"><c r=\"A3\"><v>1</v></c>" + tag + "<c r=\"D3\"><v>100</v></c><c r=\"E3\"><v>100</v></c>"
+               "<c r=\"F3\"><v>100</v></c><c r=\"G3\"><v>100</v></c></row>";
+    };
+    nonTextXlsx("an escape of U+0001", WorkbookParts({{"Sheet1", tagRow(inlineTag("<t>A_x0001_B</t>"))}}), "U+0001");
+    nonTextXlsx("an escape of NUL", WorkbookParts({{"Sheet1", tagRow("<c r=\"B3\" t=\"str\"><v>A_x0000_B</v></c>")}}),
+                "U+0000");
+    nonTextXlsx("an escape of U+FFFE in a shared text", WorkbookParts({{"Sheet1", tagRow(sharedTag)}}, "<si><t>A_xFFFE_B</t></si>"),
+                "U+FFFE");
+    nonTextXlsx("a raw byte 0x01 in a shared text", WorkbookParts({{"Sheet1", tagRow(sharedTag)}}, "<si><t>A\x01" "B</t></si>"),
+                "U+0001");
+    nonTextXlsx("U+FFFF written as it is", WorkbookParts({{"Sheet1", tagRow(inlineTag("<t>A\xEF\xBF\xBF" "B</t>"))}}), "U+FFFF");
+    {
+        std::vector<PackagePart> parts = WorkbookParts({{"Sheet1", tagRow(inlineTag("<t>A\x1F" "B</t>"))}});
+        for (PackagePart& part : parts)
+            if (part.first == "xl/worksheets/sheet1.xml") {
+                const std::string declaration = "encoding=\"UTF-8\"";
+                part.second.replace(part.second.find(declaration), declaration.size(), "encoding=\"UTF-16\"");
+                part.second = AsciiAsUtf16(part.second);
+            }
+        nonTextXlsx("U+001F in a UTF-16 part", parts, "U+001F");
     }
     return lists;
 }

@@ -88,6 +88,17 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
         WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c></row>"}}, "<si><t>AHU-1&#0;-LOST</t></si>");
     package("字符引用.xlsx", nulParts, ZIP_CM_DEFAULT);
     const std::string nulReference = folder + "字符引用.xlsx";
+    // A UTF-16 list saved without its byte-order mark; a tag that holds a control character, in a
+    // text list and escaped in a workbook.
+    std::string utf16Bytes;
+    for (char c : std::string("No.,Tag No.\r\n\r\n1,A\r\n")) utf16Bytes += {c, '\0'};
+    const std::string utf16 = write("UTF-16.csv", utf16Bytes);
+    const std::string control = write("控制字符.csv", "No.,Tag No.\r\n\r\n1,A\x01-1\r\n");
+    package("转义的控制字符.xlsx",
+            WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>A_x0001_-1</t>"
+                                      "</is></c></row>"}}),
+            ZIP_CM_DEFAULT);
+    const std::string escapedControl = folder + "转义的控制字符.xlsx";
     std::string texts;
     for (const PackagePart& part : nulParts)
         if (part.first == "xl/sharedStrings.xml") texts = part.second;
@@ -133,8 +144,21 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
          "无法读取工作簿“" + sameName + "”：文件已损坏（压缩包中有同名的部件）。",
          "Cannot read the workbook \"" + sameName + "\": the file is damaged (two parts of the package have the same name)."},
         {"an .xlsx workbook holding two parts of one name in two cases", caseTwins, 1,
-         "无法读取工作簿“" + caseTwins + "”：文件已损坏（压缩包中有同名的部件）。",
-         "Cannot read the workbook \"" + caseTwins + "\": the file is damaged (two parts of the package have the same name)."},
+         "无法读取工作簿“" + caseTwins + "”：文件已损坏（压缩包中的部件“XL/SharedStrings.xml”和“xl/sharedStrings.xml”只有字母大小写不同，读取时无法区分）。",
+         "Cannot read the workbook \"" + caseTwins + "\": the file is damaged (the parts \"XL/SharedStrings.xml\" and "
+             "\"xl/sharedStrings.xml\" of the package differ only in the case of their letters, which reading cannot tell apart)."},
+        {"a UTF-16 list without a byte-order mark", utf16, 2,
+         "无法导入风机清单“" + utf16 + "”：文件是UTF-16编码的文字。清单应按代码页936保存，或保存为以字节顺序标记开头的UTF-8。",
+         "Cannot import the duty list \"" + utf16 + "\": the file is UTF-16 text. Save the list in code page 936, or as UTF-8 "
+             "starting with the byte-order mark."},
+        {"a list whose tag holds a control character", control, 2,
+         "无法导入风机清单“" + control + "”：第3行第2列的文字中有字符U+0001，这不是文字中可有的字符。请从清单中删去它后再导入。",
+         "Cannot import the duty list \"" + control + "\": the text in row 3, column 2 holds the character U+0001, which no "
+             "text may hold. Remove it from the list and import again."},
+        {"a workbook whose tag holds an escaped control character", escapedControl, 1,
+         "无法导入风机清单“" + escapedControl + "”：工作表“Sheet1”第3行第2列的文字中有字符U+0001，这不是文字中可有的字符。请从清单中删去它后再导入。",
+         "Cannot import the duty list \"" + escapedControl + "\": the text in row 3, column 2 of the sheet \"Sheet1\" holds the "
+             "character U+0001, which no text may hold. Remove it from the list and import again."},
         {"an .xlsx workbook whose sheet is compressed by an unknown method", methodUnknown, 1,
          "无法读取工作簿“" + methodUnknown + "”：无法读取部件“xl/worksheets/sheet1.xml”（压缩方式无法读取），文件已损坏。",
          "Cannot read the workbook \"" + methodUnknown

@@ -772,13 +772,9 @@ TEST_F(NorvoRoad, TheLanguageChangeAsksOnceAboutTextsTheFileCannotHoldAndNoKeeps
     EXPECT_EQ(saved.Items.Get(0)->Remark.rfind("Stra?e", 0), 0u) << saved.Items.Get(0)->Remark;
 }
 
-// A damaged .xls duty list, of the kind the spreadsheet library once crashed the program on (a
-// cell record whose length runs past its sheet): the workbook's message, nothing imported, the
-// project and the list as they were.
-// A duty list whose tag holds a NUL (a 0 byte in the file, as "PF_x0000_-1" in a workbook): the
-// project file cannot hold it, as its reader ends a text there. The save names it, and Yes writes
-// "?" in its place: the rest of the tag comes back.
-TEST_F(NorvoRoad, ATagWithANulIsNamedBeforeTheSaveAndKeepsTheRestOfTheTag)
+// A duty list whose tag holds a NUL (a 0 byte in the file, as "PF_x0000_-1" in a workbook): no
+// item's text may hold one, so the import refuses the list naming the cell, and adds nothing.
+TEST_F(NorvoRoad, ADutyListWhoseTagHoldsANulIsRefusedNamingTheCell)
 {
     TNorvoMainForm& form = Start();
     norvo->Splash()->hide();
@@ -788,29 +784,17 @@ TEST_F(NorvoRoad, ATagWithANulIsNamedBeforeTheSaveAndKeepsTheRestOfTheTag)
         "1,PF" + std::string(1, '\0') + "-1,轴流风机,9000,260,,1.5,70,,,2,排烟,地下室\r\n");
     dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
     form.act_import->trigger();
-    ASSERT_EQ(classic::TheProject().Items.Count(), 1) << dialogs->Transcript();
-    ASSERT_EQ(classic::TheProject().Items.Get(0)->EquipmentNo, std::string("PF\0-1", 5));
-
-    dialogs->shown.clear();
-    const std::string path = folder.Path() + "nul.qnz";
-    dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
-    dialogs->answers = {platform::IDYES};
-    form.act_SavePrj->trigger();
-    std::vector<std::string> questions;
-    for (const auto& shown : dialogs->shown)
-        if (shown.kind == platform::ShownMessage::Kind::MessageBox)
-            questions.push_back(shown.text);
-    ASSERT_EQ(questions.size(), 1u) << dialogs->Transcript();
-    EXPECT_NE(questions[0].find("\n第1项 设备编号: [NUL]\n"), std::string::npos) << questions[0];
+    EXPECT_EQ(classic::TheProject().Items.Count(), 0);
     EXPECT_FALSE(classic::TheProject().Modified);
-
-    classic::FanSelProject saved;
-    ASSERT_TRUE(saved.LoadFromFile(path));
-    ASSERT_EQ(saved.Items.Count(), 1);
-    EXPECT_EQ(saved.Items.Get(0)->EquipmentNo, "PF?-1");
-    EXPECT_EQ(saved.Items.Get(0)->Remark, "地下室");
+    ASSERT_FALSE(dialogs->shown.empty());
+    EXPECT_EQ(dialogs->shown.back().text, "无法导入风机清单“" + list
+                                              + "”：第3行第2列的文字中有字符U+0000，这不是文字中可有的字符。请从清单中删去它后再导入。")
+        << dialogs->Transcript();
 }
 
+// A damaged .xls duty list, of the kind the spreadsheet library once crashed the program on (a
+// cell record whose length runs past its sheet): the workbook's message, nothing imported, the
+// project and the list as they were.
 TEST_F(NorvoRoad, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
 {
     TNorvoMainForm& form = Start();

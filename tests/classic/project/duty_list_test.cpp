@@ -355,11 +355,12 @@ TEST(DutyListImport, Utf8FileWithByteOrderMark)
     EXPECT_EQ(project.Items.Get(0)->RecommendedType, "离心风机");
 }
 
-// An item holds characters only, whatever the list's texts hold: a text list with a byte that is no
-// character of its encoding is refused at that byte and adds nothing, a workbook's text that is no
-// character reads as U+FFFD, and a NUL is a character (which the save check names as the project's
-// file cannot hold it).
-TEST(DutyListImport, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
+// An item holds text only, and a cell's text whole, whatever the list holds: a text list with a byte
+// that is no character of its encoding is refused at that byte, a UTF-16 list as such, and a list
+// whose cell holds a character that is no text (NUL, a control character, U+FFFE, U+FFFF) naming the
+// cell; each adds nothing. A workbook's text that is no character reads as U+FFFD, and a text or
+// value split by comments, processing instructions or CDATA sections reads whole.
+TEST(DutyListImport, ItemsGetWholeTextsOfCharactersOnlyOrTheListIsRefused)
 {
     TempFolder folder;
     for (const testsupport::CharacterDutyList& list : testsupport::WriteCharacterDutyLists(folder)) {
@@ -370,9 +371,11 @@ TEST(DutyListImport, ItemsGetCharactersOnlyOrTheListIsRefusedAtTheByte)
             project.ImportDutyList(list.path, list.fromExcel);
             EXPECT_EQ(list.refusal, "") << "imported";
             ASSERT_EQ(project.Items.Count(), 2);
-            const std::string& tag = project.Items.Get(1)->EquipmentNo;
-            EXPECT_TRUE(platform::IsValidUtf8(tag));
-            EXPECT_EQ(tag, list.tag);
+            const FanSelItem& item = *project.Items.Get(1);
+            EXPECT_TRUE(platform::IsValidUtf8(item.EquipmentNo));
+            EXPECT_EQ(item.EquipmentNo, list.tag);
+            EXPECT_EQ(item.Flow, list.duty);
+            EXPECT_EQ(item.Pressure, list.duty);
         } catch (const platform::Exception& e) {
             EXPECT_EQ(e.Message(), list.refusal);
             EXPECT_EQ(project.Items.Count(), 1);

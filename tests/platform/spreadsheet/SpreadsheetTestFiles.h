@@ -168,7 +168,7 @@ inline std::string WholeParseRefusal(const std::string& path, std::string sheetP
         doc.load_buffer_inplace(sheetPart.data(), sheetPart.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     using namespace platform::spreadsheet;
     if (reference && (result || *reference <= static_cast<std::size_t>(result.offset)))
-        return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, BadReferenceFault(*reference).words).Shown();
+        return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, BadReferenceFault(*reference).Words()).Shown();
     if (result) return {};
     return WorkbookRefusal(path) + DamagedPartCause(SheetPartName, ParserFault(result.status, result.offset)).Shown();
 }

@@ -181,8 +181,10 @@ TEST(RefusedPackage, EachIsRefusedAtTheFirstFaultOfItsPartInBothLanguages)
         std::string path;
         std::string chinese, english;
     } packages[] = {
-        {"two parts of one name in two cases", twinsPath, "文件已损坏（压缩包中有同名的部件）。",
-         "the file is damaged (two parts of the package have the same name)."},
+        {"two parts of one name in two cases", twinsPath,
+         "文件已损坏（压缩包中的部件“XL/SharedStrings.xml”和“xl/sharedStrings.xml”只有字母大小写不同，读取时无法区分）。",
+         "the file is damaged (the parts \"XL/SharedStrings.xml\" and \"xl/sharedStrings.xml\" of the package differ only in "
+         "the case of their letters, which reading cannot tell apart)."},
         {"a sheet compressed by an unknown method", unknownMethod,
          "无法读取部件“xl/worksheets/sheet1.xml”（压缩方式无法读取），文件已损坏。",
          "the part \"xl/worksheets/sheet1.xml\" cannot be read (a compression method that cannot be read); the file is damaged."},
@@ -216,8 +218,8 @@ TEST(RefusedPackage, WhatAPartMayHoldThatBuildsNoCellIsRead)
     EXPECT_EQ(CellText(sheet.At(2, 1)), "2");
     EXPECT_EQ(CellText(sheet.At(3, 1)), filler);
 
-    // References in comments and CDATA are no references; an escape of a unit no item holds reads
-    // as U+FFFD, others as their characters.
+    // References in comments and CDATA are no references; an escape of a surrogate without its pair
+    // reads as U+FFFD, others as their characters, NUL too (the import refuses what is no text).
     const std::string texts = "<!-- &#0; --><si><t>AHU-1&#x9;_x0009_&#xFFFD;</t></si><si><t>A_xD800_B_x0000_C_xD83D__xDE00_</t></si>"
                               "<si><t><![CDATA[&#0;]]></t></si>";
     WriteZip(path, testsupport::WorkbookParts(
@@ -227,9 +229,9 @@ TEST(RefusedPackage, WhatAPartMayHoldThatBuildsNoCellIsRead)
     Workbook escaped = Workbook::Open(path);
     const Sheet texts1 = escaped.ReadSheet(0);
     EXPECT_EQ(CellText(texts1.At(1, 1)), "AHU-1\t\t\xEF\xBF\xBD");
-    EXPECT_EQ(CellText(texts1.At(1, 2)), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C\xF0\x9F\x98\x80");
+    EXPECT_EQ(CellText(texts1.At(1, 2)), "A\xEF\xBF\xBD" "B" + std::string(1, '\0') + "C\xF0\x9F\x98\x80");
     EXPECT_EQ(CellText(texts1.At(1, 3)), "&#0;");
-    EXPECT_EQ(CellText(texts1.At(1, 4)), "\xEF\xBF\xBD");
+    EXPECT_EQ(CellText(texts1.At(1, 4)), std::string(1, '\0'));
 }
 
 // Every code of the package library says what it is in the program's language, in both programs:

@@ -349,6 +349,66 @@ TEST(XlsxSheetPart, TextInEachEncodingTheParserConvertsIsReadAsUtf8)
     }
 }
 
+// A fault of a part in another encoding than UTF-8 is named at the byte of the part it lies at, not
+// at the byte of the part's text as UTF-8: a NUL, and markup the parser stops at, after characters of
+// one to four bytes in UTF-8, in a sheet and in the shared texts.
+TEST(XlsxSheetPart, AFaultOfAPartInAnotherEncodingIsNamedAtTheByteOfThePart)
+{
+    const std::u32string any = U"Grüße café 风机 \U0001D11E ";
+    const std::u32string latin = U"Grüße café ";
+    const auto utf16le = [](const std::u32string& t) { return Utf16(t, false); };
+    const auto utf16be = [](const std::u32string& t) { return Utf16(t, true); };
+    const auto utf32le = [](const std::u32string& t) { return Utf32(t, false); };
+    const std::u32string nul(1, U'\0');
+    const struct {
+        const char* what;
+        std::string (*bytesOf)(const std::u32string&);
+        std::string mark;
+        std::u32string text, fault;
+        bool inSharedTexts;
+        const char* words;  // of the fault, before its byte
+    } cases[] = {
+        {"UTF-16LE, a NUL", utf16le, "\xFF\xFE", any, nul, false, "第"},
+        {"UTF-16LE, a mismatched end tag", utf16le, "\xFF\xFE", any, U"</x>", false, "开始标记与结束标记不匹配，位于第"},
+        {"UTF-16BE without a mark, a mismatched end tag", utf16be, "", any, U"</x>", false, "开始标记与结束标记不匹配，位于第"},
+        {"UTF-32LE, a NUL", utf32le, std::string("\xFF\xFE\0\0", 4), any, nul, false, "第"},
+        {"ISO-8859-1, a mismatched end tag", Latin1, "", latin, U"</x>", false, "开始标记与结束标记不匹配，位于第"},
+        {"shared texts in UTF-16LE, a NUL", utf16le, "\xFF\xFE", any, nul, true, "第"},
+        {"shared texts in UTF-16LE, a mismatched end tag", utf16le, "\xFF\xFE", any, U"</x>", true, "开始标记与结束标记不匹配，位于第"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string declaration = c.bytesOf == Latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" : "";
+        const std::string before = declaration + (c.inSharedTexts ? "<sst xmlns=\"" + MainNamespace + "\"><si><t>"
+                                                                  : "<worksheet xmlns=\"" + MainNamespace
+                                                                        + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>");
+        const std::string after = c.inSharedTexts ? "</t></si></sst>" : "</t></is></c></row></sheetData></worksheet>";
+        const std::u32string part = std::u32string(before.begin(), before.end()) + c.text + c.fault
+                                    + std::u32string(after.begin(), after.end());
+        // Where the parser of the part as UTF-8 stops, in characters: at the NUL, or where it says.
+        std::size_t characters = before.size() + c.text.size();
+        if (c.fault != nul) {
+            const std::string utf8 = Utf8(part);
+            std::string parsed = utf8;
+            pugi::xml_document doc;
+            const pugi::xml_parse_result result = doc.load_buffer_inplace(parsed.data(), parsed.size(), pugi::parse_default, pugi::encoding_utf8);
+            ASSERT_FALSE(result);
+            characters = 0;
+            for (std::size_t at = 0; at < static_cast<std::size_t>(result.offset); ++at)
+                characters += (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80;
+        }
+        const std::size_t byte = c.mark.size() + c.bytesOf(part.substr(0, characters)).size();
+        const std::string bytes = c.mark + c.bytesOf(part);
+        const std::string path = tmp.File("fault.xlsx");
+        WriteZip(path, c.inSharedTexts ? testsupport::WorkbookOfSheetPart(SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), bytes)
+                                       : testsupport::WorkbookOfSheetPart(bytes));
+        const std::string refusal = Refusal(path);
+        EXPECT_EQ(refusal.rfind(DamagedPartPrefix(path, c.inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName), 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(c.words + std::to_string(byte) + "字节"), std::string::npos) << refusal << " at " << byte;
+    }
+}
+
 TEST(XlsxSheetPart, APartInAnEncodingThatIsNotConvertedIsRefused)
 {
     // The parser would take the bytes of these for UTF-8 as they stand.

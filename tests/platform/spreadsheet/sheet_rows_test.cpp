@@ -226,7 +226,7 @@ TEST(ElementRunReader, MarkupTheParserDoesNotKnowIsRefusedInItsWordsWhereverTheT
             ElementRunReader reader(feed, "sheetData", "row", [](std::uint64_t) {});
             while (reader.Next()) {}
             ASSERT_TRUE(reader.Fault());
-            EXPECT_EQ(reader.Fault()->Shown(), platform::spreadsheet::ParserFault(result.status, result.offset).Shown());
+            EXPECT_EQ(reader.Fault()->Words().Shown(), platform::spreadsheet::ParserFault(result.status, result.offset).Shown());
         }
     }
 }
@@ -249,7 +249,7 @@ TEST(ElementRunScanner, ADocumentTypeIsRefusedWhateverItsDeclarationsHold)
             for (std::span<char> run; scanner.Next(run);) runs.emplace_back(run.data(), run.size());
             ASSERT_TRUE(scanner.Fault());
             EXPECT_EQ(scanner.Fault()->at, xml.find("<!DOCTYPE"));
-            EXPECT_EQ(scanner.Fault()->words.Shown(), "第" + std::to_string(xml.find("<!DOCTYPE")) + "字节有文档类型声明，工作簿的部件中不应有");
+            EXPECT_EQ(scanner.Fault()->Words().Shown(), "第" + std::to_string(xml.find("<!DOCTYPE")) + "字节有文档类型声明，工作簿的部件中不应有");
         }
     }
 }

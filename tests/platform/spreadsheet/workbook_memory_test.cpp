@@ -214,6 +214,23 @@ TEST(XlsxWorkbook, AnOrdinaryListIsReadWholeWithoutTheTreeOfItsSheet)
     EXPECT_LT(heap_tally::Peak() - before, kMaxSheetBytes);
 }
 
+// A text of a few megabytes of '=' builds no attribute: read whole, in a sheet and in the shared
+// texts, though a package holds it in a few kilobytes.
+TEST(XlsxWorkbook, ALongTextOfEqualsSignsIsReadWhole)
+{
+    TempFolder tmp;
+    const std::string path = tmp.File("equals.xlsx");
+    const std::string equals(2 << 20, '=');
+    ASSERT_TRUE(testsupport::WritePackage(
+        path, testsupport::WorkbookParts({{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + equals
+                                                         + "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"}},
+                                         "<si><t>" + equals + "</t></si>")));
+    Workbook wb = Workbook::Open(path);
+    const Sheet sheet = wb.ReadSheet(0);
+    EXPECT_EQ(CellText(sheet.At(1, 1)), equals);
+    EXPECT_EQ(CellText(sheet.At(1, 2)), equals);
+}
+
 TEST(Workbook, OnlyTheCellsOfTheAreaAskedForAreKept)
 {
     // Lists of a few kilobytes that name tens of thousands of rows, read as the duty-list import

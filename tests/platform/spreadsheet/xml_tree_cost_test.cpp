@@ -22,6 +22,13 @@ std::string Document(const std::string& item)
     return text + "</root>";
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int k = 0; k < times; ++k) repeated += text;
+    return repeated;
+}
+
 } // namespace
 
 TEST(XmlTreeCost, CoversTheTreePugixmlBuildsAndErrsHighByLittle)
@@ -43,6 +50,7 @@ TEST(XmlTreeCost, CoversTheTreePugixmlBuildsAndErrsHighByLittle)
         // A value that holds what would start a comment: the elements after it are elements.
         R"(<c a="<!--"/><c/><c/><c/><c/><c/><c/><c b="-->"/>)",
         "<t>&#x41;&#10;&#65;</t>",
+        "<t>&#20013;&#25991;&#39118;&#26426;</t>",  // every character past ASCII a reference, as some writers save
     };
     for (const std::string& item : items) {
         SCOPED_TRACE(item);
@@ -91,6 +99,12 @@ TEST(XmlTreeCost, TellsTheFirstCharacterReferenceTheParserDecodesToNoCharacterOf
         {"in a CDATA section", "<t><![CDATA[&#0;]]></t>", ""},
         {"what the parser leaves as text", "<t>&#X0; &#; &#x; &#0 &#xD800 &#x0g; &amp;#0;</t>", ""},
         {"in a tag, where the parser refuses the tag", "<t &#0;/>", ""},
+        {"among many fine ones", "<t>" + Repeated("&#20013;", 200) + "&#55296;</t>", "&#55296;"},
+        {"decimal: a surrogate, past the last character, NUL with leading zeros", "<t>&#57343;&#1114112;&#00000000;</t>",
+         "&#57343;"},
+        {"decimal: past the last character", "<t>&#1114112;</t>", "&#1114112;"},
+        {"decimal: NUL written in more digits than eight bytes hold", "<t>&#000000000;</t>", "&#000000000;"},
+        {"decimal: fine ones of one to seven digits", "<t>&#9;&#32;&#127;&#4096;&#20013;&#65533;&#1114111;&#0000065;</t>", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,5 +120,21 @@ TEST(XmlTreeCost, TellsTheFirstCharacterReferenceTheParserDecodesToNoCharacterOf
             for (std::size_t at = 0; at < text.size(); at += piece) pieces.Add(std::string_view(text).substr(0, at + piece), at);
             EXPECT_EQ(pieces.BadReference(), expected) << piece;
         }
+    }
+}
+
+// Counted at once, an '=' in a text would count as an attribute: a text of '=' of a few megabytes,
+// which a package holds in a few kilobytes, would be refused as though it built a tree of tens of
+// megabytes. Past a few megabytes the count is exact: it errs high by less than that.
+TEST(XmlTreeCost, AnEqualsSignInATextCountsAsNoAttribute)
+{
+    const std::string text = "<t>" + std::string(2 << 20, '=') + "</t><c a=\"=\" b='='/>";
+    XmlTreeCost whole;
+    whole.Add(text, 0);
+    XmlTreeCost pieces;
+    for (std::size_t at = 0; at < text.size(); at += 64 << 10) pieces.Add(std::string_view(text).substr(0, at + (64 << 10)), at);
+    for (const XmlTreeCost* cost : {&whole, &pieces}) {
+        EXPECT_GE(cost->Bytes(), text.size());
+        EXPECT_LT(cost->Bytes(), text.size() + (9 << 20));
     }
 }
