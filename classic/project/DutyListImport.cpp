@@ -126,6 +126,7 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
+    cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     std::size_t start = 0;
     bool quoted = false;
     for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells; ++i) {

@@ -1,5 +1,7 @@
 #include "common/dutylist/DutyListFile.h"
 
+#include <algorithm>
+
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
@@ -55,9 +57,9 @@ bool TextLines::Next(std::string_view& line)
 {
     if (rest_.empty())
         return false;
-    std::size_t end = 0;
-    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
-        ++end;
+    // The line ends at its first CR or LF: the LF looked for first, then a CR before it.
+    const std::size_t newline = std::min(rest_.find('\n'), rest_.size());
+    const std::size_t end = std::min(rest_.substr(0, newline).find('\r'), newline);
     if (end == rest_.size()) {
         line = rest_;
         rest_ = {};

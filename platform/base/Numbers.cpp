@@ -344,6 +344,9 @@ std::string FloatToStr(double value)
 {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    // A whole number of up to 15 digits is its digits, which cells and lists mostly hold.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value)
+        return IntToStr(static_cast<long long>(value));
     const Decimal d = ToDecimal15(value);
     if (d.digits.empty())
         return "0";
