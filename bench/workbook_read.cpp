@@ -91,9 +91,27 @@
 // no byte that is no character reaches an item. The comma-separated imports of 20,000 rows
 // (callgrind, the import function alone, before / after): Norvo4 1,439.72 / 1,440.08 million
 // instructions (+0.03 %), Norvo 202.64 / 202.96 million (+0.16 %).
+//
+// Each import against its floor (BM_ImportAgainstFloor): a list of 10,000 duties written as openpyxl
+// writes it (inline strings, every character past ASCII as "&#NNNNN;") and as comma-separated text
+// in code page 936, imported into an empty project; the floor is the sheet part inflated by libzip
+// and parsed whole by pugixml, or the text file read, decoded and split into cells. Valgrind,
+// instructions an import (the floor in brackets), before / after the imports built an item's
+// display texts when first read, asked the catalogue and the translation once for each distinct
+// text, read each duty cell once and wrote numbers by their shortest digits:
+// - Norvo4 .xlsx 1,246.2 / 642.9 million (183.0): 6.81x / 3.51x;
+// - Norvo4 CSV 653.4 / 140.1 million (45.1): 14.50x / 3.11x;
+// - Norvo .xlsx 831.8 / 622.2 million (180.4): 4.61x / 3.45x;
+// - Norvo CSV 253.4 / 134.2 million (42.3): 5.99x / 3.18x.
+// Of an .xlsx import's instructions the reader takes about 475 million: 2.6 times the floor, for
+// its count of the tree before each run and its building of the cells from the parsed runs.
+#include "classic/app/GlobalData.h"
+#include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/catalogue/DataMgr.h"
+#include "common/lang/MultiLanguage.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
@@ -102,14 +120,20 @@
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -508,6 +532,169 @@ BENCHMARK_CAPTURE(BM_ImportNorvo, column_a_160000_rows, ListFile::ColumnA160000,
 BENCHMARK_CAPTURE(BM_ImportNorvo, csv_600000_lines, ListFile::Lines600000, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, csv_20000_rows, ListFile::MostRowsNorvoCsv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportNorvo, wide_20000_rows, ListFile::WideNorvo, true)->Unit(benchmark::kMillisecond);
+
+// ---- Imports against their floors --------------------------------------------------------------
+//
+// An import cannot cost less than reading its file plainly: the floor of an .xlsx list is its sheet
+// part inflated by libzip and parsed whole by pugixml, that of a comma-separated list the file read,
+// decoded and split into lines and cells. Each case writes a list of 10,000 duties of its program, either as
+// openpyxl writes it (numbers as number cells, texts as inline strings with every character past
+// ASCII as "&#NNNNN;") or as comma-separated text in code page 936, imports it into an empty project
+// with the catalogue and the language the program loads at its start, and reports the processor
+// time of the import and of the floor (the least of the runs, the two run alternately) and their
+// ratio.
+
+enum class ImportingProgram { Norvo4, Norvo };
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The floor of an .xlsx import: the sheet part inflated whole and parsed into a tree; the rows of
+// the tree, or -1 when the part cannot be read.
+[[gnu::noinline]] int InflateAndParseSheet(const std::string& path)
+{
+    int error = 0;
+    zip_t* package = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!package) return -1;
+    const char* name = "xl/worksheets/sheet1.xml";
+    zip_stat_t stat;
+    zip_file_t* part = zip_stat(package, name, 0, &stat) == 0 ? zip_fopen(package, name, 0) : nullptr;
+    std::string bytes(part ? stat.size : 0, '\0');
+    const bool read = part && zip_fread(part, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
+    if (part) zip_fclose(part);
+    zip_discard(package);
+    pugi::xml_document sheet;
+    if (!read || !sheet.load_buffer_inplace(bytes.data(), bytes.size())) return -1;
+    int rows = 0;
+    for (pugi::xml_node row = sheet.child("worksheet").child("sheetData").first_child(); row; row = row.next_sibling()) ++rows;
+    return rows;
+}
+
+// The floor of a comma-separated import: the file read, taken from code page 936 to UTF-8 by the
+// platform's converter, as every reader of such a list must, and split into lines and cells; the
+// cells, or -1 when the file cannot be read.
+[[gnu::noinline]] int ReadAndSplitList(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file < 0 || ::fstat(file, &status) != 0) {
+        if (file >= 0) ::close(file);
+        return -1;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    const bool read = ::read(file, bytes.get(), size) == static_cast<ssize_t>(size);
+    ::close(file);
+    if (!read) return -1;
+    const std::string text = platform::Cp936ToUtf8(std::string_view(bytes.get(), size));
+    std::vector<std::string_view> cells;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos; line.remove_prefix(comma + 1))
+            cells.push_back(line.substr(0, comma));
+        cells.push_back(line);
+    }
+    return static_cast<int>(cells.size());
+}
+
+// The list of 10,000 duties of the program, written once a run: "xlsx" as openpyxl writes it, "csv"
+// as comma-separated text in code page 936.
+const std::string& FloorListPath(ImportingProgram program, bool xlsx)
+{
+    static std::map<std::pair<ImportingProgram, bool>, WrittenApart> written;
+    const bool norvo4 = program == ImportingProgram::Norvo4;
+    const std::string name = std::string(norvo4 ? "openpyxl_norvo4" : "openpyxl_norvo");
+    const std::string path = TempPath(name, xlsx ? ".xlsx" : ".csv");
+    const auto write = [=]() -> std::string {
+        const auto cell = norvo4 ? testsupport::Norvo4ListCell : testsupport::NorvoListCell;
+        const int columns = norvo4 ? 14 : 13;
+        if (xlsx) return testsupport::WritePackage(path, testsupport::InlineTextList(10002, columns, cell)) ? path : std::string();
+        const std::string text = platform::Utf8ToCp936(testsupport::CommaSeparatedList(10002, columns, cell));
+        return platform::WriteFileAtomically(path, text) ? path : std::string();
+    };
+    return written.try_emplace({program, xlsx}, path, write).first->second.Path();
+}
+
+// What each program loads at its start that its import reads: Norvo4's catalogue; Norvo's language
+// (in the collecting mode it starts in), settings and catalogue.
+bool LoadProgram(ImportingProgram program)
+{
+    if (program == ImportingProgram::Norvo4) {
+        static const bool loaded = TheDataMgr().Load(NORVO4_DIR "/");
+        platform::SetProgramFolder(std::filesystem::temp_directory_path().string() + "/");
+        return loaded;
+    }
+    static const bool loaded = [] {
+        platform::SetProgramFolder(NORVO_CLASSIC_DIR "/");
+        CMultiLanguage::Startup(LgRevision::Classic);
+        CMultiLanguage::SetCollectMode(true);
+        CMultiLanguage::GetInstance().LoadConfig(platform::ProgramFolder() + "lib/lg/");
+        classic::TheGlobalData().Load();
+        return classic::TheParaData().OpenBase(platform::ProgramFolder() + "Kestrane.par");
+    }();
+    platform::SetProgramFolder(NORVO_CLASSIC_DIR "/");
+    return loaded;
+}
+
+// One import of the list into an empty project; the items it added.
+int ImportOnce(ImportingProgram program, const std::string& path, bool xlsx, double& seconds)
+{
+    if (program == ImportingProgram::Norvo4) {
+        TheFanSelProject().NewUntitled();
+        const double start = ThreadSeconds();
+        TheFanSelProject().ImportDutyList(path, xlsx);
+        seconds = ThreadSeconds() - start;
+        const int items = TheFanSelProject().GetItemCount();
+        TheFanSelProject().NewUntitled();
+        return items;
+    }
+    classic::FanSelProject project;
+    const double start = ThreadSeconds();
+    project.ImportDutyList(path, xlsx);
+    seconds = ThreadSeconds() - start;
+    return project.Items.Count();
+}
+
+void BM_ImportAgainstFloor(benchmark::State& state, ImportingProgram program, bool xlsx)
+{
+    const std::string& path = FloorListPath(program, xlsx);
+    if (path.empty() || !LoadProgram(program)) {
+        state.SkipWithError("the list cannot be written or the program's data loaded");
+        return;
+    }
+    double importSeconds = 1e9, floorSeconds = 1e9;
+    int items = 0, floorUnits = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        items = ImportOnce(program, path, xlsx, seconds);
+        importSeconds = std::min(importSeconds, seconds);
+        const double start = ThreadSeconds();
+        floorUnits = xlsx ? InflateAndParseSheet(path) : ReadAndSplitList(path);
+        floorSeconds = std::min(floorSeconds, ThreadSeconds() - start);
+    }
+    state.counters["items"] = items;
+    state.counters["floor_units"] = floorUnits;
+    state.counters["import_ms"] = importSeconds * 1e3;
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["ratio"] = importSeconds / floorSeconds;
+}
+
+BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo4_openpyxl_10000_rows, ImportingProgram::Norvo4, true)
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo4_csv_10000_rows, ImportingProgram::Norvo4, false)
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_openpyxl_10000_rows, ImportingProgram::Norvo, true)
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_csv_10000_rows, ImportingProgram::Norvo, false)
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);

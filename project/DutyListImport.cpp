@@ -9,6 +9,9 @@
 #include "project/FanSelProject.h"
 #include "project/WaitMessage.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -45,81 +48,13 @@ const std::string& PressureCell(const std::vector<std::string>& row)
     return row[ColTotalPressure].empty() ? row[ColStaticPressure] : row[ColTotalPressure];
 }
 
-// The flow or pressure values of a cell: one, or two separated by "/"; false for none or more.
-bool ReadDutyValues(const std::string& cell, double& first, double& second)
-{
-    const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
-    if (values.empty() || values.size() > 2)
-        return false;
-    first = platform::LeadingDecimalNumber(values[0]);
-    second = values.size() == 2 ? platform::LeadingDecimalNumber(values[1]) : 0;
-    return true;
-}
-
-// The code of the catalogue's fan type of that use whose name in either language is the text;
-// empty when there is none.
-std::string FindFanTypeCode(const std::string& useCode, const std::string& fanTypeName)
-{
-    CMyList<CMyRecord> types(false);
-    project::SelectRecords(types, catalogue::SlotSelectionEntries, {});
-    for (int i = 0; i < types.Count(); ++i) {
-        const CMyRecord* type = types.Get(i);
-        if (type->GetText("usecode") == useCode &&
-            (type->GetText("cn_name") == fanTypeName || type->GetText("en_name") == fanTypeName))
-            return type->GetText("code");
-    }
-    return {};
-}
-
-// The item of one row, or null when its flow or pressure cannot be read.
-std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row)
-{
-    double flow = 0, flow2 = 0, pressure = 0, pressure2 = 0;
-    if (!ReadDutyValues(row[ColFlow], flow, flow2))
-        return nullptr;
-    const bool staticPressure = row[ColTotalPressure].empty();
-    if (!ReadDutyValues(PressureCell(row), pressure, pressure2))
-        return nullptr;
-
-    auto item = std::make_unique<FanSelItem>();
-    item->number = platform::LeadingDecimalInteger(row[ColNumber]);
-    item->tagNo = row[ColTagNo];
-    item->useCode = Trim(row[ColUse]);
-    item->useName = FanSelItem::FindUseName(item->useCode);
-    item->designFanType = Trim(row[ColFanType]);
-    item->designSeries = Trim(row[ColSeries]);
-    item->designDoubleFan = Trim(row[ColDoubleFan]);
-
-    std::string useCode = FanSelItem::FindUseCode(item->useCode);
-    if (useCode.empty() && item->useCode.empty())
-        useCode = "ptfj";
-    item->fanTypeCode = FindFanTypeCode(useCode, item->designFanType);
-    if (item->fanTypeCode.empty()) {
-        item->useCode.clear();
-        item->designFanType.clear();
-        item->designSeries.clear();
-        item->designDoubleFan.clear();
-        item->useName.clear();
-    }
-
-    item->SetFlow(flow, flow2);
-    item->pressureType = staticPressure ? 1 : 0;
-    item->SetPressure(pressure, pressure2);
-    item->SetFlowUnit(0);
-    item->SetPressureUnit(0);
-    item->designPower = row[ColPower];
-    item->designNoise = row[ColNoise];
-    item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
-    item->remark = row[ColRemark];
-    item->motorType = row[ColMotorType];
-    item->RefreshDisplayMap();
-    return item;
-}
-
-// How a flow or pressure cell reads: whether it gives one or two values (else the row is skipped),
-// and whether each of them is a number above 0. A text reads as its leading number, mostly 0, and
-// the selection finds no fan for a duty of 0 or below: such a cell is named for the user to check.
+// How a flow or pressure cell reads: its values (the leading decimal number of each, 0 for none),
+// whether it gives one or two of them (else the row is skipped), and whether each is a number above
+// 0. A text reads as its leading number, mostly 0, and the selection finds no fan for a duty of 0 or
+// below: such a cell is named for the user to check.
 struct DutyCellReading {
+    double first = 0;
+    double second = 0;
     bool usable = false;
     bool positiveNumbers = false;
 };
@@ -130,17 +65,108 @@ DutyCellReading ReadingOf(const std::string& cell)
     DutyCellReading reading;
     reading.usable = !values.empty() && values.size() <= 2;
     reading.positiveNumbers = reading.usable;
-    for (const std::string& value : values)
-        reading.positiveNumbers = reading.positiveNumbers && dutylist::IsNumberText(value, true)
-                                  && platform::LeadingDecimalNumber(value) > 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = platform::LeadingDecimalNumber(values[i]);
+        if (i == 0)
+            reading.first = value;
+        else if (i == 1)
+            reading.second = value;
+        reading.positiveNumbers = reading.positiveNumbers && value > 0 && dutylist::IsNumberText(values[i], true);
+    }
+    if (!reading.usable)
+        reading.first = reading.second = 0;
     return reading;
 }
 
-// Notes the flow and pressure of a row that are not numbers above 0.
-void NoteDutyToCheck(const std::vector<std::string>& row, int fileRow, dutylist::DutyListSummary& summary)
+// The catalogue's answers for the texts of a list, each looked up once an import: the catalogue
+// does not change while a list is read, and a list repeats its uses and fan types on every row.
+class CatalogueAnswers {
+public:
+    const std::string& UseName(const std::string& text)
+    {
+        return Remembered(useNames_, text, [&] { return FanSelItem::FindUseName(text); });
+    }
+    const std::string& UseCode(const std::string& text)
+    {
+        return Remembered(useCodes_, text, [&] { return FanSelItem::FindUseCode(text); });
+    }
+    // The code of the catalogue's fan type of that use whose name in either language is the text;
+    // empty when there is none.
+    const std::string& FanTypeCode(const std::string& useCode, const std::string& fanTypeName)
+    {
+        return Remembered(fanTypeCodes_, useCode + '\0' + fanTypeName, [&] { return FindFanTypeCode(useCode, fanTypeName); });
+    }
+
+private:
+    static const std::string& Remembered(std::map<std::string, std::string>& answers, const std::string& key,
+                                         const std::function<std::string()>& lookUp)
+    {
+        auto found = answers.find(key);
+        if (found == answers.end())
+            found = answers.emplace(key, lookUp()).first;
+        return found->second;
+    }
+
+    static std::string FindFanTypeCode(const std::string& useCode, const std::string& fanTypeName)
+    {
+        CMyList<CMyRecord> types(false);
+        project::SelectRecords(types, catalogue::SlotSelectionEntries, {});
+        for (int i = 0; i < types.Count(); ++i) {
+            const CMyRecord* type = types.Get(i);
+            if (type->GetText("usecode") == useCode &&
+                (type->GetText("cn_name") == fanTypeName || type->GetText("en_name") == fanTypeName))
+                return type->GetText("code");
+        }
+        return {};
+    }
+
+    std::map<std::string, std::string> useNames_, useCodes_, fanTypeCodes_;
+};
+
+// The item of one row, whose flow and pressure read usable.
+std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row, const DutyCellReading& flow,
+                                        const DutyCellReading& pressure, CatalogueAnswers& catalogue)
 {
-    const DutyCellReading flow = ReadingOf(row[ColFlow]);
-    const DutyCellReading pressure = ReadingOf(PressureCell(row));
+    auto item = std::make_unique<FanSelItem>();
+    item->number = platform::LeadingDecimalInteger(row[ColNumber]);
+    item->tagNo = row[ColTagNo];
+    item->useCode = Trim(row[ColUse]);
+    item->useName = catalogue.UseName(item->useCode);
+    item->designFanType = Trim(row[ColFanType]);
+    item->designSeries = Trim(row[ColSeries]);
+    item->designDoubleFan = Trim(row[ColDoubleFan]);
+
+    std::string useCode = catalogue.UseCode(item->useCode);
+    if (useCode.empty() && item->useCode.empty())
+        useCode = "ptfj";
+    item->fanTypeCode = catalogue.FanTypeCode(useCode, item->designFanType);
+    if (item->fanTypeCode.empty()) {
+        item->useCode.clear();
+        item->designFanType.clear();
+        item->designSeries.clear();
+        item->designDoubleFan.clear();
+        item->useName.clear();
+    }
+
+    item->SetFlow(flow.first, flow.second);
+    item->pressureType = row[ColTotalPressure].empty() ? 1 : 0;
+    item->SetPressure(pressure.first, pressure.second);
+    item->SetFlowUnit(0);
+    item->SetPressureUnit(0);
+    item->designPower = row[ColPower];
+    item->designNoise = row[ColNoise];
+    item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
+    item->remark = row[ColRemark];
+    item->motorType = row[ColMotorType];
+    // The list builds the texts it shows when it shows the item.
+    item->RefreshDisplayMapWhenRead();
+    return item;
+}
+
+// Notes the flow and pressure of a row that are not numbers above 0.
+void NoteDutyToCheck(const DutyCellReading& flow, const DutyCellReading& pressure, int fileRow,
+                     dutylist::DutyListSummary& summary)
+{
     const bool skipped = !flow.usable || !pressure.usable;
     if (!flow.positiveNumbers)
         summary.notes.push_back({fileRow, dutylist::DutyField::Flow, skipped});
@@ -153,6 +179,7 @@ void NoteDutyToCheck(const std::vector<std::string>& row, int fileRow, dutylist:
 std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
+    cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     bool quoted = false;
     std::size_t cellStart = 0;
     for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
@@ -227,13 +254,16 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     DutyListRows rows;
     if (fromExcel ? !ReadDutyListExcel(path, rows) : !ReadDutyListText(path, rows))
         return summary;
+    CatalogueAnswers catalogue;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wait->SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
+        wait->SetText(dutylist::ProcessingText(i + 1));
         if (rows[i][ColNumber].empty())
             break;
-        NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
-        if (std::unique_ptr<FanSelItem> item = ItemFromRow(rows[i])) {
-            items.Add(item.release());
+        const DutyCellReading flow = ReadingOf(rows[i][ColFlow]);
+        const DutyCellReading pressure = ReadingOf(PressureCell(rows[i]));
+        NoteDutyToCheck(flow, pressure, dutylist::FileRowOfListRow(i), summary);
+        if (flow.usable && pressure.usable) {
+            items.Add(ItemFromRow(rows[i], flow, pressure, catalogue).release());
             ++summary.imported;
         }
         // The item holds what it takes of the row's texts: a list of long texts is held once.

@@ -9,6 +9,7 @@
 // (product line, inner mode, language) from the installed project settings.
 #include "common/MyList.h"
 #include "platform/base/ByteStream.h"
+#include "project/ItemDisplayMap.h"
 #include "project/SerieName.h"
 #include "selection/Calresultunit.h"
 
@@ -43,7 +44,7 @@ public:
     std::string designDoubleFan;
     std::string useName;
     std::string useCode = "ptfj";
-    CMyMap<std::string, std::string> displayMap;
+    ItemDisplayMap displayMap{*this};
     CMyList<SerieName> series{true};
     double flow = 6000;
     double pressure = 800;
@@ -192,6 +193,9 @@ public:
     int GetMotorPoles() const;
 
     void RefreshDisplayMap();
+    // As RefreshDisplayMap, but the map is built when it is first read. An item with a chosen
+    // candidate is built at once: building its power text sets its speed ratio.
+    void RefreshDisplayMapWhenRead();
     void SetDisplayValue(const std::string& key, const std::string& value);
 
 private:

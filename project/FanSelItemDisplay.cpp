@@ -228,6 +228,16 @@ void FanSelItem::RefreshDisplayMap()
     set("Remark", remark);
 }
 
+void FanSelItem::RefreshDisplayMapWhenRead()
+{
+    if (HasSelectedResult()) {
+        RefreshDisplayMap();
+        return;
+    }
+    displayMap.Clear();
+    displayMap.PutOffBuild();
+}
+
 void FanSelItem::SetDisplayValue(const std::string& key, const std::string& value)
 {
     displayMap.Add(key, value);

@@ -107,6 +107,6 @@ void FanSelProject::TakeOver(const std::string& path, std::unique_ptr<project::P
     fileName = path;
     recoveryWarningShown_ = false;
     // The display texts show the display units of the header just read.
-    items.ForEach([](FanSelItem* item) { item->RefreshDisplayMap(); });
+    items.ForEach([](FanSelItem* item) { item->RefreshDisplayMapWhenRead(); });
     ShowInvalidLimits(*this);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace classic {
 
@@ -63,20 +64,20 @@ std::int32_t LeadingWholeNumber(const std::string& cell)
                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string CategoryOf(const std::string& text, const std::vector<std::string>& categories)
+std::string CategoryOf(const std::string& text, const ShownDutyListNames& names)
 {
-    for (const std::string& name : categories)
-        if (LgText("TQuickEnter *", name) == text)
+    for (const auto& [shown, name] : names.categories)
+        if (shown == text)
             return name;
     return {};
 }
 
-std::string FanUseOf(const std::string& text, const std::vector<std::string>& keys)
+std::string FanUseOf(const std::string& text, const ShownDutyListNames& names)
 {
-    for (const std::string& key : keys)
-        if (CMultiLanguage::GetInstance().TranslateByGroupName("fantype", key, key) == text)
+    for (const auto& [shown, key] : names.fanUses)
+        if (shown == text)
             return key;
-    return keys.empty() ? NewItemFanUse() : keys.front();
+    return names.fanUses.empty() ? NewItemFanUse() : names.fanUses.front().second;
 }
 
 // Closes the wait window however the import ends.
@@ -114,9 +115,18 @@ DutyListNames CurrentDutyListNames()
     return names;
 }
 
+ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
+{
+    for (const std::string& name : names.categories)
+        categories.emplace_back(LgText("TQuickEnter *", name), name);
+    for (const std::string& key : names.fanUseKeys)
+        fanUses.emplace_back(CMultiLanguage::GetInstance().TranslateByGroupName("fantype", key, key), key);
+}
+
 std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
+    cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     std::size_t start = 0;
     bool quoted = false;
     for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells; ++i) {
@@ -186,7 +196,7 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
     return rows;
 }
 
-std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names)
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names)
 {
     const auto cell = [&row](int i) -> const std::string& {
         static const std::string empty;
@@ -196,7 +206,7 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     item->Index = LeadingWholeNumber(cell(0));
     item->EquipmentNo = cell(1);
     item->RecommendedType = cell(2);
-    item->Category = CategoryOf(cell(2), names.categories);
+    item->Category = CategoryOf(cell(2), names);
     item->Flow = LeadingWholeNumber(cell(3));
     if (!cell(4).empty()) {
         item->Pressure = LeadingWholeNumber(cell(4));
@@ -210,7 +220,7 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNa
     item->MotorBrand = cell(8);
     item->MotorSpec = cell(9);
     item->Count = cell(10).empty() ? 1 : LeadingWholeNumber(cell(10));
-    item->FanUse = FanUseOf(cell(11), names.fanUseKeys);
+    item->FanUse = FanUseOf(cell(11), names);
     item->Remark = cell(12);
     item->AllSeries = true;
     item->AllSubSeries = true;
@@ -238,14 +248,17 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
 {
     ProgressScope wait(progress);
     const std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
-    const DutyListNames names = CurrentDutyListNames();
+    // Translated at the first row, as the rows' own look-ups would be.
+    std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wait.SetText(platform::Sprintf("Processing(No.%d)......", static_cast<int>(i + 1)));
+        wait.SetText(dutylist::ProcessingText(i + 1));
         if (rows[i][0].empty())
             break;
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
-        Items.Add(ItemFromDutyRow(rows[i], names).release());
+        if (!names)
+            names.emplace(CurrentDutyListNames());
+        Items.Add(ItemFromDutyRow(rows[i], *names).release());
         ++summary.imported;
         Modified = true;
     }

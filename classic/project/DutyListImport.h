@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace classic {
@@ -39,6 +40,14 @@ struct DutyListNames {
 // The categories of the loaded catalogue and the settings' fan uses.
 DutyListNames CurrentDutyListNames();
 
+// The names as a list shows them, each translated once for a whole import: a category's name in
+// the group "TQuickEnter *", a fan use's in the group "fantype", each with its untranslated name.
+struct ShownDutyListNames {
+    ShownDutyListNames(const DutyListNames& names);
+    std::vector<std::pair<std::string, std::string>> categories; // shown, untranslated
+    std::vector<std::pair<std::string, std::string>> fanUses;
+};
+
 // One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
 // cell in double quotes may hold commas and blanks ("" inside it is one quote). The first
 // `maxCells` cells.
@@ -58,7 +67,7 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 // A new item from one row (cell 0 must not be empty): the row's identity, duty and texts, the
 // category whose translated name is cell 2, the fan use whose translated name is cell 11 (else the
 // first), every series ticked, and the duty also in m3/h and Pa.
-std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const DutyListNames& names);
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names);
 // Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
 // or one with decimals) whose whole part, which the item takes, is above 0; `fileRow` is the row's
 // place in the file or sheet.

@@ -1,5 +1,7 @@
 #include "common/dutylist/DutyListFile.h"
 
+#include <algorithm>
+
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
@@ -101,8 +103,10 @@ bool TextLines::Next(std::string_view& line)
 {
     if (rest_.empty())
         return false;
-    const std::size_t end = rest_.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
+    // The line ends at its first CR or LF: the LF looked for first, then a CR before it.
+    const std::size_t newline = std::min(rest_.find('\n'), rest_.size());
+    const std::size_t end = std::min(rest_.substr(0, newline).find('\r'), newline);
+    if (end == rest_.size()) {
         line = rest_;
         rest_ = {};
         return true;

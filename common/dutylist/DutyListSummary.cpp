@@ -30,6 +30,11 @@ std::string NoteLine(const DutyRowNote& note, const std::function<std::string(co
 
 int FileRowOfListRow(std::size_t index) { return static_cast<int>(index) + HeaderRows + 1; }
 
+std::string ProcessingText(std::size_t number)
+{
+    return "Processing(No." + platform::IntToStr(static_cast<long long>(number)) + ")......";
+}
+
 bool IsNumberText(std::string_view text, bool allowExponent)
 {
     // Decimal digits only: the C conversion alone would also take hexadecimal numbers and "inf".

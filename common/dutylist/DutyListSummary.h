@@ -28,6 +28,9 @@ struct DutyListSummary {
 // A duty list has two header rows: the list's row at `index` (0-based) is this row of the file.
 int FileRowOfListRow(std::size_t index);
 
+// The wait text while the list's row `number` (from 1) becomes an item: "Processing(No.7)......".
+std::string ProcessingText(std::size_t number);
+
 // True when the text, blanks around it aside, is one finite decimal number: an optional sign and
 // digits with at most one decimal point, followed by an exponent only where `allowExponent` is set.
 bool IsNumberText(std::string_view text, bool allowExponent);

@@ -55,7 +55,9 @@ std::string COLEExcel::ReadCell(std::int32_t x, std::int32_t y) const
     while (end > 0 && IsBlankOrControl(text[end - 1])) --end;
     std::size_t begin = 0;
     while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-    return text.substr(begin, end - begin);
+    text.erase(end);
+    text.erase(0, begin);
+    return text;
 }
 
 std::string COLEExcel::GetCellValue(std::int32_t x, std::int32_t y)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct Decimal {
 };
 
 // The value taken to 15 significant digits, trailing zeros dropped.
+//
+// The shortest digits that read back as the value come first, as they cost a fraction of digits to
+// a set precision. When they are 15 or fewer they are the 15-digit rounding itself: a normal value
+// lies within half a unit of its last binary place of them, far less than half a step of the
+// fifteenth decimal digit, so no other 15-digit decimal is nearer. Longer ones are rounded to 15
+// digits.
 Decimal ToDecimal15(double value)
 {
     Decimal d;
@@ -58,8 +65,13 @@ Decimal ToDecimal15(double value)
     if (value == 0.0)
         return d;
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-    std::string_view s(buffer, static_cast<std::size_t>(end - buffer)); // d.dddddddddddddde[+-]xx
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    // More than 15 digits and the point before the exponent; below the normal range the binary
+    // places are too few for the shortest digits to be the 15-digit ones.
+    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find('e') > 16 ||
+        value < std::numeric_limits<double>::min())
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+    std::string_view s(buffer, static_cast<std::size_t>(end - buffer)); // d[.ddd]e[+-]xx
     const std::size_t e = s.find('e');
     for (char c : s.substr(0, e))
         if (c != '.')
@@ -184,8 +196,36 @@ int CAtoi(std::string_view text)
     return static_cast<int>(CAtol(text)); // atoi truncates like the original's 32-bit int
 }
 
+namespace {
+
+// A plain decimal: an optional minus, digits, and a point with digits after it or none.
+bool IsPlainDecimal(std::string_view text)
+{
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t intDigits = text.find_first_not_of("0123456789", at);
+    if (intDigits == at)
+        return false;
+    if (intDigits == std::string_view::npos)
+        return true;
+    if (text[intDigits] != '.' || intDigits + 1 == text.size())
+        return false;
+    return text.find_first_not_of("0123456789", intDigits + 1) == std::string_view::npos;
+}
+
+} // namespace
+
 double CStrtod(std::string_view text, std::size_t* used)
 {
+    // Both conversions round correctly, so a plain decimal, which is what cells and lists mostly
+    // hold, reads the same without the copy and the locale the C library needs.
+    if (IsPlainDecimal(text)) {
+        double value = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) {
+            if (used)
+                *used = text.size();
+            return value;
+        }
+    }
     const std::string copy(text); // strtod needs a terminator
     char* end = nullptr;
     const double value = strtod_l(copy.c_str(), &end, CLocale());
@@ -304,6 +344,9 @@ std::string FloatToStr(double value)
 {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    // A whole number of up to 15 digits is its digits, which cells and lists mostly hold.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value)
+        return IntToStr(static_cast<long long>(value));
     const Decimal d = ToDecimal15(value);
     if (d.digits.empty())
         return "0";

@@ -225,7 +225,8 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
     if (!area_.Holds(row, column)) return;
     const std::uint64_t key = Key(row, column);
-    const auto it = cells_.lower_bound(key);
+    // A sheet lists its cells in order: a cell past the last one goes to the end without a search.
+    const auto it = cells_.empty() || cells_.rbegin()->first < key ? cells_.end() : cells_.lower_bound(key);
     const bool present = it != cells_.end() && it->first == key;
     if (cell.kind == CellKind::Empty) {
         if (present) {

@@ -203,6 +203,46 @@ TEST_F(DutyListImportTest, EveryFormatGivesTheSameItemsAfterTheExistingOnes)
     }
 }
 
+// An import leaves the texts the list shows for its items to be built when they are first read. The
+// saved file, a page's change of one text and a project read back then hold what building every
+// item's texts at once gives, whether the list came as a workbook or as text.
+TEST_F(DutyListImportTest, TheTextsAnItemShowsAreBuiltWhenFirstReadAsAnImmediateBuildGivesThem)
+{
+    const auto cell = testsupport::Norvo4ListCell;
+    const std::string xlsx = folder.File("openpyxl.xlsx");
+    ASSERT_TRUE(testsupport::WritePackage(xlsx, testsupport::InlineTextList(42, 14, cell)));
+    const std::string csv = folder.WriteCp936("list.csv", testsupport::CommaSeparatedList(42, 14, cell));
+    std::vector<std::string> savedByFormat;
+    for (const auto& [path, fromExcel] : {std::pair{xlsx, true}, std::pair{csv, false}}) {
+        SCOPED_TRACE(path);
+        Project().NewUntitled();
+        Project().createTime = 0; // the two files differ in nothing else
+        Project().ImportDutyList(path, fromExcel);
+        ASSERT_EQ(Project().GetItemCount(), 40);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(Project().items.Get(i)->displayMap.BuildPutOff()) << i;
+
+        FanSelItem& edited = *Project().items.Get(5);
+        edited.SetDisplayValue("Flow", "edited");
+        EXPECT_EQ(edited.displayMap.Count(), 22);
+        EXPECT_EQ(edited.displayMap.Get("No"), "PF-6");
+        const std::string saved = Project().FileBytes();
+        for (int i = 0; i < 40; ++i)
+            EXPECT_FALSE(Project().items.Get(i)->displayMap.BuildPutOff()) << i;
+        Project().items.ForEach([](FanSelItem* item) { item->RefreshDisplayMap(); });
+        edited.SetDisplayValue("Flow", "edited");
+        EXPECT_EQ(Project().FileBytes(), saved);
+        savedByFormat.push_back(saved);
+
+        const std::string file = folder.Write("list.prj", saved);
+        ASSERT_TRUE(Project().ReadFromFile(file));
+        EXPECT_TRUE(Project().items.Get(5)->displayMap.BuildPutOff());
+        EXPECT_EQ(Project().items.Get(5)->displayMap.Get("Flow"), Project().items.Get(5)->GetFlowText());
+        EXPECT_EQ(Project().items.Get(5)->displayMap.Get("FanType"), Project().items.Get(5)->GetFanTypeName());
+    }
+    EXPECT_EQ(savedByFormat[0], savedByFormat[1]);
+}
+
 // The text reader's own rules: cells cut at commas outside quotes (either quote mark), quote marks
 // kept; a row shorter than the header read with empty cells; lines of any length; the first blank
 // line ends the list; a UTF-8 file marked as such read as UTF-8.

@@ -192,6 +192,70 @@ inline std::vector<PackagePart> SpreadsheetList(int rows, int columns, const std
                          "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\"/>");
 }
 
+// The text with every character past ASCII written as a decimal character reference ("风" as
+// "&#39118;"), as some writers escape what they write.
+inline std::string WithCharacterReferences(const std::string& utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += utf8[i++];
+            continue;
+        }
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        std::uint32_t code = lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out += "&#" + std::to_string(code) + ";";
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+// Whether the text is a decimal number as a writer of numbers puts it ("12", "5.5").
+inline bool IsPlainDecimal(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return point == std::string::npos ? digits(text) : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
+// A list as openpyxl writes it: one sheet "风机清单" of `rows` rows and `columns` columns, the text of
+// each cell given by `cell(row, column)` (an empty text leaves the cell out). Decimal numbers become
+// number cells, all other texts inline strings whose characters past ASCII are character references.
+inline std::vector<PackagePart> InlineTextList(int rows, int columns, const std::function<std::string(int, int)>& cell)
+{
+    std::string sheetData;
+    for (int row = 1; row <= rows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\">";
+        for (int column = 1; column <= columns; ++column) {
+            const std::string text = cell(row, column);
+            if (text.empty()) continue;
+            const std::string ref = ColumnLetters(column) + r;
+            if (IsPlainDecimal(text))
+                sheetData += "<c r=\"" + ref + "\" t=\"n\"><v>" + text + "</v></c>";
+            else
+                sheetData += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + WithCharacterReferences(text) + "</t></is></c>";
+        }
+        sheetData += "</row>";
+    }
+    return WorkbookParts({{"风机清单", sheetData}});
+}
+
+// The same list as comma-separated UTF-8 text, one line a row ended by CR LF.
+inline std::string CommaSeparatedList(int rows, int columns, const std::function<std::string(int, int)>& cell)
+{
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) text += (column > 1 ? "," : "") + cell(row, column);
+        text += "\r\n";
+    }
+    return text;
+}
+
 // Two header rows, then `rows` rows that hold only "1" in column A (and in columns F and G, the
 // flow and pressure of Norvo4's lists, when `withDuty`), without cell references: a few kilobytes
 // of file for hundreds of thousands of rows.

@@ -3,7 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <locale.h>
+#include <cstdlib>
+#include <string>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace platform;
 
@@ -38,9 +47,44 @@ TEST(FloatToStr, GivesTheGeneralNumberText)
     const Case cases[] = {
         {250000.0 * 4, "1000000"}, {0.1 + 0.2, "0.3"}, {1250.0, "1250"}, {-3.5, "-3.5"},
         {0.0, "0"}, {1e-6, "1E-6"}, {1.5e20, "1.5E20"}, {0.001, "0.001"}, {123456789012345.0, "123456789012345"},
+        {5e-324, "4.94065645841247E-324"}, {1e15, "1E15"}, {999999999999999.4, "999999999999999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
+}
+
+// The general number text takes the value to 15 significant digits: what rounding to 15 digits
+// gives (two distinct 15-digit decimals never read back as one normal value), for whole numbers, short decimals, values whose shortest digits are longer, ties of the
+// 16th digit and both ends of the range, and for values of every size drawn at random.
+TEST(FloatToStr, ReadsBackAsTheValueRoundedToFifteenDigits)
+{
+    const auto rounded15 = [](double value) {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+        double back = 0;
+        std::from_chars(buffer, end, back);
+        return back;
+    };
+    const auto readBack = [](const std::string& text) {
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        return back;
+    };
+    std::vector<double> values = {6000, 5.5, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1.005, 12.25, 1499.5, 999999999999999.0,
+                                  999999999999999.4, 100000000000000.5, 1e15, 1e15 + 2, 1e16, 123456789012345.6,
+                                  0.000123456789012345678, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                  -4.35, -1e-5, 0.30000000000000004, 2.675, 1e23};
+    std::mt19937_64 random(82);
+    for (int k = 0; k < 20000; ++k) {
+        std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isnormal(value)) values.push_back(value);
+        const double digits = static_cast<double>(random() % 100000000000000000ULL);
+        values.push_back(digits / std::pow(10.0, static_cast<double>(random() % 20)));
+    }
+    for (const double value : values)
+        EXPECT_EQ(readBack(FloatToStr(value)), rounded15(value)) << FloatToStr(value);
 }
 
 TEST(CRules, ParseLikeTheCLibrary)
@@ -62,6 +106,29 @@ TEST(CRules, ParseLikeTheCLibrary)
     EXPECT_TRUE(TryParseInt("1250", i));
     EXPECT_EQ(i, 1250);
     EXPECT_FALSE(TryParseInt("12.5", i));
+}
+
+// Plain decimals take a shorter way than other texts; both read what the C library reads.
+TEST(CRules, PlainDecimalsParseAsTheCLibraryParsesThem)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::vector<std::string> texts = {"6000", "5.5", "-0", "0.1", "-12.25", "007", "1.", ".5", "+3", " 4", "1e3", "0x10",
+                                      "1.2.3", "-", "", "3000/1500", "2.675", "179769313486231570" + std::string(292, '0'),
+                                      "0." + std::string(400, '0') + "1", "123456789012345678901234567890"};
+    std::mt19937_64 random(82);
+    for (int k = 0; k < 5000; ++k) {
+        std::string text = std::to_string(random() % 100000000000000000ULL);
+        text.insert(text.size() - std::min<std::size_t>(text.size() - 1, random() % 18), random() % 2 ? "." : "");
+        texts.push_back(random() % 3 ? text : "-" + text);
+    }
+    for (const std::string& text : texts) {
+        char* end = nullptr;
+        const double expected = strtod_l(text.c_str(), &end, c);
+        std::size_t used = 0;
+        EXPECT_EQ(CStrtod(text, &used), expected) << text;
+        EXPECT_EQ(used, static_cast<std::size_t>(end - text.c_str())) << text;
+    }
+    freelocale(c);
 }
 
 TEST(CRules, FormatLikeTheCLibrary)
