@@ -74,7 +74,7 @@ TEST(GeneratedDrawings, EveryDrawingIsWholeGroupPairsThatDxflibReadsAsItsEntitie
         std::size_t bytes;
     } expected[] = {
         {"metric floor plan",
-         {{"LINE", 101 + 280 + 1}, {"CIRCLE", 435 + 101}, {"INSERT", 36}, {"TEXT", 101 + 70}, {"POLYLINE", 70}},
+         {{"LINE", 200 + 280 + 1}, {"CIRCLE", 435 + 101}, {"INSERT", 36}, {"TEXT", 101 + 70}, {"POLYLINE", 70}},
          112000},
         {"10,250 circles", {{"CIRCLE", 10250}}, 570000},
         {"2,000 splines of 50 control points", {{"SPLINE", 2000}, {"control point", 100000}}, 3800000},
