@@ -6,7 +6,38 @@
 //
 // Counters: file_MB; peak_MiB, the process's peak resident memory while the drawing is read, and
 // base_MiB, what it held before (the application, what earlier cases left). Each read starts with
-// the freed memory given back to the system, as in a program just started.
+// the freed memory given back to the system, as in a program just started. dxflib_ms and vs_dxflib
+// set an open against dxflib alone reading the same file (see Open).
+//
+// The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
+// read by the reader that expands every insert, dash, curve and text while it reads. Instructions of
+// one open, the process's first (valgrind --tool=callgrind --toggle-collect='cadimage::Drawing::Load*'
+// bench_cad_open --benchmark_filter=<case> --benchmark_min_time=0; the bare parse toggles
+// 'DL_Dxf::in*' on BM_BareDxflibParse), and CPU and peak of a run on the loaded build machine:
+//   drawing                         file      instructions   dxflib alone   ratio   CPU, peak
+//   sample outline drawing          25 KB     59.64 M        -              -       4.2 ms, 25 MiB
+//   10,000 lines                    1.4 MB    627.4 M        528.3 M        1.19    144 ms, 36 MiB
+//   200,000 lines                   28 MB     12,586 M       10,637 M       1.18    3.3 s, 207 MiB
+//   mixed drawing, 100,000 entities 14.5 MB   11,918 M       6,650 M        1.79    3.1-5.3 s, 236 MiB
+//   metric floor plan               118 KB    opens: 234-341 ms, 41-56 MiB (dxflib alone 5 ms)
+//   10,250 circles                  0.53 MB   refused, "needs more than 72 MB", after 0.66-0.84 s, 95 MiB
+//   2,000 splines of 50 points      3.7 MB    refused, "needs more than 39 MB", after 0.5-0.75 s, 66 MiB
+//   one-line block in 150 x 150     419 B     refused, "more than 11676 inserts", after 38-122 ms
+// Crafted (CPU of the one open, peak):
+//   pattern hatch 30 x 30, shifted          2.4 KB    opens, 4.6 ms
+//   fine hatch 100 x 100, shifted           13.8 KB   opens, 82 ms, 32 MiB
+//   text 100 x 100, shifted                 13.7 KB   opens, 36 ms
+//   90,000 solids, shifted                  134 KB    opens, 0.65-0.75 s, 104 MiB
+//   one text 1,000,000 times                2.1 MB    refused (memory) after 0.4-0.5 s, 82 MiB
+//   hidden line, 1 MB layer name, 2 M cells 2 MB      opens after 170 s of CPU
+//   1 MB block name                         2 MB      opens, 43-53 ms
+//   MTEXT of 1 M characters, 1 unit wide    1 MB      opens, 0.6-0.7 s, 80 MiB
+//   the same padded to 16 MB                16 MB     opens, 0.74-0.86 s, 98 MiB
+//   8 levels of 10 x 10 arrays              1.1 KB    refused (inserts) after 48-176 ms
+//   the earlier rounds' shapes              -         refused or opened within 0.6 s each
+// Refusals cost at least a pass over the file: a plain drawing cut short before its end is refused
+// once scanned, 200,000 lines (28 MB) after 0.72 s and 1.5 million (215 MB) after 4.6 s at a peak of
+// 640 MiB (BM_RefuseCutShort).
 //
 // Figures (the 8-core build machine, RelWithDebInfo, other builds running now and then):
 //   drawing                                  before (8 MB file, 16 MB memory)   now
@@ -38,7 +69,8 @@
 //                200,000           12,557 M              12,511 M (-0.4%) 2.8 s, 203 MiB (before 194)
 //   largest plain drawing (1 M lines, 143 MB)            opens: 16 s CPU, peak 642 MiB
 //   largest file of hidden lines                         refused (memory), peak 717 MiB (before 1042)
-// Drawings made to cost much (the sizes they were found at; before: minutes or gigabytes):
+// Drawings made to cost much (the sizes they were found at; before: minutes or gigabytes; all but
+// the hatch of many loops are cases of BM_OpenCrafted now):
 //   1.2 KB gap-only linetype in 5,000 cells   before 39-48 s      refused (work) after 65 ms CPU
 //   3 KB items announced, none following      before 17-48 s      opens in 0.2-0.6 ms
 //   65 KB polyline inserted at scale 1e308    before 138 s        refused (range) after 13 ms
@@ -53,12 +85,16 @@
 #include "bench/support/DrawingFiles.h"
 #include "bench/support/ProcessStatus.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -66,6 +102,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -87,7 +124,6 @@ using bench::Block;
 using dxftest::Line;
 using dxftest::Num;
 using dxftest::P;
-using dxftest::WrittenLine;
 
 std::string Insert(const std::string& block, int columns, int rows)
 {
@@ -115,20 +151,54 @@ void ResetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void Open(benchmark::State& state, const std::string& path, bool mustOpen)
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The CPU time of dxflib alone reading the file into an adapter that keeps nothing: the least any
+// reader over it can take. The best of three.
+double BareParseSeconds(const std::string& path)
+{
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+        DL_CreationAdapter nothing;
+        DL_Dxf dxf;
+        const double start = ThreadSeconds();
+        dxf.in(path, &nothing);
+        const double took = ThreadSeconds() - start;
+        best = i == 0 ? took : std::min(best, took);
+    }
+    return best;
+}
+
+// Counters: file_MB, peak_MiB and base_MiB (see above); dxflib_ms, the CPU time of a bare dxflib
+// parse of the same file, and vs_dxflib, that of an open over it; opened, 1 or 0 (with `mustOpen`
+// unset). dxflib stops at a line longer than its buffer, so files of long values parse short.
+void Open(benchmark::State& state, const std::string& path, std::optional<bool> mustOpen,
+          const std::string& label = {})
 {
     App();
     long peak = 0;
     long base = 0;
+    double loadSeconds = 0;
+    bool opened = false;
+    std::string reason;
     for (auto _ : state) {
         state.PauseTiming();
         ResetPeakMemory();
         base = bench::StatusKiB("VmRSS:");
         state.ResumeTiming();
+        const double start = ThreadSeconds();
         platform::UserText error;
         auto d = cadimage::Drawing::Load(path, {}, error);
-        if (static_cast<bool>(d) != mustOpen) {
-            state.SkipWithError((mustOpen ? "did not open: " + error.Shown() : std::string("opened")).c_str());
+        loadSeconds += ThreadSeconds() - start;
+        opened = static_cast<bool>(d);
+        reason = error.Shown();
+        if (mustOpen && opened != *mustOpen) {
+            state.SkipWithError((*mustOpen ? "did not open: " + error.Shown() : std::string("opened")).c_str());
             return;
         }
         benchmark::DoNotOptimize(d);
@@ -139,6 +209,18 @@ void Open(benchmark::State& state, const std::string& path, bool mustOpen)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     state.counters["base_MiB"] = static_cast<double>(base) / 1024.0;
+    if (!mustOpen) {
+        state.counters["opened"] = opened ? 1 : 0;
+        state.SetLabel(opened ? label : label + " - refused: " + reason);
+    }
+    const double bare = BareParseSeconds(path);
+    state.counters["dxflib_ms"] = bare * 1e3;
+    if (opened && bare > 0)
+        state.counters["vs_dxflib"] = loadSeconds / static_cast<double>(state.iterations()) / bare;
+}
+void Open(benchmark::State& state, const std::string& path, bool mustOpen)
+{
+    Open(state, path, std::optional<bool>(mustOpen));
 }
 
 // What the library allows the drawing of this text.
@@ -156,16 +238,9 @@ void BM_OpenSampleDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSampleDrawing)->Unit(benchmark::kMillisecond);
 
-std::string WrittenLines(int n)
-{
-    std::string entities;
-    entities.reserve(static_cast<std::size_t>(n) * 140);
-    for (int i = 0; i < n; ++i)
-        entities += WrittenLine(i);
-    return Drawing("", "", entities);
-}
+std::string WrittenLines(int n) { return dxftest::Lines(n); }
 
-// A plain drawing of n lines; 200,000 of them make a 26 MB file.
+// A plain drawing of n lines; 200,000 of them make a 28 MB file.
 void BM_OpenLines(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -173,6 +248,48 @@ void BM_OpenLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_OpenLines)->Arg(1000)->Arg(10000)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A mixed drawing of n entities as a CAD program writes a plant drawing: inserts, hatches,
+// dimensions, MTEXT, texts, splines on eight layers (100,000 make 14.5 MB).
+void BM_OpenMixed(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Open(state, WriteDrawing("mixed" + std::to_string(n) + ".dxf", dxftest::MixedDrawing(n)), true);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_OpenMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The ordinary drawings of the tests (GeneratedDrawings.h), by their index there; whether each
+// opens is a counter, as some did not.
+void BM_OpenOrdinary(benchmark::State& state)
+{
+    const dxftest::GeneratedDrawing drawing = dxftest::OrdinaryDrawings().at(static_cast<std::size_t>(state.range(0)));
+    Open(state, WriteDrawing("ordinary.dxf", drawing.text()), std::nullopt, drawing.name);
+}
+BENCHMARK(BM_OpenOrdinary)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The crafted drawings of the tests: each opens or is refused, and how fast.
+void BM_OpenCrafted(benchmark::State& state)
+{
+    const dxftest::GeneratedDrawing drawing = dxftest::CraftedDrawings().at(static_cast<std::size_t>(state.range(0)));
+    Open(state, WriteDrawing("crafted.dxf", drawing.text()), std::nullopt, drawing.name);
+}
+BENCHMARK(BM_OpenCrafted)->DenseRange(0, 24)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// dxflib alone reading the same files, for the instructions a bare parse takes (callgrind).
+void BM_BareDxflibParse(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(1));
+    const std::string path = state.range(0) == 0
+                                 ? WriteDrawing("bare-lines" + std::to_string(n) + ".dxf", WrittenLines(n))
+                                 : WriteDrawing("bare-mixed" + std::to_string(n) + ".dxf", dxftest::MixedDrawing(n));
+    for (auto _ : state) {
+        DL_CreationAdapter nothing;
+        DL_Dxf dxf;
+        benchmark::DoNotOptimize(dxf.in(path, &nothing));
+    }
+}
+BENCHMARK(BM_BareDxflibParse)->Args({0, 10000})->Args({0, 200000})->Args({1, 100000})->Unit(benchmark::kMillisecond);
 
 // The largest plain drawing that opens, near its memory bound, and one a little larger.
 constexpr int kLargestLines = 1000000;
@@ -188,6 +305,16 @@ void BM_FailPastTheLargestPlainDrawing(benchmark::State& state)
     Open(state, WriteDrawing("lines-past.dxf", WrittenLines(kLargestLines * 3 / 2)), false);
 }
 BENCHMARK(BM_FailPastTheLargestPlainDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A plain drawing of n lines cut short before its end: refused once the whole file was scanned,
+// the most a refusal costs (what the library's memory of its last refused file saves each retry).
+void BM_RefuseCutShort(benchmark::State& state)
+{
+    std::string text = WrittenLines(static_cast<int>(state.range(0)));
+    text.resize(text.size() - 6);  // without "0\nEOF\n"
+    Open(state, WriteDrawing("cut-short.dxf", text), false);
+}
+BENCHMARK(BM_RefuseCutShort)->Arg(200000)->Arg(1500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The largest drawings each bound lets through, and the same a little larger.
 std::string HiddenVisits(long visits)
@@ -255,93 +382,13 @@ void BM_FailPastTheMemoryBound(benchmark::State& state)
 }
 BENCHMARK(BM_FailPastTheMemoryBound)->Unit(benchmark::kMillisecond);
 
-// Small drawings made to take minutes or gigabytes, at the sizes they were found at: each opens or
-// is refused by its reason at once.
-std::string Linetype(const std::string& name, const std::string& dashes)
-{
-    return P(0, "TABLE") + P(2, "LTYPE") + P(0, "LTYPE") + P(2, name) + P(70, "0") + P(3, name) + P(72, "65") + dashes +
-           P(0, "ENDTAB");
-}
-
-// 1.2 KB: lines whose linetype is only gaps, in a block inserted 5,000 times.
-void BM_HostileGapOnlyLinetype(benchmark::State& state)
-{
-    std::string lines;
-    for (int i = 0; i < 10; ++i)
-        lines += Line("0", 0, i, 39.9, i, P(6, "GAPS"));
-    const std::string text =
-        Drawing(Linetype("GAPS", P(73, "2") + P(40, "0.002") + P(49, "-0.001") + P(49, "-0.001")), Block("G", lines),
-                Insert("G", 50, 100));
-    Open(state, WriteDrawing("gaps.dxf", text), false);
-}
-BENCHMARK(BM_HostileGapOnlyLinetype)->Unit(benchmark::kMillisecond);
-
-// 3 KB: 50 splines of paper space, 100 leaders or 50 light polylines announcing a million items
-// with none following; they open without them.
-void BM_HostileAnnouncedItems(benchmark::State& state)
-{
-    std::string entities;
-    for (int i = 0; i < 100; ++i) {
-        if (state.range(0) == 0 && i < 50)
-            entities += P(0, "SPLINE") + P(67, "1") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") +
-                        P(73, "1000000") + P(74, "1000000");
-        else if (state.range(0) == 1)
-            entities += P(0, "LEADER") + P(8, "0") + P(71, "1") + P(76, "1000000") + P(10, "0") + P(20, "0");
-        else if (state.range(0) == 2 && i < 50)
-            entities += P(0, "LWPOLYLINE") + P(8, "0") + P(90, "1000000") + P(70, "0") + P(10, "0") + P(20, "0") +
-                        P(10, std::to_string(i + 1)) + P(20, "2");
-    }
-    Open(state, WriteDrawing("announced.dxf", Drawing("", "", entities + Line("0", 0, 0, 1, 1))), true);
-}
-BENCHMARK(BM_HostileAnnouncedItems)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-// 65 KB: a block's polyline inserted at a scale of 1e308, a hundred times.
-void BM_HostileHugeScale(benchmark::State& state)
-{
-    std::string polyline = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "5000") + P(70, "0");
-    for (int i = 0; i < 5000; ++i)
-        polyline += P(10, std::to_string(i % 7 + 2)) + P(20, std::to_string(i % 5 + 2));
-    std::string inserts;
-    for (int i = 0; i < 100; ++i)
-        inserts += P(0, "INSERT") + P(8, "0") + P(2, "P") + P(10, "0") + P(20, "0") + P(41, "1e308") + P(42, "1e308");
-    Open(state, WriteDrawing("huge-scale.dxf", Drawing("", Block("P", polyline), inserts)), false);
-}
-BENCHMARK(BM_HostileHugeScale)->Unit(benchmark::kMillisecond);
-
-// 4.3 MB and 8.5 MB: one hatch of many polyline loops, each vertex bulged to a half circle.
+// Small drawings made to take minutes or gigabytes are among the crafted drawings above; the hatch
+// of many bulged loops also at the sizes it was found at, 4.3 MB and 8.5 MB.
 void BM_HostileHatchLoops(benchmark::State& state)
 {
-    const long loops = state.range(0);
-    std::string hatch = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
-                        P(71, "0") + P(91, std::to_string(loops));
-    hatch.reserve(static_cast<std::size_t>(loops) * 130);
-    for (long i = 0; i < loops; ++i) {
-        hatch += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
-        for (int k = 0; k < 4; ++k)
-            hatch += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
-        hatch += P(97, "0");
-    }
-    hatch += P(75, "0") + P(76, "1") + P(98, "0");
-    Open(state, WriteDrawing("hatch-loops.dxf", Drawing("", "", hatch)), false);
+    Open(state, WriteDrawing("hatch-loops.dxf", dxftest::HatchOfManyLoops(static_cast<int>(state.range(0)))), false);
 }
 BENCHMARK(BM_HostileHatchLoops)->Arg(33000)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// 276 bytes: 90,000 inserted solids.
-void BM_HostileInsertedSolids(benchmark::State& state)
-{
-    const std::string solid = P(0, "SOLID") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, "1") + P(21, "0") +
-                              P(12, "0") + P(22, "1") + P(13, "1") + P(23, "1");
-    Open(state, WriteDrawing("solids.dxf", Drawing("", Block("S", solid), Insert("S", 300, 300))), false);
-}
-BENCHMARK(BM_HostileInsertedSolids)->Unit(benchmark::kMillisecond);
-
-// Coordinates past the range of a float (1e39) and near the largest double (1e308).
-void BM_HostileFarCoordinates(benchmark::State& state)
-{
-    const double far = state.range(0) == 0 ? 1e39 : 1e308;
-    Open(state, WriteDrawing("far.dxf", Drawing("", "", Line("0", -far, 0, far, 1))), false);
-}
-BENCHMARK(BM_HostileFarCoordinates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A file nearly as large as the library reads: `record` repeated after the tables and a first line.
 std::string WriteLargestFile(const std::string& name, const std::string& tables, const std::string& record)

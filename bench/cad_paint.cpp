@@ -25,10 +25,29 @@
 // --toggle-collect='cadimage::Drawing::Draw*'), stable whatever else the machine does:
 //   sample outline drawing, fitted                 10.59 M       10.54 M
 //   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
+//
+// The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
+// painted from primitives expanded at read time (--benchmark_min_time=0: one paint):
+//   drawing                          instructions   CPU of a paint   peak of the process
+//   sample outline drawing, fitted   10.53 M        1.0 ms           31 MiB
+//   10,000 lines, fitted             21.39 M        3.5 ms           36 MiB
+//   200,000 lines, fitted            432.4 M        77 ms            225 MiB
+//   mixed, 100,000 entities, fitted  1,322.8 M      404 ms           264 MiB
+//   the same at 1000 times           -              61 ms
+//   metric floor plan, fitted / 1000 times          87 ms / 3.5 ms
+// Crafted, fitted / at 1000 times (those that open):
+//   pattern hatch 30 x 30, shifted                  5.5 s / 0.8 ms
+//   fine hatch 100 x 100, shifted                   16.8 s / 7 ms
+//   text 100 x 100, shifted                         37.9 s / 1.9 s
+//   90,000 solids, shifted                          19.5 s / 0.9 ms
+//   MTEXT of 1 M characters, 1 unit wide            1.9 ms / 3.9 ms
+// paint_peak_MiB is how far a paint raised the process's peak past what it held with the drawing read.
 #include "platform/cad/DxfDrawing.h"
 
 #include "bench/support/DrawingFiles.h"
+#include "bench/support/ProcessStatus.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -36,7 +55,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +82,6 @@ using bench::Block;
 using dxftest::Line;
 using dxftest::Num;
 using dxftest::P;
-using dxftest::WrittenLine;
 
 constexpr int kViewWidth = 1600;
 constexpr int kViewHeight = 1000;
@@ -102,12 +123,20 @@ void Paint(benchmark::State& state, const std::string& path, double zoom = 1, st
     QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     const QRectF target = Target(*drawing, zoom, at);
     picture.fill(Qt::white);  // its memory is in place before the clock runs
+    // The peak starts afresh from what the process holds with the drawing read.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = bench::StatusKiB("VmRSS:");
     for (auto _ : state) {
         picture.fill(Qt::white);
         QPainter painter(&picture);
         drawing->Draw(painter, target);
     }
     state.counters["primitives"] = static_cast<double>(drawing->Primitives().size());
+    // The process's peak while it painted, and how much painting raised it past what it held.
+    const long peak = bench::StatusKiB("VmHWM:");
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["paint_peak_MiB"] = static_cast<double>(peak - base) / 1024.0;
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities)
@@ -139,16 +168,46 @@ void BM_PaintSampleDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_PaintSampleDrawing)->Unit(benchmark::kMillisecond);
 
-std::string TenThousandLines()
-{
-    std::string entities;
-    for (int i = 0; i < 10000; ++i)
-        entities += WrittenLine(i);
-    return WriteDrawing("lines10000.dxf", Drawing("", entities));
-}
+std::string TenThousandLines() { return WriteDrawing("lines10000.dxf", dxftest::Lines(10000)); }
 
 void BM_PaintTenThousandLines(benchmark::State& state) { Paint(state, TenThousandLines()); }
 BENCHMARK(BM_PaintTenThousandLines)->Unit(benchmark::kMillisecond);
+
+// 200,000 lines fitted: most are under a pixel.
+void BM_PaintLines(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Paint(state, WriteDrawing("lines" + std::to_string(n) + ".dxf", dxftest::Lines(n)));
+}
+BENCHMARK(BM_PaintLines)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The mixed drawing of 100,000 entities fitted (GeneratedDrawings.h).
+void BM_PaintMixed(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Paint(state, WriteDrawing("mixed" + std::to_string(n) + ".dxf", dxftest::MixedDrawing(n)));
+}
+BENCHMARK(BM_PaintMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The ordinary and the crafted drawings of the tests, by their index there, fitted and at Drawlo's
+// zoom limit (1000 times the fit) about the middle; a drawing that is not opened is skipped.
+void PaintGenerated(benchmark::State& state, const dxftest::GeneratedDrawing& drawing)
+{
+    state.SetLabel(drawing.name);
+    Paint(state, WriteDrawing("generated.dxf", drawing.text()), state.range(1) == 0 ? 1 : 1000);
+}
+void BM_PaintOrdinary(benchmark::State& state)
+{
+    PaintGenerated(state, dxftest::OrdinaryDrawings().at(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_PaintOrdinary)->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PaintCrafted(benchmark::State& state)
+{
+    PaintGenerated(state, dxftest::CraftedDrawings().at(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(BM_PaintCrafted)->ArgsProduct({benchmark::CreateDenseRange(0, 24, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same lines zoomed in 1000 times about the middle: most lie outside the view, the few inside
 // run far past it.

@@ -72,7 +72,7 @@ bool MeasureExtents(const std::vector<Primitive>& primitives, QRectF& extents)
 } // namespace
 
 std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings,
-                                       platform::UserText& error)
+                                       platform::UserText& error, const std::atomic<bool>* stop)
 {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, kMaxDrawingFileBytes)) {
@@ -103,10 +103,11 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         break;
     }
     ScannedDxf scanned;
-    if (!ScanAsciiDxf(bytes, scanned, error))
+    if (!ScanAsciiDxf(bytes, scanned, error, stop))
         return nullptr;
     // What the drawing may cost follows from what its file holds.
     DrawingBudget budget(bytes.size(), scanned.recordCount);
+    budget.StopWhen(stop);
     std::string().swap(bytes);
 
     // While the model is read, the checked copy is read from and the reader holds the items of one

@@ -2,6 +2,9 @@
 // The drawing file the library refused last, and why. The programs open a drawing again at once
 // when it fails (Drawlo and Norvo three times, Norvo4's drawing tool five): a file refused after
 // reading it whole is refused again at once while it stays as it was, without reading it again.
+// However the reader reads, a refusal costs at least one pass over the file (a 215 MB drawing cut
+// short: 4.6 s of CPU, 640 MiB at its peak), which each retry would pay again. The memory lasts as
+// long as the process: a program started again reads the file once, as any open does.
 #include "platform/base/UserText.h"
 
 #include <cstdint>
