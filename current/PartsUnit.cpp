@@ -52,6 +52,14 @@ void SetRadioChecked(QRadioButton* radio, bool checked)
     radio->setAutoExclusive(true);
 }
 
+// A motor name in its row's narrow field: read from its start, as a name is read, where setting the
+// text alone would scroll the field to the name's end.
+void ShowMotorName(QLineEdit* edit, const std::string& name)
+{
+    edit->setText(QString::fromStdString(name));
+    edit->setCursorPosition(0);
+}
+
 void SetTag(QWidget* control, CPartNode* node)
 {
     control->setProperty("Tag", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(node)));
@@ -279,7 +287,7 @@ void TPartsUnit::BuildMotorControls(const ChoicePath& path)
                 combo->addItem(QString::fromStdString(spec->name));
                 if ((chosen && spec->code == path[2]) || (!chosen && s == 0)) {
                     combo->setCurrentIndex(s);
-                    edit->setText(QString::fromStdString(spec->value));
+                    ShowMotorName(edit, spec->value);
                 }
             }
             comboHandlers_[comboIndex] = true;
@@ -367,7 +375,7 @@ void TPartsUnit::SpecComboChange(TMyComboBox* sender)
     if (brand) {
         const CPartNode* spec = brand->children.Get(sender->currentIndex());
         if (spec && brand->valueEdit)
-            static_cast<QLineEdit*>(brand->valueEdit)->setText(QString::fromStdString(spec->value));
+            ShowMotorName(static_cast<QLineEdit*>(brand->valueEdit), spec->value);
     }
     StoreMotorChoice();
     workbench_.RefreshMotorCells(item);

@@ -606,7 +606,10 @@ void TPrjUnit::cbbHz2Change(TMyComboBox* sender)
                 return;
             }
         }
+        // The list shows what an item holds: a cleared item's row loses its model and motor, as
+        // after a duty edit that clears the selection.
         item->ClearResults();
+        item->RefreshDisplayMap();
     }
 }
 

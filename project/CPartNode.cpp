@@ -142,8 +142,9 @@ void CPartNode::BuildSpecs(FanSelItem& item)
                 continue;
             const double power = row->GetDouble("Power");
             // The required power of a direct-driven fan is its series' single-precision rating: a
-            // motor of that rating is large enough.
-            if (catalogue::StoredOrder(power, required) < 0)
+            // motor of that rating is large enough. A power worked out at the duty (a roof fan's)
+            // needs a motor at least as large as it.
+            if (!catalogue::Covers(power, required))
                 continue;
             if (power < best.power)
                 best = {power, row->GetText("specs"), row->GetText("MotorName")};

@@ -26,12 +26,10 @@ public:
 
     // The first standard power (slot 29, look-up order) not below power; 0 when none or no param file.
     double NextStandardPower(double power) const;
-    // Whether a standard power serves a motor of `power`: a power read from a single-precision field
-    // (an axial row's motor power) is served by the standard power of its own value.
-    static bool StandardPowerServes(double standard, double power)
-    {
-        return catalogue::StoredOrder(standard, power) >= 0;
-    }
+    // Whether a standard power serves a motor of `power`: at least as large. A power worked out from
+    // a duty is compared as it is; a power read from a single-precision field (an axial row's motor
+    // power) is served by the standard power of its own value.
+    static bool StandardPowerServes(double standard, double power) { return catalogue::Covers(standard, power); }
     // The pole count of a category's band (slot 17) holding the rounded speed; 2 when none.
     int GetPoleBySpeed(std::string_view category, double speed) const;
     // Fields base1, base2, ... into out until the first zero; the number read. At most

@@ -4,7 +4,8 @@
 // is 2.2000000476837158, while the same 2.2 kW of a double field, a standard power or a typed duty
 // is 2.2000000000000002. Where a value of the first kind meets one of the second in a comparison,
 // both are taken at the precision the catalogue stores them, so that equal catalogue numbers are
-// equal and a motor as large as a fan's rating is as large as it.
+// equal and a motor as large as a fan's rating is as large as it. A computed number (a power a fan
+// needs at its duty) is no stored number: it is compared as it is.
 #include <compare>
 #include <limits>
 
@@ -23,5 +24,20 @@ constexpr float AsStored(double value)
 
 // The order of two numbers at single precision; a NaN is unordered.
 constexpr std::partial_ordering StoredOrder(double a, double b) { return AsStored(a) <=> AsStored(b); }
+
+// Whether single precision holds a number exactly. Every number read from a single-precision field
+// does; a computed one all but never does (a need of 2.2000000527 kW does not).
+constexpr bool HeldAtSinglePrecision(double value) { return static_cast<double>(AsStored(value)) == value; }
+
+// Whether a number of a double field (a standard power, a motor's power) is at least a need. A need
+// single precision holds is a single-precision field's number, such as a fan's rated motor power,
+// and is compared at that precision: a rating of 2.2 kW is met by 2.2 kW. Any other need is
+// compared as it is: 2.2000000527 kW is not met by 2.2 kW.
+constexpr bool Covers(double available, double need)
+{
+    if (HeldAtSinglePrecision(need))
+        return StoredOrder(available, need) >= 0;
+    return available >= need;
+}
 
 } // namespace catalogue

@@ -243,6 +243,23 @@ TEST_F(PartTreeTest, TheMotorOfAFansRatingIsOfferedFirstAndChosen)
         EXPECT_EQ(item.motorSpecs, std::string("S") + c.rating);
         EXPECT_EQ(item.GetMotorPower(), rating);
     }
+
+    // A roof fan needs the power worked out at its duty with the safety factor, no stored number: a
+    // need a hair over 2.2 kW is not met by the 2.2 kW motor.
+    FanSelItem roof;
+    CResultRecord candidate;
+    candidate.kind = 4;
+    candidate.SetText(0, "KR-30");
+    candidate.SetText(2, "2");
+    candidate.SetText(3, "0102");
+    candidate.values[11] = 2.2000000527;
+    roof.results.AddCopy(candidate);
+    roof.selectedIndex = 0;
+    CPartNode root;
+    root.BuildOptions(roof, roof.GetSelectedResult());
+    EXPECT_EQ(Shape(root), "(0)[ptdj(0)[VORK(0)[S3=M3 S4=M4]]]");
+    roof.SetMotor("ptdj", "VORK");
+    EXPECT_EQ(roof.GetMotorPower(), 3);
 }
 
 TEST_F(PartTreeTest, DumpWritesEveryNodeChildrenLastFirst)

@@ -174,6 +174,36 @@ TEST(DataMgr, APowerReadInSinglePrecisionIsItsOwnStandardPower)
     }
 }
 
+// A need worked out from a duty is compared as it is: the first standard power at least the need,
+// however little the need is over a standard power. Only a need single precision holds (a rating
+// read from a single-precision field) is met by the standard power of its own value.
+TEST(DataMgr, ANeedGetsTheFirstStandardPowerAtLeastIt)
+{
+    TempFolder dir;
+    dir.Write("Kestrane.param.para",
+              TableBytes(TableSpec{}) +
+                  TableBytes(OneColumn("StdPower", CT_DOUBLE, {N(1.5), N(2.2), N(3), N(4), N(5.5), N(7.5)})));
+    DataMgr mgr;
+    ASSERT_TRUE(mgr.Load(dir.Dir()));
+    const struct {
+        const char* what;
+        double need, power;
+    } cases[] = {
+        {"a standard power", 2.2, 2.2},
+        {"a single-precision 2.2 widened", static_cast<float>(2.2), 2.2},
+        {"the next double above 2.2", std::nextafter(2.2, 3.0), 3},
+        {"4 + 2e-7", 4 + 2e-7, 5.5},
+        {"KT4-72 No4.5's need at 4500 m3/h and 1095.3853607 Pa", 2.2000000527, 3},
+        {"a whole standard power", 3, 3},
+        {"the next double above 3", std::nextafter(3.0, 4.0), 4},
+        {"just below a standard power", std::nextafter(5.5, 0.0), 5.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mgr.NextStandardPower(c.need), c.power);
+    }
+}
+
 TEST(DataMgr, NumberedFields)
 {
     TableSpec t;

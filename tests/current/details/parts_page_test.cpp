@@ -9,7 +9,9 @@
 #include "tests/support/FormKeys.h"
 #include "tests/support/ScopedTable.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTreeWidgetItem>
@@ -219,6 +221,63 @@ TEST_F(PartsPageTest, MotorChosenByPartBrandAndVariantWithReusedControls)
     EXPECT_EQ(Captions(VisibleRadios(page, area)), (std::vector<std::string>{"普通电机", "双速电机"}));
     EXPECT_FALSE(page.pnl1->isVisible());
     EXPECT_EQ(page.combosInUse, 0);
+}
+
+// A motor name is wider than its row's field ("YE3-100L1-4" in 60 pixels): the field shows its
+// start, as the page lays the rows out and after another variant is picked.
+TEST_F(PartsPageTest, AMotorNameWiderThanItsFieldShowsItsStart)
+{
+    AddItem();
+    TDgvUnit& unit = OpenOnProject();
+    TPartsUnit& page = ShowOnPartsPage(unit);
+    // The first characters of the name as a field of the same place and look shows them alone.
+    const auto showsItsStart = [&](QLineEdit* field) {
+        const QString start = field->text().left(3);
+        QLineEdit alone(field->parentWidget());
+        alone.setFrame(field->hasFrame());
+        alone.setReadOnly(true);
+        alone.setEnabled(field->isEnabled());
+        alone.setGeometry(field->geometry());
+        alone.setText(start);
+        // The next character's edge may reach into the last pixel of the third.
+        const int width = field->fontMetrics().horizontalAdvance(start) - 2;
+        const QImage shown = field->grab().toImage();
+        const QImage expected = alone.grab().toImage();
+        return shown.copy(0, 0, width, shown.height()) == expected.copy(0, 0, width, expected.height());
+    };
+    const auto wider = [](const QLineEdit* field) {
+        return field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width();
+    };
+    int longNames = 0;
+    for (int i = 0; i < page.editsInUse; ++i) {
+        QLineEdit* field = page.editPool[static_cast<std::size_t>(i)];
+        if (!wider(field))
+            continue;
+        SCOPED_TRACE(field->text().toStdString());
+        EXPECT_TRUE(showsItsStart(field));
+        ++longNames;
+    }
+    EXPECT_GE(longNames, 1) << "a name the field shows whole tells nothing";
+
+    // Variants of the chosen brand picked from its list, up to one of a long name.
+    int chosen = 0;
+    while (chosen < page.combosInUse && !page.comboPool[static_cast<std::size_t>(chosen)]->isEnabled())
+        ++chosen;
+    ASSERT_LT(chosen, page.combosInUse);
+    TMyComboBox* combo = page.comboPool[static_cast<std::size_t>(chosen)];
+    QLineEdit* field = page.editPool[static_cast<std::size_t>(chosen)];
+    const int shown = combo->currentIndex();
+    for (int k = 0; k < combo->count(); ++k) {
+        if (k == shown)
+            continue;
+        combo->setCurrentIndex(k);
+        emit combo->activated(k);
+        if (wider(field))
+            break;
+    }
+    SCOPED_TRACE(field->text().toStdString());
+    ASSERT_TRUE(wider(field)) << "no variant of a long name";
+    EXPECT_TRUE(showsItsStart(field));
 }
 
 TEST_F(PartsPageTest, WithoutMustHavesTheRootTicksAndUnticksEveryAccessory)

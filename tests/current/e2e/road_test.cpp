@@ -227,6 +227,19 @@ protected:
         controls_test::Click(List().CellWidget(row), List().CellRect(col, row).center());
     }
     void ShowPage(WorkbenchPage page) { Click(Workbench().btnSheet[static_cast<std::size_t>(page)]); }
+    // The list row of the item's candidate of a series and model number ("KT4-72", "6.3"); the row
+    // count when none is listed.
+    int CandidateRow(const FanSelItem& item, const std::string& series, const std::string& number)
+    {
+        int row = 2;
+        while (row < List().RowCount()) {
+            const CResultRecord& c = *item.results.GetItem(List().RowNumber(row));
+            if (c.Text(0) == series && c.Text(2) == number)
+                break;
+            ++row;
+        }
+        return row;
+    }
 
     // ---- The fan-type tree ----------------------------------------------------------------------
 
@@ -863,13 +876,7 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
     // KT4-72 No6.3 at 12000 m3/h and 900 Pa needs 3.85 kW at its shaft, 4.62 kW with the series'
     // factor: its drives carry 5.5 kW, as much as each of them requires or more.
     const FanSelItem& item = Workbench().workItem;
-    int row = 2;
-    const auto isNo63 = [&](int r) {
-        const CResultRecord& c = *item.results.GetItem(List().RowNumber(r));
-        return c.Text(0) == "KT4-72" && c.Text(2) == "6.3";
-    };
-    while (row < List().RowCount() && !isNo63(row))
-        ++row;
+    const int row = CandidateRow(item, "KT4-72", "6.3");
     ASSERT_LT(row, List().RowCount());
     ClickRow(row);
     EXPECT_EQ(item.GetSelectedResult()->values[47], 5.5);
@@ -888,6 +895,28 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
         EXPECT_EQ(platform::CAtof(Cell(listed[static_cast<std::size_t>(i)], "电机功率")), 5.5);
         EXPECT_LE(drive.values[51], drive.values[1]);
     }
+}
+
+// A need a hair over a standard power: KT4-72 No4.5 at 4500 m3/h and 1095.3853607 Pa needs
+// 2.2000000527 kW with its series' factor. It gets 3 kW, the first standard power at least its need:
+// in the list's 推荐功率, in the candidate, and in the item's motor after a click on its row.
+TEST_F(Norvo4RoadTest, ANeedAHairOverAStandardPowerGetsTheNextOne)
+{
+    Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    SelectDuty(BeltDriven, "4500", "1095.3853607");
+    ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+    const FanSelItem& item = Workbench().workItem;
+    const int row = CandidateRow(item, "KT4-72", "4.5");
+    ASSERT_LT(row, List().RowCount());
+    const CResultRecord& c = *item.results.GetItem(List().RowNumber(row));
+    EXPECT_NEAR(c.values[10], 2.2000000527, 1e-10);
+    EXPECT_GT(c.values[10], 2.2);
+    EXPECT_EQ(c.values[47], 3);
+    const std::string shown = Cell(ListRows()[static_cast<std::size_t>(row - 2)], "推荐功率");
+    EXPECT_EQ(shown.substr(0, shown.find('/')), "3") << shown;
+    ClickRow(row);
+    EXPECT_EQ(item.GetMotorPower(), 3) << item.motorSpecs;
 }
 
 // The direct-driven fans as a new user meets them: the project data as they come but for the
@@ -998,6 +1027,75 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
             motorless.insert(rows.Get(i)->GetText("Series") + " " + rows.Get(i)->GetText("ModelName") + " " +
                              platform::IntToStr(rows.Get(i)->GetInt("Frequency")));
     EXPECT_EQ(reached, motorless);
+}
+
+// A new supply frequency as a user meets it: direct-driven items on either side of a belt-driven
+// one, applied at 50 Hz; 工程参数, the single-phase supply set to 60 Hz, "是", "下一步". The direct-driven
+// items lost their fans to the new frequency, and their rows say so: no model, no motor, no power.
+// The belt-driven item keeps its fan and its row. The list is what the project shows once saved
+// and opened again.
+TEST_F(Norvo4RoadTest, AFrequencyChangeEmptiesTheRowsOfTheItemsItClears)
+{
+    TMainUnit& window = Start("ImageButton1");
+    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, 0);
+    const auto apply = [&](const TypeChoice& choice, const QString& flow, const QString& pressure) {
+        SelectDuty(choice, flow, pressure);
+        ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
+        const int count = TheFanSelProject().GetItemCount();
+        dialogs->answers = {platform::IDYES}; // a fan whose outlet velocity is out of range is applied too
+        Click(Workbench().btn4);
+        dialogs->answers.clear();
+        ASSERT_EQ(TheFanSelProject().GetItemCount(), count + 1) << dialogs->Transcript();
+    };
+    apply(DirectDriven, "4000", "600");
+    apply(BeltDriven, "6000", "600");
+    apply(DirectDriven, "3000", "670");
+    const Rows before = ListRows();
+    ASSERT_EQ(before.size(), 3u);
+    // The cells a chosen fan fills, and what they show without one.
+    const std::map<std::string, std::string> emptied{
+        {"风机型号", ""}, {"转速", "0"}, {"噪声", ""}, {"功率/极数", ""}, {"选定功率/极数", ""}};
+    for (const auto& row : before)
+        for (const auto& [heading, cleared] : emptied)
+            ASSERT_NE(Cell(row, heading), cleared) << heading;
+
+    Click(Button(&window, "btnPrj"));
+    ASSERT_TRUE(PrjUnit->isVisible());
+    dialogs->shown.clear();
+    dialogs->answers = {platform::IDYES};
+    PrjUnit->cbbHz2->setCurrentIndex(1);
+    Click(Button(PrjUnit, "ImageButton5"));
+    EXPECT_EQ(dialogs->Transcript(), "默认频率发生变化，会导致部分风机选型结果无效，是否继续？|警告\n");
+    ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, 1);
+    const Rows after = ListRows();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1], before[1]) << "the belt-driven item keeps its fan";
+    EXPECT_TRUE(TheFanSelProject().items.Get(1)->HasSelectedResult());
+    const std::vector<std::string> headers = Headers();
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(TheFanSelProject().items.Get(static_cast<int>(i))->HasSelectedResult());
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            const auto heading = std::find_if(emptied.begin(), emptied.end(), [&](const auto& entry) {
+                return headers[c].rfind(entry.first, 0) == 0;
+            });
+            EXPECT_EQ(after[i][c], heading != emptied.end() ? heading->second : before[i][c]) << headers[c];
+        }
+    }
+
+    // Saved and opened again: the same rows.
+    const std::string saved = folder.Path() + "60Hz.qnz";
+    dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
+    Click(Button(&window, "btnSave"));
+    ASSERT_TRUE(fs::exists(fs::u8path(saved))) << dialogs->Transcript();
+    dialogs->answers = {platform::IDNO};
+    Click(Button(&window, "newprj"));
+    dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
+    Click(Button(&window, "btnopen"));
+    ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
+    Click(Button(PrjUnit, "ImageButton5"));
+    EXPECT_EQ(ListRows(), after);
 }
 
 // After a report run drew its own charts, reading the curve page off at a pixel gives the same

@@ -166,11 +166,15 @@ TEST_F(KindsSelectionTest, RoofVariantsAndRecalculation)
     // KR-30-560 crosses at about 6020 (6 poles) and 6550 (4 poles).
     EXPECT_EQ(roofs[1]->Text(1), "KR-30-560");
     EXPECT_EQ(roofs[1]->Text(2), "6");
-    for (CResultRecord* c : roofs) {
+    // The power each needs with the safety factor, and the first standard power at least that.
+    const double needs[] = {1.00836, 0.94858}, motors[] = {1.1, 1.1};
+    for (std::size_t i = 0; i < roofs.size(); ++i) {
+        CResultRecord* c = roofs[i];
         const double q = c->values[1];
         EXPECT_GT(q, 6000);
         EXPECT_EQ(c->values[42], 6000);
-        EXPECT_EQ(c->values[12], TheDataMgr().NextStandardPower(c->values[11]));
+        EXPECT_NEAR(c->values[11], needs[i], 5e-5);
+        EXPECT_EQ(c->values[12], motors[i]);
         EXPECT_EQ(c->values[40], c->values[30]);
         ASSERT_TRUE(RecalcRoofResult(c->texts, c->values, q, 1.2, -1));
         for (int slot : {1, 2, 8, 9, 10, 11, 12, 30, 40, 41})
