@@ -107,7 +107,7 @@ void Paint(benchmark::State& state, const std::string& path, double zoom = 1, st
         QPainter painter(&picture);
         drawing->Draw(painter, target);
     }
-    state.counters["primitives"] = static_cast<double>(drawing->Primitives().size());
+    state.counters["visits"] = static_cast<double>(drawing->LastPaintVisits());
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities)

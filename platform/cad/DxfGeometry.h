@@ -20,6 +20,9 @@ int ArcSegments(double sweep);
 // clockwise); the first point is left out when `skipFirst`.
 void AppendArc(std::vector<QPointF>& pts, QPointF c, double r, double a1, double sweep, bool skipFirst);
 
+// The arc of a polyline segment from p1 to p2 with a bulge: false for a straight segment.
+bool BulgeArc(QPointF p1, QPointF p2, double bulge, QPointF& centre, double& radius, double& start, double& sweep);
+
 // One polyline segment with a bulge (tan of a quarter of the included angle; positive turns left).
 void AppendBulge(std::vector<QPointF>& pts, QPointF p1, QPointF p2, double bulge);
 
