@@ -6,12 +6,11 @@
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfPainter.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QTextItem>
 
 #include <gtest/gtest.h>
 
@@ -25,141 +24,19 @@ using cadimage::Primitive;
 
 namespace {
 
-// Everything a paint hands over, in device pixels.
-struct Handed {
-    int calls = 0;       // draw calls of any kind
-    int areas = 0;       // filled paths, polygons and rectangles
-    int lines = 0;       // polylines and lines
-    int dots = 0;        // points
-    int texts = 0;       // text items drawn as text (glyph runs)
-    long points = 0;     // coordinates in all of them
-    QRectF reach;        // the box of every coordinate
-
-    void Take(QPointF p)
-    {
-        ++points;
-        if (points == 1)
-            reach = QRectF(p, p);
-        reach.setLeft(std::min(reach.left(), p.x()));
-        reach.setRight(std::max(reach.right(), p.x()));
-        reach.setTop(std::min(reach.top(), p.y()));
-        reach.setBottom(std::max(reach.bottom(), p.y()));
-    }
-};
-
-class CountingEngine : public QPaintEngine {
-public:
-    CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    Handed handed;
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& state) override
-    {
-        if (state.state() & QPaintEngine::DirtyTransform)
-            transform_ = state.transform();
-    }
-    void drawPath(const QPainterPath& path) override
-    {
-        Count(handed.areas);
-        for (int i = 0; i < path.elementCount(); ++i)
-            handed.Take(transform_.map(QPointF(path.elementAt(i))));
-    }
-    void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override
-    {
-        Count(mode == PolylineMode ? handed.lines : handed.areas);
-        for (int i = 0; i < n; ++i)
-            handed.Take(transform_.map(points[i]));
-    }
-    void drawPolygon(const QPoint* points, int n, PolygonDrawMode mode) override
-    {
-        QPolygonF poly;
-        for (int i = 0; i < n; ++i)
-            poly.append(points[i]);
-        drawPolygon(poly.constData(), n, mode);
-    }
-    void drawLines(const QLineF* lines, int n) override
-    {
-        Count(handed.lines);
-        for (int i = 0; i < n; ++i) {
-            handed.Take(transform_.map(lines[i].p1()));
-            handed.Take(transform_.map(lines[i].p2()));
-        }
-    }
-    void drawPoints(const QPointF* points, int n) override
-    {
-        Count(handed.dots);
-        for (int i = 0; i < n; ++i)
-            handed.Take(transform_.map(points[i]));
-    }
-    void drawRects(const QRectF* rects, int n) override
-    {
-        Count(handed.areas);
-        for (int i = 0; i < n; ++i) {
-            handed.Take(transform_.map(rects[i].topLeft()));
-            handed.Take(transform_.map(rects[i].bottomRight()));
-        }
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override
-    {
-        Count(handed.texts);
-        handed.points += item.text().size();
-        handed.Take(transform_.map(p));
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++handed.calls; }
-
-private:
-    void Count(int& kind)
-    {
-        ++handed.calls;
-        ++kind;
-    }
-    QTransform transform_;
-};
-
-// A device of a screen's size whose painter counts instead of drawing.
-class CountingDevice : public QPaintDevice {
-public:
-    CountingDevice(int width, int height) : width_(width), height_(height) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    const Handed& Counted() const { return engine_.handed; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return width_;
-        case PdmHeight: return height_;
-        case PdmWidthMM: return width_ * 254 / 960;
-        case PdmHeightMM: return height_ * 254 / 960;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    int width_, height_;
-    mutable CountingEngine engine_;
-};
-
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 const QRectF kScreen(0, 0, kWidth, kHeight);
 
 // What painting the primitives hands a 1600 x 1000 device; `toDevice` maps drawing units to pixels.
-Handed PaintCounted(const std::vector<Primitive>& primitives, const QTransform& toDevice)
+PaintCounts PaintCounted(const std::vector<Primitive>& primitives, const QTransform& toDevice)
 {
-    CountingDevice device(kWidth, kHeight);
+    CountingPaintDevice device(kWidth, kHeight);
     {
         QPainter painter(&device);
         cadimage::PaintPrimitives(painter, primitives, toDevice);
     }
-    return device.Counted();
+    return device.Counts();
 }
 
 Primitive Area(const QPolygonF& outline, QColor color = Qt::black)
@@ -184,7 +61,7 @@ Primitive Polyline(std::vector<QPointF> points, QColor color = Qt::black)
 }
 
 // Whether everything handed over lies on the screen, give or take the few pixels of a cut edge.
-bool OnScreen(const Handed& h)
+bool OnScreen(const PaintCounts& h)
 {
     const QRectF near = kScreen.adjusted(-4, -4, 4, 4);
     return near.left() <= h.reach.left() && h.reach.right() <= near.right() && near.top() <= h.reach.top() &&
@@ -214,9 +91,9 @@ TEST(DxfPainter, AreasOnOneSpotCostOneFillWhateverTheirNumber)
             if (c.withLines)
                 primitives.push_back(Polyline({{200, 300}, {1400, 700}}, Qt::red));
         }
-        const Handed h = PaintCounted(primitives, QTransform());
-        EXPECT_EQ(h.areas, 1);
-        EXPECT_EQ(h.lines, c.withLines ? 1 : 0);
+        const PaintCounts h = PaintCounted(primitives, QTransform());
+        EXPECT_EQ(h.Areas(), 1);
+        EXPECT_EQ(h.Lines(), c.withLines ? 1 : 0);
         EXPECT_LE(h.points, 20);
         EXPECT_TRUE(OnScreen(h));
     }
@@ -231,14 +108,14 @@ TEST(DxfPainter, AnOpaqueAreaOverTheWholeViewHidesWhatCameBeforeButNotWhatFollow
     primitives.push_back(Polyline({{10, 10}, {500, 500}}));
     Primitive seeThrough = Square(-5000, -5000, 10000, QColor(0, 0, 255, 100));
     primitives.push_back(seeThrough);
-    const Handed h = PaintCounted(primitives, QTransform());
-    EXPECT_EQ(h.lines, 1);
-    EXPECT_EQ(h.areas, 2);  // the white cover and the see-through area, which covers nothing up
+    const PaintCounts h = PaintCounted(primitives, QTransform());
+    EXPECT_EQ(h.Lines(), 1);
+    EXPECT_EQ(h.Areas(), 2);  // the white cover and the see-through area, which covers nothing up
 
     // A concave area whose box holds the view but which leaves a notch of it open hides nothing.
     primitives[1000] = Area(QPolygonF({{-100, -100}, {2000, -100}, {2000, 1200}, {800, 1200}, {800, 500},
                                         {700, 500}, {700, 1200}, {-100, 1200}}));
-    EXPECT_EQ(PaintCounted(primitives, QTransform()).lines, 1001);
+    EXPECT_EQ(PaintCounted(primitives, QTransform()).Lines(), 1001);
 }
 
 TEST(DxfPainter, WhatLiesOutsideTheViewOrBelowAPixelCostsNothingOrAPixel)
@@ -275,10 +152,10 @@ TEST(DxfPainter, WhatLiesOutsideTheViewOrBelowAPixelCostsNothingOrAPixel)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Handed h = PaintCounted(c.primitives, QTransform());
-        EXPECT_LE(h.calls, c.mostCalls);
-        EXPECT_EQ(h.lines, 0);
-        EXPECT_TRUE(h.calls == 0 || OnScreen(h));
+        const PaintCounts h = PaintCounted(c.primitives, QTransform());
+        EXPECT_LE(h.Calls(), c.mostCalls);
+        EXPECT_EQ(h.Lines(), 0);
+        EXPECT_TRUE(h.Calls() == 0 || OnScreen(h));
     }
 }
 
@@ -305,9 +182,9 @@ TEST(DxfPainter, LinesAndAreasFarLargerThanTheViewAreCutToIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Handed h = PaintCounted({c.primitive, Polyline({{1, 1}, {2, 2}})}, QTransform());
-        EXPECT_LE(h.calls, c.calls + 1);
-        EXPECT_GE(h.calls, std::min(c.calls, 1) + 1);
+        const PaintCounts h = PaintCounted({c.primitive, Polyline({{1, 1}, {2, 2}})}, QTransform());
+        EXPECT_LE(h.Calls(), c.calls + 1);
+        EXPECT_GE(h.Calls(), std::min(c.calls, 1) + 1);
         EXPECT_LE(h.points, c.mostPoints + 2);
         EXPECT_TRUE(OnScreen(h));
     }
@@ -339,14 +216,14 @@ QRectF Zoomed(const cadimage::Drawing& drawing, double zoom, std::optional<QPoin
                   e.width() * s, e.height() * s);
 }
 
-Handed DrawCounted(const cadimage::Drawing& drawing, double zoom, std::optional<QPointF> at = {})
+PaintCounts DrawCounted(const cadimage::Drawing& drawing, double zoom, std::optional<QPointF> at = {})
 {
-    CountingDevice device(kWidth, kHeight);
+    CountingPaintDevice device(kWidth, kHeight);
     {
         QPainter painter(&device);
         drawing.Draw(painter, Zoomed(drawing, zoom, at));
     }
-    return device.Counted();
+    return device.Counts();
 }
 
 // The drawing painted into `target` on a white picture of the view's size.
@@ -369,29 +246,29 @@ TEST(DxfPainter, TextZoomedFarInPaintsOnlyTheOutlinesOfTheGlyphsThatShow)
     ASSERT_TRUE(drawing);
 
     // Fitted, each line is one run of glyphs, as ever.
-    const Handed fitted = DrawCounted(*drawing, 1);
-    EXPECT_EQ(fitted.texts, 10);
-    EXPECT_EQ(fitted.areas, 0);
+    const PaintCounts fitted = DrawCounted(*drawing, 1);
+    EXPECT_EQ(fitted.textItems, 10);
+    EXPECT_EQ(fitted.Areas(), 0);
 
     // Zoomed in 10^5 times, a glyph is far larger than the view: only the one or two that reach
     // into it are handed over, as outlines cut to the view.
-    const Handed zoomed = DrawCounted(*drawing, 1e5);
-    EXPECT_EQ(zoomed.texts, 0);
-    EXPECT_LE(zoomed.areas, 4);
+    const PaintCounts zoomed = DrawCounted(*drawing, 1e5);
+    EXPECT_EQ(zoomed.textItems, 0);
+    EXPECT_LE(zoomed.Areas(), 4);
     EXPECT_LE(zoomed.points, 4000);
     EXPECT_TRUE(OnScreen(zoomed));
 
     // Zoomed out until a line is less than a pixel high, nothing is drawn.
-    EXPECT_EQ(DrawCounted(*drawing, 1e-4).calls, 0);
+    EXPECT_EQ(DrawCounted(*drawing, 1e-4).Calls(), 0);
 
     // Zoomed in about a point in the stem of the first line's "O": the view lies inside the glyph,
     // which is painted as one area the size of the view.
     const Primitive first = drawing->Picture(QSize(kWidth, kHeight)).front();
     const QFontMetricsF metrics(first.font);
     const QPointF stem = first.textToDrawing.map(QPointF(metrics.horizontalAdvance("O") * 0.12, -metrics.capHeight() / 2));
-    const Handed inside = DrawCounted(*drawing, 1e5, stem);
-    EXPECT_EQ(inside.texts, 0);
-    EXPECT_GE(inside.areas, 1);
+    const PaintCounts inside = DrawCounted(*drawing, 1e5, stem);
+    EXPECT_EQ(inside.textItems, 0);
+    EXPECT_GE(inside.Areas(), 1);
     EXPECT_LE(inside.points, 4000);
     EXPECT_TRUE(OnScreen(inside));
     const QImage picture = Painted(*drawing, Zoomed(*drawing, 1e5, stem));
@@ -410,10 +287,10 @@ TEST(DxfPainter, AnOrdinaryDrawingIsHandedOverAsItWasDrawn)
     platform::UserText error;
     const auto drawing = cadimage::Drawing::Load(folder.Write("plain.dxf", d.Text()), {}, error);
     ASSERT_TRUE(drawing) << error.Shown();
-    const Handed h = DrawCounted(*drawing, 1);
-    EXPECT_EQ(h.lines, 50);
-    EXPECT_EQ(h.areas, 1);
-    EXPECT_EQ(h.texts, 1);
+    const PaintCounts h = DrawCounted(*drawing, 1);
+    EXPECT_EQ(h.Lines(), 50);
+    EXPECT_EQ(h.Areas(), 1);
+    EXPECT_EQ(h.textItems, 1);
     EXPECT_TRUE(OnScreen(h));
 
     // The same painted on a picture leaves ink where the solid lies.
@@ -431,10 +308,10 @@ TEST(DxfPainter, APatternHatchFarLargerThanTheViewDrawsTheLinesThatCrossIt)
     hatch.type = Primitive::Type::Hatch;
     hatch.hatchSpacing = 10;
     hatch.hatchAngle = 45;
-    const Handed h = PaintCounted({hatch}, QTransform());
+    const PaintCounts h = PaintCounted({hatch}, QTransform());
     // The view's diagonal across lines 10 pixels apart.
-    EXPECT_LE(h.lines, static_cast<int>(std::hypot(kWidth, kHeight) / 10) + 4);
-    EXPECT_GE(h.lines, 100);
+    EXPECT_LE(h.Lines(), static_cast<int>(std::hypot(kWidth, kHeight) / 10) + 4);
+    EXPECT_GE(h.Lines(), 100);
     EXPECT_GT(h.reach.left(), -2000);
     EXPECT_LT(h.reach.right(), kWidth + 2000);
 }

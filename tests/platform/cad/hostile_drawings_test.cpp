@@ -4,6 +4,7 @@
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,66 +110,15 @@ TEST(HostileDrawings, LargeAnglesCountWholeTurnsOff)
 
 TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
 {
-    // Ten levels of blocks, each inserting the one below ten times: 2 x 10^11 lines, all hidden.
-    Dxf hidden;
-    hidden.AddLayer("OFF", -7);
-    std::string hiddenLines;
-    for (int i = 0; i < 20; ++i)
-        hiddenLines += Line("OFF", 0, i, 1, i);
-    hidden.AddBlock("B0", hiddenLines);
-    for (int level = 1; level <= 10; ++level) {
-        std::string content;
-        for (int i = 0; i < 10; ++i)
-            content += Insert("B" + std::to_string(level - 1), i, 0);
-        hidden.AddBlock("B" + std::to_string(level), content);
-    }
-    hidden.entities = Line("0", 0, 0, 1, 1) + Insert("B10", 0, 0);
-    // The same of visible lines, a file of a few kilobytes.
-    Dxf visible;
-    visible.AddBlock("V0", Line("0", 0, 0, 1, 0) + Line("0", 0, 1, 1, 1));
-    for (int level = 1; level <= 8; ++level) {
-        std::string content;
-        for (int i = 0; i < 10; ++i)
-            content += Insert("V" + std::to_string(level - 1), i, level);
-        visible.AddBlock("V" + std::to_string(level), content);
-    }
-    visible.entities = Insert("V8", 0, 0);
-
-    // Array inserts of an empty block, nested: 1000^3 cells that draw nothing.
-    Dxf arrays;
-    arrays.AddBlock("EMPTY", "");
-    arrays.AddBlock("A1", Insert("EMPTY", 0, 0, 1000, 1, 1));
-    arrays.AddBlock("A2", Insert("A1", 0, 0, 1000, 1, 1));
-    arrays.entities = Line("0", 0, 0, 1, 1) + Insert("A2", 0, 0, 1000, 1, 1);
-
-    // Blocks nested one level deeper than drawn.
-    Dxf deep;
-    deep.AddBlock("D0", Line("0", 0, 0, 1, 0));
-    for (int level = 1; level <= cadimage::kMaxBlockDepth; ++level)
-        deep.AddBlock("D" + std::to_string(level), Insert("D" + std::to_string(level - 1), 0, 0));
-    deep.entities = Insert("D" + std::to_string(cadimage::kMaxBlockDepth), 0, 0);
-
-    // A finely dashed line inserted a hundred times: millions of dashes.
-    Dxf dashes;
-    dashes.AddLinetype("FINE", P(73, "2") + P(40, "0.002") + P(49, "0.001") + P(49, "-0.001"));
-    dashes.AddBlock("DASHED", Line("0", 0, 0, 39.9, 0, P(6, "FINE")));
-    dashes.entities = Insert("DASHED", 0, 0, 10, 10, 1);
-
-    // One polyline of a hundred thousand near-circles.
-    Dxf bulges;
-    bulges.entities = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "100000");
-    for (int i = 0; i < 100000; ++i)
-        bulges.entities += P(10, std::to_string(i)) + P(20, "0") + P(42, "1000000");
-
     const struct {
         const char* what;
         std::string text;
         const char* reason;
     } cases[] = {
-        {"nested hidden inserts", hidden.Text(), "图纸插入图块超过 %1 次。"},
-        {"nested visible inserts", visible.Text(), "图纸插入图块超过 %1 次。"},
-        {"nested arrays", arrays.Text(), "图纸插入图块超过 %1 次。"},
-        {"deep nesting", deep.Text(), "图纸的图块嵌套超过 %1 层。"},
+        {"nested hidden inserts", NestedHiddenInserts(), "图纸插入图块超过 %1 次。"},
+        {"nested visible inserts", NestedVisibleInserts(), "图纸插入图块超过 %1 次。"},
+        {"nested arrays", NestedEmptyArrays(), "图纸插入图块超过 %1 次。"},
+        {"deep nesting", BlockChain(cadimage::kMaxBlockDepth), "图纸的图块嵌套超过 %1 层。"},
     };
     for (const auto& c : cases) {
         platform::UserText error;
@@ -178,22 +128,20 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
 
     // Dashes and curves are made for a view, not kept: a line dashed finely in a hundred cells and a
     // polyline of a hundred thousand near-circles open.
-    for (const Dxf* opens : {&dashes, &bulges}) {
+    for (const std::string& opens : {FineDashesInCells(), BulgedPolyline()}) {
         platform::UserText error;
-        EXPECT_TRUE(Open(opens->Text(), error)) << error.Shown();
+        EXPECT_TRUE(Open(opens, error)) << error.Shown();
     }
 
     // Within the bounds the same shapes open: the deepest nesting drawn, an array of visible lines.
-    Dxf deepest;
-    deepest.blocks = deep.blocks;
-    deepest.entities = Insert("D" + std::to_string(cadimage::kMaxBlockDepth - 1), 5, 0);
     Dxf grid;
     grid.AddBlock("CELL", Line("0", 0, 0, 1, 0));
     grid.entities = Insert("CELL", 0, 0, 100, 100, 2);
-    const std::pair<const Dxf*, QRectF> opening[] = {{&deepest, QRectF(5, 0, 1, 0)}, {&grid, QRectF(0, 0, 199, 198)}};
-    for (const auto& [dxf, extents] : opening) {
+    const std::pair<std::string, QRectF> opening[] = {
+        {BlockChainBelowTop(cadimage::kMaxBlockDepth), QRectF(5, 0, 1, 0)}, {grid.Text(), QRectF(0, 0, 199, 198)}};
+    for (const auto& [text, extents] : opening) {
         platform::UserText error;
-        auto d = Open(dxf->Text(), error);
+        auto d = Open(text, error);
         ASSERT_TRUE(d) << error.Shown();
         EXPECT_EQ(d->Extents(), extents);
     }

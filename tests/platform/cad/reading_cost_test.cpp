@@ -4,6 +4,7 @@
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include <gtest/gtest.h>
 
@@ -45,32 +46,6 @@ long PeakGrowthMiB(const std::function<void()>& work)
     const long base = ResidentKiB();
     work();
     return (PeakKiB() - base) / 1024;
-}
-
-std::string Insert(const std::string& block, int columns = 1, int rows = 1, const std::string& extra = "")
-{
-    std::string s = P(0, "INSERT") + P(8, "0") + P(2, block) + P(10, "0") + P(20, "0") + extra;
-    if (columns > 1 || rows > 1)
-        s += P(70, std::to_string(columns)) + P(71, std::to_string(rows)) + P(44, "1") + P(45, "1");
-    return s;
-}
-
-// One hatch of thousands of loops whose bulged vertices each turn into a half circle of points:
-// hundreds of megabytes once whole.
-std::string HatchOfManyLoops()
-{
-    std::string loops;
-    const int loopCount = 6000;
-    for (int i = 0; i < loopCount; ++i) {
-        loops += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
-        for (int k = 0; k < 4; ++k)
-            loops += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
-        loops += P(97, "0");
-    }
-    Dxf hatch;
-    hatch.entities = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
-                     P(71, "0") + P(91, std::to_string(loopCount)) + loops + P(75, "0") + P(76, "1") + P(98, "0");
-    return hatch.Text();
 }
 
 } // namespace
@@ -117,66 +92,21 @@ TEST(ReadingCost, MemoryGivenBackIsFreeAgainAndThePeakStays)
 
 TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheirAllowance)
 {
-    // Lines whose linetype is only gaps, in a block drawn 5,000 times: nothing is drawn, yet
-    // every line walks 40,000 steps of its pattern in every cell.
-    Dxf gaps;
-    gaps.AddLinetype("GAPS", P(73, "2") + P(40, "0.002") + P(49, "-0.001") + P(49, "-0.001"));
-    std::string gapLines;
-    for (int i = 0; i < 10; ++i)
-        gapLines += Line("0", 0, i, 39.9, i, P(6, "GAPS"));
-    gaps.AddBlock("G", gapLines);
-    gaps.entities = Insert("G", 50, 100);
-
-    // Entities announcing a million items with none following: the reader would hand on a
-    // million made-up items for each (in paper space, where they are not drawn).
-    Dxf splines;
-    for (int i = 0; i < 50; ++i)
-        splines.entities += P(0, "SPLINE") + P(67, "1") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "1000000") +
-                            P(73, "1000000") + P(74, "1000000");
-    Dxf leaders;
-    for (int i = 0; i < 100; ++i)
-        leaders.entities += P(0, "LEADER") + P(8, "0") + P(71, "1") + P(76, "1000000") + P(10, "0") + P(20, "0");
-    Dxf lwpolylines;
-    for (int i = 0; i < 50; ++i)
-        lwpolylines.entities += P(0, "LWPOLYLINE") + P(8, "0") + P(90, "1000000") + P(70, "0") + P(10, "0") +
-                                P(20, "0") + P(10, std::to_string(i + 1)) + P(20, "2");
-
-    // A block's polyline inserted at a scale of 1e308, many times: every point leaves every range.
-    Dxf huge;
-    std::string vertices = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "2000") + P(70, "0");
-    for (int i = 0; i < 2000; ++i)
-        vertices += P(10, std::to_string(i % 7 + 2)) + P(20, std::to_string(i % 5 + 2));
-    huge.AddBlock("P", vertices);
-    for (int i = 0; i < 100; ++i)
-        huge.entities += Insert("P", 1, 1, P(41, "1e308") + P(42, "1e308"));
-
-    // 90,000 solids from a file of 268 bytes.
-    Dxf solids;
-    solids.AddBlock("S", P(0, "SOLID") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, "1") + P(21, "0") + P(12, "0") +
-                             P(22, "1") + P(13, "1") + P(23, "1"));
-    solids.entities = Insert("S", 300, 300);
-
-    // Coordinates past the range of a float, and near the largest double.
-    Dxf farLine;
-    farLine.entities = Line("0", -1e39, 0, 1e39, 1);
-    Dxf farthestLine;
-    farthestLine.entities = Line("0", -1e308, 0, 1e308, 1);
-
     const struct {
         const char* what;
         std::string text;
         std::size_t size;       // the file's bytes, which the allowance in the reason follows (0: any)
         std::string reason;     // empty: opens
     } cases[] = {
-        {"gap-only linetype", gaps.Text(), 817, ""},
-        {"splines announcing a million items", splines.Text(), 3170, ""},
-        {"leaders announcing a million vertices", leaders.Text(), 4020, ""},
-        {"polylines announcing a million vertices", lwpolylines.Text(), 2811, ""},
-        {"insert scaled by 1e308", huge.Text(), 24695, "图纸的坐标超出可以绘制的范围。"},
+        {"gap-only linetype", GapOnlyLinetypeInCells(), 817, ""},
+        {"splines announcing a million items", SplinesAnnouncingItems(), 3170, ""},
+        {"leaders announcing a million vertices", LeadersAnnouncingItems(), 4020, ""},
+        {"polylines announcing a million vertices", PolylinesAnnouncingItems(), 2811, ""},
+        {"insert scaled by 1e308", InsertsScaledPastRange(), 24695, "图纸的坐标超出可以绘制的范围。"},
         {"hatch of many loops", HatchOfManyLoops(), 0, "图纸需要超过 32 MB 的内存。"},
-        {"90,000 inserted solids", solids.Text(), 268, ""},
-        {"coordinates of 1e39", farLine.Text(), 170, "图纸的坐标超出可以绘制的范围。"},
-        {"coordinates of 1e308", farthestLine.Text(), 172, "图纸的坐标超出可以绘制的范围。"},
+        {"90,000 inserted solids", InsertedSolids(), 268, ""},
+        {"coordinates of 1e39", FarCoordinates(1e39), 170, "图纸的坐标超出可以绘制的范围。"},
+        {"coordinates of 1e308", FarCoordinates(1e308), 172, "图纸的坐标超出可以绘制的范围。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +126,7 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     // What is announced beyond what follows is left out; what follows is drawn.
     TempFolder folder;
     platform::UserText error;
-    const auto polylines = Drawing::Load(folder.Write("lw.dxf", lwpolylines.Text()), {}, error);
+    const auto polylines = Drawing::Load(folder.Write("lw.dxf", PolylinesAnnouncingItems()), {}, error);
     ASSERT_TRUE(polylines) << error.Shown();
     const std::vector<cadimage::Primitive> picture = polylines->Picture(QSize(1600, 1000));
     ASSERT_EQ(picture.size(), 50u);
