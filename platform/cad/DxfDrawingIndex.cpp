@@ -104,7 +104,7 @@ void AppendArcWithin(std::vector<QPointF>& pts, QPointF c, double r, double star
 
 } // namespace
 
-std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance)
+std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance, std::size_t maxPoints)
 {
     switch (e.curve) {
     case RawEntity::Curve::Polyline:
@@ -126,9 +126,9 @@ std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance)
                 pts.push_back(p2);
             }
         };
-        for (std::size_t i = 0; i + 1 < n; ++i)
+        for (std::size_t i = 0; i + 1 < n && pts.size() < maxPoints; ++i)
             segment(e.pts[i], e.pts[i + 1], e.values[i]);
-        if (e.closed && n > 1)
+        if (e.closed && n > 1 && pts.size() < maxPoints)
             segment(e.pts[n - 1], e.pts[0], e.values[n - 1]);
         return pts;
     }

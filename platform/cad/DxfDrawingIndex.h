@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,8 @@ class DrawingBudget;
 // A path entity's outline as a polyline in its own coordinates. Arcs (and bulges) are sampled so
 // that chords stray at most a tolerance from them, `perTolerance` tolerances making a unit; without
 // it, and for other curves, as finely as a screen view of the whole curve needs (DxfGeometry.h).
-std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance = 0);
+// Sampling stops once about `maxPoints` points are made.
+std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance = 0, std::size_t maxPoints = SIZE_MAX);
 
 // Chords of one arc, at most, however large it is in the view.
 inline constexpr int kMaxArcChords = 16384;

@@ -309,6 +309,28 @@ public:
     const QRectF& Area() const { return area_; }
     double Pixel() const { return pixel_; }
 
+    // The pixels of the view a primitive's box covers (a line's its length), in the smallest
+    // detail drawn.
+    double Cover(const Primitive& p) const
+    {
+        QRectF box;
+        switch (p.type) {
+        case Primitive::Type::Stroke:
+            for (std::size_t i = 1; i < p.points.size() && i < 64; ++i)
+                box |= dev_.mapRect(QRectF(p.points[i - 1], p.points[i]).normalized());
+            return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
+        case Primitive::Type::Fill:
+        case Primitive::Type::Hatch:
+            box = AreaBox(p);
+            break;
+        case Primitive::Type::Text:
+            box = (p.textToDrawing * dev_).mapRect(p.textBox);
+            break;
+        }
+        box &= area_;
+        return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
+    }
+
     void FillView(const QColor& color)
     {
         FlushDots();
@@ -638,6 +660,17 @@ PrimitivePainter::~PrimitivePainter()
 
 void PrimitivePainter::Paint(const Primitive& p)
 {
+    if (full_)
+        return;
+    const QRectF area = impl_->Area();
+    const double pixels = area.width() * area.height() / (impl_->Pixel() * impl_->Pixel());
+    points_ += static_cast<double>(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) +
+                                   static_cast<std::size_t>(p.text.size()));
+    cover_ += impl_->Cover(p);
+    if (points_ > kFreePaintPoints + kPaintPointsPerPixel * pixels || cover_ > kPaintCoverPerPixel * pixels) {
+        full_ = true;
+        return;
+    }
     if (record_)
         record_->push_back(p);
     order_.push_back(static_cast<std::uint32_t>(shapes_.size()));

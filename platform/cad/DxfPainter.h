@@ -19,6 +19,14 @@ class QPainter;
 
 namespace cadimage {
 
+// What one paint does at most: coordinates and characters handed to the painter, a fixed number
+// and some for each pixel of the view; and pixels covered, counted for each shape, as many times
+// as the view's pixels. Only a drawing built to pile shapes on the view comes near; what it hands
+// over past that is left out.
+inline constexpr double kFreePaintPoints = 1000000;
+inline constexpr double kPaintPointsPerPixel = 2;
+inline constexpr double kPaintCoverPerPixel = 256;
+
 // Paints one primitive after another, in the order given: a later one lies above an earlier one.
 class PrimitivePainter {
 public:
@@ -43,6 +51,9 @@ public:
     void Record(std::vector<Primitive>* record) { record_ = record; }
     // Paints what waits: the shapes handed over, each unless an identical one follows.
     void Flush();
+    // Whether the paint has had what one paint may do (kMaxPaintPoints, kMaxPaintCover): what is
+    // handed over after that is left out.
+    bool Full() const { return full_; }
 
 private:
     class Impl;
@@ -53,6 +64,9 @@ private:
     std::vector<std::uint64_t> digests_;
     std::vector<std::pair<QPointF, QColor>> dots_;
     std::vector<std::uint32_t> order_;   // kDotEntry | dot index, or shape index
+    double points_ = 0;                   // coordinates and characters handed over
+    double cover_ = 0;                    // pixels they cover, each counted in the view
+    bool full_ = false;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -17,6 +17,8 @@ namespace {
 constexpr double kViewMargin = 2;
 // How far (in pixels) a curve's chords may stray from it.
 constexpr double kCurveTolerance = 0.1;
+// Points of one entity's outline, at most, in one view: past that a paint is full anyway.
+constexpr std::size_t kMaxPathPoints = 2000000;
 // A linetype whose pattern repeats in fewer pixels than this is drawn as a continuous line.
 constexpr double kShortestPattern = 2;
 
@@ -108,13 +110,13 @@ std::vector<QPointF> CutCells(double columns, double rows, const HalfPlane (&pla
     return in;
 }
 
-// Cells a stride apart whose places differ by about half a pixel at least: `step` is how far one
-// cell lies from the next, in pixels.
+// Cells a stride apart whose places differ by a pixel at least: `step` is how far one cell lies
+// from the next, in pixels.
 long long Stride(double step, double pixel, long long count)
 {
     if (!(step > 0))
         return std::max<long long>(count, 1);
-    const double cells = std::floor(0.5 * pixel / step);
+    const double cells = std::ceil(pixel / step);
     return cells >= static_cast<double>(count) ? std::max<long long>(count, 1) : std::max<long long>(1, static_cast<long long>(cells));
 }
 
@@ -181,7 +183,7 @@ void ViewMaker::Make()
         }
     }
     const Context top;
-    for (std::size_t i = first; i < hits.size() && visits_ <= kMaxPaintVisits; ++i)
+    for (std::size_t i = first; i < hits.size() && Going(); ++i)
         Emit(m_.entities[hits[i]], top);
 }
 
@@ -230,7 +232,7 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
 void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
 {
     const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
-    std::vector<QPointF> pts = CurvePoints(e, pixels / kCurveTolerance);
+    std::vector<QPointF> pts = CurvePoints(e, pixels / kCurveTolerance, kMaxPathPoints);
     if (pts.empty())
         return;
     if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
@@ -386,7 +388,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_
     const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
     stack_.push_back(b);
     // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn.
-    for (long long row = lastRow - (lastRow - firstRow) / rowStride * rowStride; row <= lastRow && visits_ <= kMaxPaintVisits;
+    for (long long row = lastRow - (lastRow - firstRow) / rowStride * rowStride; row <= lastRow && Going();
          row += rowStride) {
         // The columns of this row the view shows.
         double low = 0, high = at.columns - 1.0;
@@ -426,7 +428,7 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     index_.Query(block, MapBox(back, view_), hits);
     const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
     for (const std::uint32_t i : hits) {
-        if (visits_ > kMaxPaintVisits)
+        if (!Going())
             return;
         Emit(entities[i], child);
     }

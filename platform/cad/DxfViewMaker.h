@@ -58,7 +58,12 @@ private:
     void EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
     QColor BlockColor(std::int32_t block, const Context& ctx, int depth) const;
-    bool Visit() { return ++visits_ <= kMaxPaintVisits; }
+    bool Going() const { return visits_ <= kMaxPaintVisits && !out_.Full(); }
+    bool Visit()
+    {
+        ++visits_;
+        return Going();
+    }
 
     const Model& m_;
     const DrawingIndex& index_;
