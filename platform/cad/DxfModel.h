@@ -4,18 +4,20 @@
 // inserts referring to them. Layer, linetype and block names are held once, in tables; entities
 // refer to them by index. The picture is made from this model for each view (DxfViewMaker.h).
 //
-// What an entity holds (64-bit build; the name tables, styles and blocks are held once each):
-//   every entity             sizeof(RawEntity) = 96 bytes
-//   line                     + 2 points (32)                                   = 128
-//   arc, circle              + centre (16) + radius and angles (24)            = 136
-//   ellipse                  + centre, major axis (32) + ratio, angles (24)    = 152
-//   polyline, LWPOLYLINE     + 16 per vertex, + 8 per vertex when any bulges
-//   spline                   + 16 per control point + 8 per weight and per knot, + 8
-//   solid, trace, 3D face    + 4 points (64)                                   = 160
-//   hatch                    + its boundary as a path (about 40 per point once its curves are
-//                              flattened) + the pattern's scale, angle
-//   text, attribute, MTEXT   + sizeof(RawText) = 136 + its bytes and style name
-//   insert, dimension        + sizeof(RawInsert) = 80
+// What an entity holds (64-bit build, bytes; the name tables, styles and blocks are held once each,
+// and the heap adds its own few bytes to each allocation):
+//   every entity             sizeof(RawEntity) = 112
+//   line                     + 2 points (32)                                   = 144
+//   arc, circle              + centre (16) + radius, start, sweep (24)         = 152
+//   ellipse                  + centre, major axis (32) + ratio, angles (24)    = 168
+//   polyline, LWPOLYLINE     + 16 a vertex, + 8 a vertex when any has a bulge
+//   spline                   + 16 a control point + 8 a weight, 8 a knot, + 8
+//   solid, trace, 3D face    + 4 points (64)                                   = 176
+//   hatch                    + its boundary as a path: 24 a point, its curves flattened when read
+//   text, attribute, MTEXT   + sizeof(RawText) = 200 + its bytes and style name
+//   insert, dimension        + sizeof(RawInsert) = 72, whatever its rows and columns
+// Each of the drawing's own entities adds about 48 to the spatial index (DxfDrawingIndex.h), and so
+// does each entity of a block of more than 256.
 // DxfBudget.cpp's Footprint counts the same when a drawing is read.
 #include <QPainterPath>
 #include <QPointF>
