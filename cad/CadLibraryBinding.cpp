@@ -100,6 +100,8 @@ void CCADImage::Load(const std::string& primaryPath, bool allowSearch)
         cadUnits_ = reinterpret_cast<CADUnitsProc>(dlsym(library_, "CADUnits"));
         getBoxCAD_ = reinterpret_cast<GetBoxCADProc>(dlsym(library_, "GetBoxCAD"));
         drawCADEx_ = reinterpret_cast<DrawCADExProc>(dlsym(library_, "DrawCADEx"));
+        // A library without it reads on to the end of the file once asked.
+        createCADStoppable_ = reinterpret_cast<CreateCADStoppableProc>(dlsym(library_, "CreateCADStoppable"));
         for (int i = 0; i < 15; ++i)
             otherEntries_[i] = dlsym(library_, kOtherEntryNames[i]);
         // A library without the five entry points that are called cannot be used at all.
@@ -114,6 +116,7 @@ void CCADImage::Load(const std::string& primaryPath, bool allowSearch)
         cadUnits_ = nullptr;
         getBoxCAD_ = nullptr;
         drawCADEx_ = nullptr;
+        createCADStoppable_ = nullptr;
         for (void*& entry : otherEntries_)
             entry = nullptr;
         platform::MessageBox("CADImage.dll not loaded!", "Error", platform::MB_OK);
@@ -154,9 +157,16 @@ CCADImage::Reading CCADImage::Read(const std::string& path, const std::atomic<bo
     if (!library_)
         return reading;
     for (int attempt = 0; attempt < openAttempts_ && reading.handle == 0; ++attempt) {
-        if (stop && stop->load())
+        if (stop && stop->load()) {
+            reading.stopped = true;
             return reading;
-        reading.handle = createCAD_(nullptr, path.c_str());
+        }
+        reading.handle = stop && createCADStoppable_ ? createCADStoppable_(nullptr, path.c_str(), stop)
+                                                     : createCAD_(nullptr, path.c_str());
+    }
+    if (reading.handle == 0 && stop && stop->load()) {
+        reading.stopped = true;
+        return reading;
     }
     if (reading.handle == 0)
         reading.failure = LibraryReason();
@@ -174,6 +184,9 @@ bool CCADImage::Adopt(Reading reading)
     Close();
     openFailure_ = {};
     if (!library_)
+        return false;
+    // A read stopped on the caller's word failed nobody: there is nothing to tell.
+    if (reading.stopped)
         return false;
     if (reading.handle == 0) {
         openFailure_ = std::move(reading.failure);

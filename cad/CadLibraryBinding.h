@@ -41,14 +41,17 @@ public:
     bool Open(const std::string& path);
     void Close();
 
-    // What the library made of a drawing file: its handle, or 0 and the library's reason.
+    // What the library made of a drawing file: its handle, or 0 and the library's reason; or
+    // nothing, stopped on the caller's word.
     struct Reading {
         std::uint32_t handle = 0;
         platform::UserText failure;
+        bool stopped = false;
     };
     // Open's call of the library: asks for the drawing as often as this binding tries, and no more
-    // once `stop` is set. It uses nothing of this object but the library, which takes one call at a
-    // time, so it may run on another thread while this object is left alone there.
+    // once `stop` is set, when the library also ends the attempt under way between two records. It
+    // uses nothing of this object but the library, which takes one call at a time, so it may run on
+    // another thread while this object is left alone there.
     Reading Read(const std::string& path, const std::atomic<bool>* stop = nullptr) const;
     // The rest of Open, on the window's thread: the drawing read becomes the open one, with its unit
     // and extents; a failed read says so to the user and is remembered as OpenFailure.
@@ -112,5 +115,6 @@ private:
     CADUnitsProc cadUnits_ = nullptr;
     GetBoxCADProc getBoxCAD_ = nullptr;
     DrawCADExProc drawCADEx_ = nullptr;
+    CreateCADStoppableProc createCADStoppable_ = nullptr;
     void* otherEntries_[15] = {};
 };

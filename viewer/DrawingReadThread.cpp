@@ -35,6 +35,12 @@ void DrawingReadThread::Finish()
 
 bool DrawingReadThread::Running() const { return shared_ && !shared_->handedOver; }
 
+void DrawingReadThread::Stop()
+{
+    if (shared_)
+        shared_->stop = true;
+}
+
 bool DrawingReadThread::Start(const CCADImage& cad, const std::string& path, QObject* context,
                               std::function<void(CCADImage::Reading)> done)
 {

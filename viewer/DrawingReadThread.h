@@ -27,6 +27,9 @@ public:
                std::function<void(CCADImage::Reading)> done);
     // True from Start until `done` was called.
     bool Running() const;
+    // Asks the read under way to end: the library gives up between two records, and `done` gets a
+    // reading marked as stopped.
+    void Stop();
 
 private:
     struct Shared;

@@ -93,11 +93,20 @@ int WheelNotches::Add(int angleDelta)
     return notches;
 }
 
+namespace {
+
+// The largest scale a view of that size zooms in to; 0 without a drawing to fit.
+double ZoomLimit(const CCADImage& cad, int viewWidth, int viewHeight)
+{
+    return cad.FitScale(viewWidth, viewHeight) * CCADImage::kFitMargin * kMaxMagnification;
+}
+
+} // namespace
+
 void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int viewHeight)
 {
-    const double fit = delta > 0 ? cad.FitScale(viewWidth, viewHeight) : 0;
-    if (fit > 0) {
-        const double limit = fit * CCADImage::kFitMargin * kMaxMagnification;
+    const double limit = delta > 0 ? ZoomLimit(cad, viewWidth, viewHeight) : 0;
+    if (limit > 0) {
         // Whole steps only, as many as stay within the limit.
         int steps = 0;
         for (double scale = cad.Scale(); steps < delta / 4 && scale * CCADImage::kZoomInStep <= limit; ++steps)
@@ -106,6 +115,12 @@ void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int
     }
     if (delta != 0)
         cad.Zoom(delta, x, y);
+}
+
+bool CanZoomIn(const CCADImage& cad, int viewWidth, int viewHeight)
+{
+    const double limit = ZoomLimit(cad, viewWidth, viewHeight);
+    return !(limit > 0) || cad.Scale() * CCADImage::kZoomInStep <= limit;
 }
 
 QString DrawingFailureText(const CCADImage& cad, const std::string& path, const char* group)

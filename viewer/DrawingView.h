@@ -64,6 +64,8 @@ private:
 // then spans a thousandth of the drawing, finer than any outline's detail, and a paint stays cheap.
 inline constexpr double kMaxMagnification = 1000;
 void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int viewHeight);
+// Whether one more step in stays within that limit (the zoom-in button is greyed out otherwise).
+bool CanZoomIn(const CCADImage& cad, int viewWidth, int viewHeight);
 
 // Why the drawing at the path could not be opened (the library is missing, a DWG file, or the
 // library's reason: too large, too costly, incomplete, damaged), translated in the view's language

@@ -4,6 +4,7 @@
 #include "platform/base/Paths.h"
 #include "platform/gui/GuiDialogs.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -119,6 +120,7 @@ void TDrawloForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlacePanels();
+    UpdateZoomIn();
     if (!pendingPath_.empty()) {
         const std::string path = pendingPath_;
         OpenDrawing(path);
@@ -157,6 +159,10 @@ void TDrawloForm::DrawingRead(CCADImage::Reading reading)
 {
     readingText_.clear();
     pb1_->unsetCursor();
+    if (reading.stopped)
+        return;
+    // The wait text goes now, before a message box about the failed read can come up over it.
+    pb1_->repaint();
     if (cad_.Adopt(std::move(reading))) {
         SetToolButtonsEnabled(true);
         btnMove_->setChecked(true);
@@ -182,10 +188,24 @@ void TDrawloForm::SetToolButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
+void TDrawloForm::UpdateZoomIn()
+{
+    // Without a drawing shown the tools keep the state reading or failing gave them.
+    if (cad_.IsOpen() && !Reading())
+        btnUp_->setEnabled(CanZoomIn(cad_, pb1_->width(), pb1_->height()));
+}
+
 void TDrawloForm::ZoomAtPoint(bool zoomIn, int x, int y)
 {
     ZoomWithinLimit(cad_, zoomIn ? kWheelZoom : -kWheelZoom, x, y, pb1_->width(), pb1_->height());
+    UpdateZoomIn();
     pb1_->update();
+}
+
+void TDrawloForm::closeEvent(QCloseEvent* event)
+{
+    reader_.Stop();
+    QWidget::closeEvent(event);
 }
 
 void TDrawloForm::wheelEvent(QWheelEvent* event)
@@ -203,6 +223,7 @@ void TDrawloForm::wheelEvent(QWheelEvent* event)
 void TDrawloForm::btnFullClick()
 {
     cad_.FitToWindow(pb1_->height(), pb1_->width());
+    UpdateZoomIn();
     pb1_->update();
 }
 
@@ -210,6 +231,7 @@ void TDrawloForm::btnUpClick()
 {
     ZoomWithinLimit(cad_, kButtonZoom, pb1_->width() / 2, pb1_->height() / 2, pb1_->width(),
                     pb1_->height());
+    UpdateZoomIn();
     pb1_->update();
 }
 
@@ -217,6 +239,7 @@ void TDrawloForm::btnDownClick()
 {
     ZoomWithinLimit(cad_, -kButtonZoom, pb1_->width() / 2, pb1_->height() / 2, pb1_->width(),
                     pb1_->height());
+    UpdateZoomIn();
     pb1_->update();
 }
 

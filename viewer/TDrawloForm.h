@@ -49,11 +49,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // A read under way is asked to end: the program ends promptly once its window is gone.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Build();
     void PlacePanels();
     void SetToolButtonsEnabled(bool enabled);
+    // Greys out zoom-in at the zoom limit, and brings it back below it.
+    void UpdateZoomIn();
     QString DescribeFailure(const std::string& path) const;
     void DrawingRead(CCADImage::Reading reading);
     void PaintMessage(QPainter& painter, const QString& text);

@@ -4,10 +4,14 @@
 //
 // Drawing handles are 32-bit numbers, 0 for none. Every entry point returns 1 when it did what
 // was asked and 0 otherwise; "CreateCAD" returns the new drawing's handle or 0.
+#include <atomic>
 #include <cstdint>
 
 // The file name under which the library sits in a program's folder.
 inline constexpr const char* kCadLibraryFileName = "CADImage.so";
+
+// The code "GetLastErrorCAD" gives after "CreateCADStoppable" was stopped (no text goes with it).
+inline constexpr std::int32_t kCadErrorOpenStopped = 5;
 
 // Unit codes of "CADUnits".
 inline constexpr std::int32_t kCadUnitMillimetres = 1;
@@ -36,3 +40,8 @@ using DrawCADExProc = std::int32_t (*)(std::uint32_t handle, const CADDRAW* draw
 using GetLastErrorCADProc = std::int32_t (*)(char* buffer, std::int32_t size);
 
 } // extern "C"
+
+// "CreateCAD" for a caller that may stop waiting (a window closed while its drawing is read): once
+// `*stop` is set the library ends the read between two records and returns 0. Both sides are this
+// code base's C++, so the flag is a std::atomic.
+using CreateCADStoppableProc = std::uint32_t (*)(void* window, const char* path, const std::atomic<bool>* stop);

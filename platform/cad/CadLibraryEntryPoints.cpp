@@ -30,7 +30,14 @@
 
 namespace {
 
-enum ErrorCode : std::int32_t { kNoError = 0, kOpenFailed = 1, kBadHandle = 2, kBadArgument = 3, kNotSupported = 4 };
+enum ErrorCode : std::int32_t {
+    kNoError = 0,
+    kOpenFailed = 1,
+    kBadHandle = 2,
+    kBadArgument = 3,
+    kNotSupported = 4,
+    kOpenStopped = kCadErrorOpenStopped,
+};
 
 struct Library {
     std::mutex lock;
@@ -105,9 +112,7 @@ std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::in
     }
 }
 
-} // namespace
-
-CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
+std::uint32_t Create(const char* path, const std::atomic<bool>* stop)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
@@ -124,7 +129,11 @@ CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
         if (const platform::UserText* before = lib.refused.Recall(stamp))
             return refuse(*before);
         platform::UserText error;
-        auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error);
+        auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error, stop);
+        if (!drawing && stop && stop->load()) {
+            SetError(lib, kOpenStopped, {});
+            return 0;
+        }
         if (!drawing) {
             lib.refused.Remember(stamp, error);
             return refuse(error);
@@ -141,6 +150,17 @@ CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path)
     } catch (...) {
         return refuse(platform::UserText("图纸无法读取。"));
     }
+}
+
+} // namespace
+
+CAD_EXPORT std::uint32_t CreateCAD(void* /*window*/, const char* path) { return Create(path, nullptr); }
+
+// CreateCAD that gives up between records once `*stop` is set: 0, and GetLastErrorCAD's code
+// kCadErrorOpenStopped with no text.
+CAD_EXPORT std::uint32_t CreateCADStoppable(void* /*window*/, const char* path, const std::atomic<bool>* stop)
+{
+    return Create(path, stop);
 }
 
 CAD_EXPORT std::int32_t CloseCAD(std::uint32_t handle)

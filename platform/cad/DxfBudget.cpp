@@ -53,6 +53,13 @@ bool DrawingBudget::Fail(platform::UserText reason)
     return false;
 }
 
+bool DrawingBudget::Closed()
+{
+    if (!Exceeded() && Stopped())
+        Fail(platform::UserText());
+    return Exceeded();
+}
+
 bool DrawingBudget::Refuse(platform::UserText reason) { return Fail(std::move(reason)); }
 
 void DrawingBudget::FailMemory()
@@ -62,7 +69,7 @@ void DrawingBudget::FailMemory()
 
 bool DrawingBudget::ChargeMemory(std::size_t bytes)
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     if (bytes > MemoryLeft()) {
         FailMemory();
@@ -80,7 +87,7 @@ void DrawingBudget::ReleaseMemory(std::size_t bytes)
 
 bool DrawingBudget::ChargeWork(std::size_t steps)
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     const auto left = static_cast<unsigned long long>(workAllowed_ - std::min(work_, workAllowed_));
     if (steps > left) {
@@ -93,7 +100,7 @@ bool DrawingBudget::ChargeWork(std::size_t steps)
 
 bool DrawingBudget::ChargeExpansion(double entities, double cells, int depth)
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     if (cells > static_cast<double>(cellsAllowed_))
         return Fail(platform::UserText("图纸插入图块超过 %1 次。").Arg(static_cast<long long>(cellsAllowed_)));
@@ -104,7 +111,7 @@ bool DrawingBudget::ChargeExpansion(double entities, double cells, int depth)
 
 bool DrawingBudget::VisitEntity()
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     if (++visited_ > visitsAllowed_)
         return Fail(platform::UserText("图纸的图块展开后超过 %1 个实体。").Arg(static_cast<long long>(visitsAllowed_)));
@@ -113,7 +120,7 @@ bool DrawingBudget::VisitEntity()
 
 bool DrawingBudget::ExpandCell()
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     if (++cells_ > cellsAllowed_)
         return Fail(platform::UserText("图纸插入图块超过 %1 次。").Arg(static_cast<long long>(cellsAllowed_)));
@@ -122,7 +129,7 @@ bool DrawingBudget::ExpandCell()
 
 bool DrawingBudget::EnterBlock(int depth)
 {
-    if (Exceeded())
+    if (Closed())
         return false;
     if (depth > kMaxBlockDepth)
         return Fail(platform::UserText("图纸的图块嵌套超过 %1 层。").Arg(static_cast<long long>(kMaxBlockDepth)));

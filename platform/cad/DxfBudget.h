@@ -2,9 +2,11 @@
 // The work and memory one drawing may take while it is read and expanded, allowed by what its file
 // holds (see DxfLimits.h). Every step charges what it does and what it holds as it goes, before
 // or while it does it, so a drawing past a bound stops there. The first bound passed is kept as
-// the reason the drawing cannot be opened; every later charge fails.
+// the reason the drawing cannot be opened; every later charge fails. A read asked to stop fails its
+// next charge the same way, with no reason.
 #include "platform/base/UserText.h"
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 
@@ -31,6 +33,9 @@ public:
     bool ExpandCell();
     // Entering a block at nesting `depth` (1 for a block inserted in the drawing itself).
     bool EnterBlock(int depth);
+    // Every charge after `*stop` was set fails, and the reason is empty: whoever asked knows why.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool Stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
     // Marks the drawing as too large for memory (a caller that found out before charging).
     void FailMemory();
@@ -51,6 +56,8 @@ public:
 private:
     std::size_t MemoryLeft() const;
     bool Fail(platform::UserText reason);
+    // Whether the drawing passed a bound or the read was asked to stop.
+    bool Closed();
 
     std::size_t memoryAllowed_;
     long visitsAllowed_;
@@ -62,6 +69,7 @@ private:
     long visited_ = 0;
     long cells_ = 0;
     std::optional<platform::UserText> reason_;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Whether a point lies within the range a drawing may reach (kMaxDrawingCoordinate), and the

@@ -4,6 +4,7 @@
 #include "platform/base/SafeFile.h"
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfFonts.h"
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawingIndex.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfModel.h"
@@ -50,14 +51,17 @@ QRectF EstimatedTextBox(const RawText& t)
     return box;
 }
 
-// Gives every text of the model its box, laid out once whatever the count of its inserts.
-void MeasureTexts(Model& model, TextLayout& layout)
+// Gives every text of the model its box, laid out once whatever the count of its inserts, each
+// character charged as work; false when the budget stops it.
+bool MeasureTexts(Model& model, TextLayout& layout, DrawingBudget& budget)
 {
     std::size_t laid = 0;
     const auto measure = [&](std::vector<RawEntity>& entities) {
         for (RawEntity& e : entities) {
             if (e.kind != RawEntity::Kind::Text || !e.text)
                 continue;
+            if (!budget.ChargeWork(1 + e.text->bytes.size()))
+                return false;
             if (e.text->bytes.size() > kMeasuredTextBytes) {
                 e.text->box = EstimatedTextBox(*e.text);
                 continue;
@@ -67,11 +71,13 @@ void MeasureTexts(Model& model, TextLayout& layout)
             if (++laid % 1024 == 0)
                 layout.Forget();
         }
+        return true;
     };
-    measure(model.entities);
-    for (Block& block : model.blocks)
-        measure(block.entities);
+    bool measured = measure(model.entities);
+    for (std::size_t b = 0; b < model.blocks.size() && measured; ++b)
+        measured = measure(model.blocks[b].entities);
     layout.Forget();
+    return measured;
 }
 
 } // namespace
@@ -80,7 +86,7 @@ Drawing::Drawing() = default;
 Drawing::~Drawing() = default;
 
 std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings,
-                                       platform::UserText& error)
+                                       platform::UserText& error, const std::atomic<bool>* stop)
 {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, kMaxDrawingFileBytes)) {
@@ -111,10 +117,11 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         break;
     }
     ScannedDxf scanned;
-    if (!ScanAsciiDxf(bytes, scanned, error))
+    if (!ScanAsciiDxf(bytes, scanned, error, stop))
         return nullptr;
     // What the drawing may cost follows from what its file holds.
     DrawingBudget budget(bytes.size(), scanned.recordCount);
+    budget.StopWhen(stop);
     std::string().swap(bytes);
 
     // While the model is read, the checked copy is read from and the reader holds the items of one
@@ -141,7 +148,10 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     }
     drawing->model_ = std::make_unique<Model>(std::move(model));
     drawing->text_ = std::make_unique<TextLayout>(*drawing->model_, settings);
-    MeasureTexts(*drawing->model_, *drawing->text_);
+    if (!MeasureTexts(*drawing->model_, *drawing->text_, budget)) {
+        error = budget.Reason();
+        return nullptr;
+    }
     drawing->index_ = std::make_unique<DrawingIndex>(*drawing->model_);
     if (!budget.ChargeExpansion(drawing->index_->ExpandedEntities(), drawing->index_->ExpandedCells(),
                                 drawing->index_->Depth()) ||

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSize>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,9 +28,10 @@ class TextLayout;
 class Drawing {
 public:
     // Reads a drawing; null with the reason, a message for the user, when the file cannot be
-    // opened as a drawing.
+    // opened as a drawing. Once `*stop` is set the read ends at the next record or step it charges,
+    // null with no reason (a window closed while its drawing was read).
     static std::unique_ptr<Drawing> Load(const std::string& path, const LibrarySettings& settings,
-                                         platform::UserText& error);
+                                         platform::UserText& error, const std::atomic<bool>* stop = nullptr);
     ~Drawing();
 
     // kCadUnitMillimetres or kCadUnitInches, from the drawing's header (millimetres when unset).

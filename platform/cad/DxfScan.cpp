@@ -185,7 +185,8 @@ FileKind DetectFileKind(std::string_view bytes)
     return FileKind::Unknown;
 }
 
-bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error)
+bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error,
+                  const std::atomic<bool>* stop)
 {
     out = ScannedDxf{};
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -273,6 +274,10 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             number = LeadingInteger(value);
         }
         if (code == 0) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                error = platform::UserText();
+                return false;
+            }
             ++out.recordCount;
             closeRecord();
             record = RecordOf(Trim(value));

@@ -4,6 +4,7 @@
 #include "platform/base/UserText.h"
 #include "platform/cad/DxfLimits.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,7 +39,9 @@ const std::string& WholeValue(const ScannedDxf& scanned, const std::string& valu
 // Checks every pair: a group code that is a number of the known range, a value without NUL,
 // numbers where the code calls for a number (finite), counts that a reader allocates from within
 // bounds and no larger than the items that follow them (a larger count is cut to the items there),
-// and the closing "EOF". False with a reason for a damaged or truncated file.
-bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error);
+// and the closing "EOF". False with a reason for a damaged or truncated file, and false with no
+// reason at the first record after `*stop` was set.
+bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error,
+                  const std::atomic<bool>* stop = nullptr);
 
 } // namespace cadimage

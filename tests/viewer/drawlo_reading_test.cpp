@@ -1,15 +1,19 @@
 // Drawlo while a drawing is read: the window is painted with a message and a wait cursor and can
 // be closed, over the counting stand-in library whose opening call waits until the test lets it go;
-// and the upper limit of its zoom, over the real library.
+// a close that ends the read of a large drawing, and the upper limit of its zoom, over the real
+// library.
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
+#include "platform/cad/CADImageApi.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/DrawingView.h"
 #include "viewer/TDrawloForm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QToolButton>
 
 #include <dlfcn.h>
@@ -17,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -30,6 +37,18 @@ void WaitForTheDrawing(TDrawloForm& form)
     for (int i = 0; i < 100000 && form.Reading(); ++i)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_FALSE(form.Reading());
+}
+
+// What the process has read from files so far ("rchar" of /proc/self/io).
+long long BytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
 }
 
 int Ink(const QImage& image)
@@ -169,6 +188,104 @@ TEST_F(DrawloReading, AFailedReadIsExplainedAfterTheWaitAndADrawingAskedForMeanw
     EXPECT_FALSE(form->Reading());
 }
 
+namespace {
+
+// Scripted dialogs that first tell the test a box is coming up.
+class WatchedDialogs : public platform::ScriptedDialogs {
+public:
+    std::function<void()> beforeShowing;
+    int MessageBox(std::string_view text, std::string_view caption, unsigned flags) override
+    {
+        if (beforeShowing)
+            beforeShowing();
+        return ScriptedDialogs::MessageBox(text, caption, flags);
+    }
+};
+
+// Whether the last paint of a widget showed the form's wait text.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(const TDrawloForm& form) : form_(form) {}
+    bool lastPaintShowedWaitText = false;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastPaintShowedWaitText = !form_.ReadingText().isEmpty();
+        }
+        return false;
+    }
+
+private:
+    const TDrawloForm& form_;
+};
+
+} // namespace
+
+TEST_F(DrawloReading, TheWaitTextIsGoneWhenTheRefusalComesUp)
+{
+    fake->failCreates = 3;
+    auto form = StartHeld();
+    QWidget* box = form->findChild<QWidget*>("pb1");
+    PaintWatch watch(*form);
+    box->installEventFilter(&watch);
+    box->repaint();
+    ASSERT_TRUE(watch.lastPaintShowedWaitText);
+
+    auto dialogs = std::make_unique<WatchedDialogs>();
+    WatchedDialogs& watched = *dialogs;
+    bool waitTextOnScreen = true;
+    watched.beforeShowing = [&] { waitTextOnScreen = watch.lastPaintShowedWaitText; };
+    auto previous = platform::SetDialogBackend(std::move(dialogs));
+    LetGo();
+    WaitForTheDrawing(*form);
+    ASSERT_EQ(watched.shown.size(), 1u);
+    EXPECT_FALSE(waitTextOnScreen);
+    platform::SetDialogBackend(std::move(previous));
+}
+
+TEST(DrawloClosing, ClosingTheWindowEndsTheReadOfALargeDrawing)
+{
+    CCADImage::SetScreenMetricsForTesting(CCADImage::ScreenMetrics{480, 1920});
+    platform::ScopedScriptedDialogs dialogs;
+    testsupport::TempFolder folder;
+    // 300,000 lines, 42 MB: read whole, the drawing opens.
+    const std::string path = folder.Write("large.dxf", dxftest::Lines(300000));
+    // Held open by the test too, so that what it says of its last read outlives the window.
+    void* library = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    {
+        TDrawloForm form(kLibrary);
+        form.SetPendingPath(path);
+        form.resize(1000, 700);
+        const long long before = BytesReadByProcess();
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form.Reading());
+        // The library has the file in memory and works through it.
+        while (BytesReadByProcess() < before + static_cast<long long>(std::filesystem::file_size(path)))
+            std::this_thread::yield();
+        ASSERT_TRUE(form.Reading());
+        form.findChild<QToolButton*>("BtnClose")->click();
+        EXPECT_FALSE(form.isVisible());
+        // The read ends without a drawing and without a word: it was stopped between two records.
+        WaitForTheDrawing(form);
+        EXPECT_FALSE(form.Cad().IsOpen());
+        EXPECT_TRUE(form.FailureText().isEmpty());
+        EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
+    }
+    // The library says so too: its last read was stopped.
+    const auto lastError = reinterpret_cast<GetLastErrorCADProc>(dlsym(library, "GetLastErrorCAD"));
+    ASSERT_NE(lastError, nullptr);
+    char text[64] = {};
+    EXPECT_EQ(lastError(text, sizeof text), kCadErrorOpenStopped);
+    dlclose(library);
+    CCADImage::SetScreenMetricsForTesting(std::nullopt);
+}
+
 TEST(DrawloReadingLanguage, TheMessageIsInTheProgramsLanguage)
 {
     for (const char* folder : {NORVO4_DIR, NORVO_CLASSIC_DIR}) {
@@ -228,9 +345,18 @@ TEST(DrawloZoom, ZoomingInStopsAThousandTimesPastTheFittedView)
         ASSERT_TRUE(form.Cad().IsOpen());
         QWidget* box = form.findChild<QWidget*>("pb1");
         ASSERT_EQ(box->size(), QSize(1000, 700));
-        for (int i = 0; i < 200; ++i)
-            form.findChild<QToolButton*>("btnUp")->click();
+        QToolButton* zoomIn = form.findChild<QToolButton*>("btnUp");
+        for (int i = 0; i < 200 && zoomIn->isEnabled(); ++i)
+            zoomIn->click();
         EXPECT_NEAR(form.Cad().Scale(), top, top * 1e-9);
+        // At the limit the button is greyed out; a step out or a fit brings it back.
+        EXPECT_FALSE(zoomIn->isEnabled());
+        form.findChild<QToolButton*>("btnDown")->click();
+        EXPECT_TRUE(zoomIn->isEnabled());
+        zoomIn->click();
+        EXPECT_FALSE(zoomIn->isEnabled());
+        form.findChild<QToolButton*>("btnFull")->click();
+        EXPECT_TRUE(zoomIn->isEnabled());
         platform::SetProgramFolder({});
     }
     CCADImage::SetScreenMetricsForTesting(std::nullopt);

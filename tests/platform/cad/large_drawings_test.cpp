@@ -2,9 +2,15 @@
 // drawing may cost grows with its file, so a small file that expands without end is still refused
 // (hostile_drawings_test.cpp).
 #include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfModelReader.h"
+#include "platform/cad/DxfScan.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace dxftest;
 
@@ -13,13 +19,9 @@ TEST(LargeDrawings, PlainDrawingsOfManyLinesOpen)
     // 40,000 lines make a 5 MB file, 200,000 lines a 26 MB one, 300,000 lines a 40 MB one.
     for (const int lines : {40000, 200000, 300000}) {
         SCOPED_TRACE(lines);
-        Dxf dxf;
-        dxf.entities.reserve(static_cast<std::size_t>(lines) * 140);
-        for (int i = 0; i < lines; ++i)
-            dxf.entities += WrittenLine(i);
         TempFolder folder;
         platform::UserText error;
-        const auto drawing = cadimage::Drawing::Load(folder.Write("lines.dxf", dxf.Text()), {}, error);
+        const auto drawing = cadimage::Drawing::Load(folder.Write("lines.dxf", Lines(lines)), {}, error);
         ASSERT_TRUE(drawing) << error.Shown();
         // Each line is held as its two points, not copied into a picture.
         EXPECT_LT(drawing->Bytes(), static_cast<std::size_t>(lines) * 200);
@@ -29,4 +31,50 @@ TEST(LargeDrawings, PlainDrawingsOfManyLinesOpen)
         EXPECT_NEAR(drawing->Extents().right(), 1000.0 + 499 * 12.3456789 + 3.3333333, 1e-6);
         EXPECT_NEAR(drawing->Extents().bottom(), 2000.0 + (rows - 1) * 7.654321 + 1.1111111, 1e-6);
     }
+}
+
+TEST(LargeDrawings, AReadAskedToStopEndsWithoutAReason)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("lines.dxf", Lines(300000));
+    // Asked before it starts, and while it reads (the flag is set once the read is under way on
+    // its thread; a read of 40 MB takes far longer than that).
+    for (const bool whileReading : {false, true}) {
+        SCOPED_TRACE(whileReading);
+        std::atomic<bool> stop{!whileReading};
+        platform::UserText error("not set");
+        std::unique_ptr<cadimage::Drawing> drawing;
+        std::thread reading([&] { drawing = cadimage::Drawing::Load(path, {}, error, &stop); });
+        stop = true;
+        reading.join();
+        EXPECT_FALSE(drawing);
+        EXPECT_EQ(error.Key(), "");
+    }
+    // Not asked, the same file opens.
+    const std::atomic<bool> never{false};
+    platform::UserText error;
+    EXPECT_TRUE(cadimage::Drawing::Load(path, {}, error, &never)) << error.Shown();
+}
+
+TEST(LargeDrawings, EachPassOfAReadEndsAtTheFirstRecordAfterTheStop)
+{
+    const std::string text = Lines(10000);
+    std::atomic<bool> stop{true};
+    // The scan of the file.
+    cadimage::ScannedDxf scanned;
+    platform::UserText error("not set");
+    EXPECT_FALSE(cadimage::ScanAsciiDxf(text, scanned, error, &stop));
+    EXPECT_EQ(error.Key(), "");
+    EXPECT_LE(scanned.recordCount, 1u);
+    // The reader of the scanned records: nothing is read after the stop.
+    stop = false;
+    ASSERT_TRUE(cadimage::ScanAsciiDxf(text, scanned, error, &stop));
+    cadimage::DrawingBudget budget(text.size(), scanned.recordCount);
+    budget.StopWhen(&stop);
+    stop = true;
+    cadimage::Model model;
+    EXPECT_FALSE(cadimage::ReadModel(scanned, model, budget, error));
+    EXPECT_EQ(error.Key(), "");
+    EXPECT_TRUE(model.entities.empty());
+    EXPECT_EQ(budget.WorkDone(), 0);
 }
