@@ -157,19 +157,8 @@ QRectF MapBox(const QTransform& xf, const QRectF& box)
 {
     if (box.isNull())
         return {};
-    const QPointF corners[] = {xf.map(box.topLeft()), xf.map(box.topRight()), xf.map(box.bottomLeft()),
-                               xf.map(box.bottomRight())};
-    double minx = corners[0].x(), maxx = minx, miny = corners[0].y(), maxy = miny;
-    for (const QPointF& p : corners) {
-        minx = std::min(minx, p.x());
-        maxx = std::max(maxx, p.x());
-        miny = std::min(miny, p.y());
-        maxy = std::max(maxy, p.y());
-    }
-    QRectF r(QPointF(minx, miny), QPointF(maxx, maxy));
-    if (r.isNull())
-        r.setWidth(1e-300);
-    return r;
+    return PointsBox({xf.map(box.topLeft()), xf.map(box.topRight()), xf.map(box.bottomLeft()),
+                      xf.map(box.bottomRight())});
 }
 
 bool BoxesMeet(const QRectF& a, const QRectF& b)

@@ -52,6 +52,32 @@ void AppendBulge(std::vector<QPointF>& pts, QPointF p1, QPointF p2, double bulge
     pts.back() = p2;
 }
 
+bool SegmentInside(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return false;
+    t0 = 0;
+    t1 = 1;
+    const auto side = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    return side(-dx, a.x() - r.left()) && side(dx, r.right() - a.x()) && side(-dy, a.y() - r.top()) &&
+           side(dy, r.bottom() - a.y());
+}
+
 double CounterClockwiseSweep(double a1, double a2)
 {
     constexpr double turn = 2 * kPi;

@@ -17,23 +17,23 @@ std::int32_t NameTable::Find(const std::string& name) const
 
 Model::Model() { LayerIndex("0"); }
 
-std::int32_t Model::LayerIndex(const std::string& name)
+namespace {
+
+// The index of `name` in `names`, its entry in `entries` added in the same place when new.
+template <typename Entry>
+std::int32_t Interned(NameTable& names, std::vector<Entry>& entries, const std::string& name)
 {
     bool added = false;
-    const std::int32_t i = layerNames.Intern(name, added);
+    const std::int32_t i = names.Intern(name, added);
     if (added)
-        layers.emplace_back();
+        entries.emplace_back();
     return i;
 }
 
-std::int32_t Model::BlockIndex(const std::string& name)
-{
-    bool added = false;
-    const std::int32_t i = blockNames.Intern(name, added);
-    if (added)
-        blocks.emplace_back();
-    return i;
-}
+} // namespace
+
+std::int32_t Model::LayerIndex(const std::string& name) { return Interned(layerNames, layers, name); }
+std::int32_t Model::BlockIndex(const std::string& name) { return Interned(blockNames, blocks, name); }
 
 std::int32_t Model::LinetypeIndex(const std::string& name)
 {
@@ -43,11 +43,7 @@ std::int32_t Model::LinetypeIndex(const std::string& name)
         return kLinetypeByBlock;
     if (name == "CONTINUOUS")
         return kLinetypeContinuous;
-    bool added = false;
-    const std::int32_t i = linetypeNames.Intern(name, added);
-    if (added)
-        linetypes.emplace_back();
-    return i;
+    return Interned(linetypeNames, linetypes, name);
 }
 
 } // namespace cadimage

@@ -53,31 +53,13 @@ bool Holds(const QRectF& outer, const QRectF& inner)
            inner.bottom() <= outer.bottom();
 }
 
-// What lies of the segment a-b inside r (Liang-Barsky); false when nothing does.
+// What lies of the segment a-b inside r; false when nothing does.
 bool CutSegment(QPointF& a, QPointF& b, const QRectF& r)
 {
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    if (!std::isfinite(dx) || !std::isfinite(dy))
-        return false;
     double t0 = 0, t1 = 1;
-    const auto side = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!side(-dx, a.x() - r.left()) || !side(dx, r.right() - a.x()) || !side(-dy, a.y() - r.top()) ||
-        !side(dy, r.bottom() - a.y()))
+    if (!SegmentInside(a, b, r, t0, t1))
         return false;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const QPointF from = a;
     if (t1 < 1)
         b = from + QPointF(dx * t1, dy * t1);
@@ -658,7 +640,7 @@ PrimitivePainter::~PrimitivePainter()
     painter_.restore();
 }
 
-void PrimitivePainter::Paint(const Primitive& p)
+void PrimitivePainter::Paint(Primitive&& p)
 {
     if (full_)
         return;
@@ -674,8 +656,8 @@ void PrimitivePainter::Paint(const Primitive& p)
     if (record_)
         record_->push_back(p);
     order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
-    shapes_.push_back(p);
     digests_.push_back(DigestOf(p));
+    shapes_.push_back(std::move(p));
     if (order_.size() >= kWaitingShapes)
         Flush();
 }

@@ -36,7 +36,8 @@ public:
     PrimitivePainter(const PrimitivePainter&) = delete;
     PrimitivePainter& operator=(const PrimitivePainter&) = delete;
 
-    void Paint(const Primitive& p);
+    void Paint(const Primitive& p) { Paint(Primitive(p)); }
+    void Paint(Primitive&& p);
     // A dot at `at` (the painter's coordinates) for something under a pixel.
     void Dot(QPointF at, const QColor& color);
     // Whether `p` is an opaque area covering all that shows.

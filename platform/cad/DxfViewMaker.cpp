@@ -57,31 +57,6 @@ std::int32_t ResolveLinetype(const RawAttr& a, const Layer& layer, std::int32_t 
     return a.linetype;
 }
 
-// What lies of the segment a-b inside r as parameters t0 <= t1 along it; false when nothing does.
-bool CutParameters(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    t0 = 0;
-    t1 = 1;
-    const auto side = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    return side(-dx, a.x() - r.left()) && side(dx, r.right() - a.x()) && side(-dy, a.y() - r.top()) &&
-           side(dy, r.bottom() - a.y());
-}
-
 // The convex region of (column, row) where a*column + b*row <= k for each half-plane, cut from
 // the array's rectangle of cells.
 struct HalfPlane {
@@ -168,10 +143,27 @@ void ViewMaker::Make()
     index_.Query(-1, MapBox(back, view_), hits);
     // What lies under an opaque area covering the whole view never shows.
     std::size_t first = 0;
-    for (std::size_t i = hits.size(); i-- > 0 && Visit();) {
+    const QRectF viewArea = MapBox(back, area);
+    for (std::size_t i = hits.size(); i-- > 0;) {
         const RawEntity& e = m_.entities[hits[i]];
-        const bool area = e.kind == RawEntity::Kind::Fill || (e.kind == RawEntity::Kind::Hatch && e.solid && e.path);
-        if (!area)
+        const bool fill = e.kind == RawEntity::Kind::Fill, solidHatch = e.kind == RawEntity::Kind::Hatch && e.solid && e.path;
+        if (!fill && !solidHatch)
+            continue;
+        // Only an area whose box holds the view can cover it.
+        QRectF box = fill ? QRectF() : e.path->boundingRect();
+        if (fill) {
+            double minx = e.pts[0].x(), maxx = minx, miny = e.pts[0].y(), maxy = miny;
+            for (const QPointF& q : e.pts) {
+                minx = std::min(minx, q.x());
+                maxx = std::max(maxx, q.x());
+                miny = std::min(miny, q.y());
+                maxy = std::max(maxy, q.y());
+            }
+            box = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        }
+        if (e.flipped)
+            box = QRectF(QPointF(-box.right(), box.top()), QPointF(-box.left(), box.bottom()));
+        if (!box.contains(viewArea))
             continue;
         const Layer& layer = m_.layers[static_cast<std::size_t>(e.attr.layer)];
         const QColor color = ToColor(e.attr, ResolveColor(e.attr, layer, 7));
@@ -219,8 +211,8 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         const double pixel = out_.Pixel();
         if (box.width() < pixel && box.height() < pixel)
             break;
-        for (const Primitive& line : text_.Lay(*e.text, xf, color))
-            out_.Paint(line);
+        for (Primitive& line : text_.Lay(*e.text, xf, color))
+            out_.Paint(std::move(line));
         break;
     }
     case RawEntity::Kind::Insert:
@@ -256,7 +248,7 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
     if (!xf.isIdentity())
         for (QPointF& q : p.points)
             q = xf.map(q);
-    out_.Paint(p);
+    out_.Paint(std::move(p));
 }
 
 // The dashes of a line where the view shows them, in step with the pattern from the line's start.
@@ -277,7 +269,7 @@ void ViewMaker::Dashes(const std::vector<QPointF>& pts, const QTransform& xf, co
         const QPointF b = toDevice.map(pts[i]);
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
         double t0 = 0, t1 = 0;
-        if (length > 0 && std::isfinite(length) && CutParameters(a, b, view_, t0, t1) && t0 <= t1) {
+        if (length > 0 && std::isfinite(length) && SegmentInside(a, b, view_, t0, t1)) {
             // Walk the pattern from the element the visible part starts in.
             double at = along + t0 * length;
             const double end = along + t1 * length;
