@@ -132,7 +132,7 @@ void Paint(benchmark::State& state, const std::string& path, double zoom = 1, st
         QPainter painter(&picture);
         drawing->Draw(painter, target);
     }
-    state.counters["primitives"] = static_cast<double>(drawing->Primitives().size());
+    state.counters["visits"] = static_cast<double>(drawing->LastPaintVisits());
     // The process's peak while it painted, and how much painting raised it past what it held.
     const long peak = bench::StatusKiB("VmHWM:");
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;

@@ -98,6 +98,17 @@ bool DrawingBudget::ChargeWork(std::size_t steps)
     return true;
 }
 
+bool DrawingBudget::ChargeExpansion(double entities, double cells, int depth)
+{
+    if (Closed())
+        return false;
+    if (cells > static_cast<double>(cellsAllowed_))
+        return Fail(platform::UserText("图纸插入图块超过 %1 次。").Arg(static_cast<long long>(cellsAllowed_)));
+    if (entities > static_cast<double>(visitsAllowed_))
+        return Fail(platform::UserText("图纸的图块展开后超过 %1 个实体。").Arg(static_cast<long long>(visitsAllowed_)));
+    return EnterBlock(depth);
+}
+
 bool DrawingBudget::VisitEntity()
 {
     if (Closed())
@@ -135,15 +146,13 @@ platform::UserText BeyondDrawingRange() { return platform::UserText("图纸的�
 
 std::size_t Footprint(const RawEntity& e)
 {
-    std::size_t bytes = sizeof(RawEntity) + e.pts.capacity() * sizeof(QPointF) + PathFootprint(e.path);
-    // Short names live inside the string itself.
-    for (const std::string* s : {&e.attr.layer, &e.attr.linetype})
-        if (s->capacity() > 15)
-            bytes += s->capacity();
+    std::size_t bytes = sizeof(RawEntity) + e.pts.capacity() * sizeof(QPointF) + e.values.capacity() * sizeof(double);
+    if (e.path)
+        bytes += sizeof(QPainterPath) + PathFootprint(*e.path);
     if (e.text)
         bytes += sizeof(RawText) + e.text->bytes.capacity() + e.text->style.capacity();
     if (e.insert)
-        bytes += sizeof(RawInsert) + e.insert->block.capacity();
+        bytes += sizeof(RawInsert);
     return bytes;
 }
 

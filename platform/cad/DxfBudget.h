@@ -27,6 +27,9 @@ public:
     bool MemoryFits(std::size_t bytes) const { return !Exceeded() && bytes <= MemoryLeft(); }
     bool ChargeWork(std::size_t steps);
     bool VisitEntity();
+    // A drawing whose blocks, placed at every insert, would make `entities` entities in `cells`
+    // insert cells, blocks nested `depth` deep.
+    bool ChargeExpansion(double entities, double cells, int depth);
     bool ExpandCell();
     // Entering a block at nesting `depth` (1 for a block inserted in the drawing itself).
     bool EnterBlock(int depth);

@@ -4,12 +4,17 @@
 #include "platform/base/SafeFile.h"
 #include "platform/cad/CADImageApi.h"
 #include "platform/cad/DxfFonts.h"
+#include "platform/cad/DxfBudget.h"
+#include "platform/cad/DxfDrawingIndex.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfModelReader.h"
 #include "platform/cad/DxfPainter.h"
-#include "platform/cad/DxfPrimitiveBuilder.h"
+#include "platform/cad/DxfTextLayout.h"
+#include "platform/cad/DxfViewMaker.h"
 #include "platform/cad/DxfScan.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -21,55 +26,64 @@ namespace cadimage {
 
 namespace {
 
-// The box of everything drawn; text lines count with their whole box, turned as they are drawn.
-// False when some of it lies past the range a drawing may reach.
-bool MeasureExtents(const std::vector<Primitive>& primitives, QRectF& extents)
+// Texts longer than this are not laid out while a drawing is read: their box is estimated.
+constexpr std::size_t kMeasuredTextBytes = 4096;
+
+// A box surely holding a long text's lines: its height and character count make its size.
+QRectF EstimatedTextBox(const RawText& t)
 {
-    double minx = 0, miny = 0, maxx = 0, maxy = 0;
-    bool any = false;
-    bool within = true;
-    auto take = [&](QPointF p) {
-        if (!WithinDrawingRange(p.x(), p.y())) {
-            within = false;
-            return;
-        }
-        if (!any) {
-            minx = maxx = p.x();
-            miny = maxy = p.y();
-            any = true;
-            return;
-        }
-        minx = std::min(minx, p.x());
-        maxx = std::max(maxx, p.x());
-        miny = std::min(miny, p.y());
-        maxy = std::max(maxy, p.y());
-    };
-    for (const Primitive& p : primitives) {
-        switch (p.type) {
-        case Primitive::Type::Stroke:
-            for (const QPointF& q : p.points)
-                take(q);
-            break;
-        case Primitive::Type::Fill:
-        case Primitive::Type::Hatch: {
-            const QRectF r = p.path.boundingRect();
-            take(r.topLeft());
-            take(r.bottomRight());
-            break;
-        }
-        case Primitive::Type::Text: {
-            const QPolygonF poly = p.textToDrawing.map(QPolygonF(p.textBox));
-            for (const QPointF& q : poly)
-                take(q);
-            break;
-        }
+    const double height = t.height > 0 && Finite(t.height) ? t.height : 2.5;
+    const double characters = static_cast<double>(t.bytes.size());
+    double width = characters * height * t.widthFactor;
+    double lines = 1;
+    if (t.mtext) {
+        for (std::size_t at = t.bytes.find("\\P"); at != std::string::npos; at = t.bytes.find("\\P", at + 2))
+            ++lines;
+        if (t.refWidth > 0) {
+            lines += characters * height / t.refWidth;
+            width = t.refWidth + height * 4;
         }
     }
-    extents = any ? QRectF(QPointF(minx, miny), QPointF(maxx, maxy)) : QRectF();
-    return within;
+    const double reach = std::hypot(width, lines * height * 2 * std::max(1.0, t.lineSpacing)) + 2 * height;
+    QRectF box(t.p1 - QPointF(reach, reach), t.p1 + QPointF(reach, reach));
+    if (t.hasP2)
+        box |= QRectF(t.p2 - QPointF(reach, reach), t.p2 + QPointF(reach, reach));
+    return box;
+}
+
+// Gives every text of the model its box, laid out once whatever the count of its inserts, each
+// character charged as work; false when the budget stops it.
+bool MeasureTexts(Model& model, TextLayout& layout, DrawingBudget& budget)
+{
+    std::size_t laid = 0;
+    const auto measure = [&](std::vector<RawEntity>& entities) {
+        for (RawEntity& e : entities) {
+            if (e.kind != RawEntity::Kind::Text || !e.text)
+                continue;
+            if (!budget.ChargeWork(1 + e.text->bytes.size()))
+                return false;
+            if (e.text->bytes.size() > kMeasuredTextBytes) {
+                e.text->box = EstimatedTextBox(*e.text);
+                continue;
+            }
+            e.text->box = layout.Box(*e.text);
+            // The lines are not kept: a view lays out again the few it shows.
+            if (++laid % 1024 == 0)
+                layout.Forget();
+        }
+        return true;
+    };
+    bool measured = measure(model.entities);
+    for (std::size_t b = 0; b < model.blocks.size() && measured; ++b)
+        measured = measure(model.blocks[b].entities);
+    layout.Forget();
+    return measured;
 }
 
 } // namespace
+
+Drawing::Drawing() = default;
+Drawing::~Drawing() = default;
 
 std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySettings& settings,
                                        platform::UserText& error, const std::atomic<bool>* stop)
@@ -132,27 +146,54 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         drawing->units_ = kCadUnitMillimetres;
         break;
     }
-    if (!PrimitiveBuilder(model, settings, budget).Build(drawing->primitives_, error))
+    drawing->model_ = std::make_unique<Model>(std::move(model));
+    drawing->text_ = std::make_unique<TextLayout>(*drawing->model_, settings);
+    if (!MeasureTexts(*drawing->model_, *drawing->text_, budget)) {
+        error = budget.Reason();
         return nullptr;
-    if (!MeasureExtents(drawing->primitives_, drawing->extents_)) {
+    }
+    drawing->index_ = std::make_unique<DrawingIndex>(*drawing->model_);
+    if (!budget.ChargeExpansion(drawing->index_->ExpandedEntities(), drawing->index_->ExpandedCells(),
+                                drawing->index_->Depth()) ||
+        !budget.ChargeMemory(drawing->index_->Bytes())) {
+        error = budget.Reason();
+        return nullptr;
+    }
+    const QRectF extents = drawing->index_->Extents();
+    if (!extents.isNull() && (!WithinDrawingRange(extents.left(), extents.top()) ||
+                              !WithinDrawingRange(extents.right(), extents.bottom()) ||
+                              !WithinDrawingRange(extents.width(), extents.height()))) {
         error = BeyondDrawingRange();
         return nullptr;
     }
+    drawing->extents_ = extents;
+    drawing->bytes_ = budget.MemoryUsed();
     return drawing;
 }
 
 std::vector<std::string> Drawing::Texts() const
 {
-    std::vector<std::string> out;
-    for (const Primitive& p : primitives_)
-        if (p.type == Primitive::Type::Text)
-            out.push_back(p.text.toStdString());
+    const std::lock_guard<std::mutex> lock(painting_);
+    std::vector<std::string> out = ViewMaker::Texts(*model_, *text_, kMaxListedTextLines);
+    text_->Forget();
     return out;
 }
 
-void Drawing::Draw(QPainter& painter, const QRectF& target) const
+void Drawing::Draw(QPainter& painter, const QRectF& target) const { Paint(painter, target, nullptr); }
+
+std::vector<Primitive> Drawing::Picture(const QSize& size) const
 {
-    if (primitives_.empty() || target.width() <= 0 || target.height() <= 0)
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    std::vector<Primitive> record;
+    Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), &record);
+    return record;
+}
+
+void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const
+{
+    if (extents_.isNull() || target.width() <= 0 || target.height() <= 0)
         return;
     const double ew = extents_.width(), eh = extents_.height();
     double s = 1;
@@ -167,6 +208,16 @@ void Drawing::Draw(QPainter& painter, const QRectF& target) const
     const double ox = target.left() + (target.width() - ew * s) / 2 - extents_.left() * s;
     const double oy = target.top() + (target.height() - eh * s) / 2 + extents_.bottom() * s;
     const QTransform dev(s, 0, 0, -s, ox, oy);
-    PaintPrimitives(painter, primitives_, dev);
+    const std::lock_guard<std::mutex> lock(painting_);
+    {
+        PrimitivePainter out(painter, dev);
+        out.Record(record);
+        ViewMaker maker(*model_, *index_, *text_, out, dev);
+        maker.Make();
+        lastVisits_ = maker.Visits();
+    }
+    // Lines are laid out for one paint: a drawing holds no more after it than before.
+    text_->Forget();
 }
+
 } // namespace cadimage

@@ -1,7 +1,7 @@
 #pragma once
-// One drawing of the CAD library: read from an ASCII DXF file through dxflib, resolved into
-// drawable primitives in drawing coordinates (blocks expanded, layers, colours and linetypes
-// applied, texts laid out), measured, and painted on a QPainter.
+// One drawing of the CAD library: read from an ASCII DXF file through dxflib into a model as large
+// as its file (DxfModel.h), measured and indexed once (DxfDrawingIndex.h), and painted on a
+// QPainter by making the picture of the view asked for (DxfViewMaker.h).
 #include "platform/base/UserText.h"
 #include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfLibrarySettings.h"
@@ -9,15 +9,21 @@
 #include "platform/cad/DxfTextCodes.h"
 
 #include <QRectF>
+#include <QSize>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class QPainter;
 
 namespace cadimage {
+
+struct Model;
+class DrawingIndex;
+class TextLayout;
 
 class Drawing {
 public:
@@ -26,22 +32,37 @@ public:
     // null with no reason (a window closed while its drawing was read).
     static std::unique_ptr<Drawing> Load(const std::string& path, const LibrarySettings& settings,
                                          platform::UserText& error, const std::atomic<bool>* stop = nullptr);
+    ~Drawing();
 
     // kCadUnitMillimetres or kCadUnitInches, from the drawing's header (millimetres when unset).
     int Units() const { return units_; }
     // The extents of everything drawn; empty for a drawing without visible entities.
     QRectF Extents() const { return extents_; }
-    const std::vector<Primitive>& Primitives() const { return primitives_; }
     // Every text line drawn, in drawing order (UTF-8), for callers that look for a label.
     std::vector<std::string> Texts() const;
+    // What the drawing holds in memory, in bytes, as its reading budget counted it.
+    std::size_t Bytes() const { return bytes_; }
 
     // Scales the extents into the rectangle (device pixels) keeping proportions, centred.
     void Draw(QPainter& painter, const QRectF& target) const;
+    // What painting the drawing into a view of `size` pixels hands the painter, in drawing
+    // coordinates and painting order (what falls under a pixel is left out).
+    std::vector<Primitive> Picture(const QSize& size) const;
+    // Entities and array cells the last Draw visited.
+    long long LastPaintVisits() const { return lastVisits_; }
 
 private:
+    Drawing();
+    void Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const;
+
     int units_ = 1;
     QRectF extents_;
-    std::vector<Primitive> primitives_;
+    std::size_t bytes_ = 0;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<DrawingIndex> index_;
+    std::unique_ptr<TextLayout> text_;     // lays out the texts a view shows
+    mutable std::mutex painting_;
+    mutable long long lastVisits_ = 0;
 };
 
 } // namespace cadimage

@@ -24,23 +24,58 @@ void AppendArc(std::vector<QPointF>& pts, QPointF c, double r, double a1, double
     }
 }
 
-void AppendBulge(std::vector<QPointF>& pts, QPointF p1, QPointF p2, double bulge)
+bool BulgeArc(QPointF p1, QPointF p2, double bulge, QPointF& centre, double& radius, double& start, double& sweep)
 {
     const QPointF d = p2 - p1;
     const double chord = std::hypot(d.x(), d.y());
-    if (std::fabs(bulge) < 1e-9 || chord <= 0 || !Finite(bulge)) {
+    if (std::fabs(bulge) < 1e-9 || chord <= 0 || !Finite(bulge))
+        return false;
+    sweep = 4 * std::atan(bulge);
+    const QPointF mid = (p1 + p2) / 2;
+    const QPointF left(-d.y() / chord, d.x() / chord);
+    const double h = (chord / 2) / std::tan(sweep / 2);
+    centre = mid + left * h;
+    radius = std::hypot(p1.x() - centre.x(), p1.y() - centre.y());
+    start = std::atan2(p1.y() - centre.y(), p1.x() - centre.x());
+    return true;
+}
+
+void AppendBulge(std::vector<QPointF>& pts, QPointF p1, QPointF p2, double bulge)
+{
+    QPointF c;
+    double r = 0, a1 = 0, theta = 0;
+    if (!BulgeArc(p1, p2, bulge, c, r, a1, theta)) {
         pts.push_back(p2);
         return;
     }
-    const double theta = 4 * std::atan(bulge);
-    const QPointF mid = (p1 + p2) / 2;
-    const QPointF left(-d.y() / chord, d.x() / chord);
-    const double h = (chord / 2) / std::tan(theta / 2);
-    const QPointF c = mid + left * h;
-    const double r = std::hypot(p1.x() - c.x(), p1.y() - c.y());
-    const double a1 = std::atan2(p1.y() - c.y(), p1.x() - c.x());
     AppendArc(pts, c, r, a1, theta, true);
     pts.back() = p2;
+}
+
+bool SegmentInside(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return false;
+    t0 = 0;
+    t1 = 1;
+    const auto side = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    return side(-dx, a.x() - r.left()) && side(dx, r.right() - a.x()) && side(-dy, a.y() - r.top()) &&
+           side(dy, r.bottom() - a.y());
 }
 
 double CounterClockwiseSweep(double a1, double a2)

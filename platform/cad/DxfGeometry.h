@@ -2,6 +2,7 @@
 // Curves of a drawing turned into polylines: arcs, bulged polyline segments, ellipses and
 // B-splines, in drawing coordinates.
 #include <QPointF>
+#include <QRectF>
 
 #include <cstddef>
 #include <vector>
@@ -20,8 +21,15 @@ int ArcSegments(double sweep);
 // clockwise); the first point is left out when `skipFirst`.
 void AppendArc(std::vector<QPointF>& pts, QPointF c, double r, double a1, double sweep, bool skipFirst);
 
+// The arc of a polyline segment from p1 to p2 with a bulge: false for a straight segment.
+bool BulgeArc(QPointF p1, QPointF p2, double bulge, QPointF& centre, double& radius, double& start, double& sweep);
+
 // One polyline segment with a bulge (tan of a quarter of the included angle; positive turns left).
 void AppendBulge(std::vector<QPointF>& pts, QPointF p1, QPointF p2, double bulge);
+
+// What lies of the segment a-b inside r (Liang-Barsky), as the parameters t0 <= t1 along it (0 at
+// a, 1 at b); false when nothing does.
+bool SegmentInside(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1);
 
 // The sweep from angle a1 counter-clockwise to a2 (radians), in (0, 2π]: equal angles, and angles a
 // whole number of turns apart, give the full turn. Found with a remainder, so any finite angles

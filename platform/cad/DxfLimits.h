@@ -16,18 +16,20 @@ inline constexpr long kMaxEntityCount = 1000000;
 // Blocks inserted into blocks, counting the drawing's own level as none.
 inline constexpr int kMaxBlockDepth = 16;
 
-// Entities looked at while blocks are expanded, drawn or not, over the whole drawing: any drawing
-// may look at the first ones, and each byte of its file adds more. A plain entity takes dozens of
-// bytes of its file and is looked at once, so only inserts come near.
-inline constexpr long kFreeEntitiesVisited = 250000;
-inline constexpr long kEntitiesVisitedPerByte = 2;
-inline constexpr long kMaxEntitiesVisited = 20000000;
-// Cells of inserts expanded over all levels (a plain insert is one cell, an array rows x columns).
-// Every cell draws its block again, so a few bytes of array insert must not buy a great many: the
-// file pays for its cells beyond the first few thousand.
-inline constexpr long kFreeInsertCells = 10000;
-inline constexpr long kInsertCellsPerByte = 4;
-inline constexpr long kMaxInsertCells = 20000000;
+// Text lines a drawing lists for callers that look for a label, at most.
+inline constexpr std::size_t kMaxListedTextLines = 1000000;
+
+// A drawing is not expanded: each view draws what it shows of it. Yet a drawing whose blocks,
+// placed at every insert, would make more than any view could tell apart is one built to multiply
+// (blocks inserted into blocks), and is refused. Its expansion is counted, not made, when it opens.
+// Entities its blocks would make, drawn or not, over the whole drawing:
+inline constexpr long kFreeEntitiesVisited = 100000000;
+inline constexpr long kEntitiesVisitedPerByte = 256;
+inline constexpr long kMaxEntitiesVisited = 10000000000000L;
+// Cells of inserts over all levels (a plain insert is one cell, an array rows x columns):
+inline constexpr long kFreeInsertCells = 10000000;
+inline constexpr long kInsertCellsPerByte = 64;
+inline constexpr long kMaxInsertCells = 1000000000000L;
 // Steps of work while a drawing is read and expanded: an item read (a vertex, a knot, a dash), a
 // point computed on a curve or placed by an insert, a step along a linetype's pattern, a line of
 // text placed. Memory bounds what is kept; this bounds what is done and not kept (gaps of a

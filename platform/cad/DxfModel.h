@@ -1,24 +1,49 @@
 #pragma once
-// The raw drawing model: what the DXF reader collects before blocks are expanded and attributes
-// resolved. Entities keep their own coordinates; blocks hold entities relative to their base.
+// The drawing model: entities as the file gives them, in their own coordinates and geometric form
+// (a circle is its centre and radius, a spline its control points and knots), blocks kept once and
+// inserts referring to them. Layer, linetype and block names are held once, in tables; entities
+// refer to them by index. The picture is made from this model for each view (DxfViewMaker.h).
+//
+// What an entity holds (64-bit build, bytes; the name tables, styles and blocks are held once each,
+// and the heap adds its own few bytes to each allocation):
+//   every entity             sizeof(RawEntity) = 112
+//   line                     + 2 points (32)                                   = 144
+//   arc, circle              + centre (16) + radius, start, sweep (24)         = 152
+//   ellipse                  + centre, major axis (32) + ratio, angles (24)    = 168
+//   polyline, LWPOLYLINE     + 16 a vertex, + 8 a vertex when any has a bulge
+//   spline                   + 16 a control point + 8 a weight, 8 a knot, + 8
+//   solid, trace, 3D face    + 4 points (64)                                   = 176
+//   hatch                    + its boundary as a path: 24 a point, its curves flattened when read
+//   text, attribute, MTEXT   + sizeof(RawText) = 200 + its bytes and style name
+//   insert, dimension        + sizeof(RawInsert) = 72, whatever its rows and columns
+// Each of the drawing's own entities adds about 48 to the spatial index (DxfDrawingIndex.h), and so
+// does each entity of a block of more than 256.
+// DxfBudget.cpp's Footprint counts the same when a drawing is read.
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cadimage {
 
+// Linetype indices an entity may give besides the table's own.
+inline constexpr std::int32_t kLinetypeByLayer = -1;
+inline constexpr std::int32_t kLinetypeByBlock = -2;
+inline constexpr std::int32_t kLinetypeContinuous = -3;
+
 struct RawAttr {
-    std::string layer = "0";
-    int color = 256;
-    int color24 = -1;
-    std::string linetype = "BYLAYER";
-    double ltscale = 1.0;
+    std::int32_t layer = 0;                 // index into Model::layers
+    std::int32_t linetype = kLinetypeByLayer;
+    std::int16_t color = 256;
+    std::int32_t color24 = -1;
+    float ltscale = 1.0f;
 };
 
 struct RawText {
@@ -34,6 +59,7 @@ struct RawText {
     int attach = 1;
     double lineSpacing = 1.0;
     double refWidth = 0;    // MTEXT: the width its paragraphs wrap at, 0 for none
+    QRectF box;             // its lines' box in its own coordinates, measured when read
 };
 
 // Where an insert places its block: an array of rows x columns cells, each the block turned and
@@ -57,42 +83,51 @@ struct InsertPlacement {
 };
 
 struct RawInsert {
-    std::string block;        // upper case
+    std::int32_t block = -1;  // index into Model::blocks
     InsertPlacement placement;
 };
 
-// One entity as read. Drawings hold many of them, and every byte is paid for when a drawing
-// opens: what only texts and inserts need is kept apart, shared by copies.
+// One entity as read: its kind, attributes and the numbers of its geometric form. Drawings hold
+// many of them, and every byte is paid for when a drawing opens: what only texts and inserts need
+// is kept apart.
 struct RawEntity {
     enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch };
+    // How a Path's numbers make its shape.
+    enum class Curve : std::uint8_t {
+        Polyline,  // pts are its vertices
+        Bulges,    // pts are its vertices, values the bulge of the segment after each
+        Arc,       // pts = {centre}, values = {radius, start angle, sweep} (radians)
+        Ellipse,   // pts = {centre, major axis end}, values = {ratio, start, end parameter}
+        Spline     // pts are its control points, values = {degree, weights..., knots...}
+    };
     Kind kind = Kind::Path;
+    Curve curve = Curve::Polyline;
     bool closed = false;
     bool flipped = false;     // its coordinate system is seen from below: x runs the other way
     bool solid = true;        // Hatch
     RawAttr attr;
     std::vector<QPointF> pts;
-    std::shared_ptr<const RawText> text;
-    std::shared_ptr<const RawInsert> insert;
-    QPainterPath path;        // Hatch
-    double hatchScale = 1, hatchAngle = 0;
-
-    // Moved, not copied, when a vector of entities grows (QPainterPath declares no move).
-    RawEntity() = default;
-    RawEntity(const RawEntity&) = default;
-    RawEntity(RawEntity&&) noexcept = default;
-    RawEntity& operator=(const RawEntity&) = default;
-    RawEntity& operator=(RawEntity&&) noexcept = default;
+    std::vector<double> values;
+    std::unique_ptr<RawText> text;
+    std::unique_ptr<RawInsert> insert;
+    std::unique_ptr<QPainterPath> path;  // Hatch: its boundary loops, odd-even
+    float hatchScale = 1, hatchAngle = 0;
 };
 
 struct Block {
     QPointF base;             // its contents are placed relative to this point
+    bool defined = false;
     std::vector<RawEntity> entities;
 };
 
 struct Layer {
     int color = 7;
     bool visible = true;
-    std::string linetype = "CONTINUOUS";
+    std::int32_t linetype = kLinetypeContinuous;
+};
+
+struct Linetype {
+    std::vector<double> dashes;   // dash (>= 0) and gap (< 0) lengths; fewer than two: continuous
 };
 
 struct Style {
@@ -102,11 +137,23 @@ struct Style {
     double widthFactor = 1;
 };
 
+// Names to indices of one table, each name held once.
+class NameTable {
+public:
+    // The index of `name` (upper case), added when new.
+    std::int32_t Intern(const std::string& name, bool& added);
+    std::int32_t Find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, std::int32_t> index_;
+};
+
 struct Model {
-    std::map<std::string, Block> blocks;
+    std::vector<Block> blocks;
     std::vector<RawEntity> entities;
-    std::map<std::string, Layer> layers;
-    std::map<std::string, std::vector<double>> linetypes;
+    std::vector<Layer> layers;       // layer 0 first
+    std::vector<Linetype> linetypes;
+    NameTable blockNames, layerNames, linetypeNames;
     std::map<std::string, Style> styles;
     std::string acadVer;
     std::string codePage;
@@ -114,6 +161,13 @@ struct Model {
     double ltscale = 1.0;
     double dimasz = 2.5;
     double dimscale = 1.0;
+
+    Model();
+    // The index of the named table entry (upper case), a default one added when new.
+    std::int32_t LayerIndex(const std::string& name);
+    std::int32_t BlockIndex(const std::string& name);
+    // kLinetypeByLayer, kLinetypeByBlock, kLinetypeContinuous or a table index.
+    std::int32_t LinetypeIndex(const std::string& name);
 };
 
 // Upper-case ASCII letters: table and block names are looked up whatever their spelling.

@@ -67,17 +67,28 @@ public:
         Layer l;
         l.visible = raw >= 0 && (d.flags & 1) == 0 && !d.off;
         l.color = raw >= 1 && raw <= 255 ? raw : (raw <= -1 && raw >= -255 ? -raw : 7);
-        l.linetype = Upper(Whole(a.getLinetype()));
-        if (l.linetype == "BYLAYER" || l.linetype == "BYBLOCK" || l.linetype.empty())
-            l.linetype = "CONTINUOUS";
-        m_.layers[Upper(Whole(d.name))] = l;
+        const std::int32_t linetype = Interned(a.getLinetype(), &Model::LinetypeIndex);
+        l.linetype = linetype < 0 ? kLinetypeContinuous : linetype;
+        const std::int32_t index = Interned(d.name, &Model::LayerIndex);
+        if (index >= 0)
+            m_.layers[static_cast<std::size_t>(index)] = l;
     }
     void addLinetypeDash(double length) override
     {
         if (Work(1) && pendingDashes_.size() < 64)
             pendingDashes_.push_back(length);
     }
-    void addLinetype(const DL_LinetypeData& d) override { m_.linetypes[Upper(Whole(d.name))] = pendingDashes_; }
+    void addLinetype(const DL_LinetypeData& d) override
+    {
+        const std::int32_t index = Interned(d.name, &Model::LinetypeIndex);
+        if (index < 0)
+            return;
+        if (!budget_.ChargeMemory(pendingDashes_.size() * sizeof(double))) {
+            StopReading();
+            return;
+        }
+        m_.linetypes[static_cast<std::size_t>(index)].dashes = pendingDashes_;
+    }
     void addTextStyle(const DL_StyleData& d) override
     {
         Style s;
@@ -90,10 +101,14 @@ public:
 
     void addBlock(const DL_BlockData& d) override
     {
-        current_ = &m_.blocks[Upper(Whole(d.name))];
+        const std::int32_t index = Interned(d.name, &Model::BlockIndex);
+        inBlock_ = true;
+        if (index < 0)
+            return;
+        current_ = &m_.blocks[static_cast<std::size_t>(index)];
         current_->entities.clear();
         current_->base = QPointF(d.bpx, d.bpy);
-        inBlock_ = true;
+        current_->defined = true;
     }
     void endBlock() override
     {
@@ -109,23 +124,20 @@ public:
     }
     void addArc(const DL_ArcData& d) override
     {
-        RawEntity e = Begin(RawEntity::Kind::Path);
         const double a1 = d.angle1 * kPi / 180;
         const double a2 = d.angle2 * kPi / 180;
-        AppendArc(e.pts, QPointF(d.cx, d.cy), d.radius, a1, CounterClockwiseSweep(a1, a2), false);
-        Add(std::move(e));
+        AddArc(QPointF(d.cx, d.cy), d.radius, a1, CounterClockwiseSweep(a1, a2), false);
     }
     void addCircle(const DL_CircleData& d) override
     {
-        RawEntity e = Begin(RawEntity::Kind::Path);
-        AppendArc(e.pts, QPointF(d.cx, d.cy), d.radius, 0, 2 * kPi, false);
-        e.closed = true;
-        Add(std::move(e));
+        AddArc(QPointF(d.cx, d.cy), d.radius, 0, 2 * kPi, true);
     }
     void addEllipse(const DL_EllipseData& d) override
     {
         RawEntity e = Begin(RawEntity::Kind::Path);
-        e.pts = EllipsePoints(QPointF(d.cx, d.cy), QPointF(d.mx, d.my), d.ratio, d.angle1, d.angle2);
+        e.curve = RawEntity::Curve::Ellipse;
+        e.pts = {QPointF(d.cx, d.cy), QPointF(d.mx, d.my)};
+        e.values = {d.ratio, d.angle1, d.angle2};
         Add(std::move(e));
     }
 
@@ -201,8 +213,8 @@ public:
         pendingEntity_ = Begin(RawEntity::Kind::Hatch);
         pendingDropped_ = Dropped();
         pendingEntity_.solid = d.solid || Upper(d.pattern) == "SOLID";
-        pendingEntity_.hatchScale = Finite(d.scale) && d.scale > 0 ? d.scale : 1.0;
-        pendingEntity_.hatchAngle = Finite(d.angle) ? d.angle : 0;
+        pendingEntity_.hatchScale = Finite(d.scale) && d.scale > 0 && d.scale < 1e30 ? static_cast<float>(d.scale) : 1.0f;
+        pendingEntity_.hatchAngle = Finite(d.angle) ? static_cast<float>(std::fmod(d.angle, 360.0)) : 0.0f;
         loops_.clear();
     }
     void addHatchLoop(const DL_HatchLoopData&) override
@@ -309,7 +321,7 @@ public:
     void addMText(const DL_MTextData& d) override
     {
         RawEntity e = Begin(RawEntity::Kind::Text);
-        auto text = std::make_shared<RawText>();
+        auto text = std::make_unique<RawText>();
         RawText& t = *text;
         t.mtext = true;
         t.bytes = mtextChunks_ + Whole(d.text);
@@ -333,8 +345,10 @@ public:
     void addInsert(const DL_InsertData& d) override
     {
         RawEntity e = Begin(RawEntity::Kind::Insert);
-        auto insert = std::make_shared<RawInsert>();
-        insert->block = Upper(Whole(d.name));
+        auto insert = std::make_unique<RawInsert>();
+        insert->block = Interned(d.name, &Model::BlockIndex);
+        if (insert->block < 0)
+            return;
         InsertPlacement& at = insert->placement;
         at.at = QPointF(d.ipx, d.ipy);
         at.angleDegrees = d.angle;
@@ -353,11 +367,12 @@ public:
         const std::size_t index = dimIndex_++;
         const std::string name =
             index < scanned_.dimensionBlocks.size() ? Upper(scanned_.dimensionBlocks[index]) : std::string();
-        if (!name.empty() && m_.blocks.count(name)) {
+        const std::int32_t block = name.empty() ? -1 : m_.blockNames.Find(name);
+        if (block >= 0 && m_.blocks[static_cast<std::size_t>(block)].defined) {
             // The dimension's picture is its anonymous block, already in drawing coordinates.
             RawEntity e = Begin(RawEntity::Kind::Insert);
-            auto insert = std::make_shared<RawInsert>();
-            insert->block = name;
+            auto insert = std::make_unique<RawInsert>();
+            insert->block = block;
             e.insert = std::move(insert);
             e.flipped = false;
             Add(std::move(e));
@@ -368,7 +383,7 @@ public:
         if (written.empty() || written.find("<>") != std::string::npos)
             return;
         RawEntity e = Begin(RawEntity::Kind::Text);
-        auto text = std::make_shared<RawText>();
+        auto text = std::make_unique<RawText>();
         text->bytes = Whole(d.text);
         text->mtext = true;
         text->p1 = QPointF(d.mpx, d.mpy);
@@ -396,11 +411,13 @@ private:
         RawEntity e;
         e.kind = kind;
         const DL_Attributes a = getAttributes();
-        e.attr.layer = Upper(Whole(a.getLayer()));
-        e.attr.color = a.getColor();
+        e.attr.layer = std::max(0, Interned(a.getLayer(), &Model::LayerIndex));
+        const int color = a.getColor();
+        e.attr.color = static_cast<std::int16_t>(color >= 0 && color <= 256 ? color : 256);
         e.attr.color24 = a.getColor24();
-        e.attr.linetype = Upper(Whole(a.getLinetype()));
-        e.attr.ltscale = Finite(a.getLinetypeScale()) && a.getLinetypeScale() > 0 ? a.getLinetypeScale() : 1.0;
+        e.attr.linetype = Interned(a.getLinetype(), &Model::LinetypeIndex);
+        const double ltscale = a.getLinetypeScale();
+        e.attr.ltscale = Finite(ltscale) && ltscale > 0 && ltscale < 1e30 ? static_cast<float>(ltscale) : 1.0f;
         paperSpace_ = a.isInPaperSpace();
         // An object coordinate system seen from below mirrors x; other tilted systems are drawn
         // as seen from above.
@@ -409,10 +426,36 @@ private:
         return e;
     }
 
+    // A table name as an index: its bytes are work done, and a new name is held once.
+    std::int32_t Interned(const std::string& value, std::int32_t (Model::*index)(const std::string&))
+    {
+        const std::string& name = Whole(value);
+        if (!Work(name.size() / 16 + 1))
+            return -1;
+        const std::size_t tables = m_.layers.size() + m_.blocks.size() + m_.linetypes.size();
+        const std::int32_t i = (m_.*index)(Upper(name));
+        if (m_.layers.size() + m_.blocks.size() + m_.linetypes.size() != tables &&
+            !budget_.ChargeMemory(2 * name.size() + 96)) {
+            StopReading();
+            return -1;
+        }
+        return i;
+    }
+
+    void AddArc(QPointF centre, double radius, double start, double sweep, bool circle)
+    {
+        RawEntity e = Begin(RawEntity::Kind::Path);
+        e.curve = RawEntity::Curve::Arc;
+        e.closed = circle;
+        e.pts = {centre};
+        e.values = {radius, std::fmod(start, 2 * kPi), sweep};
+        Add(std::move(e));
+    }
+
     // The points of an entity are work done whether it is kept or not; what is kept is held.
     void Add(RawEntity e)
     {
-        std::size_t made = e.pts.size() + static_cast<std::size_t>(e.path.elementCount());
+        std::size_t made = e.pts.size() + e.values.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
         if (e.text)
             made += e.text->bytes.size();
         if (!Work(made) || Dropped())
@@ -473,7 +516,7 @@ private:
     void AddText(const DL_TextData& d, bool attribute)
     {
         RawEntity e = Begin(RawEntity::Kind::Text);
-        auto text = std::make_shared<RawText>();
+        auto text = std::make_unique<RawText>();
         RawText& t = *text;
         t.bytes = Whole(d.text);
         t.style = Whole(d.style);
@@ -515,24 +558,19 @@ private:
         case Pending::Polyline: {
             if (skipPolyline_ || vertices_.empty())
                 return;
-            // Bulges turn a vertex into up to hundreds of points: charged as the polyline grows.
+            // The vertices are kept as read, with their bulges when any segment has one.
             RawEntity e = std::move(pendingEntity_);
-            e.pts.push_back(vertices_[0].first);
-            std::size_t before = 0;
-            auto grown = [&] {
-                const std::size_t n = e.pts.size() - before;
-                before = e.pts.size();
-                return Work(n) && budget_.MemoryFits(e.pts.size() * sizeof(QPointF));
-            };
-            for (std::size_t i = 0; i + 1 < vertices_.size() && grown(); ++i)
-                AppendBulge(e.pts, vertices_[i].first, vertices_[i + 1].first, vertices_[i].second);
-            if (e.closed && vertices_.size() > 1)
-                AppendBulge(e.pts, vertices_.back().first, vertices_[0].first, vertices_.back().second);
-            if (!grown()) {
-                if (!budget_.Exceeded())
-                    budget_.FailMemory();
-                StopReading();
-                return;
+            e.pts.reserve(vertices_.size());
+            bool bulged = false;
+            for (const auto& [at, bulge] : vertices_) {
+                e.pts.push_back(at);
+                bulged = bulged || (bulge != 0 && Finite(bulge));
+            }
+            if (bulged) {
+                e.curve = RawEntity::Curve::Bulges;
+                e.values.reserve(vertices_.size());
+                for (const auto& v : vertices_)
+                    e.values.push_back(Finite(v.second) ? v.second : 0.0);
             }
             Add(std::move(e));
             return;
@@ -540,9 +578,16 @@ private:
         case Pending::Spline: {
             RawEntity e = std::move(pendingEntity_);
             if (!cps_.empty()) {
-                if (!Work(SplineWork(splineDegree_, cps_.size())))
-                    return;
-                e.pts = SplinePoints(splineDegree_, cps_, weights_, knots_);
+                // Kept by its control points; the knots it is drawn with are checked when drawn.
+                e.curve = RawEntity::Curve::Spline;
+                e.pts = cps_;
+                e.values.reserve(1 + weights_.size() + knots_.size());
+                e.values.push_back(splineDegree_);
+                e.values.insert(e.values.end(), weights_.begin(), weights_.end());
+                e.values.insert(e.values.end(), knots_.begin(), knots_.end());
+                if (e.pts.size() >= 2)
+                    Add(std::move(e));
+                return;
             } else {
                 e.pts = FitPointSpline(fits_, fitStartTangent_, fitEndTangent_);
             }
@@ -565,7 +610,9 @@ private:
                     const QPointF dir = (next - tip) / len;
                     const QPointF normal(-dir.y(), dir.x());
                     const QPointF back = tip + dir * size;
-                    RawEntity arrow = e;
+                    RawEntity arrow;
+                    arrow.attr = e.attr;
+                    arrow.flipped = e.flipped;
                     arrow.kind = RawEntity::Kind::Fill;
                     arrow.pts = {tip, back + normal * (size / 6), back - normal * (size / 6)};
                     arrow.closed = true;
@@ -592,7 +639,7 @@ private:
             }
             if (path.isEmpty())
                 return;
-            e.path = path;
+            e.path = std::make_unique<QPainterPath>(std::move(path));
             Add(std::move(e));
             return;
         }

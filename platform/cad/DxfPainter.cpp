@@ -12,7 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace cadimage {
 
@@ -28,6 +28,8 @@ constexpr double kLargeGlyphPixels = 1024;
 constexpr int kMaxHatchLines = 4000;
 // Points of a polyline closer than this (pixels) to the last one kept draw nothing of their own.
 constexpr double kSamePoint = 0.125;
+// A recorded picture is drawn for replay this many times larger than it was recorded.
+constexpr double kPictureReplayScale = 16;
 // Where nothing bounds the painter (a picture records whatever it is given), shapes are still cut
 // to a square this large, so the painter never gets coordinates far beyond any device.
 constexpr double kUnbounded = 1e7;
@@ -51,31 +53,13 @@ bool Holds(const QRectF& outer, const QRectF& inner)
            inner.bottom() <= outer.bottom();
 }
 
-// What lies of the segment a-b inside r (Liang-Barsky); false when nothing does.
+// What lies of the segment a-b inside r; false when nothing does.
 bool CutSegment(QPointF& a, QPointF& b, const QRectF& r)
 {
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    if (!std::isfinite(dx) || !std::isfinite(dy))
-        return false;
     double t0 = 0, t1 = 1;
-    const auto side = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!side(-dx, a.x() - r.left()) || !side(dx, r.right() - a.x()) || !side(-dy, a.y() - r.top()) ||
-        !side(dy, r.bottom() - a.y()))
+    if (!SegmentInside(a, b, r, t0, t1))
         return false;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const QPointF from = a;
     if (t1 < 1)
         b = from + QPointF(dx * t1, dy * t1);
@@ -187,36 +171,153 @@ QRectF VisibleArea(QPainter& painter)
     return area & unbounded;
 }
 
-class Painter {
+} // namespace
+
+namespace {
+
+// Shapes and dots that wait at most before they are painted.
+constexpr std::size_t kWaitingShapes = 200000;
+constexpr std::uint32_t kDotEntry = 0x80000000u;
+
+// A digest of all a primitive paints with: equal digests paint the same pixels the same way.
+std::uint64_t DigestOf(const Primitive& p)
+{
+    Digest d;
+    d.Add(static_cast<std::uint64_t>(p.type));
+    d.Add(p.color);
+    d.Add(static_cast<std::uint64_t>(p.closed));
+    for (const QPointF& q : p.points) {
+        d.AddExactly(q.x());
+        d.AddExactly(q.y());
+    }
+    d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
+    for (int i = 0, n = p.path.elementCount(); i < n; ++i) {
+        const QPainterPath::Element e = p.path.elementAt(i);
+        d.Add(static_cast<std::uint64_t>(e.type));
+        d.AddExactly(e.x);
+        d.AddExactly(e.y);
+    }
+    d.AddExactly(p.hatchSpacing);
+    d.AddExactly(p.hatchAngle);
+    d.AddExactly(p.hatchOrigin.x());
+    d.AddExactly(p.hatchOrigin.y());
+    if (p.type == Primitive::Type::Text) {
+        d.Add(static_cast<std::uint64_t>(qHash(p.text)));
+        d.Add(static_cast<std::uint64_t>(qHash(p.font.toString())));
+        for (const double v : {p.textToDrawing.m11(), p.textToDrawing.m12(), p.textToDrawing.m21(),
+                               p.textToDrawing.m22(), p.textToDrawing.dx(), p.textToDrawing.dy()})
+            d.AddExactly(v);
+    }
+    return d.Value();
+}
+
+} // namespace
+
+class PrimitivePainter::Impl {
 public:
-    Painter(QPainter& painter, const QTransform& toDevice)
+    Impl(QPainter& painter, const QTransform& toDevice)
         : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)),
           view_(area_.adjusted(-kMargin, -kMargin, kMargin, kMargin)), base_(painter.transform()),
-          scale_(std::sqrt(std::fabs(toDevice.determinant())))
+          scale_(std::sqrt(std::fabs(toDevice.determinant()))),
+          pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0)
     {
     }
 
-    void Paint(const std::vector<Primitive>& primitives)
+    void Paint(const Primitive& p)
     {
         if (area_.isEmpty())
             return;
-        // What lies under an opaque area covering the whole view never shows.
-        std::size_t first = 0;
-        for (std::size_t i = primitives.size(); i-- > 0;)
-            if (Covers(primitives[i])) {
-                painter_.fillRect(view_, primitives[i].color);
-                first = i + 1;
-                break;
-            }
-        for (std::size_t i = first; i < primitives.size(); ++i) {
-            const Primitive& p = primitives[i];
-            switch (p.type) {
-            case Primitive::Type::Stroke: Stroke(p); break;
-            case Primitive::Type::Fill: Fill(p); break;
-            case Primitive::Type::Hatch: Hatch(p); break;
-            case Primitive::Type::Text: Text(p); break;
-            }
+        switch (p.type) {
+        case Primitive::Type::Stroke: Stroke(p); break;
+        case Primitive::Type::Fill: Fill(p); break;
+        case Primitive::Type::Hatch: Hatch(p); break;
+        case Primitive::Type::Text: Text(p); break;
         }
+    }
+
+    // Something smaller than a pixel, at device point `at`: that pixel, in the colour of the last
+    // dot on it. Dots wait until a larger shape comes, which may cover them.
+    void Dot(QPointF at, const QColor& color)
+    {
+        if (!area_.contains(at))
+            return;
+        const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
+        const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
+        const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
+        dots_[(column << 32) ^ (row & 0xFFFFFFFFull)] = color.rgba();
+        last_ = 0;
+    }
+
+    // Paints the dots that wait, grouped by colour.
+    void FlushDots()
+    {
+        if (dots_.empty())
+            return;
+        std::unordered_map<QRgb, QList<QRectF>> byColor;
+        for (const auto& [pixel, rgba] : dots_) {
+            const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
+            const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
+            byColor[rgba].append(QRectF(x, y, pixel_, pixel_));
+        }
+        dots_.clear();
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        for (const auto& [rgba, rects] : byColor) {
+            painter_.setBrush(QColor::fromRgba(rgba));
+            painter_.drawRects(rects);
+        }
+        painter_.restore();
+    }
+
+    // An opaque area over all of the view: no edge of it crosses the view and the view lies inside.
+    bool Covers(const Primitive& p) const
+    {
+        if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
+            return false;
+        const QRectF need = area_.adjusted(-1, -1, 1, 1);
+        if (!Holds(AreaBox(p), need))
+            return false;
+        const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
+        for (const QPolygonF& poly : polygons)
+            for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
+                QPointF a = poly[i], b = poly[(i + 1) % n];
+                if (CutSegment(a, b, need))
+                    return false;
+            }
+        return Inside(polygons, need.center(), p.path.fillRule());
+    }
+
+    const QRectF& Area() const { return area_; }
+    double Pixel() const { return pixel_; }
+
+    // The pixels of the view a primitive's box covers (a line's its length), in the smallest
+    // detail drawn.
+    double Cover(const Primitive& p) const
+    {
+        QRectF box;
+        switch (p.type) {
+        case Primitive::Type::Stroke:
+            for (std::size_t i = 1; i < p.points.size() && i < 64; ++i)
+                box |= dev_.mapRect(QRectF(p.points[i - 1], p.points[i]).normalized());
+            return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
+        case Primitive::Type::Fill:
+        case Primitive::Type::Hatch:
+            box = AreaBox(p);
+            break;
+        case Primitive::Type::Text:
+            box = (p.textToDrawing * dev_).mapRect(p.textBox);
+            break;
+        }
+        box &= area_;
+        return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
+    }
+
+    void FillView(const QColor& color)
+    {
+        FlushDots();
+        last_ = 0;
+        painter_.fillRect(view_, color);
     }
 
 private:
@@ -252,38 +353,14 @@ private:
         return path;
     }
 
-    // An opaque area over all of the view: no edge of it crosses the view and the view lies inside.
-    bool Covers(const Primitive& p) const
+    // True unless the shape is the one painted just before: painting it again changes nothing.
+    bool Fresh(const Digest& d)
     {
-        if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
+        FlushDots();
+        if (d.Value() == last_)
             return false;
-        const QRectF need = area_.adjusted(-1, -1, 1, 1);
-        if (!Holds(AreaBox(p), need))
-            return false;
-        const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
-        for (const QPolygonF& poly : polygons)
-            for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
-                QPointF a = poly[i], b = poly[(i + 1) % n];
-                if (CutSegment(a, b, need))
-                    return false;
-            }
-        return Inside(polygons, need.center(), p.path.fillRule());
-    }
-
-    // True the first time a shape is met; an identical one after it paints the same pixels again.
-    bool FirstTime(const Digest& d) { return painted_.insert(d.Value()).second; }
-
-    // Something smaller than a pixel: at most that pixel, once.
-    void Dot(QPointF at, const QColor& color)
-    {
-        if (!area_.contains(at))
-            return;
-        const double px = std::floor(at.x()), py = std::floor(at.y());
-        const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
-        const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
-        if (!dotted_.insert((column << 32) ^ row).second)
-            return;
-        painter_.fillRect(QRectF(px, py, 1, 1), color);
+        last_ = d.Value();
+        return true;
     }
 
     void Stroke(const Primitive& p)
@@ -310,7 +387,7 @@ private:
         const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
         if (!Meets(box, view_))
             return;
-        if (box.width() < 1 && box.height() < 1) {
+        if (box.width() < pixel_ && box.height() < pixel_) {
             Dot(box.center(), p.color);
             return;
         }
@@ -323,7 +400,7 @@ private:
             for (const QPointF& q : run)
                 d.Add(q);
         }
-        if (runs_.empty() || !FirstTime(d))
+        if (runs_.empty() || !Fresh(d))
             return;
         QPen pen(p.color, 0);
         pen.setCapStyle(Qt::RoundCap);
@@ -389,7 +466,7 @@ private:
         box = AreaBox(p);
         if (box.isNull() || !Meets(box, view_))
             return {};
-        if (box.width() < 1 && box.height() < 1) {
+        if (box.width() < pixel_ && box.height() < pixel_) {
             Dot(box.center(), p.color);
             return {};
         }
@@ -416,7 +493,7 @@ private:
         d.Add(p.color);
         d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
         AddOutline(d, polygons);
-        if (!FirstTime(d))
+        if (!Fresh(d))
             return;
         painter_.setPen(QPen(p.color, 0));
         painter_.setBrush(p.color);
@@ -439,8 +516,9 @@ private:
         d.Add(p.color);
         d.AddExactly(spacing);
         d.AddExactly(p.hatchAngle);
+        d.Add(dev_.map(p.hatchOrigin));
         AddOutline(d, polygons);
-        if (!FirstTime(d))
+        if (!Fresh(d))
             return;
         const QRectF visible = box & view_;
         painter_.save();
@@ -450,7 +528,7 @@ private:
             c.setAlphaF(0.35f);
             painter_.fillRect(visible, c);
         } else {
-            PatternLines(p, box.center(), visible, spacing);
+            PatternLines(p, dev_.map(p.hatchOrigin), visible, spacing);
         }
         painter_.restore();
     }
@@ -490,9 +568,13 @@ private:
         const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
         if (!(glyph >= 1.0) || !std::isfinite(glyph))
             return;  // smaller than a pixel: nothing to read
-        const QRectF box = toDevice.mapRect(p.textBox);
+        // Glyph ink reaches past the advance box (j, f, a root sign): the box is widened by its height.
+        const double ink = p.textBox.height();
+        const QRectF box = toDevice.mapRect(p.textBox.adjusted(-ink, -ink, ink, ink));
         if (!Finite(box) || !Meets(box, view_))
             return;
+        FlushDots();
+        last_ = 0;
         if (glyph > kLargeGlyphPixels) {
             LargeText(p, toDevice);
             return;
@@ -534,22 +616,103 @@ private:
     const QRectF view_;   // what shows and the margin around it, which shapes are cut to
     const QTransform base_;
     const double scale_;  // drawing units to pixels
-    std::unordered_set<std::uint64_t> painted_;
-    std::unordered_set<std::uint64_t> dotted_;   // pixels that got a dot
+    const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
+    std::uint64_t last_ = 0;                             // digest of the shape painted last
+    std::unordered_map<std::uint64_t, QRgb> dots_;       // pixels waiting for a dot, and its colour
     std::vector<QPointF> points_;
     QList<QPolygonF> runs_;
 };
 
-} // namespace
-
-void PaintPrimitives(QPainter& painter, const std::vector<Primitive>& primitives, const QTransform& toDevice)
+PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice) : painter_(painter)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    Painter(painter, toDevice).Paint(primitives);
-    painter.restore();
+    impl_ = std::make_unique<Impl>(painter, toDevice);
+}
+
+PrimitivePainter::~PrimitivePainter()
+{
+    Flush();
+    impl_->FlushDots();
+    impl_.reset();
+    painter_.restore();
+}
+
+void PrimitivePainter::Paint(Primitive&& p)
+{
+    if (full_)
+        return;
+    const QRectF area = impl_->Area();
+    const double pixels = area.width() * area.height() / (impl_->Pixel() * impl_->Pixel());
+    points_ += static_cast<double>(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) +
+                                   static_cast<std::size_t>(p.text.size()));
+    cover_ += impl_->Cover(p);
+    if (points_ > kFreePaintPoints + kPaintPointsPerPixel * pixels || cover_ > kPaintCoverPerPixel * pixels) {
+        full_ = true;
+        return;
+    }
+    if (record_)
+        record_->push_back(p);
+    order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
+    digests_.push_back(DigestOf(p));
+    shapes_.push_back(std::move(p));
+    if (order_.size() >= kWaitingShapes)
+        Flush();
+}
+
+void PrimitivePainter::Dot(QPointF at, const QColor& color)
+{
+    order_.push_back(kDotEntry | static_cast<std::uint32_t>(dots_.size()));
+    dots_.emplace_back(at, color);
+    if (order_.size() >= kWaitingShapes)
+        Flush();
+}
+
+void PrimitivePainter::Flush()
+{
+    // Where each shape is met last.
+    std::unordered_map<std::uint64_t, std::uint32_t> last;
+    last.reserve(digests_.size());
+    for (std::uint32_t i = 0; i < digests_.size(); ++i)
+        last[digests_[i]] = i;
+    for (const std::uint32_t entry : order_) {
+        if (entry & kDotEntry) {
+            const auto& [at, color] = dots_[entry & ~kDotEntry];
+            impl_->Dot(at, color);
+        } else if (last[digests_[entry]] == entry) {
+            impl_->Paint(shapes_[entry]);
+        }
+    }
+    shapes_.clear();
+    digests_.clear();
+    dots_.clear();
+    order_.clear();
+}
+bool PrimitivePainter::Covers(const Primitive& p) const { return impl_->Covers(p); }
+
+void PrimitivePainter::CoverView(const QColor& color)
+{
+    Flush();
+    impl_->FillView(color);
+}
+QRectF PrimitivePainter::Area() const { return impl_->Area(); }
+double PrimitivePainter::Pixel() const { return impl_->Pixel(); }
+
+void PaintPrimitives(QPainter& painter, const std::vector<Primitive>& primitives, const QTransform& toDevice)
+{
+    PrimitivePainter out(painter, toDevice);
+    // What lies under an opaque area covering the whole view never shows.
+    std::size_t first = 0;
+    for (std::size_t i = primitives.size(); i-- > 0;)
+        if (out.Covers(primitives[i])) {
+            out.CoverView(primitives[i].color);
+            first = i + 1;
+            break;
+        }
+    for (std::size_t i = first; i < primitives.size(); ++i)
+        out.Paint(primitives[i]);
 }
 
 } // namespace cadimage

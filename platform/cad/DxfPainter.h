@@ -1,21 +1,77 @@
 #pragma once
-// Paints a drawing's primitives on a QPainter so that a paint costs what can be seen, not what the
-// drawing holds: primitives outside the painter's device (and clip) are left out, those smaller
-// than a pixel become at most one pixel, lines, areas and texts far larger than the view are cut
-// to it before the painter gets them, a shape already painted in the same colour is not painted
-// again, and nothing painted before an opaque area that covers the whole view is painted at all.
+// Paints primitives on a QPainter so that a paint costs what can be seen, not what the drawing
+// holds: primitives outside the painter's device (and clip) are left out, those smaller than a
+// pixel become at most one pixel (the last colour given to it, painted before the next larger
+// shape), lines, areas and texts far larger than the view are cut to it before the painter gets
+// them, and of shapes identical to one another only the last is painted, which paints all their
+// pixels over what came between. On a recorded picture the pixel is that of the picture replayed
+// larger.
 #include "platform/cad/DxfPrimitive.h"
 
 #include <QRectF>
 #include <QTransform>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace cadimage {
 
-// `toDevice` maps drawing coordinates to the painter's coordinates.
+// What one paint does at most: coordinates and characters handed to the painter, a fixed number
+// and some for each pixel of the view; and pixels covered, counted for each shape, as many times
+// as the view's pixels. Only a drawing built to pile shapes on the view comes near; what it hands
+// over past that is left out.
+inline constexpr double kFreePaintPoints = 1000000;
+inline constexpr double kPaintPointsPerPixel = 2;
+inline constexpr double kPaintCoverPerPixel = 256;
+
+// Paints one primitive after another, in the order given: a later one lies above an earlier one.
+class PrimitivePainter {
+public:
+    // `toDevice` maps drawing coordinates to the painter's coordinates.
+    PrimitivePainter(QPainter& painter, const QTransform& toDevice);
+    ~PrimitivePainter();
+    PrimitivePainter(const PrimitivePainter&) = delete;
+    PrimitivePainter& operator=(const PrimitivePainter&) = delete;
+
+    void Paint(const Primitive& p) { Paint(Primitive(p)); }
+    void Paint(Primitive&& p);
+    // A dot at `at` (the painter's coordinates) for something under a pixel.
+    void Dot(QPointF at, const QColor& color);
+    // Whether `p` is an opaque area covering all that shows.
+    bool Covers(const Primitive& p) const;
+    // Paints all that shows in `color`, over everything handed over before.
+    void CoverView(const QColor& color);
+    // What shows, in the painter's coordinates; empty when nothing does.
+    QRectF Area() const;
+    // The size of the smallest detail drawn, in the painter's coordinates.
+    double Pixel() const;
+    // Keeps a copy of every primitive handed over from now on in `record` (null: none).
+    void Record(std::vector<Primitive>* record) { record_ = record; }
+    // Paints what waits: the shapes handed over, each unless an identical one follows.
+    void Flush();
+    // Whether the paint has had what one paint may do (kMaxPaintPoints, kMaxPaintCover): what is
+    // handed over after that is left out.
+    bool Full() const { return full_; }
+
+private:
+    class Impl;
+    QPainter& painter_;
+    std::vector<Primitive>* record_ = nullptr;
+    // Shapes and dots in the order given, painted when enough wait or at the end.
+    std::vector<Primitive> shapes_;
+    std::vector<std::uint64_t> digests_;
+    std::vector<std::pair<QPointF, QColor>> dots_;
+    std::vector<std::uint32_t> order_;   // kDotEntry | dot index, or shape index
+    double points_ = 0;                   // coordinates and characters handed over
+    double cover_ = 0;                    // pixels they cover, each counted in the view
+    bool full_ = false;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Paints all of `primitives`, leaving out what lies under the last one that covers the view.
 void PaintPrimitives(QPainter& painter, const std::vector<Primitive>& primitives, const QTransform& toDevice);
 
 } // namespace cadimage

@@ -22,6 +22,7 @@ struct Primitive {
     QPainterPath path;             // Fill and Hatch: the area, odd-even
     double hatchSpacing = 0;       // Hatch: distance of the pattern lines, drawing units
     double hatchAngle = 0;         // Hatch: direction of the pattern lines, degrees
+    QPointF hatchOrigin;           // Hatch: a point a pattern line passes through, drawing coordinates
     QString text;                  // Text: one line
     QFont font;                    // Text: the face, at the library's measuring size
     QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates

@@ -3,6 +3,8 @@
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfTextCodes.h"
 
+#include <QPolygonF>
+
 #include <cmath>
 
 namespace cadimage {
@@ -126,6 +128,16 @@ std::vector<Primitive> TextLayout::Lay(const RawText& t, const QTransform& xf, c
         p.textToDrawing *= xf;
     }
     return out;
+}
+
+QRectF TextLayout::Box(const RawText& t)
+{
+    QRectF box;
+    for (const Primitive& line : Laid(t)) {
+        const QRectF r = line.textToDrawing.map(QPolygonF(line.textBox)).boundingRect();
+        box = box.isNull() ? r : box.united(r);
+    }
+    return box;
 }
 
 std::vector<Primitive> TextLayout::LayOnce(const RawText& t)

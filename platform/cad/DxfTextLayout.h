@@ -23,6 +23,10 @@ public:
     std::vector<Primitive> Lay(const RawText& text, const QTransform& xf, const QColor& color);
     // How many lines `Lay` gives for the text, so that placing them can be paid for first.
     std::size_t LineCount(const RawText& text) { return Laid(text).size(); }
+    // The box of the text's lines in its own coordinates, each line from ascent to descent.
+    QRectF Box(const RawText& text);
+    // Lets go of the lines laid so far.
+    void Forget() { laid_.clear(); }
 
     // A paragraph broken into lines no wider than `width` (font pixels): at a blank, which the
     // break takes, or beside a Chinese character; a longer run without either is cut where it

@@ -235,21 +235,26 @@ std::vector<Refusal> RefusedDrawings(const testsupport::TempFolder& folder)
     arrays.AddBlock("A1", array + P(2, "EMPTY"));
     arrays.AddBlock("A2", array + P(2, "A1"));
     arrays.entities = Line("0", 0, 0, 1, 1) + array + P(2, "A2");
-    // A file of 428 bytes may insert 10,000 cells and 4 more for each of its bytes.
+    // A file of 428 bytes may insert ten million cells and 64 more for each of its bytes.
     EXPECT_EQ(arrays.Text().size(), 428u);
-    const std::string cells = "11712";
+    const std::string cells = "10027392";
     cases.push_back({"too many inserts", folder.Write("arrays.dxf", arrays.Text()), "图纸插入图块超过 " + cells + " 次。",
                      "The drawing inserts blocks more than " + cells + " times.", false});
 
-    // A finely dashed line inserted a hundred times: millions of dashes.
-    Dxf dashes;
-    dashes.AddLinetype("FINE", P(73, "2") + P(40, "0.002") + P(49, "0.001") + P(49, "-0.001"));
-    dashes.AddBlock("DASHED", Line("0", 0, 0, 39.9, 0, P(6, "FINE")));
-    dashes.entities = P(0, "INSERT") + P(8, "0") + P(2, "DASHED") + P(10, "0") + P(20, "0") + P(70, "10") +
-                      P(71, "10") + P(44, "1") + P(45, "1");
+    // One hatch of thousands of loops whose bulged vertices each turn into a half circle of points.
+    std::string loops;
+    for (int i = 0; i < 6000; ++i) {
+        loops += P(92, "2") + P(72, "1") + P(73, "1") + P(93, "4");
+        for (int k = 0; k < 4; ++k)
+            loops += P(10, std::to_string(i + (k & 1))) + P(20, std::to_string(k >> 1)) + P(42, "1000000");
+        loops += P(97, "0");
+    }
+    Dxf hatch;
+    hatch.entities = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
+                     P(71, "0") + P(91, "6000") + loops + P(75, "0") + P(76, "1") + P(98, "0");
     // A file of a few records may take 32 MB and 4 KB more for each of its records.
     const std::string memory = "32";
-    cases.push_back({"too much memory", folder.Write("dashes.dxf", dashes.Text()), "图纸需要超过 " + memory + " MB 的内存。",
+    cases.push_back({"too much memory", folder.Write("hatch.dxf", hatch.Text()), "图纸需要超过 " + memory + " MB 的内存。",
                      "The drawing needs more than " + memory + " MB of memory.", false});
 
     Dxf lines;

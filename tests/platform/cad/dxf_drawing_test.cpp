@@ -376,8 +376,9 @@ TEST(DxfDrawing, FitPointSplinesAreSmoothCurvesThroughTheirPoints)
         dxf.entities = entity;
         auto d = Load(folder, dxf.Text());
         ASSERT_TRUE(d) << what;
-        ASSERT_EQ(d->Primitives().size(), 1u) << what;
-        const std::vector<QPointF>& pts = d->Primitives()[0].points;
+        const std::vector<cadimage::Primitive> picture = d->Picture(QSize(1600, 1000));
+        ASSERT_EQ(picture.size(), 1u) << what;
+        const std::vector<QPointF>& pts = picture[0].points;
         EXPECT_GT(pts.size(), 3 * fits.size()) << what;
         for (const QPointF& f : fits)
             EXPECT_NE(std::find(pts.begin(), pts.end(), f), pts.end()) << what << " misses " << f.x();
@@ -389,7 +390,7 @@ TEST(DxfDrawing, FitPointSplinesAreSmoothCurvesThroughTheirPoints)
     dxf.entities = cases[1].second;
     auto d = Load(folder, dxf.Text());
     ASSERT_TRUE(d);
-    const QPointF second = d->Primitives()[0].points[1];
+    const QPointF second = d->Picture(QSize(1600, 1000))[0].points[1];
     EXPECT_GT(second.y(), 5 * std::fabs(second.x()));
 }
 

@@ -115,17 +115,22 @@ TEST(HostileDrawings, InsertExpansionPastItsBoundsFailsTheOpen)
         std::string text;
         const char* reason;
     } cases[] = {
-        {"nested hidden inserts", NestedHiddenInserts(), "图纸的图块展开后超过 %1 个实体。"},
+        {"nested hidden inserts", NestedHiddenInserts(), "图纸插入图块超过 %1 次。"},
         {"nested visible inserts", NestedVisibleInserts(), "图纸插入图块超过 %1 次。"},
         {"nested arrays", NestedEmptyArrays(), "图纸插入图块超过 %1 次。"},
         {"deep nesting", BlockChain(cadimage::kMaxBlockDepth), "图纸的图块嵌套超过 %1 层。"},
-        {"dashes", FineDashesInCells(), "图纸需要超过 %1 MB 的内存。"},
-        {"bulges", BulgedPolyline(), "图纸需要超过 %1 MB 的内存。"},
     };
     for (const auto& c : cases) {
         platform::UserText error;
         EXPECT_FALSE(Open(c.text, error)) << c.what;
         EXPECT_EQ(error.Key(), c.reason) << c.what << ": " << error.Shown();
+    }
+
+    // Dashes and curves are made for a view, not kept: a line dashed finely in a hundred cells and a
+    // polyline of a hundred thousand near-circles open.
+    for (const std::string& opens : {FineDashesInCells(), BulgedPolyline()}) {
+        platform::UserText error;
+        EXPECT_TRUE(Open(opens, error)) << error.Shown();
     }
 
     // Within the bounds the same shapes open: the deepest nesting drawn, an array of visible lines.
@@ -164,12 +169,13 @@ TEST(HostileDrawings, LayerColoursPastTheColourTable)
         platform::UserText error;
         auto d = Open(dxf.Text(), error);
         ASSERT_TRUE(d) << c.color << ": " << error.Shown();
+        const std::vector<cadimage::Primitive> picture = d->Picture(QSize(1600, 1000));
         if (!c.visible) {
-            EXPECT_TRUE(d->Primitives().empty()) << c.color;
+            EXPECT_TRUE(picture.empty()) << c.color;
             continue;
         }
-        ASSERT_EQ(d->Primitives().size(), 2u) << c.color;
-        for (const cadimage::Primitive& p : d->Primitives())
+        ASSERT_EQ(picture.size(), 2u) << c.color;
+        for (const cadimage::Primitive& p : picture)
             EXPECT_EQ(p.color, c.drawn) << c.color;
     }
 }

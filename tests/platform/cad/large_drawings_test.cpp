@@ -23,7 +23,8 @@ TEST(LargeDrawings, PlainDrawingsOfManyLinesOpen)
         platform::UserText error;
         const auto drawing = cadimage::Drawing::Load(folder.Write("lines.dxf", Lines(lines)), {}, error);
         ASSERT_TRUE(drawing) << error.Shown();
-        EXPECT_EQ(drawing->Primitives().size(), static_cast<std::size_t>(lines));
+        // Each line is held as its two points, not copied into a picture.
+        EXPECT_LT(drawing->Bytes(), static_cast<std::size_t>(lines) * 200);
         const int rows = (lines + 499) / 500;
         EXPECT_NEAR(drawing->Extents().left(), 1000.0, 1e-9);
         EXPECT_NEAR(drawing->Extents().top(), 2000.0, 1e-9);

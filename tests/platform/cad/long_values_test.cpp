@@ -77,8 +77,9 @@ TEST(LongValues, LongNamesNumbersAndCommentsAreReadWhole)
     // A comment of any length before the drawing.
     const auto d = Open(dxf, P(999, Repeat("comment ", 5000)));
     ASSERT_TRUE(d);
-    ASSERT_EQ(d->Primitives().size(), 1u);
-    EXPECT_EQ(d->Primitives()[0].color, QColor(255, 0, 0));
+    const std::vector<cadimage::Primitive> picture = d->Picture(QSize(1600, 1000));
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0].color, QColor(255, 0, 0));
     EXPECT_EQ(d->Extents(), QRectF(1, 0, 2, 1));
 }
 
@@ -90,7 +91,8 @@ TEST(LongValues, ALongIntegerIsTheIntegerItsDigitsGive)
                    P(10, "1") + P(20, "1") + P(10, "5") + P(20, "5");
     const auto d = Open(dxf);
     ASSERT_TRUE(d);
-    ASSERT_EQ(d->Primitives().size(), 1u);
-    EXPECT_EQ(d->Primitives()[0].points.size(), 3u);
+    const std::vector<cadimage::Primitive> picture = d->Picture(QSize(1600, 1000));
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(picture[0].points.size(), 3u);
     EXPECT_EQ(d->Extents(), QRectF(0, 0, 5, 5));
 }

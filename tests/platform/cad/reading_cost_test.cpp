@@ -54,13 +54,13 @@ TEST(ReadingCost, AllowancesFollowTheFilesSizeAndRecords)
 {
     const struct {
         std::size_t bytes, records;
-        long visits, cells;
+        long long visits, cells;
         std::size_t memory;
         long long work;
     } cases[] = {
-        {0, 0, 250000, 10000, 33554432, 8000000},
-        {1000000, 10000, 2250000, 4010000, 74514432, 16000000},
-        {100000000, 1000000, 20000000, 20000000, 536870912, 808000000},
+        {0, 0, 100000000, 10000000, 33554432, 8000000},
+        {1000000, 10000, 356000000, 74000000, 74514432, 16000000},
+        {100000000, 1000000, 25700000000, 6410000000, 536870912, 808000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -98,13 +98,13 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
         std::size_t size;       // the file's bytes, which the allowance in the reason follows (0: any)
         std::string reason;     // empty: opens
     } cases[] = {
-        {"gap-only linetype", GapOnlyLinetypeInCells(), 817, "图纸需要超过 8006536 步计算。"},
+        {"gap-only linetype", GapOnlyLinetypeInCells(), 817, ""},
         {"splines announcing a million items", SplinesAnnouncingItems(), 3170, ""},
         {"leaders announcing a million vertices", LeadersAnnouncingItems(), 4020, ""},
         {"polylines announcing a million vertices", PolylinesAnnouncingItems(), 2811, ""},
         {"insert scaled by 1e308", InsertsScaledPastRange(), 24695, "图纸的坐标超出可以绘制的范围。"},
         {"hatch of many loops", HatchOfManyLoops(), 0, "图纸需要超过 32 MB 的内存。"},
-        {"90,000 inserted solids", InsertedSolids(), 268, "图纸插入图块超过 11072 次。"},
+        {"90,000 inserted solids", InsertedSolids(), 268, ""},
         {"coordinates of 1e39", FarCoordinates(1e39), 170, "图纸的坐标超出可以绘制的范围。"},
         {"coordinates of 1e308", FarCoordinates(1e308), 172, "图纸的坐标超出可以绘制的范围。"},
     };
@@ -128,8 +128,9 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
     platform::UserText error;
     const auto polylines = Drawing::Load(folder.Write("lw.dxf", PolylinesAnnouncingItems()), {}, error);
     ASSERT_TRUE(polylines) << error.Shown();
-    ASSERT_EQ(polylines->Primitives().size(), 50u);
-    EXPECT_EQ(polylines->Primitives()[0].points.size(), 2u);
+    const std::vector<cadimage::Primitive> picture = polylines->Picture(QSize(1600, 1000));
+    ASSERT_EQ(picture.size(), 50u);
+    EXPECT_EQ(picture[0].points.size(), 2u);
     EXPECT_EQ(polylines->Extents(), QRectF(0, 0, 50, 2));
 
     // A spline announcing a million knots and control points (one as a real, whose digits before
@@ -142,7 +143,7 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
         spline.entities += P(10, x) + P(20, y);
     const auto curve = Drawing::Load(folder.Write("spline.dxf", spline.Text()), {}, error);
     ASSERT_TRUE(curve) << error.Shown();
-    ASSERT_EQ(curve->Primitives().size(), 1u);
+    ASSERT_EQ(curve->Picture(QSize(1600, 1000)).size(), 1u);
     EXPECT_NEAR(curve->Extents().left(), 0, 1e-9);
     EXPECT_NEAR(curve->Extents().right(), 4, 1e-9);
     EXPECT_NEAR(curve->Extents().top(), 0, 1e-9);

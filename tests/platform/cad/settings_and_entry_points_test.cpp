@@ -244,9 +244,9 @@ TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
     endless.entities = P(0, "INSERT") + P(8, "0") + P(2, "B12") + P(10, "0") + P(20, "0");
     const std::string text = endless.Text();
     EXPECT_EQ(create(nullptr, folder.Write("endless.dxf", text).c_str()), 0u);
-    // A file of 1,232 bytes may insert 10,000 cells and 4 more for each of its bytes.
+    // A file of 1,232 bytes may insert ten million cells and 64 more for each of its bytes.
     EXPECT_EQ(text.size(), 1232u);
-    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" "14928");
+    EXPECT_EQ(LastError(), "图纸插入图块超过 %1 次。\x1f" "10078848");
 }
 
 TEST_F(CadLibrary, ARefusedFileIsRefusedAgainWithItsReasonUntilItChanges)
@@ -255,8 +255,8 @@ TEST_F(CadLibrary, ARefusedFileIsRefusedAgainWithItsReasonUntilItChanges)
     TempFolder folder;
     Dxf arrays;
     arrays.AddBlock("EMPTY", "");
-    arrays.entities = P(0, "INSERT") + P(8, "0") + P(2, "EMPTY") + P(10, "0") + P(20, "0") + P(70, "1000") +
-                      P(71, "1000");
+    arrays.entities = P(0, "INSERT") + P(8, "0") + P(2, "EMPTY") + P(10, "0") + P(20, "0") + P(70, "10000") +
+                      P(71, "10000");
     const std::string path = folder.Write("arrays.dxf", arrays.Text());
     for (int attempt = 0; attempt < 5; ++attempt) {
         EXPECT_EQ(create(nullptr, path.c_str()), 0u) << attempt;

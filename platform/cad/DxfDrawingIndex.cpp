@@ -1,0 +1,354 @@
+#include "platform/cad/DxfDrawingIndex.h"
+
+#include "platform/cad/DxfGeometry.h"
+
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace cadimage {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+// Blocks with more entities than this get a tree of their own; smaller ones are visited whole.
+constexpr std::size_t kBlockTreeEntities = 256;
+
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexValue = std::pair<IndexBox, std::uint32_t>;
+
+IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
+
+QRectF Unite(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
+QRectF PointsBox(const std::vector<QPointF>& pts)
+{
+    if (pts.empty())
+        return {};
+    double minx = pts[0].x(), maxx = minx, miny = pts[0].y(), maxy = miny;
+    for (const QPointF& p : pts) {
+        minx = std::min(minx, p.x());
+        maxx = std::max(maxx, p.x());
+        miny = std::min(miny, p.y());
+        maxy = std::max(maxy, p.y());
+    }
+    // A point draws too: its box has no size but is not null.
+    QRectF r(QPointF(minx, miny), QPointF(maxx, maxy));
+    if (r.isNull())
+        r.setWidth(1e-300);
+    return r;
+}
+
+// The box of an arc: its ends and the axis points its sweep passes.
+QRectF ArcBox(QPointF c, double r, double start, double sweep, bool circle)
+{
+    if (circle || std::fabs(sweep) >= 2 * kPi)
+        return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    std::vector<QPointF> pts;
+    const double from = sweep >= 0 ? start : start + sweep;
+    const double span = std::fabs(sweep);
+    pts.emplace_back(c.x() + r * std::cos(from), c.y() + r * std::sin(from));
+    pts.emplace_back(c.x() + r * std::cos(from + span), c.y() + r * std::sin(from + span));
+    const double firstQuarter = std::ceil(from / (kPi / 2));
+    for (double q = firstQuarter; q * (kPi / 2) <= from + span && q < firstQuarter + 5; ++q)
+        pts.emplace_back(c.x() + r * std::cos(q * kPi / 2), c.y() + r * std::sin(q * kPi / 2));
+    return PointsBox(pts);
+}
+
+// The box of a polyline with bulges: its vertices and the arcs of its bulged segments.
+QRectF BulgesBox(const RawEntity& e)
+{
+    QRectF box = PointsBox(e.pts);
+    const std::size_t n = e.pts.size();
+    for (std::size_t i = 0; i < n && (i + 1 < n || e.closed); ++i) {
+        QPointF c;
+        double r = 0, start = 0, sweep = 0;
+        if (BulgeArc(e.pts[i], e.pts[(i + 1) % n], e.values[i], c, r, start, sweep))
+            box = Unite(box, ArcBox(c, r, start, sweep, false));
+    }
+    return box;
+}
+
+// Points of an arc whose chords stray at most a tolerance from it, `perTolerance` tolerances a
+// unit; the first point left out when `skipFirst`.
+void AppendArcWithin(std::vector<QPointF>& pts, QPointF c, double r, double start, double sweep, double perTolerance,
+                     bool skipFirst)
+{
+    const double rt = std::fabs(r) * perTolerance;   // the radius in tolerances
+    int n = 4;
+    if (rt > 1) {
+        const double step = 2 * std::acos(1 - 1 / rt);
+        n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 4.0, static_cast<double>(kMaxArcChords)));
+    }
+    for (int i = skipFirst ? 1 : 0; i <= n; ++i) {
+        const double a = start + sweep * i / n;
+        pts.emplace_back(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+    }
+}
+
+} // namespace
+
+std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance, std::size_t maxPoints)
+{
+    switch (e.curve) {
+    case RawEntity::Curve::Polyline:
+        return e.pts;
+    case RawEntity::Curve::Bulges: {
+        std::vector<QPointF> pts{e.pts[0]};
+        const std::size_t n = e.pts.size();
+        const auto segment = [&](QPointF p1, QPointF p2, double bulge) {
+            if (perTolerance <= 0) {
+                AppendBulge(pts, p1, p2, bulge);
+                return;
+            }
+            QPointF c;
+            double r = 0, start = 0, sweep = 0;
+            if (BulgeArc(p1, p2, bulge, c, r, start, sweep)) {
+                AppendArcWithin(pts, c, r, start, sweep, perTolerance, true);
+                pts.back() = p2;
+            } else {
+                pts.push_back(p2);
+            }
+        };
+        for (std::size_t i = 0; i + 1 < n && pts.size() < maxPoints; ++i)
+            segment(e.pts[i], e.pts[i + 1], e.values[i]);
+        if (e.closed && n > 1 && pts.size() < maxPoints)
+            segment(e.pts[n - 1], e.pts[0], e.values[n - 1]);
+        return pts;
+    }
+    case RawEntity::Curve::Arc: {
+        std::vector<QPointF> pts;
+        if (perTolerance > 0)
+            AppendArcWithin(pts, e.pts[0], e.values[0], e.values[1], e.values[2], perTolerance, false);
+        else
+            AppendArc(pts, e.pts[0], e.values[0], e.values[1], e.values[2], false);
+        return pts;
+    }
+    case RawEntity::Curve::Ellipse:
+        return EllipsePoints(e.pts[0], e.pts[1], e.values[0], e.values[1], e.values[2]);
+    case RawEntity::Curve::Spline: {
+        const std::size_t n = e.pts.size();
+        const int degree = static_cast<int>(e.values[0]);
+        std::vector<double> weights(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+        std::vector<double> knots(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end());
+        return SplinePoints(degree, e.pts, std::move(weights), std::move(knots));
+    }
+    }
+    return {};
+}
+
+QRectF MapBox(const QTransform& xf, const QRectF& box)
+{
+    if (box.isNull())
+        return {};
+    return PointsBox({xf.map(box.topLeft()), xf.map(box.topRight()), xf.map(box.bottomLeft()),
+                      xf.map(box.bottomRight())});
+}
+
+bool BoxesMeet(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+class DrawingIndex::Tree {
+public:
+    explicit Tree(std::vector<IndexValue> values) : tree_(values.begin(), values.end()), count_(values.size()) {}
+
+    void Query(const QRectF& area, std::vector<std::uint32_t>& out) const
+    {
+        out.clear();
+        tree_.query(bgi::intersects(ToIndexBox(area)),
+                    boost::make_function_output_iterator([&](const IndexValue& v) { out.push_back(v.second); }));
+        std::sort(out.begin(), out.end());
+    }
+    // Near enough: a packed tree holds each value once and a node per 16 of them.
+    std::size_t Bytes() const { return count_ * (sizeof(IndexValue) + sizeof(IndexBox) / 8 + 8); }
+
+private:
+    bgi::rtree<IndexValue, bgi::rstar<16>> tree_;
+    std::size_t count_;
+};
+
+DrawingIndex::DrawingIndex(const Model& model)
+    : m_(model), blockBoxes_(model.blocks.size()), blockState_(model.blocks.size(), 0),
+      blockTrees_(model.blocks.size()), blockExpansion_(model.blocks.size())
+{
+    std::vector<IndexValue> values;
+    for (std::size_t b = 0; b < model.blocks.size(); ++b)
+        MeasureBlock(static_cast<std::int32_t>(b));
+    values.reserve(model.entities.size());
+    for (std::size_t i = 0; i < model.entities.size(); ++i) {
+        const RawEntity& e = model.entities[i];
+        if (!model.layers[static_cast<std::size_t>(e.attr.layer)].visible)
+            continue;
+        const QRectF box = Measure(e, false);
+        if (box.isNull())
+            continue;
+        extents_ = Unite(extents_, box);
+        values.emplace_back(ToIndexBox(box), static_cast<std::uint32_t>(i));
+    }
+    top_ = std::make_unique<Tree>(std::move(values));
+    Expansion whole;
+    for (const RawEntity& e : model.entities)
+        Expand(e, false, whole);
+    expandedEntities_ = whole.entities;
+    expandedCells_ = whole.cells;
+    depth_ = whole.depth;
+}
+
+// Counts what an entity makes once its blocks are placed (blocks measured before).
+void DrawingIndex::Expand(const RawEntity& e, bool inBlock, Expansion& into) const
+{
+    into.entities += 1;
+    if (e.kind != RawEntity::Kind::Insert || !e.insert || e.insert->block < 0)
+        return;
+    if ((inBlock ? e.attr.layer != 0 : true) && !m_.layers[static_cast<std::size_t>(e.attr.layer)].visible)
+        return;
+    const auto b = static_cast<std::size_t>(e.insert->block);
+    if (!m_.blocks[b].defined)
+        return;
+    const double n = static_cast<double>(e.insert->placement.columns) * e.insert->placement.rows;
+    const Expansion& child = blockExpansion_[b];
+    into.entities += n * child.entities;
+    into.cells += n * (1 + child.cells);
+    into.depth = std::max(into.depth, child.depth + 1);
+}
+
+DrawingIndex::~DrawingIndex() = default;
+
+QRectF DrawingIndex::BlockBox(std::int32_t block) const
+{
+    return block >= 0 && static_cast<std::size_t>(block) < blockBoxes_.size() ? blockBoxes_[static_cast<std::size_t>(block)]
+                                                                                : QRectF();
+}
+
+QRectF DrawingIndex::InsertBox(const RawInsert& insert) const
+{
+    const QRectF box = BlockBox(insert.block);
+    if (box.isNull())
+        return {};
+    const Block& block = m_.blocks[static_cast<std::size_t>(insert.block)];
+    const QTransform fromBase = QTransform::fromTranslate(-block.base.x(), -block.base.y());
+    const InsertPlacement& at = insert.placement;
+    QRectF out;
+    for (const int column : {0, at.columns - 1})
+        for (const int row : {0, at.rows - 1})
+            out = Unite(out, MapBox(fromBase * at.Cell(column, row), box));
+    return out;
+}
+
+QRectF DrawingIndex::MeasureBlock(std::int32_t b)
+{
+    const auto index = static_cast<std::size_t>(b);
+    if (blockState_[index] != 0)
+        return blockBoxes_[index];   // measured, or being measured: a repeat adds nothing
+    blockState_[index] = 1;
+    const Block& block = m_.blocks[index];
+    QRectF box;
+    std::vector<IndexValue> values;
+    const bool large = block.entities.size() > kBlockTreeEntities;
+    for (std::size_t i = 0; i < block.entities.size(); ++i) {
+        const RawEntity& e = block.entities[i];
+        // Entities on layer 0 take the layer of their insert, which is drawn.
+        if (e.attr.layer != 0 && !m_.layers[static_cast<std::size_t>(e.attr.layer)].visible)
+            continue;
+        const QRectF r = Measure(e, true);
+        if (r.isNull())
+            continue;
+        box = Unite(box, r);
+        if (large)
+            values.emplace_back(ToIndexBox(r), static_cast<std::uint32_t>(i));
+    }
+    if (large)
+        blockTrees_[index] = std::make_unique<Tree>(std::move(values));
+    blockBoxes_[index] = box;
+    // Inserts of blocks being measured (a block inserting itself) count as what they have so far.
+    Expansion expansion;
+    for (const RawEntity& e : block.entities)
+        Expand(e, true, expansion);
+    blockExpansion_[index] = expansion;
+    blockState_[index] = 2;
+    return box;
+}
+
+QRectF DrawingIndex::Measure(const RawEntity& e, bool inBlock)
+{
+    (void)inBlock;
+    QRectF box;
+    switch (e.kind) {
+    case RawEntity::Kind::Path:
+        switch (e.curve) {
+        case RawEntity::Curve::Arc:
+            box = ArcBox(e.pts[0], e.values[0], e.values[1], e.values[2], e.closed);
+            break;
+        case RawEntity::Curve::Bulges:
+            box = BulgesBox(e);
+            break;
+        default:
+            box = PointsBox(CurvePoints(e));
+            break;
+        }
+        break;
+    case RawEntity::Kind::Fill:
+        box = PointsBox(e.pts);
+        break;
+    case RawEntity::Kind::Hatch:
+        box = e.path ? e.path->boundingRect() : QRectF();
+        break;
+    case RawEntity::Kind::Text:
+        box = e.text ? e.text->box : QRectF();
+        break;
+    case RawEntity::Kind::Insert:
+        if (e.insert && e.insert->block >= 0) {
+            MeasureBlock(e.insert->block);
+            box = InsertBox(*e.insert);
+        }
+        break;
+    }
+    if (e.flipped && !box.isNull())
+        box = QRectF(QPointF(-box.right(), box.top()), QPointF(-box.left(), box.bottom()));
+    return box;
+}
+
+void DrawingIndex::Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const
+{
+    if (block < 0) {
+        top_->Query(area, out);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(block);
+    if (blockTrees_[index]) {
+        blockTrees_[index]->Query(area, out);
+        return;
+    }
+    out.resize(m_.blocks[index].entities.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint32_t>(i);
+}
+
+std::size_t DrawingIndex::Bytes() const
+{
+    std::size_t bytes = blockBoxes_.size() * (sizeof(QRectF) + 1 + sizeof(void*)) + top_->Bytes();
+    for (const auto& tree : blockTrees_)
+        if (tree)
+            bytes += tree->Bytes();
+    return bytes;
+}
+
+} // namespace cadimage

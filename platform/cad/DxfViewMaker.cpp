@@ -1,0 +1,464 @@
+#include "platform/cad/DxfViewMaker.h"
+
+#include "platform/cad/DxfColors.h"
+#include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfLimits.h"
+
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cadimage {
+
+namespace {
+
+// Room around the view (pixels) within which shapes still count as seen: their antialiased fringe.
+constexpr double kViewMargin = 2;
+// How far (in pixels) a curve's chords may stray from it.
+constexpr double kCurveTolerance = 0.1;
+// Points of one entity's outline, at most, in one view: past that a paint is full anyway.
+constexpr std::size_t kMaxPathPoints = 2000000;
+// A linetype whose pattern repeats in fewer pixels than this is drawn as a continuous line.
+constexpr double kShortestPattern = 2;
+
+const QTransform kFlipX(-1, 0, 0, 1, 0, 0);
+
+double Scale(const QTransform& t) { return std::sqrt(std::fabs(t.determinant())); }
+
+// The layer an entity is drawn on: an entity on layer 0 in a block takes its insert's.
+std::int32_t LayerOf(const RawEntity& e, std::int32_t insertLayer, bool inBlock)
+{
+    return inBlock && e.attr.layer == 0 ? insertLayer : e.attr.layer;
+}
+
+int ResolveColor(const RawAttr& a, const Layer& layer, int blockColor)
+{
+    if (a.color == 0)
+        return blockColor;
+    if (a.color == 256 || a.color < 0 || a.color > 256)
+        return layer.color;
+    return a.color;
+}
+
+QColor ToColor(const RawAttr& a, int aci)
+{
+    if (a.color24 >= 0 && a.color != 0 && a.color != 256)
+        return QColor((a.color24 >> 16) & 0xFF, (a.color24 >> 8) & 0xFF, a.color24 & 0xFF);
+    return AciColor(aci);
+}
+
+std::int32_t ResolveLinetype(const RawAttr& a, const Layer& layer, std::int32_t blockLinetype)
+{
+    if (a.linetype == kLinetypeByLayer)
+        return layer.linetype;
+    if (a.linetype == kLinetypeByBlock)
+        return blockLinetype;
+    return a.linetype;
+}
+
+// The convex region of (column, row) where a*column + b*row <= k for each half-plane, cut from
+// the array's rectangle of cells.
+struct HalfPlane {
+    double a, b, k;
+};
+
+std::vector<QPointF> CutCells(double columns, double rows, const HalfPlane (&planes)[4])
+{
+    std::vector<QPointF> in{{0, 0}, {columns - 1, 0}, {columns - 1, rows - 1}, {0, rows - 1}}, out;
+    for (const HalfPlane& h : planes) {
+        out.clear();
+        const auto value = [&](const QPointF& p) { return h.a * p.x() + h.b * p.y() - h.k; };
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const QPointF& cur = in[i];
+            const QPointF& prev = in[(i + in.size() - 1) % in.size()];
+            const double vc = value(cur), vp = value(prev);
+            if ((vc <= 0) != (vp <= 0))
+                out.push_back(prev + (cur - prev) * (vp / (vp - vc)));
+            if (vc <= 0)
+                out.push_back(cur);
+        }
+        std::swap(in, out);
+        if (in.empty())
+            break;
+    }
+    return in;
+}
+
+// Cells a stride apart whose places differ by a pixel at least: `step` is how far one cell lies
+// from the next, in pixels.
+long long Stride(double step, double pixel, long long count)
+{
+    if (!(step > 0))
+        return std::max<long long>(count, 1);
+    const double cells = std::ceil(pixel / step);
+    return cells >= static_cast<double>(count) ? std::max<long long>(count, 1) : std::max<long long>(1, static_cast<long long>(cells));
+}
+
+Primitive FillOf(const RawEntity& e, const QTransform& xf, const QColor& color)
+{
+    Primitive p;
+    p.type = Primitive::Type::Fill;
+    p.color = color;
+    p.path.setFillRule(Qt::WindingFill);
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(e.pts.size()));
+    for (const QPointF& q : e.pts)
+        polygon.append(xf.map(q));
+    p.path.addPolygon(polygon);
+    p.path.closeSubpath();
+    return p;
+}
+
+Primitive HatchOf(const RawEntity& e, const QTransform& xf, const QColor& color)
+{
+    Primitive p;
+    p.type = e.solid ? Primitive::Type::Fill : Primitive::Type::Hatch;
+    p.color = color;
+    p.path = xf.map(*e.path);
+    p.path.setFillRule(Qt::OddEvenFill);
+    // Pattern hatches are drawn as the common 45-degree line pattern at their scale, its lines
+    // through the hatch's origin wherever the hatch is placed.
+    const double scale = Scale(xf);
+    p.hatchSpacing = 3.175 * e.hatchScale * (scale > 0 ? scale : 1);
+    p.hatchAngle = 45 + e.hatchAngle + std::atan2(xf.m12(), xf.m11()) * 180 / kPi;
+    p.hatchOrigin = xf.map(QPointF(0, 0));
+    return p;
+}
+
+} // namespace
+
+void ViewMaker::Make()
+{
+    const QRectF area = out_.Area();
+    if (area.isEmpty())
+        return;
+    bool invertible = false;
+    const QTransform back = dev_.inverted(&invertible);
+    if (!invertible)
+        return;
+    const double margin = kViewMargin * out_.Pixel();
+    view_ = area.adjusted(-margin, -margin, margin, margin);
+    std::vector<std::uint32_t> hits;
+    index_.Query(-1, MapBox(back, view_), hits);
+    // What lies under an opaque area covering the whole view never shows.
+    std::size_t first = 0;
+    const QRectF viewArea = MapBox(back, area);
+    for (std::size_t i = hits.size(); i-- > 0;) {
+        const RawEntity& e = m_.entities[hits[i]];
+        const bool fill = e.kind == RawEntity::Kind::Fill, solidHatch = e.kind == RawEntity::Kind::Hatch && e.solid && e.path;
+        if (!fill && !solidHatch)
+            continue;
+        // Only an area whose box holds the view can cover it.
+        QRectF box = fill ? QRectF() : e.path->boundingRect();
+        if (fill) {
+            double minx = e.pts[0].x(), maxx = minx, miny = e.pts[0].y(), maxy = miny;
+            for (const QPointF& q : e.pts) {
+                minx = std::min(minx, q.x());
+                maxx = std::max(maxx, q.x());
+                miny = std::min(miny, q.y());
+                maxy = std::max(maxy, q.y());
+            }
+            box = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        }
+        if (e.flipped)
+            box = QRectF(QPointF(-box.right(), box.top()), QPointF(-box.left(), box.bottom()));
+        if (!box.contains(viewArea))
+            continue;
+        const Layer& layer = m_.layers[static_cast<std::size_t>(e.attr.layer)];
+        const QColor color = ToColor(e.attr, ResolveColor(e.attr, layer, 7));
+        const QTransform xf = e.flipped ? kFlipX : QTransform();
+        if (out_.Covers(e.kind == RawEntity::Kind::Fill ? FillOf(e, xf, color) : HatchOf(e, xf, color))) {
+            out_.CoverView(color);
+            first = i + 1;
+            break;
+        }
+    }
+    const Context top;
+    for (std::size_t i = first; i < hits.size() && Going(); ++i)
+        Emit(m_.entities[hits[i]], top);
+}
+
+void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
+{
+    if (!Visit())
+        return;
+    const std::int32_t layerIndex = LayerOf(e, ctx.layer, ctx.inBlock);
+    const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
+    if (!layer.visible)
+        return;
+    const int aci = ResolveColor(e.attr, layer, ctx.color);
+    const QColor color = ToColor(e.attr, aci);
+    const QTransform xf = e.flipped ? kFlipX * ctx.xf : ctx.xf;
+    switch (e.kind) {
+    case RawEntity::Kind::Path:
+        EmitPath(e, xf, color, ResolveLinetype(e.attr, layer, ctx.linetype));
+        break;
+    case RawEntity::Kind::Fill:
+        out_.Paint(FillOf(e, xf, color));
+        break;
+    case RawEntity::Kind::Hatch:
+        if (e.path)
+            out_.Paint(HatchOf(e, xf, color));
+        break;
+    case RawEntity::Kind::Text: {
+        if (!e.text)
+            break;
+        const QRectF box = MapBox(xf * dev_, e.text->box);
+        if (box.isNull() || !BoxesMeet(box, view_))
+            break;
+        // A text under a pixel has nothing to read.
+        const double pixel = out_.Pixel();
+        if (box.width() < pixel && box.height() < pixel)
+            break;
+        for (Primitive& line : text_.Lay(*e.text, xf, color))
+            out_.Paint(std::move(line));
+        break;
+    }
+    case RawEntity::Kind::Insert:
+        EmitInsert(e, xf, layerIndex, aci, ctx);
+        break;
+    }
+}
+
+void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
+{
+    const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
+    std::vector<QPointF> pts = CurvePoints(e, pixels / kCurveTolerance, kMaxPathPoints);
+    if (pts.empty())
+        return;
+    if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
+        pts.push_back(pts.front());
+    const std::vector<double>* dashes = nullptr;
+    if (linetype >= 0 && static_cast<std::size_t>(linetype) < m_.linetypes.size() &&
+        m_.linetypes[static_cast<std::size_t>(linetype)].dashes.size() >= 2)
+        dashes = &m_.linetypes[static_cast<std::size_t>(linetype)].dashes;
+    double pattern = 0;
+    if (dashes)
+        for (double v : *dashes)
+            pattern += std::fabs(v);
+    const double scale = m_.ltscale * e.attr.ltscale;   // pattern units -> entity units
+    if (dashes && pattern * scale * pixels >= kShortestPattern && std::isfinite(pattern * scale * pixels)) {
+        Dashes(pts, xf, color, *dashes, scale * Scale(xf * dev_));
+        return;
+    }
+    Primitive p;
+    p.color = color;
+    p.points = std::move(pts);
+    if (!xf.isIdentity())
+        for (QPointF& q : p.points)
+            q = xf.map(q);
+    out_.Paint(std::move(p));
+}
+
+// The dashes of a line where the view shows them, in step with the pattern from the line's start.
+// `scale` turns pattern lengths into the painter's units.
+void ViewMaker::Dashes(const std::vector<QPointF>& pts, const QTransform& xf, const QColor& color,
+                       const std::vector<double>& dashes, double scale)
+{
+    const QTransform toDevice = xf * dev_;
+    const QTransform back = dev_.inverted();
+    double pattern = 0;
+    for (double v : dashes)
+        pattern += std::fabs(v) * scale;
+    double along = 0;   // where the segment starts along the line, in pixels
+    QPointF a = toDevice.map(pts[0]);
+    Primitive piece;
+    piece.color = color;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const QPointF b = toDevice.map(pts[i]);
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double t0 = 0, t1 = 0;
+        if (length > 0 && std::isfinite(length) && SegmentInside(a, b, view_, t0, t1)) {
+            // Walk the pattern from the element the visible part starts in.
+            double at = along + t0 * length;
+            const double end = along + t1 * length;
+            double phase = std::fmod(at, pattern);
+            std::size_t element = 0;
+            double left = std::fabs(dashes[0]) * scale;
+            while (phase >= left && left < pattern) {
+                phase -= left;
+                element = (element + 1) % dashes.size();
+                left = std::fabs(dashes[element]) * scale;
+            }
+            left -= phase;
+            const QPointF dir = (b - a) / length;
+            while (at < end && Visit()) {
+                const double step = std::min(left, end - at);
+                if (dashes[element] > 0 && step > 0) {
+                    piece.points = {back.map(a + dir * (at - along)), back.map(a + dir * (at + step - along))};
+                    out_.Paint(piece);
+                } else if (dashes[element] == 0) {
+                    out_.Dot(a + dir * (at - along), color);
+                }
+                at += step;
+                left -= step;
+                if (left <= 1e-9) {
+                    element = (element + 1) % dashes.size();
+                    left = std::fabs(dashes[element]) * scale;
+                }
+            }
+        }
+        along += std::isfinite(length) ? length : 0;
+        a = b;
+    }
+}
+
+QColor ViewMaker::BlockColor(std::int32_t block, const Context& ctx, int depth) const
+{
+    for (const RawEntity& e : m_.blocks[static_cast<std::size_t>(block)].entities) {
+        const Layer& layer = m_.layers[static_cast<std::size_t>(LayerOf(e, ctx.layer, true))];
+        if (!layer.visible)
+            continue;
+        const int aci = ResolveColor(e.attr, layer, ctx.color);
+        if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0 && depth < 4) {
+            Context inner = ctx;
+            inner.color = aci;
+            return BlockColor(e.insert->block, inner, depth + 1);
+        }
+        return ToColor(e.attr, aci);
+    }
+    return AciColor(ctx.color);
+}
+
+void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx)
+{
+    if (!e.insert || ctx.depth >= kMaxBlockDepth)
+        return;
+    const std::int32_t b = e.insert->block;
+    if (b < 0 || !m_.blocks[static_cast<std::size_t>(b)].defined)
+        return;
+    // A block that inserts itself, directly or through others, is drawn once: the repeat is left out.
+    if (std::find(stack_.begin(), stack_.end(), b) != stack_.end())
+        return;
+    const QRectF blockBox = index_.BlockBox(b);
+    if (blockBox.isNull())
+        return;
+    const QRectF whole = MapBox(xf * dev_, index_.InsertBox(*e.insert));
+    if (!Finite(whole.topLeft()) || !Finite(whole.bottomRight()) || !BoxesMeet(whole, view_))
+        return;
+    Context child;
+    child.layer = layer;
+    child.color = aci;
+    child.linetype = ResolveLinetype(e.attr, m_.layers[static_cast<std::size_t>(layer)], ctx.linetype);
+    child.depth = ctx.depth + 1;
+    child.inBlock = true;
+    const double pixel = out_.Pixel();
+    if (whole.width() < pixel && whole.height() < pixel) {
+        out_.Dot(whole.center(), BlockColor(b, child, 0));
+        return;
+    }
+    const Block& block = m_.blocks[static_cast<std::size_t>(b)];
+    const QTransform fromBase = QTransform::fromTranslate(-block.base.x(), -block.base.y());
+    const InsertPlacement& at = e.insert->placement;
+    const QTransform first = fromBase * at.Cell(0, 0) * xf * dev_;
+    const QRectF cellBox = MapBox(first, blockBox);
+    // Each cell lies where the first does, moved by whole steps along its columns and rows.
+    const QPointF origin = first.map(QPointF(0, 0));
+    const QPointF u = (fromBase * at.Cell(1, 0) * xf * dev_).map(QPointF(0, 0)) - origin;
+    const QPointF v = (fromBase * at.Cell(0, 1) * xf * dev_).map(QPointF(0, 0)) - origin;
+    const HalfPlane planes[4] = {
+        {u.x(), v.x(), view_.right() - cellBox.left()},
+        {-u.x(), -v.x(), cellBox.right() - view_.left()},
+        {u.y(), v.y(), view_.bottom() - cellBox.top()},
+        {-u.y(), -v.y(), cellBox.bottom() - view_.top()},
+    };
+    const std::vector<QPointF> seen = CutCells(at.columns, at.rows, planes);
+    if (seen.empty())
+        return;
+    double rowLow = seen[0].y(), rowHigh = rowLow;
+    for (const QPointF& p : seen) {
+        rowLow = std::min(rowLow, p.y());
+        rowHigh = std::max(rowHigh, p.y());
+    }
+    const auto firstRow = std::max<long long>(0, static_cast<long long>(std::ceil(rowLow - 1e-9)));
+    const auto lastRow = std::min<long long>(at.rows - 1, static_cast<long long>(std::floor(rowHigh + 1e-9)));
+    const double uLength = std::hypot(u.x(), u.y()), vLength = std::hypot(v.x(), v.y());
+    const long long columnStride = Stride(uLength, pixel, at.columns);
+    const long long rowStride = Stride(vLength, pixel, at.rows);
+    const bool dots = cellBox.width() < pixel && cellBox.height() < pixel;
+    const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
+    stack_.push_back(b);
+    // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn.
+    for (long long row = lastRow - (lastRow - firstRow) / rowStride * rowStride; row <= lastRow && Going();
+         row += rowStride) {
+        // The columns of this row the view shows.
+        double low = 0, high = at.columns - 1.0;
+        for (const HalfPlane& h : planes) {
+            const double k = h.k - h.b * static_cast<double>(row);
+            if (h.a > 0)
+                high = std::min(high, k / h.a);
+            else if (h.a < 0)
+                low = std::max(low, k / h.a);
+            else if (k < 0)
+                high = -1;
+        }
+        const auto firstColumn = static_cast<long long>(std::ceil(low - 1e-9));
+        const auto lastColumn = static_cast<long long>(std::floor(std::min(high + 1e-9, at.columns - 1.0)));
+        if (firstColumn > lastColumn)
+            continue;
+        for (long long column = lastColumn - (lastColumn - firstColumn) / columnStride * columnStride;
+             column <= lastColumn && Visit(); column += columnStride) {
+            if (dots) {
+                out_.Dot(cellBox.center() + u * static_cast<double>(column) + v * static_cast<double>(row), dotColor);
+                continue;
+            }
+            child.xf = fromBase * at.Cell(static_cast<int>(column), static_cast<int>(row)) * xf;
+            EmitCell(b, child.xf, child);
+        }
+    }
+    stack_.pop_back();
+}
+
+void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Context& child)
+{
+    bool invertible = false;
+    const QTransform back = (cell * dev_).inverted(&invertible);
+    if (!invertible)
+        return;
+    std::vector<std::uint32_t> hits;
+    index_.Query(block, MapBox(back, view_), hits);
+    const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
+    for (const std::uint32_t i : hits) {
+        if (!Going())
+            return;
+        Emit(entities[i], child);
+    }
+}
+
+std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, std::size_t maxLines)
+{
+    std::vector<std::string> out;
+    std::vector<std::int32_t> stack;
+    long long visits = 0;
+    const auto walk = [&](const auto& self, const std::vector<RawEntity>& entities, std::int32_t insertLayer,
+                          bool inBlock) -> void {
+        for (const RawEntity& e : entities) {
+            if (out.size() >= maxLines || ++visits > kMaxPaintVisits)
+                return;
+            const Layer& layer = model.layers[static_cast<std::size_t>(LayerOf(e, insertLayer, inBlock))];
+            if (!layer.visible)
+                continue;
+            if (e.kind == RawEntity::Kind::Text && e.text) {
+                for (const Primitive& line : text.Lay(*e.text, QTransform(), QColor()))
+                    if (out.size() < maxLines)
+                        out.push_back(line.text.toStdString());
+            } else if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
+                const std::int32_t b = e.insert->block;
+                if (!model.blocks[static_cast<std::size_t>(b)].defined ||
+                    std::find(stack.begin(), stack.end(), b) != stack.end() ||
+                    static_cast<int>(stack.size()) >= kMaxBlockDepth)
+                    continue;
+                stack.push_back(b);
+                const long long cells = static_cast<long long>(e.insert->placement.columns) * e.insert->placement.rows;
+                for (long long c = 0; c < cells && out.size() < maxLines && ++visits <= kMaxPaintVisits; ++c)
+                    self(self, model.blocks[static_cast<std::size_t>(b)].entities, LayerOf(e, insertLayer, inBlock), true);
+                stack.pop_back();
+            }
+        }
+    };
+    walk(walk, model.entities, 0, false);
+    return out;
+}
+
+} // namespace cadimage

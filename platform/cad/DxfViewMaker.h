@@ -1,0 +1,78 @@
+#pragma once
+// Makes the picture of one view of a drawing: the entities the view can show, found through the
+// drawing's index and painted in file order (a later entity lies above an earlier one), their
+// blocks placed at their inserts, hidden layers left out, colours and linetypes resolved (by layer,
+// by block). Everything is made for the view's scale: curves as fine as its pixels need, dashes
+// only where they show and a pattern shorter than two pixels as a continuous line, an insert or an
+// array cell under a pixel as a dot, array cells that fall on one pixel drawn once, texts laid out
+// only when they show.
+#include "platform/cad/DxfDrawingIndex.h"
+#include "platform/cad/DxfModel.h"
+#include "platform/cad/DxfPainter.h"
+#include "platform/cad/DxfTextLayout.h"
+
+#include <QColor>
+#include <QTransform>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cadimage {
+
+// What one paint may visit at most (entities and array cells, over all blocks): far more than a
+// view's pixels can show apart, so only a drawing built to multiply meets it.
+inline constexpr long long kMaxPaintVisits = 4000000;
+
+class ViewMaker {
+public:
+    ViewMaker(const Model& model, const DrawingIndex& index, TextLayout& text, PrimitivePainter& out,
+              const QTransform& toDevice)
+        : m_(model), index_(index), text_(text), out_(out), dev_(toDevice)
+    {
+    }
+
+    // Paints the view.
+    void Make();
+    // Entities and cells visited by the last Make.
+    long long Visits() const { return visits_; }
+
+    // Every text line the drawing draws, in drawing order, each as often as its inserts place it
+    // (at most `maxLines`).
+    static std::vector<std::string> Texts(const Model& model, TextLayout& text, std::size_t maxLines);
+
+private:
+    struct Context {
+        QTransform xf;            // entity -> drawing coordinates
+        std::int32_t layer = 0;
+        int color = 7;
+        std::int32_t linetype = kLinetypeContinuous;
+        int depth = 0;
+        bool inBlock = false;
+    };
+
+    void Emit(const RawEntity& e, const Context& ctx);
+    void EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype);
+    void Dashes(const std::vector<QPointF>& pts, const QTransform& xf, const QColor& color,
+                const std::vector<double>& dashes, double scale);
+    void EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx);
+    void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
+    QColor BlockColor(std::int32_t block, const Context& ctx, int depth) const;
+    bool Going() const { return visits_ <= kMaxPaintVisits && !out_.Full(); }
+    bool Visit()
+    {
+        ++visits_;
+        return Going();
+    }
+
+    const Model& m_;
+    const DrawingIndex& index_;
+    TextLayout& text_;
+    PrimitivePainter& out_;
+    const QTransform dev_;
+    QRectF view_;                       // what shows, with a margin, in the painter's coordinates
+    std::vector<std::int32_t> stack_;   // blocks being drawn
+    long long visits_ = 0;
+};
+
+} // namespace cadimage
