@@ -121,6 +121,13 @@ std::size_t FirstByteOfNoCharacter(std::string_view bytes, Length&& length)
 [[gnu::always_inline]] inline std::size_t Utf8CharacterLength(std::string_view s, std::size_t i)
 {
     const auto* const b = reinterpret_cast<const unsigned char*>(s.data()) + i;
+    if (s.size() - i >= 4) {
+        // A lead byte E1 to EF but ED and two bytes 80 to BF after it, told in one word: no second
+        // byte after these makes an overlong form or a surrogate.
+        std::uint32_t word;
+        std::memcpy(&word, b, sizeof word);
+        if ((word & 0x00C0C0F0u) == 0x008080E0u && b[0] != 0xE0 && b[0] != 0xED) return 3;
+    }
     if ((b[0] & 0xF0) == 0xE0 && s.size() - i >= 3) {
         // After E0 the second byte is A0 to BF (no overlong form); after ED, 80 to 9F (no surrogate).
         const unsigned second = b[1], low = b[0] == 0xE0 ? 0xA0 : 0x80, high = b[0] == 0xED ? 0x9F : 0xBF;
