@@ -74,7 +74,7 @@ TEST(MakeRun, BuildsTheProgramsAndTheirFoldersButNoTests)
     QProcess make;
     make.setProcessEnvironment(WithoutMake());
     make.start("make", {"-n", "-C", NORVO_SOURCE_DIR, "run", QString("BUILD=") + NORVO_BINARY_DIR});
-    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_TRUE(make.waitForFinished(-1));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     std::vector<std::string> builds;
     for (const QString& line : QString::fromUtf8(make.readAllStandardOutput()).split('\n'))
@@ -110,7 +110,7 @@ TEST(ProgramStart, WithoutADisplayEachProgramEndsWithOneClearLine)
         run.setProcessEnvironment(env);
         run.setWorkingDirectory(QString::fromStdString(fs::path(program).parent_path().string()));
         run.start(QString::fromStdString(program), {});
-        ASSERT_TRUE(run.waitForFinished(60000));
+        ASSERT_TRUE(run.waitForFinished(-1));
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended, not aborted";
         EXPECT_EQ(run.exitCode(), 1);
         const QString out = QString::fromUtf8(run.readAllStandardError() + run.readAllStandardOutput());

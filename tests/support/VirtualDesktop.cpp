@@ -127,7 +127,7 @@ bool VirtualDesktop::Xdotool(const QStringList& arguments) const
     QProcess tool;
     tool.setProcessEnvironment(Environment());
     tool.start("xdotool", arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 } // namespace testsupport

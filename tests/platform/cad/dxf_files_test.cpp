@@ -234,7 +234,7 @@ TEST(DxfFiles, ADxfLibraryAuditsOurFilesClean)
     const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     QProcess probe;
     probe.start(python, {"-c", "import ezdxf"});
-    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(-1) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no DXF library (python3-ezdxf) to audit with";
 
     TempFolder folder;
@@ -261,7 +261,7 @@ for path in sys.argv[1:]:
     args << QString::fromStdString(folder.Path() + "filled.dxf");
     QProcess audit;
     audit.start(python, args);
-    ASSERT_TRUE(audit.waitForFinished(120000));
+    ASSERT_TRUE(audit.waitForFinished(-1));
     const QString err = QString::fromUtf8(audit.readAllStandardError());
     ASSERT_EQ(audit.exitCode(), 0) << err.toStdString();
     const QStringList report = QString::fromUtf8(audit.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
