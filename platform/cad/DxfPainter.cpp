@@ -203,7 +203,7 @@ std::uint64_t DigestOf(const Primitive& p)
     d.AddExactly(p.hatchOrigin.y());
     if (p.type == Primitive::Type::Text) {
         d.Add(static_cast<std::uint64_t>(qHash(p.text)));
-        d.Add(static_cast<std::uint64_t>(qHash(p.font.toString())));
+        d.Add(static_cast<std::uint64_t>(qHash(p.font ? p.font->toString() : QString())));
         for (const double v : {p.textToDrawing.m11(), p.textToDrawing.m12(), p.textToDrawing.m21(),
                                p.textToDrawing.m22(), p.textToDrawing.dx(), p.textToDrawing.dy()})
             d.AddExactly(v);
@@ -212,6 +212,73 @@ std::uint64_t DigestOf(const Primitive& p)
 }
 
 } // namespace
+
+// A map of 64-bit keys to 32-bit values, open-addressed, whose memory is kept from one use to
+// the next: a node per key (std::unordered_map) costs an allocation each, and a paint may set a
+// key for every shape and every dot.
+class FlatMap {
+public:
+    // Forgets every key, with room for `count` keys without growing.
+    void Reset(std::size_t count = 0)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > slots_.size()) {
+            slots_.assign(size, Slot{});
+        } else {
+            for (const std::uint32_t i : used_)
+                slots_[i].used = false;
+        }
+        used_.clear();
+    }
+    void Set(std::uint64_t key, std::uint32_t value) { Find(key).value = value; }
+    // The value set last for `key`, which was set.
+    std::uint32_t Get(std::uint64_t key) { return Find(key).value; }
+    bool Empty() const { return used_.empty(); }
+    // Calls f(key, value) for each key set.
+    template <typename F>
+    void ForEach(F f) const
+    {
+        for (const std::uint32_t i : used_)
+            f(slots_[i].key, slots_[i].value);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+    Slot& Find(std::uint64_t key)
+    {
+        if (2 * (used_.size() + 1) > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (key ^ (key >> 29) ^ (key >> 47)) * 0x9E3779B97F4A7C15ull >> 20 & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot = Slot{key, 0, true};
+                used_.push_back(static_cast<std::uint32_t>(i));
+                return slot;
+            }
+            if (slot.key == key)
+                return slot;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        std::vector<std::uint32_t> was;
+        was.swap(used_);
+        slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
+        for (const std::uint32_t i : was)
+            Find(old[i].key).value = old[i].value;
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> used_;   // slots in use, in the order they were taken
+};
 
 class PrimitivePainter::Impl {
 public:
@@ -244,22 +311,22 @@ public:
         const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
         const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
         const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
-        dots_[(column << 32) ^ (row & 0xFFFFFFFFull)] = color.rgba();
+        dots_.Set((column << 32) ^ (row & 0xFFFFFFFFull), color.rgba());
         last_ = 0;
     }
 
     // Paints the dots that wait, grouped by colour.
     void FlushDots()
     {
-        if (dots_.empty())
+        if (dots_.Empty())
             return;
         std::unordered_map<QRgb, QList<QRectF>> byColor;
-        for (const auto& [pixel, rgba] : dots_) {
+        dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
             const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
             const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
             byColor[rgba].append(QRectF(x, y, pixel_, pixel_));
-        }
-        dots_.clear();
+        });
+        dots_.Reset();
         painter_.save();
         painter_.setPen(Qt::NoPen);
         painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -580,7 +647,7 @@ private:
             return;
         }
         painter_.setTransform(toDevice * base_);
-        painter_.setFont(p.font);
+        painter_.setFont(p.font.value_or(QFont()));
         painter_.setPen(p.color);
         painter_.drawText(QPointF(0, 0), p.text);
         painter_.setTransform(base_);
@@ -589,7 +656,8 @@ private:
     // A text line with glyphs larger than the view: the outlines of the glyphs that show, cut to it.
     void LargeText(const Primitive& p, const QTransform& toDevice)
     {
-        const QFontMetricsF metrics(p.font);
+        const QFont font = p.font.value_or(QFont());
+        const QFontMetricsF metrics(font);
         double x = 0;
         for (qsizetype i = 0; i < p.text.size();) {
             const qsizetype n = p.text[i].isHighSurrogate() && i + 1 < p.text.size() ? 2 : 1;
@@ -601,7 +669,7 @@ private:
             const QRectF box = toDevice.mapRect(cell);
             if (Finite(box) && Meets(box, view_)) {
                 QPainterPath outline;
-                outline.addText(QPointF(x, 0), p.font, glyph);
+                outline.addText(QPointF(x, 0), font, glyph);
                 const QList<QPolygonF> polygons = Outline(outline, toDevice, box);
                 if (!polygons.isEmpty())
                     painter_.fillPath(PathOf(polygons, Qt::WindingFill), p.color);
@@ -618,9 +686,12 @@ private:
     const double scale_;  // drawing units to pixels
     const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
     std::uint64_t last_ = 0;                             // digest of the shape painted last
-    std::unordered_map<std::uint64_t, QRgb> dots_;       // pixels waiting for a dot, and its colour
+    FlatMap dots_;                                        // pixels waiting for a dot, and its colour
     std::vector<QPointF> points_;
     QList<QPolygonF> runs_;
+
+public:
+    FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
 };
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice) : painter_(painter)
@@ -673,15 +744,15 @@ void PrimitivePainter::Dot(QPointF at, const QColor& color)
 void PrimitivePainter::Flush()
 {
     // Where each shape is met last.
-    std::unordered_map<std::uint64_t, std::uint32_t> last;
-    last.reserve(digests_.size());
+    FlatMap& last = impl_->lastOf;
+    last.Reset(digests_.size());
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
-        last[digests_[i]] = i;
+        last.Set(digests_[i], i);
     for (const std::uint32_t entry : order_) {
         if (entry & kDotEntry) {
             const auto& [at, color] = dots_[entry & ~kDotEntry];
             impl_->Dot(at, color);
-        } else if (last[digests_[entry]] == entry) {
+        } else if (last.Get(digests_[entry]) == entry) {
             impl_->Paint(shapes_[entry]);
         }
     }
