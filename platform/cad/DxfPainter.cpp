@@ -177,7 +177,11 @@ namespace {
 
 // Shapes and dots that wait at most before they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
-constexpr std::uint32_t kDotEntry = 0x80000000u;
+// What an entry of the order is: its top two bits.
+constexpr std::uint32_t kEntryKind = 0xC0000000u;
+constexpr std::uint32_t kStrokeEntry = 0x40000000u;
+constexpr std::uint32_t kFillEntry = 0x80000000u;
+constexpr std::uint32_t kDotEntry = 0xC0000000u;
 
 // A digest of all a primitive paints with: equal digests paint the same pixels the same way.
 std::uint64_t DigestOf(const Primitive& p)
@@ -295,8 +299,8 @@ public:
         if (area_.isEmpty())
             return;
         switch (p.type) {
-        case Primitive::Type::Stroke: Stroke(p); break;
-        case Primitive::Type::Fill: Fill(p); break;
+        case Primitive::Type::Stroke: Stroke(p.points.data(), p.points.size(), p.color); break;
+        case Primitive::Type::Fill: Fill(p.path, p.color); break;
         case Primitive::Type::Hatch: Hatch(p); break;
         case Primitive::Type::Text: Text(p); break;
         }
@@ -343,7 +347,7 @@ public:
         if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
             return false;
         const QRectF need = area_.adjusted(-1, -1, 1, 1);
-        if (!Holds(AreaBox(p), need))
+        if (!Holds(AreaBox(p.path), need))
             return false;
         const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
         for (const QPolygonF& poly : polygons)
@@ -370,7 +374,7 @@ public:
             return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
         case Primitive::Type::Fill:
         case Primitive::Type::Hatch:
-            box = AreaBox(p);
+            box = AreaBox(p.path);
             break;
         case Primitive::Type::Text:
             box = (p.textToDrawing * dev_).mapRect(p.textBox);
@@ -388,9 +392,9 @@ public:
     }
 
 private:
-    QRectF AreaBox(const Primitive& p) const
+    QRectF AreaBox(const QPainterPath& path) const
     {
-        const QRectF box = dev_.mapRect(p.path.boundingRect());
+        const QRectF box = dev_.mapRect(path.boundingRect());
         return Finite(box) ? box : QRectF();
     }
 
@@ -430,12 +434,12 @@ private:
         return true;
     }
 
-    void Stroke(const Primitive& p)
+    void Stroke(const QPointF* points, std::size_t count, const QColor& color)
     {
         points_.clear();
         double minx = 0, miny = 0, maxx = 0, maxy = 0;
-        for (const QPointF& q : p.points) {
-            const QPointF d = dev_.map(q);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = dev_.map(points[i]);
             if (!cadimage::Finite(d))
                 continue;
             if (points_.empty()) {
@@ -455,13 +459,13 @@ private:
         if (!Meets(box, view_))
             return;
         if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), p.color);
+            Dot(box.center(), color);
             return;
         }
         CutRuns();
         Digest d;
         d.Add(std::uint64_t{1});
-        d.Add(p.color);
+        d.Add(color);
         for (const QPolygonF& run : runs_) {
             d.Add(static_cast<std::uint64_t>(run.size()));
             for (const QPointF& q : run)
@@ -469,7 +473,7 @@ private:
         }
         if (runs_.empty() || !Fresh(d))
             return;
-        QPen pen(p.color, 0);
+        QPen pen(color, 0);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter_.setPen(pen);
@@ -528,16 +532,16 @@ private:
 
     // The outline of an area as far as it can be seen, in device pixels; empty when nothing of it
     // is left to paint (outside the view, or under a pixel and painted as a dot).
-    QList<QPolygonF> VisibleOutline(const Primitive& p, QRectF& box)
+    QList<QPolygonF> VisibleOutline(const QPainterPath& path, const QColor& color, QRectF& box)
     {
-        box = AreaBox(p);
+        box = AreaBox(path);
         if (box.isNull() || !Meets(box, view_))
             return {};
         if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), p.color);
+            Dot(box.center(), color);
             return {};
         }
-        return Outline(p.path, dev_, box);
+        return Outline(path, dev_, box);
     }
 
     static void AddOutline(Digest& d, const QList<QPolygonF>& polygons)
@@ -549,32 +553,32 @@ private:
         }
     }
 
-    void Fill(const Primitive& p)
+    void Fill(const QPainterPath& path, const QColor& color)
     {
         QRectF box;
-        const QList<QPolygonF> polygons = VisibleOutline(p, box);
+        const QList<QPolygonF> polygons = VisibleOutline(path, color, box);
         if (polygons.isEmpty())
             return;
         Digest d;
         d.Add(std::uint64_t{2});
-        d.Add(p.color);
-        d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
+        d.Add(color);
+        d.Add(static_cast<std::uint64_t>(path.fillRule()));
         AddOutline(d, polygons);
         if (!Fresh(d))
             return;
-        painter_.setPen(QPen(p.color, 0));
-        painter_.setBrush(p.color);
+        painter_.setPen(QPen(color, 0));
+        painter_.setBrush(color);
         if (polygons.size() == 1)
-            painter_.drawPolygon(polygons.front(), p.path.fillRule());
+            painter_.drawPolygon(polygons.front(), path.fillRule());
         else
-            painter_.drawPath(PathOf(polygons, p.path.fillRule()));
+            painter_.drawPath(PathOf(polygons, path.fillRule()));
         painter_.setBrush(Qt::NoBrush);
     }
 
     void Hatch(const Primitive& p)
     {
         QRectF box;
-        const QList<QPolygonF> polygons = VisibleOutline(p, box);
+        const QList<QPolygonF> polygons = VisibleOutline(p.path, p.color, box);
         if (polygons.isEmpty())
             return;
         const double spacing = p.hatchSpacing * scale_;
@@ -691,6 +695,16 @@ private:
     QList<QPolygonF> runs_;
 
 public:
+    void PaintStroke(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Stroke(points, count, color);
+    }
+    void PaintFill(const QPainterPath& path, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Fill(path, color);
+    }
     FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
 };
 
@@ -726,9 +740,23 @@ void PrimitivePainter::Paint(Primitive&& p)
     }
     if (record_)
         record_->push_back(p);
-    order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
     digests_.push_back(DigestOf(p));
-    shapes_.push_back(std::move(p));
+    // Lines and areas, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    switch (p.type) {
+    case Primitive::Type::Stroke:
+        order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
+        strokes_.push_back({p.color, strokePoints_.size(), p.points.size()});
+        strokePoints_.insert(strokePoints_.end(), p.points.begin(), p.points.end());
+        break;
+    case Primitive::Type::Fill:
+        order_.push_back(kFillEntry | static_cast<std::uint32_t>(fills_.size()));
+        fills_.push_back({p.color, std::move(p.path)});
+        break;
+    default:
+        order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
+        shapes_.push_back(std::move(p));
+        break;
+    }
     if (order_.size() >= kWaitingShapes)
         Flush();
 }
@@ -748,15 +776,29 @@ void PrimitivePainter::Flush()
     last.Reset(digests_.size());
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
         last.Set(digests_[i], i);
+    std::uint32_t shape = 0;
     for (const std::uint32_t entry : order_) {
-        if (entry & kDotEntry) {
-            const auto& [at, color] = dots_[entry & ~kDotEntry];
+        const std::uint32_t kind = entry & kEntryKind, index = entry & ~kEntryKind;
+        if (kind == kDotEntry) {
+            const auto& [at, color] = dots_[index];
             impl_->Dot(at, color);
-        } else if (last.Get(digests_[entry]) == entry) {
-            impl_->Paint(shapes_[entry]);
+            continue;
+        }
+        if (last.Get(digests_[shape]) != shape++)
+            continue;
+        if (kind == kStrokeEntry) {
+            const WaitingStroke& w = strokes_[index];
+            impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
+        } else if (kind == kFillEntry) {
+            impl_->PaintFill(fills_[index].path, fills_[index].color);
+        } else {
+            impl_->Paint(shapes_[index]);
         }
     }
     shapes_.clear();
+    strokes_.clear();
+    strokePoints_.clear();
+    fills_.clear();
     digests_.clear();
     dots_.clear();
     order_.clear();
