@@ -763,6 +763,11 @@ void PrimitivePainter::Paint(Primitive&& p)
 
 void PrimitivePainter::Dot(QPointF at, const QColor& color)
 {
+    // With no shape waiting before it, a dot goes where a flush would put it now.
+    if (digests_.empty()) {
+        impl_->Dot(at, color);
+        return;
+    }
     order_.push_back(kDotEntry | static_cast<std::uint32_t>(dots_.size()));
     dots_.emplace_back(at, color);
     if (order_.size() >= kWaitingShapes)
