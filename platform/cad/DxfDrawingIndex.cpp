@@ -166,22 +166,50 @@ bool BoxesMeet(const QRectF& a, const QRectF& b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
+namespace {
+
+bool Holds(const QRectF& area, const IndexBox& box)
+{
+    return area.left() <= bg::get<bg::min_corner, 0>(box) && bg::get<bg::max_corner, 0>(box) <= area.right() &&
+           area.top() <= bg::get<bg::min_corner, 1>(box) && bg::get<bg::max_corner, 1>(box) <= area.bottom();
+}
+
+} // namespace
+
 class DrawingIndex::Tree {
 public:
-    explicit Tree(std::vector<IndexValue> values) : tree_(values.begin(), values.end()), count_(values.size()) {}
+    explicit Tree(std::vector<IndexValue> values) : tree_(values.begin(), values.end()), count_(values.size())
+    {
+        for (const IndexValue& v : values) {
+            if (held_.size() <= v.second)
+                held_.resize(v.second + 1);
+            held_[v.second] = true;
+        }
+    }
 
     void Query(const QRectF& area, std::vector<std::uint32_t>& out) const
     {
         out.clear();
+        // A view that holds everything (a drawing at fit) takes all, in order, without a search.
+        if (!tree_.empty() && Holds(area, tree_.bounds())) {
+            for (std::uint32_t i = 0; i < held_.size(); ++i)
+                if (held_[i])
+                    out.push_back(i);
+            return;
+        }
         tree_.query(bgi::intersects(ToIndexBox(area)),
                     boost::make_function_output_iterator([&](const IndexValue& v) { out.push_back(v.second); }));
         std::sort(out.begin(), out.end());
     }
     // Near enough: a packed tree holds each value once and a node per 16 of them.
-    std::size_t Bytes() const { return count_ * (sizeof(IndexValue) + sizeof(IndexBox) / 8 + 8); }
+    std::size_t Bytes() const
+    {
+        return count_ * (sizeof(IndexValue) + sizeof(IndexBox) / 8 + 8) + held_.size() / 8;
+    }
 
 private:
     bgi::rtree<IndexValue, bgi::rstar<16>> tree_;
+    std::vector<bool> held_;   // by entity: whether the tree holds it
     std::size_t count_;
 };
 

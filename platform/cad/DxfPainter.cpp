@@ -177,7 +177,11 @@ namespace {
 
 // Shapes and dots that wait at most before they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
-constexpr std::uint32_t kDotEntry = 0x80000000u;
+// What an entry of the order is: its top two bits.
+constexpr std::uint32_t kEntryKind = 0xC0000000u;
+constexpr std::uint32_t kStrokeEntry = 0x40000000u;
+constexpr std::uint32_t kFillEntry = 0x80000000u;
+constexpr std::uint32_t kDotEntry = 0xC0000000u;
 
 // A digest of all a primitive paints with: equal digests paint the same pixels the same way.
 std::uint64_t DigestOf(const Primitive& p)
@@ -203,7 +207,7 @@ std::uint64_t DigestOf(const Primitive& p)
     d.AddExactly(p.hatchOrigin.y());
     if (p.type == Primitive::Type::Text) {
         d.Add(static_cast<std::uint64_t>(qHash(p.text)));
-        d.Add(static_cast<std::uint64_t>(qHash(p.font.toString())));
+        d.Add(static_cast<std::uint64_t>(qHash(p.font ? p.font->toString() : QString())));
         for (const double v : {p.textToDrawing.m11(), p.textToDrawing.m12(), p.textToDrawing.m21(),
                                p.textToDrawing.m22(), p.textToDrawing.dx(), p.textToDrawing.dy()})
             d.AddExactly(v);
@@ -212,6 +216,73 @@ std::uint64_t DigestOf(const Primitive& p)
 }
 
 } // namespace
+
+// A map of 64-bit keys to 32-bit values, open-addressed, whose memory is kept from one use to
+// the next: a node per key (std::unordered_map) costs an allocation each, and a paint may set a
+// key for every shape and every dot.
+class FlatMap {
+public:
+    // Forgets every key, with room for `count` keys without growing.
+    void Reset(std::size_t count = 0)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > slots_.size()) {
+            slots_.assign(size, Slot{});
+        } else {
+            for (const std::uint32_t i : used_)
+                slots_[i].used = false;
+        }
+        used_.clear();
+    }
+    void Set(std::uint64_t key, std::uint32_t value) { Find(key).value = value; }
+    // The value set last for `key`, which was set.
+    std::uint32_t Get(std::uint64_t key) { return Find(key).value; }
+    bool Empty() const { return used_.empty(); }
+    // Calls f(key, value) for each key set.
+    template <typename F>
+    void ForEach(F f) const
+    {
+        for (const std::uint32_t i : used_)
+            f(slots_[i].key, slots_[i].value);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+    Slot& Find(std::uint64_t key)
+    {
+        if (2 * (used_.size() + 1) > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (key ^ (key >> 29) ^ (key >> 47)) * 0x9E3779B97F4A7C15ull >> 20 & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                slot = Slot{key, 0, true};
+                used_.push_back(static_cast<std::uint32_t>(i));
+                return slot;
+            }
+            if (slot.key == key)
+                return slot;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        std::vector<std::uint32_t> was;
+        was.swap(used_);
+        slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
+        for (const std::uint32_t i : was)
+            Find(old[i].key).value = old[i].value;
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> used_;   // slots in use, in the order they were taken
+};
 
 class PrimitivePainter::Impl {
 public:
@@ -228,8 +299,8 @@ public:
         if (area_.isEmpty())
             return;
         switch (p.type) {
-        case Primitive::Type::Stroke: Stroke(p); break;
-        case Primitive::Type::Fill: Fill(p); break;
+        case Primitive::Type::Stroke: Stroke(p.points.data(), p.points.size(), p.color); break;
+        case Primitive::Type::Fill: Fill(p.path, p.color); break;
         case Primitive::Type::Hatch: Hatch(p); break;
         case Primitive::Type::Text: Text(p); break;
         }
@@ -244,22 +315,22 @@ public:
         const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
         const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
         const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
-        dots_[(column << 32) ^ (row & 0xFFFFFFFFull)] = color.rgba();
+        dots_.Set((column << 32) ^ (row & 0xFFFFFFFFull), color.rgba());
         last_ = 0;
     }
 
     // Paints the dots that wait, grouped by colour.
     void FlushDots()
     {
-        if (dots_.empty())
+        if (dots_.Empty())
             return;
         std::unordered_map<QRgb, QList<QRectF>> byColor;
-        for (const auto& [pixel, rgba] : dots_) {
+        dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
             const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
             const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
             byColor[rgba].append(QRectF(x, y, pixel_, pixel_));
-        }
-        dots_.clear();
+        });
+        dots_.Reset();
         painter_.save();
         painter_.setPen(Qt::NoPen);
         painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -276,7 +347,7 @@ public:
         if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
             return false;
         const QRectF need = area_.adjusted(-1, -1, 1, 1);
-        if (!Holds(AreaBox(p), need))
+        if (!Holds(AreaBox(p.path), need))
             return false;
         const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
         for (const QPolygonF& poly : polygons)
@@ -303,7 +374,7 @@ public:
             return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
         case Primitive::Type::Fill:
         case Primitive::Type::Hatch:
-            box = AreaBox(p);
+            box = AreaBox(p.path);
             break;
         case Primitive::Type::Text:
             box = (p.textToDrawing * dev_).mapRect(p.textBox);
@@ -321,9 +392,9 @@ public:
     }
 
 private:
-    QRectF AreaBox(const Primitive& p) const
+    QRectF AreaBox(const QPainterPath& path) const
     {
-        const QRectF box = dev_.mapRect(p.path.boundingRect());
+        const QRectF box = dev_.mapRect(path.boundingRect());
         return Finite(box) ? box : QRectF();
     }
 
@@ -363,12 +434,12 @@ private:
         return true;
     }
 
-    void Stroke(const Primitive& p)
+    void Stroke(const QPointF* points, std::size_t count, const QColor& color)
     {
         points_.clear();
         double minx = 0, miny = 0, maxx = 0, maxy = 0;
-        for (const QPointF& q : p.points) {
-            const QPointF d = dev_.map(q);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = dev_.map(points[i]);
             if (!cadimage::Finite(d))
                 continue;
             if (points_.empty()) {
@@ -388,13 +459,13 @@ private:
         if (!Meets(box, view_))
             return;
         if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), p.color);
+            Dot(box.center(), color);
             return;
         }
         CutRuns();
         Digest d;
         d.Add(std::uint64_t{1});
-        d.Add(p.color);
+        d.Add(color);
         for (const QPolygonF& run : runs_) {
             d.Add(static_cast<std::uint64_t>(run.size()));
             for (const QPointF& q : run)
@@ -402,7 +473,7 @@ private:
         }
         if (runs_.empty() || !Fresh(d))
             return;
-        QPen pen(p.color, 0);
+        QPen pen(color, 0);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter_.setPen(pen);
@@ -461,16 +532,16 @@ private:
 
     // The outline of an area as far as it can be seen, in device pixels; empty when nothing of it
     // is left to paint (outside the view, or under a pixel and painted as a dot).
-    QList<QPolygonF> VisibleOutline(const Primitive& p, QRectF& box)
+    QList<QPolygonF> VisibleOutline(const QPainterPath& path, const QColor& color, QRectF& box)
     {
-        box = AreaBox(p);
+        box = AreaBox(path);
         if (box.isNull() || !Meets(box, view_))
             return {};
         if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), p.color);
+            Dot(box.center(), color);
             return {};
         }
-        return Outline(p.path, dev_, box);
+        return Outline(path, dev_, box);
     }
 
     static void AddOutline(Digest& d, const QList<QPolygonF>& polygons)
@@ -482,32 +553,32 @@ private:
         }
     }
 
-    void Fill(const Primitive& p)
+    void Fill(const QPainterPath& path, const QColor& color)
     {
         QRectF box;
-        const QList<QPolygonF> polygons = VisibleOutline(p, box);
+        const QList<QPolygonF> polygons = VisibleOutline(path, color, box);
         if (polygons.isEmpty())
             return;
         Digest d;
         d.Add(std::uint64_t{2});
-        d.Add(p.color);
-        d.Add(static_cast<std::uint64_t>(p.path.fillRule()));
+        d.Add(color);
+        d.Add(static_cast<std::uint64_t>(path.fillRule()));
         AddOutline(d, polygons);
         if (!Fresh(d))
             return;
-        painter_.setPen(QPen(p.color, 0));
-        painter_.setBrush(p.color);
+        painter_.setPen(QPen(color, 0));
+        painter_.setBrush(color);
         if (polygons.size() == 1)
-            painter_.drawPolygon(polygons.front(), p.path.fillRule());
+            painter_.drawPolygon(polygons.front(), path.fillRule());
         else
-            painter_.drawPath(PathOf(polygons, p.path.fillRule()));
+            painter_.drawPath(PathOf(polygons, path.fillRule()));
         painter_.setBrush(Qt::NoBrush);
     }
 
     void Hatch(const Primitive& p)
     {
         QRectF box;
-        const QList<QPolygonF> polygons = VisibleOutline(p, box);
+        const QList<QPolygonF> polygons = VisibleOutline(p.path, p.color, box);
         if (polygons.isEmpty())
             return;
         const double spacing = p.hatchSpacing * scale_;
@@ -580,7 +651,7 @@ private:
             return;
         }
         painter_.setTransform(toDevice * base_);
-        painter_.setFont(p.font);
+        painter_.setFont(p.font.value_or(QFont()));
         painter_.setPen(p.color);
         painter_.drawText(QPointF(0, 0), p.text);
         painter_.setTransform(base_);
@@ -589,7 +660,8 @@ private:
     // A text line with glyphs larger than the view: the outlines of the glyphs that show, cut to it.
     void LargeText(const Primitive& p, const QTransform& toDevice)
     {
-        const QFontMetricsF metrics(p.font);
+        const QFont font = p.font.value_or(QFont());
+        const QFontMetricsF metrics(font);
         double x = 0;
         for (qsizetype i = 0; i < p.text.size();) {
             const qsizetype n = p.text[i].isHighSurrogate() && i + 1 < p.text.size() ? 2 : 1;
@@ -601,7 +673,7 @@ private:
             const QRectF box = toDevice.mapRect(cell);
             if (Finite(box) && Meets(box, view_)) {
                 QPainterPath outline;
-                outline.addText(QPointF(x, 0), p.font, glyph);
+                outline.addText(QPointF(x, 0), font, glyph);
                 const QList<QPolygonF> polygons = Outline(outline, toDevice, box);
                 if (!polygons.isEmpty())
                     painter_.fillPath(PathOf(polygons, Qt::WindingFill), p.color);
@@ -618,9 +690,22 @@ private:
     const double scale_;  // drawing units to pixels
     const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
     std::uint64_t last_ = 0;                             // digest of the shape painted last
-    std::unordered_map<std::uint64_t, QRgb> dots_;       // pixels waiting for a dot, and its colour
+    FlatMap dots_;                                        // pixels waiting for a dot, and its colour
     std::vector<QPointF> points_;
     QList<QPolygonF> runs_;
+
+public:
+    void PaintStroke(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Stroke(points, count, color);
+    }
+    void PaintFill(const QPainterPath& path, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Fill(path, color);
+    }
+    FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
 };
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice) : painter_(painter)
@@ -655,15 +740,34 @@ void PrimitivePainter::Paint(Primitive&& p)
     }
     if (record_)
         record_->push_back(p);
-    order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
     digests_.push_back(DigestOf(p));
-    shapes_.push_back(std::move(p));
+    // Lines and areas, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    switch (p.type) {
+    case Primitive::Type::Stroke:
+        order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
+        strokes_.push_back({p.color, strokePoints_.size(), p.points.size()});
+        strokePoints_.insert(strokePoints_.end(), p.points.begin(), p.points.end());
+        break;
+    case Primitive::Type::Fill:
+        order_.push_back(kFillEntry | static_cast<std::uint32_t>(fills_.size()));
+        fills_.push_back({p.color, std::move(p.path)});
+        break;
+    default:
+        order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
+        shapes_.push_back(std::move(p));
+        break;
+    }
     if (order_.size() >= kWaitingShapes)
         Flush();
 }
 
 void PrimitivePainter::Dot(QPointF at, const QColor& color)
 {
+    // With no shape waiting before it, a dot goes where a flush would put it now.
+    if (digests_.empty()) {
+        impl_->Dot(at, color);
+        return;
+    }
     order_.push_back(kDotEntry | static_cast<std::uint32_t>(dots_.size()));
     dots_.emplace_back(at, color);
     if (order_.size() >= kWaitingShapes)
@@ -673,19 +777,33 @@ void PrimitivePainter::Dot(QPointF at, const QColor& color)
 void PrimitivePainter::Flush()
 {
     // Where each shape is met last.
-    std::unordered_map<std::uint64_t, std::uint32_t> last;
-    last.reserve(digests_.size());
+    FlatMap& last = impl_->lastOf;
+    last.Reset(digests_.size());
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
-        last[digests_[i]] = i;
+        last.Set(digests_[i], i);
+    std::uint32_t shape = 0;
     for (const std::uint32_t entry : order_) {
-        if (entry & kDotEntry) {
-            const auto& [at, color] = dots_[entry & ~kDotEntry];
+        const std::uint32_t kind = entry & kEntryKind, index = entry & ~kEntryKind;
+        if (kind == kDotEntry) {
+            const auto& [at, color] = dots_[index];
             impl_->Dot(at, color);
-        } else if (last[digests_[entry]] == entry) {
-            impl_->Paint(shapes_[entry]);
+            continue;
+        }
+        if (last.Get(digests_[shape]) != shape++)
+            continue;
+        if (kind == kStrokeEntry) {
+            const WaitingStroke& w = strokes_[index];
+            impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
+        } else if (kind == kFillEntry) {
+            impl_->PaintFill(fills_[index].path, fills_[index].color);
+        } else {
+            impl_->Paint(shapes_[index]);
         }
     }
     shapes_.clear();
+    strokes_.clear();
+    strokePoints_.clear();
+    fills_.clear();
     digests_.clear();
     dots_.clear();
     order_.clear();

@@ -60,11 +60,23 @@ private:
     class Impl;
     QPainter& painter_;
     std::vector<Primitive>* record_ = nullptr;
-    // Shapes and dots in the order given, painted when enough wait or at the end.
+    struct WaitingStroke {
+        QColor color;
+        std::size_t first, count;   // in strokePoints_
+    };
+    struct WaitingFill {
+        QColor color;
+        QPainterPath path;
+    };
+    // Shapes and dots in the order given, painted when enough wait or at the end: lines, areas,
+    // and other primitives whole.
+    std::vector<WaitingStroke> strokes_;
+    std::vector<QPointF> strokePoints_;
+    std::vector<WaitingFill> fills_;
     std::vector<Primitive> shapes_;
-    std::vector<std::uint64_t> digests_;
+    std::vector<std::uint64_t> digests_;   // of each shape, in the order given
     std::vector<std::pair<QPointF, QColor>> dots_;
-    std::vector<std::uint32_t> order_;   // kDotEntry | dot index, or shape index
+    std::vector<std::uint32_t> order_;   // each shape's or dot's kind and place
     double points_ = 0;                   // coordinates and characters handed over
     double cover_ = 0;                    // pixels they cover, each counted in the view
     bool full_ = false;

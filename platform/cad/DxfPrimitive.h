@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 namespace cadimage {
@@ -24,7 +25,9 @@ struct Primitive {
     double hatchAngle = 0;         // Hatch: direction of the pattern lines, degrees
     QPointF hatchOrigin;           // Hatch: a point a pattern line passes through, drawing coordinates
     QString text;                  // Text: one line
-    QFont font;                    // Text: the face, at the library's measuring size
+    // Text: the face, at the library's measuring size. Other primitives hold none: a default font
+    // is fetched from the application under a lock, which a paint of many lines would pay each time.
+    std::optional<QFont> font;
     QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates
     QRectF textBox;                // Text: the line's box in font pixels, from ascent to descent
 

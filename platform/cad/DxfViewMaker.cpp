@@ -416,7 +416,11 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     const QTransform back = (cell * dev_).inverted(&invertible);
     if (!invertible)
         return;
-    std::vector<std::uint32_t> hits;
+    // One list of hits for each depth of blocks, kept from cell to cell.
+    const auto depth = static_cast<std::size_t>(child.depth);
+    if (hits_.size() <= depth)
+        hits_.resize(depth + 1);
+    std::vector<std::uint32_t>& hits = hits_[depth];
     index_.Query(block, MapBox(back, view_), hits);
     const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
     for (const std::uint32_t i : hits) {

@@ -72,6 +72,7 @@ private:
     const QTransform dev_;
     QRectF view_;                       // what shows, with a margin, in the painter's coordinates
     std::vector<std::int32_t> stack_;   // blocks being drawn
+    std::vector<std::vector<std::uint32_t>> hits_;   // a block's entities in view, by depth
     long long visits_ = 0;
 };
 

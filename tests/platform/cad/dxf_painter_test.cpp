@@ -264,7 +264,7 @@ TEST(DxfPainter, TextZoomedFarInPaintsOnlyTheOutlinesOfTheGlyphsThatShow)
     // Zoomed in about a point in the stem of the first line's "O": the view lies inside the glyph,
     // which is painted as one area the size of the view.
     const Primitive first = drawing->Picture(QSize(kWidth, kHeight)).front();
-    const QFontMetricsF metrics(first.font);
+    const QFontMetricsF metrics(first.font.value());
     const QPointF stem = first.textToDrawing.map(QPointF(metrics.horizontalAdvance("O") * 0.12, -metrics.capHeight() / 2));
     const PaintCounts inside = DrawCounted(*drawing, 1e5, stem);
     EXPECT_EQ(inside.textItems, 0);
