@@ -215,6 +215,19 @@ std::uint64_t DigestOf(const Primitive& p)
     return d.Value();
 }
 
+// A line paints with nothing but its colour and points: their digest stands for all of it.
+std::uint64_t LineDigest(const QPointF* points, std::size_t count, const QColor& color)
+{
+    Digest d;
+    d.Add(static_cast<std::uint64_t>(Primitive::Type::Stroke));
+    d.Add(color);
+    for (std::size_t i = 0; i < count; ++i) {
+        d.AddExactly(points[i].x());
+        d.AddExactly(points[i].y());
+    }
+    return d.Value();
+}
+
 } // namespace
 
 // A map of 64-bit keys to 32-bit values, open-addressed, whose memory is kept from one use to
@@ -235,6 +248,12 @@ public:
                 slots_[i].used = false;
         }
         used_.clear();
+    }
+    // Makes room for `count` keys in all, keeping those set.
+    void Reserve(std::size_t count)
+    {
+        while (slots_.size() < 2 * count)
+            Grow();
     }
     void Set(std::uint64_t key, std::uint32_t value) { Find(key).value = value; }
     // The value set last for `key`, which was set.
@@ -369,9 +388,7 @@ public:
         QRectF box;
         switch (p.type) {
         case Primitive::Type::Stroke:
-            for (std::size_t i = 1; i < p.points.size() && i < 64; ++i)
-                box |= dev_.mapRect(QRectF(p.points[i - 1], p.points[i]).normalized());
-            return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
+            return LineCover(p.points.data(), p.points.size());
         case Primitive::Type::Fill:
         case Primitive::Type::Hatch:
             box = AreaBox(p.path);
@@ -383,6 +400,17 @@ public:
         box &= area_;
         return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
     }
+
+    // A line's length in the view, in the smallest detail drawn, from the box of its first steps.
+    double LineCover(const QPointF* points, std::size_t count) const
+    {
+        QRectF box;
+        for (std::size_t i = 1; i < count && i < 64; ++i)
+            box |= dev_.mapRect(QRectF(points[i - 1], points[i]).normalized());
+        return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
+    }
+
+    void ReserveDots(std::size_t count) { dots_.Reserve(count); }
 
     void FillView(const QColor& color)
     {
@@ -725,29 +753,59 @@ PrimitivePainter::~PrimitivePainter()
     painter_.restore();
 }
 
+bool PrimitivePainter::Admit(std::size_t points, double cover)
+{
+    const QRectF area = impl_->Area();
+    const double pixels = area.width() * area.height() / (impl_->Pixel() * impl_->Pixel());
+    points_ += static_cast<double>(points);
+    cover_ += cover;
+    if (points_ > kFreePaintPoints + kPaintPointsPerPixel * pixels || cover_ > kPaintCoverPerPixel * pixels)
+        full_ = true;
+    return !full_;
+}
+
+void PrimitivePainter::PaintLine(const QPointF* points, std::size_t count, const QColor& color)
+{
+    QueueLine(points, count, color, nullptr);
+}
+
+void PrimitivePainter::QueueLine(const QPointF* points, std::size_t count, const QColor& color, const Primitive* whole)
+{
+    if (full_ || !Admit(count, impl_->LineCover(points, count)))
+        return;
+    if (record_ && whole) {
+        record_->push_back(*whole);
+    } else if (record_) {
+        Primitive p;
+        p.color = color;
+        p.points.assign(points, points + count);
+        record_->push_back(std::move(p));
+    }
+    digests_.push_back(LineDigest(points, count, color));
+    // Lines, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
+    strokes_.push_back({color, strokePoints_.size(), count});
+    strokePoints_.insert(strokePoints_.end(), points, points + count);
+    if (order_.size() >= kWaitingShapes)
+        Flush();
+}
+
 void PrimitivePainter::Paint(Primitive&& p)
 {
     if (full_)
         return;
-    const QRectF area = impl_->Area();
-    const double pixels = area.width() * area.height() / (impl_->Pixel() * impl_->Pixel());
-    points_ += static_cast<double>(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) +
-                                   static_cast<std::size_t>(p.text.size()));
-    cover_ += impl_->Cover(p);
-    if (points_ > kFreePaintPoints + kPaintPointsPerPixel * pixels || cover_ > kPaintCoverPerPixel * pixels) {
-        full_ = true;
+    if (p.type == Primitive::Type::Stroke) {
+        QueueLine(p.points.data(), p.points.size(), p.color, &p);
         return;
     }
+    if (!Admit(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) + static_cast<std::size_t>(p.text.size()),
+               impl_->Cover(p)))
+        return;
     if (record_)
         record_->push_back(p);
     digests_.push_back(DigestOf(p));
-    // Lines and areas, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    // Areas wait in a few bytes each rather than as whole primitives.
     switch (p.type) {
-    case Primitive::Type::Stroke:
-        order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
-        strokes_.push_back({p.color, strokePoints_.size(), p.points.size()});
-        strokePoints_.insert(strokePoints_.end(), p.points.begin(), p.points.end());
-        break;
     case Primitive::Type::Fill:
         order_.push_back(kFillEntry | static_cast<std::uint32_t>(fills_.size()));
         fills_.push_back({p.color, std::move(p.path)});
@@ -781,6 +839,9 @@ void PrimitivePainter::Flush()
     last.Reset(digests_.size());
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
         last.Set(digests_[i], i);
+    // Lines and dots, most of what waits, may each leave a dot: room for them at once rather
+    // than step by step.
+    impl_->ReserveDots(strokes_.size() + dots_.size());
     std::uint32_t shape = 0;
     for (const std::uint32_t entry : order_) {
         const std::uint32_t kind = entry & kEntryKind, index = entry & ~kEntryKind;
@@ -789,7 +850,8 @@ void PrimitivePainter::Flush()
             impl_->Dot(at, color);
             continue;
         }
-        if (last.Get(digests_[shape]) != shape++)
+        const std::uint32_t at = shape++;
+        if (last.Get(digests_[at]) != at)
             continue;
         if (kind == kStrokeEntry) {
             const WaitingStroke& w = strokes_[index];

@@ -38,6 +38,8 @@ public:
 
     void Paint(const Primitive& p) { Paint(Primitive(p)); }
     void Paint(Primitive&& p);
+    // A line through `count` points, in drawing coordinates: as Paint of a line, without a primitive.
+    void PaintLine(const QPointF* points, std::size_t count, const QColor& color);
     // A dot at `at` (the painter's coordinates) for something under a pixel.
     void Dot(QPointF at, const QColor& color);
     // Whether `p` is an opaque area covering all that shows.
@@ -57,6 +59,10 @@ public:
     bool Full() const { return full_; }
 
 private:
+    // Counts a shape's coordinates and cover against what one paint may do; false once past it.
+    bool Admit(std::size_t points, double cover);
+    // Queues a line; `whole`, when given, is the primitive it comes from, recorded as it is.
+    void QueueLine(const QPointF* points, std::size_t count, const QColor& color, const Primitive* whole);
     class Impl;
     QPainter& painter_;
     std::vector<Primitive>* record_ = nullptr;

@@ -224,7 +224,12 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
 void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
 {
     const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
-    std::vector<QPointF> pts = CurvePoints(e, pixels / kCurveTolerance, kMaxPathPoints);
+    // A polyline's points are its own: they are copied into a list kept from line to line.
+    std::vector<QPointF>& pts = linePoints_;
+    if (e.curve == RawEntity::Curve::Polyline)
+        pts.assign(e.pts.begin(), e.pts.end());
+    else
+        pts = CurvePoints(e, pixels / kCurveTolerance, kMaxPathPoints);
     if (pts.empty())
         return;
     if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
@@ -242,13 +247,10 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
         Dashes(pts, xf, color, *dashes, scale * Scale(xf * dev_));
         return;
     }
-    Primitive p;
-    p.color = color;
-    p.points = std::move(pts);
     if (!xf.isIdentity())
-        for (QPointF& q : p.points)
+        for (QPointF& q : pts)
             q = xf.map(q);
-    out_.Paint(std::move(p));
+    out_.PaintLine(pts.data(), pts.size(), color);
 }
 
 // The dashes of a line where the view shows them, in step with the pattern from the line's start.

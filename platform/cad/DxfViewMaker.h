@@ -69,6 +69,7 @@ private:
     const DrawingIndex& index_;
     TextLayout& text_;
     PrimitivePainter& out_;
+    std::vector<QPointF> linePoints_;   // the line being handed over
     const QTransform dev_;
     QRectF view_;                       // what shows, with a margin, in the painter's coordinates
     std::vector<std::int32_t> stack_;   // blocks being drawn
