@@ -283,7 +283,7 @@ void TBeltUnit::ShowItem(FanSelItem& shown)
     edtL->SetText(Shown("0", distance, ""));
     item = &shown;
     SetTicks(chklst1, PoleBox(shown.GetMotorPoles()));
-    FillDriveGrid(shown.beltDrive, shown, false);
+    FillDriveGrid(shown.beltDrive.Get(), shown, false);
     const CResultRecord* chosen = shown.GetSelectedResult();
     SetTicks(chklst2, chosen ? SuggestedSection(chosen->values[10]) : -1);
 }
@@ -434,7 +434,7 @@ void TBeltUnit::btnSaveClick()
     FanSelItem* target = LiveItem();
     if (target && ShownDriveStillListed()) {
         target->beltDriveSaved = true;
-        target->beltDrive.Assign(*GlobalCalResult().GetItem(selectedDrive));
+        target->beltDrive.Edit().Assign(*GlobalCalResult().GetItem(selectedDrive));
         target->beltDriveState = 1;
     }
     btnSave->setEnabled(false);

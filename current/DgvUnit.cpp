@@ -617,7 +617,7 @@ bool TDgvUnit::SetListMode(std::uint8_t mode, FanSelItem* item)
         SetPanelHeights(1, 1, 1, 110);
         ShowRequiredValues(item);
         if (item)
-            resultView->ShowBeltDrive(item->beltDrive, item->beltDriveSaved);
+            resultView->ShowBeltDrive(item->beltDrive.Get(), item->beltDriveSaved);
         else
             resultView->ShowBeltDrive(CResultRecord(), false);
         EnableOutputButtons(true);
@@ -832,7 +832,7 @@ void TDgvUnit::ShowItemOnPage()
         if (BeltUnit) {
             BeltUnit->ShowItem(*item);
             if (item->beltDriveSaved)
-                BeltUnit->ShowDesign(-1, item->beltDrive, *item);
+                BeltUnit->ShowDesign(-1, item->beltDrive.Get(), *item);
         }
         break;
     case WorkbenchPage::Handbook:

@@ -136,7 +136,7 @@ void FillKindColumns(const FanSelItem& item, const CResultRecord& c, COutputRepo
     row.Set(ColOutletVelocity, SlotNumber(c, k.outletVelocity, "0.0"));
     // A belt-driven fan with a saved drive sounds as the drive was designed.
     const bool soundOfDrive = c.kind == 0 && item.beltDriveSaved;
-    const CResultRecord& sound = soundOfDrive ? item.beltDrive : c;
+    const CResultRecord& sound = soundOfDrive ? item.beltDrive.Get() : c;
     row.Set(ColLwa, SlotNumber(sound, soundOfDrive ? 37 : k.lwa, "0"));
     const int firstBand = soundOfDrive ? 29 : k.firstBand;
     for (int b = 0; b < BandCount; ++b)
@@ -207,7 +207,7 @@ void WriteAccessoryRow(CMVQReport& list, int row, const FanSelItem& item, const 
 
 void WritePulleyRow(CMVQReport& list, int row, const FanSelItem& item)
 {
-    const auto& d = item.beltDrive.values;
+    const auto& d = item.beltDrive.Get().values;
     const int sectionIndex = Truncated(d[4]);
     // A section outside the four the drive design knows names none.
     const std::string section =

@@ -193,7 +193,7 @@ void COutputReport::FillBelt(FanSelItem& item, CMVQReport& r)
     // Only a drive saved on the belt-drive page counts: the state alone may be left over from a
     // drive of another candidate or of no design at all.
     const bool saved = item.beltDriveSaved;
-    const double* d = item.beltDrive.values;
+    const double* d = item.beltDrive.Get().values;
     const int frequency = FrequencyHz(v[52] == 380 ? Project().threePhaseFrequencyIndex : Project().singlePhaseFrequencyIndex);
 
     SetDuty(item, r);

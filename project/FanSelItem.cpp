@@ -84,7 +84,7 @@ bool FanSelItem::Write(project::RecordWriter& out) const
         results.GetItem(i)->Write(out);
     out.WriteInt32(selectedIndex);
     out.WriteBool(beltDriveSaved);
-    beltDrive.Write(out);
+    beltDrive.Get().Write(out);
     WriteText(out, "电机类型", motorType);
     WriteText(out, "电机品牌", motorBrand);
     WriteText(out, "电机名称", motorName);
@@ -146,7 +146,7 @@ bool FanSelItem::ReadStored(platform::ByteReader& in, int /*version*/)
     }
     std::string specs;
     accessories.Clear();
-    if (!in.ReadInt32(selectedIndex) || !in.ReadBool(beltDriveSaved) || !beltDrive.Read(in) ||
+    if (!in.ReadInt32(selectedIndex) || !in.ReadBool(beltDriveSaved) || !beltDrive.Edit().Read(in) ||
         !ReadTexts(in, {&motorType, &motorBrand, &motorName, &specs}) ||
         !project::ReadTextMapInto(in, accessories) ||
         !ReadTexts(in, {&outletForm, &arrangement, &drawingName, &outlineSize}) || !in.ReadBool(fixedMotor))
@@ -212,6 +212,6 @@ void FanSelItem::Assign(const FanSelItem& other, bool keepIdentity)
     drawingName = other.drawingName;
     results.CopyFrom(other.results);
     beltDriveSaved = other.beltDriveSaved;
-    beltDrive.Assign(other.beltDrive);
+    beltDrive = other.beltDrive;
     RefreshDisplayMap();
 }

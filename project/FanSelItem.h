@@ -9,6 +9,7 @@
 // (product line, inner mode, language) from the installed project settings.
 #include "common/MyList.h"
 #include "platform/base/ByteStream.h"
+#include "platform/base/HeldWhenSet.h"
 #include "project/ItemDisplayMap.h"
 #include "project/SerieName.h"
 #include "selection/Calresultunit.h"
@@ -67,7 +68,8 @@ public:
     CCalResult results;
     std::int32_t selectedIndex = -1;
     bool beltDriveSaved = false;
-    CResultRecord beltDrive;
+    // Most items never save a drive, and a record is 3.4 KB: it is held once one is saved.
+    platform::HeldWhenSet<CResultRecord> beltDrive;
     // The point read off the performance curve (m3/h, Pa); memory only, -1 when none.
     double curvePointFlow = -1;
     double curvePointPressure = -1;

@@ -649,9 +649,10 @@ void TMotorSelect::ListView1DblClick()
         return;
     FanSelItem_->BeltDriveState = 1;
     const CResultRecord& design = *DesignOfRow(row);
-    FanSelItem_->BeltDriveResult.kind = design.kind;
-    std::memcpy(FanSelItem_->BeltDriveResult.texts, design.texts, sizeof design.texts);
-    std::memcpy(FanSelItem_->BeltDriveResult.values, design.values, sizeof design.values);
+    ::CResultRecord& stored = FanSelItem_->BeltDriveResult.Edit();
+    stored.kind = design.kind;
+    std::memcpy(stored.texts, design.texts, sizeof design.texts);
+    std::memcpy(stored.values, design.values, sizeof design.values);
     MarkModified();
     accept();
 }

@@ -151,7 +151,7 @@ void FanSelItem::FillKeyValues(const ::CResultRecord& r, CMyMap<std::string, std
         values.Add("DS" + std::to_string(slot), r.Text(slot));
     for (int slot : {0, 1, 2})
         values.Add("FS" + std::to_string(slot), r.Text(slot));
-    values.Add("BS1", BeltDriveResult.Text(1));
+    values.Add("BS1", BeltDriveResult.Get().Text(1));
     for (int slot : {0, 1, 2, 3})
         values.Add("AS" + std::to_string(slot), r.Text(slot));
     for (int slot : {0, 1})
@@ -203,7 +203,7 @@ void FanSelItem::CopyCommonFields(const FanSelItem& other)
     Selected = other.Selected;
     // The state says whether the belt-driven presenter reads the stored design, so the design
     // travels with it.
-    BeltDriveResult.Assign(other.BeltDriveResult);
+    BeltDriveResult = other.BeltDriveResult;
 }
 
 void FanSelItem::AssignDutyAndResults(const FanSelItem& other)

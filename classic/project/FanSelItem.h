@@ -10,6 +10,7 @@
 #include "classic/catalogue/PartMeta.h"
 #include "classic/project/CPartUnit.h"
 #include "common/MyList.h"
+#include "platform/base/HeldWhenSet.h"
 #include "selection/Calresultunit.h"
 
 #include <array>
@@ -94,7 +95,9 @@ public:
     double BearingLifeL10 = 0;
     ::CCalResult Results;
     std::int32_t Selected = -1;
-    ::CResultRecord BeltDriveResult{}; // all zero until the motor and belt dialog stores a design
+    // All zero until the motor and belt dialog stores a design, which most items never get: the
+    // 3.4 KB record is held once one is stored.
+    platform::HeldWhenSet<::CResultRecord> BeltDriveResult;
 
     // A chosen candidate exists: Selected lies inside Results.
     bool HasSelectedResult() const;

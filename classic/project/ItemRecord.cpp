@@ -113,7 +113,7 @@ void FanSelItem::Write(ProjectWriter& out) const
     for (int i = 0; i < Results.GetCount(); ++i)
         WriteResult(out, *Results.GetItem(i));
     out.Int(Selected);
-    WriteResult(out, BeltDriveResult);
+    WriteResult(out, BeltDriveResult.Get());
 }
 
 bool FanSelItem::Read(ClassicReader& in, int /*fileVersion*/)
@@ -200,7 +200,7 @@ bool FanSelItem::Read(ClassicReader& in, int /*fileVersion*/)
         Results.AddCopy(record);
     }
     Selected = in.Int();
-    ReadResult(in, BeltDriveResult);
+    ReadResult(in, BeltDriveResult.Edit());
     MatchedParts.Clear();
 
     ClampEnumerations();

@@ -220,8 +220,8 @@ bool CBeltSelection::GetMotorPowerAndPoles(double& motorPower, int& poles)
     if (!r)
         return false;
     if (item->BeltDriveState == 1) {
-        motorPower = item->BeltDriveResult.values[1];
-        poles = 2 * static_cast<int>(item->BeltDriveResult.values[0]) + 2;
+        motorPower = item->BeltDriveResult.Get().values[1];
+        poles = 2 * static_cast<int>(item->BeltDriveResult.Get().values[0]) + 2;
         return true;
     }
     if (item->BeltDriveState == 0) {

@@ -66,8 +66,8 @@ std::string CBeltSelection::DrawCurvePicture(bool& fullChart, int& width, int& h
     const std::string title = GetModelName(-1);
     if (fullChart) {
         const bool designed = item->BeltDriveState == 1;
-        const double flow = designed ? item->BeltDriveResult.values[14] : FlowToM3h(item->FlowUnit, item->Flow);
-        const double pressure = designed ? item->BeltDriveResult.values[15] : r->values[8];
+        const double flow = designed ? item->BeltDriveResult.Get().values[14] : FlowToM3h(item->FlowUnit, item->Flow);
+        const double pressure = designed ? item->BeltDriveResult.Get().values[15] : r->values[8];
         DrawToFile(width, height, path, [&](ChartCanvas& canvas) {
             DrawBeltFanSheet(canvas, r->Text(0), r->Text(1), r->Text(2), flow, pressure, width, height, true, title);
         });

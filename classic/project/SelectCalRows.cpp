@@ -54,7 +54,7 @@ void CBeltSelection::FillEquipmentRow(EquipmentRow& row)
     if (!r)
         return;
     const auto& v = r->values;
-    const auto& d = item->BeltDriveResult.values;
+    const auto& d = item->BeltDriveResult.Get().values;
     const bool fromCandidate = item->BeltDriveState == 0;
     auto pick = [&](int candidateSlot, int driveSlot) { return fromCandidate ? v[candidateSlot] : d[driveSlot]; };
     row[6] = GetModelName(-1);

@@ -178,7 +178,7 @@ void CBeltSelection::FillReport(CMVQReport& report)
     const std::string group = "BeltSelectionReport";
     const bool fromCandidate = item->BeltDriveState == 0;
     const auto& v = r->values;
-    const auto& d = item->BeltDriveResult.values;
+    const auto& d = item->BeltDriveResult.Get().values;
     // The candidate's slot when the drive came with it, else the stored drive design's.
     auto pick = [&](int candidateSlot, int driveSlot) { return fromCandidate ? v[candidateSlot] : d[driveSlot]; };
 

@@ -105,7 +105,7 @@ TEST_F(ItemRecordTest, RecordIsByteForByteTheLaidOutRecord)
     item.results.AddCopy(FullCandidate(0, "KT4-72", "5A"));
     item.selectedIndex = 1;
     item.beltDriveSaved = true;
-    item.beltDrive = FullCandidate(-1, "", "");
+    item.beltDrive.Edit() = FullCandidate(-1, "", "");
     item.motorType = "ptdj";
     item.motorBrand = "VORK";
     item.motorName = "Y132S-4";
@@ -129,7 +129,7 @@ TEST_F(ItemRecordTest, RecordIsByteForByteTheLaidOutRecord)
               // Maps in the order of their keys' code-page-936 bytes.
               {"displayMap", json::array({{"Flow", "6300"}, {"Index", "12"}, {"流量", "x"}})},
               {"candidates", {Described(*item.results.GetItem(0)), Described(*item.results.GetItem(1))}},
-              {"selectedIndex", 1}, {"beltDriveSaved", 1}, {"beltDrive", Described(item.beltDrive)},
+              {"selectedIndex", 1}, {"beltDriveSaved", 1}, {"beltDrive", Described(item.beltDrive.Get())},
               {"motorType", "ptdj"}, {"motorBrand", "VORK"}, {"motorName", "Y132S-4"}, {"motorSpecs", "5.5kW-4"},
               {"accessories", json::array({{"Z", "1"}, {"fj01", "A"}, {"阀门", "DN400"}})}, {"outletForm", "1"},
               {"arrangement", "II2"}, {"outlineSize", "1200x900x1100"}, {"fixedMotor", 1}};

@@ -162,8 +162,8 @@ TEST_F(ItemTest, AssignIsAWholeCopyExceptTheIdentityWhenKept)
     source.motorSpecs = "NEW";
     source.beltDriveState = 1;
     source.beltDriveSaved = true;
-    source.beltDrive.kind = -1;
-    source.beltDrive.values[5] = 180;
+    source.beltDrive.Edit().kind = -1;
+    source.beltDrive.Edit().values[5] = 180;
     source.accessories.Add("fj", "FJ-1");
     source.arrangement = "II2";
 
@@ -183,7 +183,7 @@ TEST_F(ItemTest, AssignIsAWholeCopyExceptTheIdentityWhenKept)
         EXPECT_EQ(target.motorSpecs, "NEW");
         EXPECT_EQ(target.beltDriveState, 1); // a plain copy, whatever the target held
         EXPECT_TRUE(target.beltDriveSaved);
-        EXPECT_EQ(target.beltDrive.values[5], 180);
+        EXPECT_EQ(target.beltDrive.Get().values[5], 180);
         EXPECT_EQ(target.results.GetCount(), 1);
         EXPECT_EQ(target.selectedIndex, 0);
         EXPECT_FALSE(target.accessories.Exists("old"));
@@ -192,6 +192,16 @@ TEST_F(ItemTest, AssignIsAWholeCopyExceptTheIdentityWhenKept)
     }
     // The source is independent of the copy.
     EXPECT_EQ(source.series.Count(), 1);
+
+    // A copied drive is the copy's own, and copying an item that saved none clears the target's.
+    FanSelItem copy;
+    copy.Assign(source, true);
+    source.beltDrive.Edit().values[5] = 90;
+    EXPECT_EQ(copy.beltDrive.Get().values[5], 180);
+    const FanSelItem none;
+    copy.Assign(none, true);
+    EXPECT_FALSE(copy.beltDrive.IsHeld());
+    EXPECT_EQ(copy.beltDrive.Get().values[5], 0);
 }
 
 class WeightTest : public ProjectTest {

@@ -171,8 +171,8 @@ TEST_F(MotorSelectDialog, ADesignIsChosenAndStoredInTheItem)
     project.Modified = false;
     dialog.ListView1DblClick();
     EXPECT_EQ(item.BeltDriveState, 1);
-    EXPECT_EQ(item.BeltDriveResult.Text(0), pickable->text(0).toStdString());
-    EXPECT_EQ(item.BeltDriveResult.kind, -1);
+    EXPECT_EQ(item.BeltDriveResult.Get().Text(0), pickable->text(0).toStdString());
+    EXPECT_EQ(item.BeltDriveResult.Get().kind, -1);
     EXPECT_TRUE(project.Modified);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -390,7 +390,7 @@ DriveNearTheSpeed StoreADriveNearTheSpeed(FanSelItem& item, std::optional<std::a
         DoubleClick(dialog.ListView1->viewport(), dialog.ListView1->visualItemRect(row).center());
     }
     if (item.BeltDriveState == 1)
-        result.stored = item.BeltDriveResult.values[11];
+        result.stored = item.BeltDriveResult.Get().values[11];
     return result;
 }
 

@@ -341,7 +341,7 @@ protected:
         EXPECT_FALSE(motorDialog.LeftOpen());
         ASSERT_FALSE(pickedMotor.empty());
         EXPECT_EQ(belt.BeltDriveState, 1);
-        EXPECT_EQ(belt.BeltDriveResult.Text(0), pickedMotor);
+        EXPECT_EQ(belt.BeltDriveResult.Get().Text(0), pickedMotor);
     }
 
     // Accessories: the required motor line, and the first optional accessory ticked twice over.
@@ -473,7 +473,7 @@ protected:
         EXPECT_EQ(Cell(2, Remark), "屋顶");
         ASSERT_TRUE(classic::TheProject().Modified);
         const std::vector<std::vector<std::string>> before = AllCells();
-        const std::string beltMotor = classic::TheProject().Items.Get(0)->BeltDriveResult.Text(0);
+        const std::string beltMotor = classic::TheProject().Items.Get(0)->BeltDriveResult.Get().Text(0);
 
         dialogs->answers = {platform::IDYES};
         form.close();
@@ -493,7 +493,7 @@ protected:
         EXPECT_FALSE(classic::TheProject().Modified);
         const FanSelItem& belt = *classic::TheProject().Items.Get(0);
         EXPECT_EQ(belt.BeltDriveState, 1);
-        EXPECT_EQ(belt.BeltDriveResult.Text(0), beltMotor);
+        EXPECT_EQ(belt.BeltDriveResult.Get().Text(0), beltMotor);
 
         // The accessory page of the belt-driven item shows the accessory ticked, twice over.
         reopened.lv1->setCurrentItem(Row(0));

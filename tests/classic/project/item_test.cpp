@@ -114,7 +114,7 @@ TEST(ClassicItem, NewItemDefaults)
     EXPECT_EQ(item.BeltDriveState, -1);
     EXPECT_EQ(item.DriveArrangement, 2);
     EXPECT_EQ(item.Reserved, 1);
-    EXPECT_EQ(item.BeltDriveResult.kind, 0);
+    EXPECT_EQ(item.BeltDriveResult.Get().kind, 0);
     EXPECT_EQ((std::array<double, 12>{item.Flow, item.Pressure, item.AirDensity, item.FlowM3h, item.PressurePa,
                                       item.AxialLowerDeviation, item.AxialUpperDeviation, item.PipeTolerance,
                                       item.SafetyMargin, item.DirectTolerance, item.BoxResistance, item.MaxBeltSpeed}),
@@ -190,7 +190,7 @@ TEST(ClassicItem, KeyValuesOfTheChosenCandidate)
     item.OutletAngle = 2;
     item.BladeMaterial = 1;
     item.FanUse = "排风";
-    item.BeltDriveResult.SetText(1, "SPB");
+    item.BeltDriveResult.Edit().SetText(1, "SPB");
     item.Results.AddCopy(Candidate(2, {}, {{0, "KA-35"}, {1, "500"}, {2, "6叶"}, {3, "4极"}}));
     item.UpdateKeyValues();
     EXPECT_EQ(item.KeyValues.Count(), 0) << "no chosen candidate";
@@ -225,8 +225,8 @@ TEST(ClassicItem, TheTwoCopies)
     source.BearingLifeL10 = 20000;
     source.DrawingName = "a.dxf";
     source.BeltDriveState = 1;
-    source.BeltDriveResult.kind = -1;
-    source.BeltDriveResult.SetText(1, "SPA");
+    source.BeltDriveResult.Edit().kind = -1;
+    source.BeltDriveResult.Edit().SetText(1, "SPA");
     source.Results.AddCopy(Candidate(0, {{0, 1450}}, {{2, "No.5"}}));
     source.Selected = 0;
     source.Parts.Add(new CPartUnit{"ABB", "电机", "5.5/4", 1});
@@ -244,7 +244,7 @@ TEST(ClassicItem, TheTwoCopies)
         {"Poles", [](auto& i) { return !i.Poles[0]; }, true, true},
         {"Results", [](auto& i) { return i.HasSelectedResult() && i.Results.GetItem(0)->values[0] == 1450; }, true, true},
         {"BeltDriveState", [](auto& i) { return i.BeltDriveState == 1; }, true, true},
-        {"BeltDriveResult", [](auto& i) { return i.BeltDriveResult.Text(1) == "SPA"; }, true, true},
+        {"BeltDriveResult", [](auto& i) { return i.BeltDriveResult.Get().Text(1) == "SPA"; }, true, true},
         {"Category", [](auto& i) { return i.Category == "离心风机"; }, true, false},
         {"SeriesList", [](auto& i) { return i.SeriesList == "KT4-72;" && !i.AllSeries; }, true, false},
         {"BeltSections", [](auto& i) { return i.BeltSections[0]; }, true, false},

@@ -269,8 +269,8 @@ TEST_F(PresenterTest, BeltMotorComesFromTheStoredDriveDesignAfterTheDialog)
     auto item = ItemWithCandidate(0, {"KT4-72", "A", "No4A"});
     Candidate(*item).values[19] = 7.5;
     Candidate(*item).values[0] = 1450;
-    item->BeltDriveResult.values[0] = 1;
-    item->BeltDriveResult.values[1] = 15;
+    item->BeltDriveResult.Edit().values[0] = 1;
+    item->BeltDriveResult.Edit().values[1] = 15;
     SelectCal* presenter = GetSelectCal(item.get());
     double power = 0;
     int poles = 0;
@@ -392,7 +392,7 @@ TEST_F(PresenterTest, BeltEquipmentRowReadsTheStoredDriveForItsNoiseCells)
     ::CResultRecord& r = Candidate(*item);
     for (int k = 0; k < 100; ++k) {
         r.values[k] = k + 0.25;
-        item->BeltDriveResult.values[k] = 500 + k;
+        item->BeltDriveResult.Edit().values[k] = 500 + k;
     }
     r.values[52] = 1;
     item->BeltDriveState = 0;
@@ -540,7 +540,7 @@ TEST_F(DataSheetTest, BeltSheetShowsTheCandidateAfterASelectionAndTheStoredDrive
     r.values[11] = 80.6;
     r.values[20] = 90.4;
     r.values[38] = 70.55;
-    ::CResultRecord& d = item->BeltDriveResult;
+    ::CResultRecord& d = item->BeltDriveResult.Edit();
     d.values[0] = 1;
     d.values[1] = 15;
     d.values[54] = 0;

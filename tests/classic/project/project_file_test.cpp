@@ -196,7 +196,7 @@ TEST(ClassicProjectFile, FullProjectReadsAndWritesBackByteForByte)
     EXPECT_EQ(item.GetSelectedResult()->Text(9), "离心风机");
     EXPECT_EQ(item.KeyValues.Get("AS2"), "No.5");
     EXPECT_EQ(item.KeyValues.Get("BS1"), "SPA");
-    EXPECT_EQ(item.BeltDriveResult.kind, -1);
+    EXPECT_EQ(item.BeltDriveResult.Get().kind, -1);
 
     EXPECT_EQ(project.FileBytes(), bytes);
     ASSERT_TRUE(project.WriteFile(folder.File("again.qnz")));

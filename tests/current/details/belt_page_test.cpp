@@ -163,7 +163,7 @@ TEST_F(DetailPagesTest, BeltDriveDesignedChosenSavedAndReadBackFromTheProjectFil
     ClickButton(page.btnSave);
     EXPECT_TRUE(item.beltDriveSaved);
     EXPECT_EQ(item.beltDriveState, 1);
-    EXPECT_TRUE(SameRecord(item.beltDrive, design));
+    EXPECT_TRUE(SameRecord(item.beltDrive.Get(), design));
     EXPECT_EQ(unit.listMode, 0);
     EXPECT_FALSE(page.btnSave->isEnabled());
 
@@ -177,7 +177,7 @@ TEST_F(DetailPagesTest, BeltDriveDesignedChosenSavedAndReadBackFromTheProjectFil
     FanSelItem& read = *Project().items.Get(0);
     EXPECT_TRUE(read.beltDriveSaved);
     EXPECT_EQ(read.beltDriveState, 1);
-    EXPECT_TRUE(SameRecord(read.beltDrive, design));
+    EXPECT_TRUE(SameRecord(read.beltDrive.Get(), design));
     read.motorDistance = 1234;
     ClickButton(unit.btnSheet[4]);
     EXPECT_EQ(page.Item(), &read);
@@ -359,7 +359,7 @@ TEST_F(DetailPagesTest, SaveStoresOnlyADriveTheLastDesignRunStillLists)
     ASSERT_TRUE(item.beltDriveSaved);
     const CResultRecord saved = [&] {
         CResultRecord r;
-        r.Assign(item.beltDrive);
+        r.Assign(item.beltDrive.Get());
         return r;
     }();
 
@@ -371,7 +371,7 @@ TEST_F(DetailPagesTest, SaveStoresOnlyADriveTheLastDesignRunStillLists)
     // The button is disabled now; its handler, run all the same, must not store anything.
     unit.EnterBeltMode(&item);
     page.btnSaveClick();
-    EXPECT_TRUE(SameRecord(item.beltDrive, saved));
+    EXPECT_TRUE(SameRecord(item.beltDrive.Get(), saved));
     EXPECT_EQ(unit.listMode, 0);
 
     // A run that finds no drive (no section ticked) unmarks the stored one but keeps its state.
@@ -463,7 +463,7 @@ TEST_P(BeltCandidatesOfADuty, EachGetsADriveAtItsSpeedThatThePageStores)
         EXPECT_TRUE(stored) << what << ", " << speed << " r/min";
         if (!stored)
             continue;
-        const CResultRecord& drive = item.beltDrive;
+        const CResultRecord& drive = item.beltDrive.Get();
         EXPECT_NEAR(drive.values[11], speed, AllowedDeviation(speed, drive.values[2])) << what;
         EXPECT_EQ(item.beltDriveState, 1) << what;
     }

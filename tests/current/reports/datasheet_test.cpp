@@ -308,7 +308,7 @@ TEST_F(BeltSheetTest, OnlyASavedDriveIsPrinted)
         SCOPED_TRACE(k.what);
         item.beltDriveSaved = k.saved;
         item.beltDriveState = k.state;
-        item.beltDrive.Assign(drive);
+        item.beltDrive.Edit().Assign(drive);
         auto sheet = Sheet();
         ASSERT_TRUE(sheet);
         for (const auto& [name, value] : k.expected)
@@ -338,7 +338,7 @@ TEST_F(BeltSheetTest, SupplyFrequencyFollowsThePhasesOfTheMotor)
         Project().threePhaseFrequencyIndex = k.three;
         item.beltDriveSaved = k.saved;
         drive.values[54] = k.driveFrequencyFlag;
-        item.beltDrive.Assign(drive);
+        item.beltDrive.Edit().Assign(drive);
         auto sheet = Sheet();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(Parameter(*sheet, "ZV17"), k.supply);

@@ -25,9 +25,9 @@ protected:
     {
         item.beltDriveState = 1;
         item.beltDriveSaved = true;
-        item.beltDrive = CResultRecord();
-        item.beltDrive.kind = -1;
-        auto& d = item.beltDrive.values;
+        item.beltDrive.Edit() = CResultRecord();
+        item.beltDrive.Edit().kind = -1;
+        auto& d = item.beltDrive.Edit().values;
         d[37] = 85;
         for (int b = 0; b < 8; ++b)
             d[29 + static_cast<std::size_t>(b)] = 60 + b;
@@ -295,7 +295,7 @@ TEST_F(ProjectListTest, ThePulleyListRoundsTheCentreDistanceAsTheBeltPageDoes)
     for (const auto& c : cases) {
         FanSelItem& item = AddItem(Duties[0], "AHU");
         SaveDrive(item);
-        item.beltDrive.values[50] = c.distance;
+        item.beltDrive.Edit().values[50] = c.distance;
     }
     const std::vector<SheetTexts> sheets = ReadWorkbook(Export("distances.xlsx"));
     const std::vector<Row> rows = sheets.back().ListRows("序号");
