@@ -50,6 +50,8 @@ public:
     // Indices of the drawing's own entities (`block` < 0) or of a block's entities whose boxes meet
     // `area`, in file order. Blocks too small to need a tree give all their entities.
     void Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const;
+    // Whether Query looks at the area for this block: one too small for a tree gives all.
+    bool Searches(std::int32_t block) const { return block < 0 || blockTrees_[static_cast<std::size_t>(block)] != nullptr; }
     // What the drawing would make were its blocks placed at every insert: entities, insert cells
     // (over all levels), and the deepest nesting of blocks.
     double ExpandedEntities() const { return expandedEntities_; }

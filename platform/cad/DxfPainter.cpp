@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -171,6 +172,18 @@ QRectF VisibleArea(QPainter& painter)
     return area & unbounded;
 }
 
+// Whether a cosmetic point at whole coordinates lights exactly the device pixel there: a raster
+// device of one pixel to a unit, moved by whole pixels if at all.
+bool PointsArePixels(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || !device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1)
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
 } // namespace
 
 namespace {
@@ -215,11 +228,12 @@ std::uint64_t DigestOf(const Primitive& p)
     return d.Value();
 }
 
-// A line paints with nothing but its colour and points: their digest stands for all of it.
-std::uint64_t LineDigest(const QPointF* points, std::size_t count, const QColor& color)
+// A line or a polygon paints with nothing but its colour and points: their digest stands for all
+// of it.
+std::uint64_t PointsDigest(const QPointF* points, std::size_t count, const QColor& color, Primitive::Type type)
 {
     Digest d;
-    d.Add(static_cast<std::uint64_t>(Primitive::Type::Stroke));
+    d.Add(static_cast<std::uint64_t>(type));
     d.Add(color);
     for (std::size_t i = 0; i < count; ++i) {
         d.AddExactly(points[i].x());
@@ -309,7 +323,8 @@ public:
         : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)),
           view_(area_.adjusted(-kMargin, -kMargin, kMargin, kMargin)), base_(painter.transform()),
           scale_(std::sqrt(std::fabs(toDevice.determinant()))),
-          pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0)
+          pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0),
+          pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter))
     {
     }
 
@@ -343,19 +358,40 @@ public:
     {
         if (dots_.Empty())
             return;
-        std::unordered_map<QRgb, QList<QRectF>> byColor;
+        byColor_.clear();
         dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
             const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
             const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
-            byColor[rgba].append(QRectF(x, y, pixel_, pixel_));
+            byColor_[rgba].emplace_back(x, y);
         });
         dots_.Reset();
         painter_.save();
-        painter_.setPen(Qt::NoPen);
         painter_.setRenderHint(QPainter::Antialiasing, false);
-        for (const auto& [rgba, rects] : byColor) {
-            painter_.setBrush(QColor::fromRgba(rgba));
-            painter_.drawRects(rects);
+        if (pointsArePixels_) {
+            // A cosmetic point at a pixel's corner lights that pixel alone, at a fraction of a
+            // rectangle's cost.
+            for (auto& [rgba, corners] : byColor_) {
+                if (corners.empty())
+                    continue;
+                painter_.setPen(QPen(QColor::fromRgba(rgba), 0));
+                painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
+                corners.clear();
+            }
+        } else {
+            // Elsewhere (a recorded picture, a printer) a dot is a square of the smallest detail,
+            // which the device scales with everything else.
+            painter_.setPen(Qt::NoPen);
+            QList<QRectF> rects;
+            for (auto& [rgba, corners] : byColor_) {
+                if (corners.empty())
+                    continue;
+                rects.clear();
+                for (const QPointF& c : corners)
+                    rects.append(QRectF(c, QSizeF(pixel_, pixel_)));
+                painter_.setBrush(QColor::fromRgba(rgba));
+                painter_.drawRects(rects);
+                corners.clear();
+            }
         }
         painter_.restore();
     }
@@ -410,6 +446,23 @@ public:
         return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
     }
 
+    // The pixels of the view the box of a polygon covers, in the smallest detail drawn.
+    double PolygonCover(const QPointF* points, std::size_t count) const
+    {
+        if (count == 0)
+            return 0;
+        double minx = points[0].x(), maxx = minx, miny = points[0].y(), maxy = miny;
+        for (std::size_t i = 1; i < count; ++i) {
+            minx = std::min(minx, points[i].x());
+            maxx = std::max(maxx, points[i].x());
+            miny = std::min(miny, points[i].y());
+            maxy = std::max(maxy, points[i].y());
+        }
+        QRectF box = dev_.mapRect(QRectF(QPointF(minx, miny), QPointF(maxx, maxy)));
+        box &= area_;
+        return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
+    }
+
     void ReserveDots(std::size_t count) { dots_.Reserve(count); }
 
     void FillView(const QColor& color)
@@ -450,6 +503,35 @@ private:
             path.closeSubpath();
         }
         return path;
+    }
+
+    // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an
+    // area's outline with the default ones.
+    enum class PenKind { Other, Line, Outline };
+    // Sets the painter's pen, unless it is already that pen: a run of shapes of one colour sets
+    // it once. Pens and brushes set between save and restore leave what this knows true.
+    void UsePen(PenKind kind, const QColor& color)
+    {
+        if (pen_ == kind && penColor_ == color.rgba())
+            return;
+        QPen pen(color, 0);
+        if (kind == PenKind::Line) {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        painter_.setPen(pen);
+        pen_ = kind;
+        penColor_ = color.rgba();
+    }
+    // Sets the painter's brush to the colour unless it is already. Only areas fill: lines, points
+    // and glyphs take no brush, so it stays set after an area.
+    void UseBrush(const QColor& color)
+    {
+        if (brushSet_ && brushColor_ == color.rgba())
+            return;
+        painter_.setBrush(color);
+        brushSet_ = true;
+        brushColor_ = color.rgba();
     }
 
     // True unless the shape is the one painted just before: painting it again changes nothing.
@@ -501,10 +583,7 @@ private:
         }
         if (runs_.empty() || !Fresh(d))
             return;
-        QPen pen(color, 0);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter_.setPen(pen);
+        UsePen(PenKind::Line, color);
         for (const QPolygonF& run : runs_) {
             if (run.size() == 1)
                 painter_.drawPoint(run[0]);
@@ -594,13 +673,60 @@ private:
         AddOutline(d, polygons);
         if (!Fresh(d))
             return;
-        painter_.setPen(QPen(color, 0));
-        painter_.setBrush(color);
+        UsePen(PenKind::Outline, color);
+        UseBrush(color);
         if (polygons.size() == 1)
             painter_.drawPolygon(polygons.front(), path.fillRule());
         else
             painter_.drawPath(PathOf(polygons, path.fillRule()));
-        painter_.setBrush(Qt::NoBrush);
+    }
+
+    // The polygon through the points, closed and filled as Fill fills the path of it, from its
+    // points in a list kept from one to the next instead of through a path of its own.
+    void Polygon(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        QPolygonF& polygon = polygon_;
+        polygon.resize(static_cast<qsizetype>(count));
+        double minx = 0, miny = 0, maxx = 0, maxy = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = dev_.map(points[i]);
+            if (!cadimage::Finite(d))
+                return;
+            minx = i == 0 ? d.x() : std::min(minx, d.x());
+            maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+            miny = i == 0 ? d.y() : std::min(miny, d.y());
+            maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+            polygon[static_cast<qsizetype>(i)] = d;
+        }
+        if (count == 0)
+            return;
+        // Closed as a path closes it: back to its start unless it ends there.
+        if (count > 1 && polygon.back() != polygon.front())
+            polygon.append(polygon.front());
+        const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+        if (!Meets(box, view_))
+            return;
+        if (box.width() < pixel_ && box.height() < pixel_) {
+            Dot(box.center(), color);
+            return;
+        }
+        if (!Holds(view_, box)) {
+            polygon = CutPolygon(polygon, view_);
+            if (polygon.size() < 3)
+                return;
+        }
+        Digest d;
+        d.Add(std::uint64_t{2});
+        d.Add(color);
+        d.Add(static_cast<std::uint64_t>(Qt::WindingFill));
+        d.Add(static_cast<std::uint64_t>(polygon.size()));
+        for (const QPointF& q : polygon)
+            d.Add(q);
+        if (!Fresh(d))
+            return;
+        UsePen(PenKind::Outline, color);
+        UseBrush(color);
+        painter_.drawPolygon(polygon, Qt::WindingFill);
     }
 
     void Hatch(const Primitive& p)
@@ -681,6 +807,7 @@ private:
         painter_.setTransform(toDevice * base_);
         painter_.setFont(p.font.value_or(QFont()));
         painter_.setPen(p.color);
+        pen_ = PenKind::Other;
         painter_.drawText(QPointF(0, 0), p.text);
         painter_.setTransform(base_);
     }
@@ -717,10 +844,17 @@ private:
     const QTransform base_;
     const double scale_;  // drawing units to pixels
     const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
+    const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
     std::uint64_t last_ = 0;                             // digest of the shape painted last
+    PenKind pen_ = PenKind::Other;                       // the painter's pen, as UsePen set it
+    QRgb penColor_ = 0;
+    bool brushSet_ = false;                              // the painter's brush, as UseBrush set it
+    QRgb brushColor_ = 0;
     FlatMap dots_;                                        // pixels waiting for a dot, and its colour
+    std::unordered_map<QRgb, std::vector<QPointF>> byColor_;   // for FlushDots: its dots' corners by colour
     std::vector<QPointF> points_;
     QList<QPolygonF> runs_;
+    QPolygonF polygon_;   // the polygon being painted
 
 public:
     void PaintStroke(const QPointF* points, std::size_t count, const QColor& color)
@@ -733,8 +867,32 @@ public:
         if (!area_.isEmpty())
             Fill(path, color);
     }
+    void PaintPolygon(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Polygon(points, count, color);
+    }
     FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
 };
+
+Primitive LinePrimitive(const QPointF* points, std::size_t count, const QColor& color)
+{
+    Primitive p;
+    p.color = color;
+    p.points.assign(points, points + count);
+    return p;
+}
+
+Primitive AreaPrimitive(const QPointF* points, std::size_t count, const QColor& color)
+{
+    Primitive p;
+    p.type = Primitive::Type::Fill;
+    p.color = color;
+    p.path.setFillRule(Qt::WindingFill);
+    p.path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+    p.path.closeSubpath();
+    return p;
+}
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice) : painter_(painter)
 {
@@ -766,25 +924,28 @@ bool PrimitivePainter::Admit(std::size_t points, double cover)
 
 void PrimitivePainter::PaintLine(const QPointF* points, std::size_t count, const QColor& color)
 {
-    QueueLine(points, count, color, nullptr);
+    QueuePoints(points, count, color, false, nullptr);
 }
 
-void PrimitivePainter::QueueLine(const QPointF* points, std::size_t count, const QColor& color, const Primitive* whole)
+void PrimitivePainter::PaintArea(const QPointF* points, std::size_t count, const QColor& color)
 {
-    if (full_ || !Admit(count, impl_->LineCover(points, count)))
+    QueuePoints(points, count, color, true, nullptr);
+}
+
+void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area,
+                                   const Primitive* whole)
+{
+    if (full_ || !Admit(count, area ? impl_->PolygonCover(points, count) : impl_->LineCover(points, count)))
         return;
     if (record_ && whole) {
         record_->push_back(*whole);
     } else if (record_) {
-        Primitive p;
-        p.color = color;
-        p.points.assign(points, points + count);
-        record_->push_back(std::move(p));
+        record_->push_back(area ? AreaPrimitive(points, count, color) : LinePrimitive(points, count, color));
     }
-    digests_.push_back(LineDigest(points, count, color));
-    // Lines, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
+    // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
-    strokes_.push_back({color, strokePoints_.size(), count});
+    strokes_.push_back({color, strokePoints_.size(), count, area});
     strokePoints_.insert(strokePoints_.end(), points, points + count);
     if (order_.size() >= kWaitingShapes)
         Flush();
@@ -795,7 +956,7 @@ void PrimitivePainter::Paint(Primitive&& p)
     if (full_)
         return;
     if (p.type == Primitive::Type::Stroke) {
-        QueueLine(p.points.data(), p.points.size(), p.color, &p);
+        QueuePoints(p.points.data(), p.points.size(), p.color, false, &p);
         return;
     }
     if (!Admit(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) + static_cast<std::size_t>(p.text.size()),
@@ -855,7 +1016,10 @@ void PrimitivePainter::Flush()
             continue;
         if (kind == kStrokeEntry) {
             const WaitingStroke& w = strokes_[index];
-            impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
+            if (w.area)
+                impl_->PaintPolygon(strokePoints_.data() + w.first, w.count, w.color);
+            else
+                impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
         } else if (kind == kFillEntry) {
             impl_->PaintFill(fills_[index].path, fills_[index].color);
         } else {

@@ -97,17 +97,11 @@ long long Stride(double step, double pixel, long long count)
 
 Primitive FillOf(const RawEntity& e, const QTransform& xf, const QColor& color)
 {
-    Primitive p;
-    p.type = Primitive::Type::Fill;
-    p.color = color;
-    p.path.setFillRule(Qt::WindingFill);
-    QPolygonF polygon;
-    polygon.reserve(static_cast<qsizetype>(e.pts.size()));
+    std::vector<QPointF> polygon;
+    polygon.reserve(e.pts.size());
     for (const QPointF& q : e.pts)
-        polygon.append(xf.map(q));
-    p.path.addPolygon(polygon);
-    p.path.closeSubpath();
-    return p;
+        polygon.push_back(xf.map(q));
+    return AreaPrimitive(polygon.data(), polygon.size(), color);
 }
 
 Primitive HatchOf(const RawEntity& e, const QTransform& xf, const QColor& color)
@@ -195,7 +189,7 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         EmitPath(e, xf, color, ResolveLinetype(e.attr, layer, ctx.linetype));
         break;
     case RawEntity::Kind::Fill:
-        out_.Paint(FillOf(e, xf, color));
+        EmitArea(e, xf, color);
         break;
     case RawEntity::Kind::Hatch:
         if (e.path)
@@ -251,6 +245,17 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
         for (QPointF& q : pts)
             q = xf.map(q);
     out_.PaintLine(pts.data(), pts.size(), color);
+}
+
+void ViewMaker::EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color)
+{
+    if (xf.isIdentity()) {
+        out_.PaintArea(e.pts.data(), e.pts.size(), color);
+        return;
+    }
+    linePoints_.resize(e.pts.size());
+    std::transform(e.pts.begin(), e.pts.end(), linePoints_.begin(), [&](const QPointF& q) { return xf.map(q); });
+    out_.PaintArea(linePoints_.data(), linePoints_.size(), color);
 }
 
 // The dashes of a line where the view shows them, in step with the pattern from the line's start.
@@ -423,7 +428,8 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     if (hits_.size() <= depth)
         hits_.resize(depth + 1);
     std::vector<std::uint32_t>& hits = hits_[depth];
-    index_.Query(block, MapBox(back, view_), hits);
+    // Where the index gives the whole block anyway, the view is not taken into the block's terms.
+    index_.Query(block, index_.Searches(block) ? MapBox(back, view_) : QRectF(), hits);
     const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
     for (const std::uint32_t i : hits) {
         if (!Going())
