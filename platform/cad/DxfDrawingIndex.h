@@ -17,14 +17,10 @@ namespace cadimage {
 
 class DrawingBudget;
 
-// A path entity's outline as a polyline in its own coordinates. Arcs (and bulges) are sampled so
-// that chords stray at most a tolerance from them, `perTolerance` tolerances making a unit; without
-// it, and for other curves, as finely as a screen view of the whole curve needs (DxfGeometry.h).
-// Sampling stops once about `maxPoints` points are made.
-std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance = 0, std::size_t maxPoints = SIZE_MAX);
-
-// Chords of one arc, at most, however large it is in the view.
-inline constexpr int kMaxArcChords = 16384;
+// A path entity's outline as a polyline in its own coordinates, its curves sampled as finely as a
+// screen view of the whole curve needs (DxfGeometry.h): what its box is measured from. A view
+// flattens curves for itself (DxfCurveView.h).
+std::vector<QPointF> CurvePoints(const RawEntity& e);
 
 // The bounding box of `box` mapped by `xf`; null for a null box.
 QRectF MapBox(const QTransform& xf, const QRectF& box);
