@@ -535,12 +535,12 @@ private:
     }
 
     // True unless the shape is the one painted just before: painting it again changes nothing.
-    bool Fresh(const Digest& d)
+    bool Fresh(std::uint64_t digest)
     {
         FlushDots();
-        if (d.Value() == last_)
+        if (digest == last_)
             return false;
-        last_ = d.Value();
+        last_ = digest;
         return true;
     }
 
@@ -572,49 +572,56 @@ private:
             Dot(box.center(), color);
             return;
         }
-        CutRuns();
-        Digest d;
-        d.Add(std::uint64_t{1});
-        d.Add(color);
-        for (const QPolygonF& run : runs_) {
-            d.Add(static_cast<std::uint64_t>(run.size()));
-            for (const QPointF& q : run)
-                d.Add(q);
-        }
-        if (runs_.empty() || !Fresh(d))
+        const std::uint64_t digest = CutRuns(color);
+        if (runEnds_.empty() || !Fresh(digest))
             return;
         UsePen(PenKind::Line, color);
-        for (const QPolygonF& run : runs_) {
-            if (run.size() == 1)
-                painter_.drawPoint(run[0]);
+        std::size_t from = 0;
+        for (const std::size_t to : runEnds_) {
+            if (to - from == 1)
+                painter_.drawPoint(runPoints_[from]);
             else
-                painter_.drawPolyline(run);
+                painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
+            from = to;
         }
     }
 
-    // The polyline in points_ as the runs of it inside the view, its sub-pixel steps merged.
-    void CutRuns()
+    // The polyline in points_ as the runs of it inside the view, its sub-pixel steps merged: their
+    // points one after another in runPoints_, each run ending where runEnds_ gives. Returns the
+    // digest of the runs in `color`, taken as they are made.
+    std::uint64_t CutRuns(const QColor& color)
     {
-        runs_.clear();
-        QPolygonF run;
-        bool pending = false;  // the last point was merged into the one before it
+        runPoints_.clear();
+        runEnds_.clear();
+        Digest d;
+        d.Add(std::uint64_t{1});
+        d.Add(color);
+        std::size_t start = 0;  // where the open run starts in runPoints_
+        bool pending = false;   // the last point was merged into the one before it
         QPointF last;
+        const auto open = [&] { return runPoints_.size() > start; };
+        const auto put = [&](const QPointF& q) {
+            runPoints_.push_back(q);
+            d.Add(q);
+        };
         const auto end = [&] {
             if (pending)
-                run.append(last);
+                put(last);
             pending = false;
-            if (!run.isEmpty())
-                runs_.append(std::move(run));
-            run = QPolygonF();
+            if (open()) {
+                d.Add(static_cast<std::uint64_t>(runPoints_.size() - start));
+                runEnds_.push_back(runPoints_.size());
+                start = runPoints_.size();
+            }
         };
         const auto add = [&](const QPointF& q) {
-            if (!run.isEmpty() && std::fabs(q.x() - run.back().x()) < kSamePoint &&
-                std::fabs(q.y() - run.back().y()) < kSamePoint) {
+            if (open() && std::fabs(q.x() - runPoints_.back().x()) < kSamePoint &&
+                std::fabs(q.y() - runPoints_.back().y()) < kSamePoint) {
                 pending = true;
                 last = q;
                 return;
             }
-            run.append(q);
+            put(q);
             pending = false;
         };
         bool bInside = Holds(view_, points_[0]);
@@ -628,13 +635,14 @@ private:
             }
             if (!aInside)
                 end();
-            if (run.isEmpty())
-                run.append(a);
+            if (!open())
+                put(a);
             add(b);
             if (!bInside)
                 end();
         }
         end();
+        return d.Value();
     }
 
     // The outline of an area as far as it can be seen, in device pixels; empty when nothing of it
@@ -671,7 +679,7 @@ private:
         d.Add(color);
         d.Add(static_cast<std::uint64_t>(path.fillRule()));
         AddOutline(d, polygons);
-        if (!Fresh(d))
+        if (!Fresh(d.Value()))
             return;
         UsePen(PenKind::Outline, color);
         UseBrush(color);
@@ -722,7 +730,7 @@ private:
         d.Add(static_cast<std::uint64_t>(polygon.size()));
         for (const QPointF& q : polygon)
             d.Add(q);
-        if (!Fresh(d))
+        if (!Fresh(d.Value()))
             return;
         UsePen(PenKind::Outline, color);
         UseBrush(color);
@@ -743,7 +751,7 @@ private:
         d.AddExactly(p.hatchAngle);
         d.Add(dev_.map(p.hatchOrigin));
         AddOutline(d, polygons);
-        if (!Fresh(d))
+        if (!Fresh(d.Value()))
             return;
         const QRectF visible = box & view_;
         painter_.save();
@@ -853,7 +861,8 @@ private:
     FlatMap dots_;                                        // pixels waiting for a dot, and its colour
     std::unordered_map<QRgb, std::vector<QPointF>> byColor_;   // for FlushDots: its dots' corners by colour
     std::vector<QPointF> points_;
-    QList<QPolygonF> runs_;
+    std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
+    std::vector<std::size_t> runEnds_;
     QPolygonF polygon_;   // the polygon being painted
 
 public:
