@@ -190,6 +190,13 @@ namespace {
 
 // Shapes and dots that wait at most before they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
+// Shapes waiting past which room for kWaitingShapes of them, and points waiting past which room
+// for kRoomForPoints, is taken at once.
+constexpr std::size_t kManyWaiting = 16384;
+constexpr std::size_t kRoomForPoints = std::size_t{1} << 22;
+// Points of a line or polygon, at most, that are looked at as it is handed over to see whether
+// it is a dot.
+constexpr std::size_t kShortShape = 8;
 // What an entry of the order is: its top two bits.
 constexpr std::uint32_t kEntryKind = 0xC0000000u;
 constexpr std::uint32_t kStrokeEntry = 0x40000000u;
@@ -324,7 +331,7 @@ public:
           view_(area_.adjusted(-kMargin, -kMargin, kMargin, kMargin)), base_(painter.transform()),
           scale_(std::sqrt(std::fabs(toDevice.determinant()))),
           pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0),
-          pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter))
+          pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), affine_(toDevice.isAffine())
     {
     }
 
@@ -349,49 +356,42 @@ public:
         const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
         const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
         const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
-        dots_.Set((column << 32) ^ (row & 0xFFFFFFFFull), color.rgba());
+        const std::uint64_t pixel = (column << 32) ^ (row & 0xFFFFFFFFull);
+        if (pointsArePixels_)
+            PixelDot(pixel, QPointF(px, py), color.rgba());
+        else
+            dots_.Set(pixel, color.rgba());
         last_ = 0;
     }
 
-    // Paints the dots that wait, grouped by colour.
+    // Paints the dots that wait.
     void FlushDots()
     {
+        if (pointsArePixels_) {
+            PaintPixelDots();
+            ++dotRound_;   // what was met before may be painted over now
+            return;
+        }
         if (dots_.Empty())
             return;
         byColor_.clear();
         dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
             const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
             const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
-            byColor_[rgba].emplace_back(x, y);
+            byColor_[rgba].append(QRectF(x, y, pixel_, pixel_));
         });
         dots_.Reset();
+        // A dot is a square of the smallest detail, which a recorded picture or a printer scales
+        // with everything else.
         painter_.save();
+        painter_.setPen(Qt::NoPen);
         painter_.setRenderHint(QPainter::Antialiasing, false);
-        if (pointsArePixels_) {
-            // A cosmetic point at a pixel's corner lights that pixel alone, at a fraction of a
-            // rectangle's cost.
-            for (auto& [rgba, corners] : byColor_) {
-                if (corners.empty())
-                    continue;
-                painter_.setPen(QPen(QColor::fromRgba(rgba), 0));
-                painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
-                corners.clear();
-            }
-        } else {
-            // Elsewhere (a recorded picture, a printer) a dot is a square of the smallest detail,
-            // which the device scales with everything else.
-            painter_.setPen(Qt::NoPen);
-            QList<QRectF> rects;
-            for (auto& [rgba, corners] : byColor_) {
-                if (corners.empty())
-                    continue;
-                rects.clear();
-                for (const QPointF& c : corners)
-                    rects.append(QRectF(c, QSizeF(pixel_, pixel_)));
-                painter_.setBrush(QColor::fromRgba(rgba));
-                painter_.drawRects(rects);
-                corners.clear();
-            }
+        for (auto& [rgba, rects] : byColor_) {
+            if (rects.isEmpty())
+                continue;
+            painter_.setBrush(QColor::fromRgba(rgba));
+            painter_.drawRects(rects);
+            rects.clear();
         }
         painter_.restore();
     }
@@ -446,6 +446,36 @@ public:
         return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
     }
 
+    // A point in drawing coordinates in the painter's, as dev_.map gives it, without a call for
+    // each point of a shape.
+    QPointF ToDevice(QPointF p) const
+    {
+        if (!affine_)
+            return dev_.map(p);
+        return QPointF(dev_.m11() * p.x() + dev_.m21() * p.y() + dev_.dx(), dev_.m12() * p.x() + dev_.m22() * p.y() + dev_.dy());
+    }
+
+    // Whether the points, in drawing coordinates, lie within a box under a pixel; `centre` is its middle.
+    bool UnderAPixel(const QPointF* points, std::size_t count, QPointF& centre) const
+    {
+        if (count == 0)
+            return false;
+        double minx = 0, miny = 0, maxx = 0, maxy = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = ToDevice(points[i]);
+            if (!cadimage::Finite(d))
+                return false;
+            minx = i == 0 ? d.x() : std::min(minx, d.x());
+            maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+            miny = i == 0 ? d.y() : std::min(miny, d.y());
+            maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+        }
+        if (!(maxx - minx < pixel_ && maxy - miny < pixel_))
+            return false;
+        centre = QRectF(QPointF(minx, miny), QPointF(maxx, maxy)).center();
+        return true;
+    }
+
     // The pixels of the view the box of a polygon covers, in the smallest detail drawn.
     double PolygonCover(const QPointF* points, std::size_t count) const
     {
@@ -463,7 +493,11 @@ public:
         return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
     }
 
-    void ReserveDots(std::size_t count) { dots_.Reserve(count); }
+    void ReserveDots(std::size_t count)
+    {
+        if (!pointsArePixels_)
+            dots_.Reserve(count);
+    }
 
     void FillView(const QColor& color)
     {
@@ -534,6 +568,37 @@ private:
         brushColor_ = color.rgba();
     }
 
+    // A dot on a raster device: a point at the pixel's corner, which lights that pixel alone, at a
+    // fraction of a rectangle's cost. Points wait in the order given, so the last on a pixel shows;
+    // one met again on its pixel, in its colour, since the last flush is left out, so that many
+    // shapes on one pixel cost about one point. Entities' colours are opaque: painting a pixel
+    // again in its colour changes nothing.
+    void PixelDot(std::uint64_t pixel, QPointF corner, QRgb rgba)
+    {
+        if (metDots_.empty())
+            metDots_.resize(std::size_t{1} << kMetDotBits);
+        MetDot& met = metDots_[(pixel * 0x9E3779B97F4A7C15ull) >> (64 - kMetDotBits)];
+        if (met.round == dotRound_ && met.pixel == pixel && met.rgba == rgba)
+            return;
+        met = {pixel, rgba, dotRound_};
+        if (!pixelDots_.empty() && (pixelDotColor_ != rgba || pixelDots_.size() >= kPixelDotRun))
+            PaintPixelDots();
+        pixelDotColor_ = rgba;
+        pixelDots_.push_back(corner);
+    }
+
+    void PaintPixelDots()
+    {
+        if (pixelDots_.empty())
+            return;
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setPen(QPen(QColor::fromRgba(pixelDotColor_), 0));
+        painter_.drawPoints(pixelDots_.data(), static_cast<int>(pixelDots_.size()));
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        pen_ = PenKind::Other;
+        pixelDots_.clear();
+    }
+
     // True unless the shape is the one painted just before: painting it again changes nothing.
     bool Fresh(std::uint64_t digest)
     {
@@ -549,7 +614,7 @@ private:
         points_.clear();
         double minx = 0, miny = 0, maxx = 0, maxy = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const QPointF d = dev_.map(points[i]);
+            const QPointF d = ToDevice(points[i]);
             if (!cadimage::Finite(d))
                 continue;
             if (points_.empty()) {
@@ -697,7 +762,7 @@ private:
         polygon.resize(static_cast<qsizetype>(count));
         double minx = 0, miny = 0, maxx = 0, maxy = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const QPointF d = dev_.map(points[i]);
+            const QPointF d = ToDevice(points[i]);
             if (!cadimage::Finite(d))
                 return;
             minx = i == 0 ? d.x() : std::min(minx, d.x());
@@ -853,13 +918,27 @@ private:
     const double scale_;  // drawing units to pixels
     const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
     const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
+    const bool affine_;            // dev_ has no perspective
     std::uint64_t last_ = 0;                             // digest of the shape painted last
     PenKind pen_ = PenKind::Other;                       // the painter's pen, as UsePen set it
     QRgb penColor_ = 0;
     bool brushSet_ = false;                              // the painter's brush, as UseBrush set it
     QRgb brushColor_ = 0;
     FlatMap dots_;                                        // pixels waiting for a dot, and its colour
-    std::unordered_map<QRgb, std::vector<QPointF>> byColor_;   // for FlushDots: its dots' corners by colour
+    std::unordered_map<QRgb, QList<QRectF>> byColor_;   // for FlushDots: its dots by colour
+    // Raster devices: the dots waiting as points of one colour, and the last dot met on each of a
+    // few thousand slots of pixels, in the round of flushes it was met in.
+    static constexpr int kMetDotBits = 12;
+    static constexpr std::size_t kPixelDotRun = 4096;
+    struct MetDot {
+        std::uint64_t pixel = 0;
+        QRgb rgba = 0;
+        std::uint32_t round = 0;
+    };
+    std::vector<MetDot> metDots_;
+    std::uint32_t dotRound_ = 1;
+    std::vector<QPointF> pixelDots_;
+    QRgb pixelDotColor_ = 0;
     std::vector<QPointF> points_;
     std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
     std::vector<std::size_t> runEnds_;
@@ -882,6 +961,7 @@ public:
             Polygon(points, count, color);
     }
     FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
+    std::vector<std::uint64_t> metOnce, metAgain;   // for Flush: bits of the digests met once, and again
 };
 
 Primitive LinePrimitive(const QPointF* points, std::size_t count, const QColor& color)
@@ -951,13 +1031,34 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
     } else if (record_) {
         record_->push_back(area ? AreaPrimitive(points, count, color) : LinePrimitive(points, count, color));
     }
+    // A short line or polygon under a pixel is a dot whatever comes after it: it waits as one.
+    QPointF dot;
+    if (count <= kShortShape && impl_->UnderAPixel(points, count, dot)) {
+        Dot(dot, color);
+        return;
+    }
+    MakeRoom(count);
     digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
     // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
-    strokes_.push_back({color, strokePoints_.size(), count, area});
+    strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area});
     strokePoints_.insert(strokePoints_.end(), points, points + count);
     if (order_.size() >= kWaitingShapes)
         Flush();
+}
+
+void PrimitivePainter::MakeRoom(std::size_t points)
+{
+    // Once the shapes waiting are many, room for a full window of them is taken at once: its pages
+    // are only backed as they are written, and the lists no longer move and copy as they fill.
+    if (order_.size() == kManyWaiting) {
+        order_.reserve(kWaitingShapes);
+        digests_.reserve(kWaitingShapes);
+        strokes_.reserve(kWaitingShapes);
+    }
+    const std::size_t need = strokePoints_.size() + points;
+    if (need > strokePoints_.capacity() && need > kManyWaiting)
+        strokePoints_.reserve(std::max(need, kRoomForPoints));
 }
 
 void PrimitivePainter::Paint(Primitive&& p)
@@ -1004,11 +1105,35 @@ void PrimitivePainter::Dot(QPointF at, const QColor& color)
 
 void PrimitivePainter::Flush()
 {
-    // Where each shape is met last.
+    // Where each shape that may be met again is met last. Most digests are met once: a table of
+    // bits, some sixteen for each shape, finds the few that may repeat, so that only they go into
+    // the map and its memory stays small.
+    std::size_t bits = std::size_t{1} << 12;
+    int shift = 64 - 12;
+    while (bits < 16 * digests_.size() && shift > 64 - 26) {
+        bits *= 2;
+        --shift;
+    }
+    const auto bit = [shift](std::uint64_t digest) { return (digest * 0x9E3779B97F4A7C15ull) >> shift; };
+    std::vector<std::uint64_t>& once = impl_->metOnce;
+    std::vector<std::uint64_t>& again = impl_->metAgain;
+    once.assign(bits / 64, 0);
+    again.assign(bits / 64, 0);
+    for (const std::uint64_t digest : digests_) {
+        const std::uint64_t b = bit(digest), mask = std::uint64_t{1} << (b & 63);
+        if (once[b / 64] & mask)
+            again[b / 64] |= mask;
+        once[b / 64] |= mask;
+    }
+    const auto mayRepeat = [&](std::uint64_t digest) {
+        const std::uint64_t b = bit(digest);
+        return (again[b / 64] >> (b & 63) & 1) != 0;
+    };
     FlatMap& last = impl_->lastOf;
-    last.Reset(digests_.size());
+    last.Reset();
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
-        last.Set(digests_[i], i);
+        if (mayRepeat(digests_[i]))
+            last.Set(digests_[i], i);
     // Lines and dots, most of what waits, may each leave a dot: room for them at once rather
     // than step by step.
     impl_->ReserveDots(strokes_.size() + dots_.size());
@@ -1021,14 +1146,14 @@ void PrimitivePainter::Flush()
             continue;
         }
         const std::uint32_t at = shape++;
-        if (last.Get(digests_[at]) != at)
+        if (mayRepeat(digests_[at]) && last.Get(digests_[at]) != at)
             continue;
         if (kind == kStrokeEntry) {
             const WaitingStroke& w = strokes_[index];
             if (w.area)
-                impl_->PaintPolygon(strokePoints_.data() + w.first, w.count, w.color);
+                impl_->PaintPolygon(strokePoints_.data() + w.first, w.count, QColor::fromRgba(w.rgba));
             else
-                impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
+                impl_->PaintStroke(strokePoints_.data() + w.first, w.count, QColor::fromRgba(w.rgba));
         } else if (kind == kFillEntry) {
             impl_->PaintFill(fills_[index].path, fills_[index].color);
         } else {

@@ -62,6 +62,8 @@ public:
     bool Full() const { return full_; }
 
 private:
+    // Makes room for a shape of `points` points to wait.
+    void MakeRoom(std::size_t points);
     // Counts a shape's coordinates and cover against what one paint may do; false once past it.
     bool Admit(std::size_t points, double cover);
     // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
@@ -71,9 +73,10 @@ private:
     QPainter& painter_;
     std::vector<Primitive>* record_ = nullptr;
     struct WaitingStroke {
-        QColor color;
-        std::size_t first, count;   // in strokePoints_
-        bool area;                  // the area inside the points rather than the line through them
+        std::size_t first;      // in strokePoints_
+        std::uint32_t count;
+        QRgb rgba;
+        bool area;              // the area inside the points rather than the line through them
     };
     struct WaitingFill {
         QColor color;
