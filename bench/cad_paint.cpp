@@ -26,6 +26,18 @@
 //   sample outline drawing, fitted                 10.59 M       10.54 M
 //   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
 //
+// Each view making its own picture (entities kept as the file gives them) against the picture
+// expanded at read time that it replaced; instructions of the first paint (--benchmark_min_time=0)
+// and CPU time of a paint, the least and the median of twelve runs taken in turn with the other
+// design's on the build machine:
+//   drawing                         instructions          CPU, least / median
+//                                   expanded   per view   expanded          per view
+//   sample outline drawing, fitted  10.53 M    9.86 M     0.68 / 0.84 ms    0.58 / 0.65 ms
+//   10,000 plain lines, fitted      21.39 M    10.82 M    2.5 / 3.0 ms      1.45 / 1.5 ms
+//   90,000 solids side by side      1,527 M    1,410 M    137 / 171 ms      123 / 127 ms
+//   90,000 sub-pixel lines          195 M      37 M       26 / 30 ms        5.7 / 5.8 ms
+// A steady paint of the sample drawing, its texts laid out already: 8.58 M expanded, 7.90 M per view.
+//
 // The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
 // painted from primitives expanded at read time (--benchmark_min_time=0: one paint):
 //   drawing                          instructions   CPU of a paint   peak of the process

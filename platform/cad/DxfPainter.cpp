@@ -599,6 +599,19 @@ private:
         pixelDots_.clear();
     }
 
+    // Whether a shape whose box (in the painter's coordinates) is `box` needs nothing more than
+    // this gives it: nothing beside the view, a dot under a pixel.
+    bool DoneAsDot(const QRectF& box, const QColor& color)
+    {
+        if (!Meets(box, view_))
+            return true;
+        if (box.width() < pixel_ && box.height() < pixel_) {
+            Dot(box.center(), color);
+            return true;
+        }
+        return false;
+    }
+
     // True unless the shape is the one painted just before: painting it again changes nothing.
     bool Fresh(std::uint64_t digest)
     {
@@ -631,12 +644,8 @@ private:
         if (points_.empty())
             return;
         const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
-        if (!Meets(box, view_))
+        if (DoneAsDot(box, color))
             return;
-        if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), color);
-            return;
-        }
         const std::uint64_t digest = CutRuns(color);
         if (runEnds_.empty() || !Fresh(digest))
             return;
@@ -715,12 +724,8 @@ private:
     QList<QPolygonF> VisibleOutline(const QPainterPath& path, const QColor& color, QRectF& box)
     {
         box = AreaBox(path);
-        if (box.isNull() || !Meets(box, view_))
+        if (box.isNull() || DoneAsDot(box, color))
             return {};
-        if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), color);
-            return {};
-        }
         return Outline(path, dev_, box);
     }
 
@@ -777,12 +782,8 @@ private:
         if (count > 1 && polygon.back() != polygon.front())
             polygon.append(polygon.front());
         const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
-        if (!Meets(box, view_))
+        if (DoneAsDot(box, color))
             return;
-        if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), color);
-            return;
-        }
         if (!Holds(view_, box)) {
             polygon = CutPolygon(polygon, view_);
             if (polygon.size() < 3)
