@@ -44,7 +44,8 @@
 //   10,250 circles, fitted          248 M      171 M      38 / 77 ms        21 / 22 ms
 //   2,000 splines of 50 points      1,824 M    659 M      261 / 366 ms      78 / 88 ms
 //   metric floor plan, fitted       416 M      330 M      78 / 197 ms       43 / 48 ms
-//   a circle's edge at 1000 / 10^5  2.3 / 7.1 M  0.3 / 0.3 M  0.30 / 0.78 ms  0.10 / 0.11 ms
+//   a circle's edge at 1000 times   2.3 M      0.32 M     0.30 / 0.32 ms    0.10 / 0.11 ms
+//   the same at 10^5 times          7.1 M      0.33 M     0.78 / 0.83 ms    0.11 / 0.12 ms
 //
 // The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
 // painted from primitives expanded at read time (--benchmark_min_time=0: one paint):
