@@ -26,6 +26,27 @@
 //   sample outline drawing, fitted                 10.59 M       10.54 M
 //   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
 //
+// Each view making its own picture (entities kept as the file gives them) against the picture
+// expanded at read time that it replaced; instructions of the first paint (--benchmark_min_time=0)
+// and CPU time of a paint, the least and the median of twelve runs taken in turn with the other
+// design's on the build machine:
+//   drawing                         instructions          CPU, least / median
+//                                   expanded   per view   expanded          per view
+//   sample outline drawing, fitted  10.53 M    9.86 M     0.68 / 0.84 ms    0.58 / 0.65 ms
+//   10,000 plain lines, fitted      21.39 M    10.82 M    2.5 / 3.0 ms      1.45 / 1.5 ms
+//   90,000 solids side by side      1,527 M    1,410 M    137 / 171 ms      123 / 127 ms
+//   90,000 sub-pixel lines          195 M      37 M       26 / 30 ms        5.7 / 5.8 ms
+// A steady paint of the sample drawing, its texts laid out already: 8.58 M expanded, 7.90 M per view.
+// Curves flattened for the view (chords within a quarter pixel where they show) against a fixed
+// count of points, or a tenth of a pixel for arcs and no more than 16,384 chords:
+//   drawing                         instructions          CPU, least / median
+//                                   fixed      per view   fixed             per view
+//   10,250 circles, fitted          248 M      171 M      38 / 77 ms        21 / 22 ms
+//   2,000 splines of 50 points      1,824 M    659 M      261 / 366 ms      78 / 88 ms
+//   metric floor plan, fitted       416 M      330 M      78 / 197 ms       43 / 48 ms
+//   a circle's edge at 1000 times   2.3 M      0.32 M     0.30 / 0.32 ms    0.10 / 0.11 ms
+//   the same at 10^5 times          7.1 M      0.33 M     0.78 / 0.83 ms    0.11 / 0.12 ms
+//
 // The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
 // painted from primitives expanded at read time (--benchmark_min_time=0: one paint):
 //   drawing                          instructions   CPU of a paint   peak of the process
@@ -234,6 +255,15 @@ void BM_PaintSubPixelLines(benchmark::State& state)
     Paint(state, WriteDrawing("sub-pixel.dxf", WithRoomForCells(Drawing(Block("L", Line("0", 0, 0, 0.002, 0.001)), Grid("L", 300, 300, 1)))));
 }
 BENCHMARK(BM_PaintSubPixelLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A circle fitted, and zoomed in 1000 and 10^5 times about a point of its edge: only what shows
+// of it is flattened finely.
+void BM_PaintCircleEdgeZoomedIn(benchmark::State& state)
+{
+    const std::string circle = P(0, "CIRCLE") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "1000");
+    Paint(state, WriteDrawing("circle.dxf", Drawing("", circle)), static_cast<double>(state.range(0)), QPointF(1000, 0));
+}
+BENCHMARK(BM_PaintCircleEdgeZoomedIn)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Ten lines of text, zoomed in 10^5 and 10^6 times about a point of the first line's first glyph,
 // of its sixth, and beside the text.

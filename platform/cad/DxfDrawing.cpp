@@ -28,6 +28,8 @@ namespace {
 
 // Texts longer than this are not laid out while a drawing is read: their box is estimated.
 constexpr std::size_t kMeasuredTextBytes = 4096;
+// Characters of laid-out text lines, at most, a drawing keeps from one paint to the next.
+constexpr std::size_t kKeptTextCharacters = 8192;
 
 // A box surely holding a long text's lines: its height and character count make its size.
 QRectF EstimatedTextBox(const RawText& t)
@@ -67,7 +69,7 @@ bool MeasureTexts(Model& model, TextLayout& layout, DrawingBudget& budget)
                 continue;
             }
             e.text->box = layout.Box(*e.text);
-            // The lines are not kept: a view lays out again the few it shows.
+            // The lines of much text are not kept: a view lays out again the few it shows.
             if (++laid % 1024 == 0)
                 layout.Forget();
         }
@@ -76,7 +78,8 @@ bool MeasureTexts(Model& model, TextLayout& layout, DrawingBudget& budget)
     bool measured = measure(model.entities);
     for (std::size_t b = 0; b < model.blocks.size() && measured; ++b)
         measured = measure(model.blocks[b].entities);
-    layout.Forget();
+    // The first paint takes the lines of a drawing of little text as they are.
+    layout.ForgetPast(kKeptTextCharacters);
     return measured;
 }
 
@@ -216,8 +219,9 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
         maker.Make();
         lastVisits_ = maker.Visits();
     }
-    // Lines are laid out for one paint: a drawing holds no more after it than before.
-    text_->Forget();
+    // Lines are laid out for one paint, unless they are as few as an ordinary drawing's: a
+    // drawing of much text holds no more after a paint than before.
+    text_->ForgetPast(kKeptTextCharacters);
 }
 
 } // namespace cadimage

@@ -85,26 +85,9 @@ QRectF BulgesBox(const RawEntity& e)
     return box;
 }
 
-// Points of an arc whose chords stray at most a tolerance from it, `perTolerance` tolerances a
-// unit; the first point left out when `skipFirst`.
-void AppendArcWithin(std::vector<QPointF>& pts, QPointF c, double r, double start, double sweep, double perTolerance,
-                     bool skipFirst)
-{
-    const double rt = std::fabs(r) * perTolerance;   // the radius in tolerances
-    int n = 4;
-    if (rt > 1) {
-        const double step = 2 * std::acos(1 - 1 / rt);
-        n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 4.0, static_cast<double>(kMaxArcChords)));
-    }
-    for (int i = skipFirst ? 1 : 0; i <= n; ++i) {
-        const double a = start + sweep * i / n;
-        pts.emplace_back(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-    }
-}
-
 } // namespace
 
-std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance, std::size_t maxPoints)
+std::vector<QPointF> CurvePoints(const RawEntity& e)
 {
     switch (e.curve) {
     case RawEntity::Curve::Polyline:
@@ -112,32 +95,15 @@ std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance, std::s
     case RawEntity::Curve::Bulges: {
         std::vector<QPointF> pts{e.pts[0]};
         const std::size_t n = e.pts.size();
-        const auto segment = [&](QPointF p1, QPointF p2, double bulge) {
-            if (perTolerance <= 0) {
-                AppendBulge(pts, p1, p2, bulge);
-                return;
-            }
-            QPointF c;
-            double r = 0, start = 0, sweep = 0;
-            if (BulgeArc(p1, p2, bulge, c, r, start, sweep)) {
-                AppendArcWithin(pts, c, r, start, sweep, perTolerance, true);
-                pts.back() = p2;
-            } else {
-                pts.push_back(p2);
-            }
-        };
-        for (std::size_t i = 0; i + 1 < n && pts.size() < maxPoints; ++i)
-            segment(e.pts[i], e.pts[i + 1], e.values[i]);
-        if (e.closed && n > 1 && pts.size() < maxPoints)
-            segment(e.pts[n - 1], e.pts[0], e.values[n - 1]);
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            AppendBulge(pts, e.pts[i], e.pts[i + 1], e.values[i]);
+        if (e.closed && n > 1)
+            AppendBulge(pts, e.pts[n - 1], e.pts[0], e.values[n - 1]);
         return pts;
     }
     case RawEntity::Curve::Arc: {
         std::vector<QPointF> pts;
-        if (perTolerance > 0)
-            AppendArcWithin(pts, e.pts[0], e.values[0], e.values[1], e.values[2], perTolerance, false);
-        else
-            AppendArc(pts, e.pts[0], e.values[0], e.values[1], e.values[2], false);
+        AppendArc(pts, e.pts[0], e.values[0], e.values[1], e.values[2], false);
         return pts;
     }
     case RawEntity::Curve::Ellipse:

@@ -17,14 +17,10 @@ namespace cadimage {
 
 class DrawingBudget;
 
-// A path entity's outline as a polyline in its own coordinates. Arcs (and bulges) are sampled so
-// that chords stray at most a tolerance from them, `perTolerance` tolerances making a unit; without
-// it, and for other curves, as finely as a screen view of the whole curve needs (DxfGeometry.h).
-// Sampling stops once about `maxPoints` points are made.
-std::vector<QPointF> CurvePoints(const RawEntity& e, double perTolerance = 0, std::size_t maxPoints = SIZE_MAX);
-
-// Chords of one arc, at most, however large it is in the view.
-inline constexpr int kMaxArcChords = 16384;
+// A path entity's outline as a polyline in its own coordinates, its curves sampled as finely as a
+// screen view of the whole curve needs (DxfGeometry.h): what its box is measured from. A view
+// flattens curves for itself (DxfCurveView.h).
+std::vector<QPointF> CurvePoints(const RawEntity& e);
 
 // The bounding box of `box` mapped by `xf`; null for a null box.
 QRectF MapBox(const QTransform& xf, const QRectF& box);
@@ -50,6 +46,8 @@ public:
     // Indices of the drawing's own entities (`block` < 0) or of a block's entities whose boxes meet
     // `area`, in file order. Blocks too small to need a tree give all their entities.
     void Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const;
+    // Whether Query looks at the area for this block: one too small for a tree gives all.
+    bool Searches(std::int32_t block) const { return block < 0 || blockTrees_[static_cast<std::size_t>(block)] != nullptr; }
     // What the drawing would make were its blocks placed at every insert: entities, insert cells
     // (over all levels), and the deepest nesting of blocks.
     double ExpandedEntities() const { return expandedEntities_; }

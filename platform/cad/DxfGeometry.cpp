@@ -117,7 +117,7 @@ std::size_t SplineWork(int degree, std::size_t controlPoints)
 }
 
 std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, std::vector<double> weights,
-                                  std::vector<double> knots)
+                                  std::vector<double> knots, int samples)
 {
     const int n = static_cast<int>(cps.size());
     if (degree < 1 || degree > 10 || n < degree + 1)
@@ -136,7 +136,8 @@ std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, s
     }
     const double u0 = knots[static_cast<std::size_t>(degree)];
     const double u1 = knots[static_cast<std::size_t>(n)];
-    const int samples = SplineSamples(n);
+    if (samples <= 0)
+        samples = SplineSamples(n);
     std::vector<QPointF> out;
     std::vector<double> dx(static_cast<std::size_t>(degree + 1)), dy(dx.size()), dw(dx.size());
     int k = degree;  // the span of u; samples only move forward, so the search does too

@@ -40,10 +40,11 @@ double CounterClockwiseSweep(double a1, double a2);
 // to t2 (radians, counter-clockwise).
 std::vector<QPointF> EllipsePoints(QPointF c, QPointF major, double ratio, double t1, double t2);
 
-// A B-spline (rational when weights differ) sampled into a polyline. Knots that do not fit the
+// A B-spline (rational when weights differ) sampled into a polyline at `samples` even steps of its
+// parameter (0: as finely as a screen view of the whole curve needs). Knots that do not fit the
 // control points are replaced by clamped uniform ones.
 std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, std::vector<double> weights,
-                                  std::vector<double> knots);
+                                  std::vector<double> knots, int samples = 0);
 // The steps SplinePoints takes for a curve of this degree and count of control points: each
 // sample weighs degree + 1 of them.
 std::size_t SplineWork(int degree, std::size_t controlPoints);

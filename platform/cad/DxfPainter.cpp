@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -171,12 +172,31 @@ QRectF VisibleArea(QPainter& painter)
     return area & unbounded;
 }
 
+// Whether a cosmetic point at whole coordinates lights exactly the device pixel there: a raster
+// device of one pixel to a unit, moved by whole pixels if at all.
+bool PointsArePixels(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || !device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1)
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
 } // namespace
 
 namespace {
 
 // Shapes and dots that wait at most before they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
+// Shapes waiting past which room for kWaitingShapes of them, and points waiting past which room
+// for kRoomForPoints, is taken at once.
+constexpr std::size_t kManyWaiting = 16384;
+constexpr std::size_t kRoomForPoints = std::size_t{1} << 22;
+// Points of a line or polygon, at most, that are looked at as it is handed over to see whether
+// it is a dot.
+constexpr std::size_t kShortShape = 8;
 // What an entry of the order is: its top two bits.
 constexpr std::uint32_t kEntryKind = 0xC0000000u;
 constexpr std::uint32_t kStrokeEntry = 0x40000000u;
@@ -215,11 +235,12 @@ std::uint64_t DigestOf(const Primitive& p)
     return d.Value();
 }
 
-// A line paints with nothing but its colour and points: their digest stands for all of it.
-std::uint64_t LineDigest(const QPointF* points, std::size_t count, const QColor& color)
+// A line or a polygon paints with nothing but its colour and points: their digest stands for all
+// of it.
+std::uint64_t PointsDigest(const QPointF* points, std::size_t count, const QColor& color, Primitive::Type type)
 {
     Digest d;
-    d.Add(static_cast<std::uint64_t>(Primitive::Type::Stroke));
+    d.Add(static_cast<std::uint64_t>(type));
     d.Add(color);
     for (std::size_t i = 0; i < count; ++i) {
         d.AddExactly(points[i].x());
@@ -309,7 +330,8 @@ public:
         : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)),
           view_(area_.adjusted(-kMargin, -kMargin, kMargin, kMargin)), base_(painter.transform()),
           scale_(std::sqrt(std::fabs(toDevice.determinant()))),
-          pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0)
+          pixel_(painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0),
+          pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), affine_(toDevice.isAffine())
     {
     }
 
@@ -334,28 +356,42 @@ public:
         const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
         const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
         const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
-        dots_.Set((column << 32) ^ (row & 0xFFFFFFFFull), color.rgba());
+        const std::uint64_t pixel = (column << 32) ^ (row & 0xFFFFFFFFull);
+        if (pointsArePixels_)
+            PixelDot(pixel, QPointF(px, py), color.rgba());
+        else
+            dots_.Set(pixel, color.rgba());
         last_ = 0;
     }
 
-    // Paints the dots that wait, grouped by colour.
+    // Paints the dots that wait.
     void FlushDots()
     {
+        if (pointsArePixels_) {
+            PaintPixelDots();
+            ++dotRound_;   // what was met before may be painted over now
+            return;
+        }
         if (dots_.Empty())
             return;
-        std::unordered_map<QRgb, QList<QRectF>> byColor;
+        byColor_.clear();
         dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
             const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
             const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
-            byColor[rgba].append(QRectF(x, y, pixel_, pixel_));
+            byColor_[rgba].append(QRectF(x, y, pixel_, pixel_));
         });
         dots_.Reset();
+        // A dot is a square of the smallest detail, which a recorded picture or a printer scales
+        // with everything else.
         painter_.save();
         painter_.setPen(Qt::NoPen);
         painter_.setRenderHint(QPainter::Antialiasing, false);
-        for (const auto& [rgba, rects] : byColor) {
+        for (auto& [rgba, rects] : byColor_) {
+            if (rects.isEmpty())
+                continue;
             painter_.setBrush(QColor::fromRgba(rgba));
             painter_.drawRects(rects);
+            rects.clear();
         }
         painter_.restore();
     }
@@ -410,7 +446,58 @@ public:
         return std::min(box.width() + box.height(), 2 * (area_.width() + area_.height())) / pixel_;
     }
 
-    void ReserveDots(std::size_t count) { dots_.Reserve(count); }
+    // A point in drawing coordinates in the painter's, as dev_.map gives it, without a call for
+    // each point of a shape.
+    QPointF ToDevice(QPointF p) const
+    {
+        if (!affine_)
+            return dev_.map(p);
+        return QPointF(dev_.m11() * p.x() + dev_.m21() * p.y() + dev_.dx(), dev_.m12() * p.x() + dev_.m22() * p.y() + dev_.dy());
+    }
+
+    // Whether the points, in drawing coordinates, lie within a box under a pixel; `centre` is its middle.
+    bool UnderAPixel(const QPointF* points, std::size_t count, QPointF& centre) const
+    {
+        if (count == 0)
+            return false;
+        double minx = 0, miny = 0, maxx = 0, maxy = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = ToDevice(points[i]);
+            if (!cadimage::Finite(d))
+                return false;
+            minx = i == 0 ? d.x() : std::min(minx, d.x());
+            maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+            miny = i == 0 ? d.y() : std::min(miny, d.y());
+            maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+        }
+        if (!(maxx - minx < pixel_ && maxy - miny < pixel_))
+            return false;
+        centre = QRectF(QPointF(minx, miny), QPointF(maxx, maxy)).center();
+        return true;
+    }
+
+    // The pixels of the view the box of a polygon covers, in the smallest detail drawn.
+    double PolygonCover(const QPointF* points, std::size_t count) const
+    {
+        if (count == 0)
+            return 0;
+        double minx = points[0].x(), maxx = minx, miny = points[0].y(), maxy = miny;
+        for (std::size_t i = 1; i < count; ++i) {
+            minx = std::min(minx, points[i].x());
+            maxx = std::max(maxx, points[i].x());
+            miny = std::min(miny, points[i].y());
+            maxy = std::max(maxy, points[i].y());
+        }
+        QRectF box = dev_.mapRect(QRectF(QPointF(minx, miny), QPointF(maxx, maxy)));
+        box &= area_;
+        return Finite(box) ? box.width() * box.height() / (pixel_ * pixel_) : 0;
+    }
+
+    void ReserveDots(std::size_t count)
+    {
+        if (!pointsArePixels_)
+            dots_.Reserve(count);
+    }
 
     void FillView(const QColor& color)
     {
@@ -452,13 +539,86 @@ private:
         return path;
     }
 
+    // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an
+    // area's outline with the default ones.
+    enum class PenKind { Other, Line, Outline };
+    // Sets the painter's pen, unless it is already that pen: a run of shapes of one colour sets
+    // it once. Pens and brushes set between save and restore leave what this knows true.
+    void UsePen(PenKind kind, const QColor& color)
+    {
+        if (pen_ == kind && penColor_ == color.rgba())
+            return;
+        QPen pen(color, 0);
+        if (kind == PenKind::Line) {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        painter_.setPen(pen);
+        pen_ = kind;
+        penColor_ = color.rgba();
+    }
+    // Sets the painter's brush to the colour unless it is already. Only areas fill: lines, points
+    // and glyphs take no brush, so it stays set after an area.
+    void UseBrush(const QColor& color)
+    {
+        if (brushSet_ && brushColor_ == color.rgba())
+            return;
+        painter_.setBrush(color);
+        brushSet_ = true;
+        brushColor_ = color.rgba();
+    }
+
+    // A dot on a raster device: a point at the pixel's corner, which lights that pixel alone, at a
+    // fraction of a rectangle's cost. Points wait in the order given, so the last on a pixel shows;
+    // one met again on its pixel, in its colour, since the last flush is left out, so that many
+    // shapes on one pixel cost about one point. Entities' colours are opaque: painting a pixel
+    // again in its colour changes nothing.
+    void PixelDot(std::uint64_t pixel, QPointF corner, QRgb rgba)
+    {
+        if (metDots_.empty())
+            metDots_.resize(std::size_t{1} << kMetDotBits);
+        MetDot& met = metDots_[(pixel * 0x9E3779B97F4A7C15ull) >> (64 - kMetDotBits)];
+        if (met.round == dotRound_ && met.pixel == pixel && met.rgba == rgba)
+            return;
+        met = {pixel, rgba, dotRound_};
+        if (!pixelDots_.empty() && (pixelDotColor_ != rgba || pixelDots_.size() >= kPixelDotRun))
+            PaintPixelDots();
+        pixelDotColor_ = rgba;
+        pixelDots_.push_back(corner);
+    }
+
+    void PaintPixelDots()
+    {
+        if (pixelDots_.empty())
+            return;
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setPen(QPen(QColor::fromRgba(pixelDotColor_), 0));
+        painter_.drawPoints(pixelDots_.data(), static_cast<int>(pixelDots_.size()));
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        pen_ = PenKind::Other;
+        pixelDots_.clear();
+    }
+
+    // Whether a shape whose box (in the painter's coordinates) is `box` needs nothing more than
+    // this gives it: nothing beside the view, a dot under a pixel.
+    bool DoneAsDot(const QRectF& box, const QColor& color)
+    {
+        if (!Meets(box, view_))
+            return true;
+        if (box.width() < pixel_ && box.height() < pixel_) {
+            Dot(box.center(), color);
+            return true;
+        }
+        return false;
+    }
+
     // True unless the shape is the one painted just before: painting it again changes nothing.
-    bool Fresh(const Digest& d)
+    bool Fresh(std::uint64_t digest)
     {
         FlushDots();
-        if (d.Value() == last_)
+        if (digest == last_)
             return false;
-        last_ = d.Value();
+        last_ = digest;
         return true;
     }
 
@@ -467,7 +627,7 @@ private:
         points_.clear();
         double minx = 0, miny = 0, maxx = 0, maxy = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const QPointF d = dev_.map(points[i]);
+            const QPointF d = ToDevice(points[i]);
             if (!cadimage::Finite(d))
                 continue;
             if (points_.empty()) {
@@ -484,58 +644,58 @@ private:
         if (points_.empty())
             return;
         const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
-        if (!Meets(box, view_))
+        if (DoneAsDot(box, color))
             return;
-        if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), color);
+        const std::uint64_t digest = CutRuns(color);
+        if (runEnds_.empty() || !Fresh(digest))
             return;
-        }
-        CutRuns();
-        Digest d;
-        d.Add(std::uint64_t{1});
-        d.Add(color);
-        for (const QPolygonF& run : runs_) {
-            d.Add(static_cast<std::uint64_t>(run.size()));
-            for (const QPointF& q : run)
-                d.Add(q);
-        }
-        if (runs_.empty() || !Fresh(d))
-            return;
-        QPen pen(color, 0);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter_.setPen(pen);
-        for (const QPolygonF& run : runs_) {
-            if (run.size() == 1)
-                painter_.drawPoint(run[0]);
+        UsePen(PenKind::Line, color);
+        std::size_t from = 0;
+        for (const std::size_t to : runEnds_) {
+            if (to - from == 1)
+                painter_.drawPoint(runPoints_[from]);
             else
-                painter_.drawPolyline(run);
+                painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
+            from = to;
         }
     }
 
-    // The polyline in points_ as the runs of it inside the view, its sub-pixel steps merged.
-    void CutRuns()
+    // The polyline in points_ as the runs of it inside the view, its sub-pixel steps merged: their
+    // points one after another in runPoints_, each run ending where runEnds_ gives. Returns the
+    // digest of the runs in `color`, taken as they are made.
+    std::uint64_t CutRuns(const QColor& color)
     {
-        runs_.clear();
-        QPolygonF run;
-        bool pending = false;  // the last point was merged into the one before it
+        runPoints_.clear();
+        runEnds_.clear();
+        Digest d;
+        d.Add(std::uint64_t{1});
+        d.Add(color);
+        std::size_t start = 0;  // where the open run starts in runPoints_
+        bool pending = false;   // the last point was merged into the one before it
         QPointF last;
+        const auto open = [&] { return runPoints_.size() > start; };
+        const auto put = [&](const QPointF& q) {
+            runPoints_.push_back(q);
+            d.Add(q);
+        };
         const auto end = [&] {
             if (pending)
-                run.append(last);
+                put(last);
             pending = false;
-            if (!run.isEmpty())
-                runs_.append(std::move(run));
-            run = QPolygonF();
+            if (open()) {
+                d.Add(static_cast<std::uint64_t>(runPoints_.size() - start));
+                runEnds_.push_back(runPoints_.size());
+                start = runPoints_.size();
+            }
         };
         const auto add = [&](const QPointF& q) {
-            if (!run.isEmpty() && std::fabs(q.x() - run.back().x()) < kSamePoint &&
-                std::fabs(q.y() - run.back().y()) < kSamePoint) {
+            if (open() && std::fabs(q.x() - runPoints_.back().x()) < kSamePoint &&
+                std::fabs(q.y() - runPoints_.back().y()) < kSamePoint) {
                 pending = true;
                 last = q;
                 return;
             }
-            run.append(q);
+            put(q);
             pending = false;
         };
         bool bInside = Holds(view_, points_[0]);
@@ -549,13 +709,14 @@ private:
             }
             if (!aInside)
                 end();
-            if (run.isEmpty())
-                run.append(a);
+            if (!open())
+                put(a);
             add(b);
             if (!bInside)
                 end();
         }
         end();
+        return d.Value();
     }
 
     // The outline of an area as far as it can be seen, in device pixels; empty when nothing of it
@@ -563,12 +724,8 @@ private:
     QList<QPolygonF> VisibleOutline(const QPainterPath& path, const QColor& color, QRectF& box)
     {
         box = AreaBox(path);
-        if (box.isNull() || !Meets(box, view_))
+        if (box.isNull() || DoneAsDot(box, color))
             return {};
-        if (box.width() < pixel_ && box.height() < pixel_) {
-            Dot(box.center(), color);
-            return {};
-        }
         return Outline(path, dev_, box);
     }
 
@@ -592,15 +749,58 @@ private:
         d.Add(color);
         d.Add(static_cast<std::uint64_t>(path.fillRule()));
         AddOutline(d, polygons);
-        if (!Fresh(d))
+        if (!Fresh(d.Value()))
             return;
-        painter_.setPen(QPen(color, 0));
-        painter_.setBrush(color);
+        UsePen(PenKind::Outline, color);
+        UseBrush(color);
         if (polygons.size() == 1)
             painter_.drawPolygon(polygons.front(), path.fillRule());
         else
             painter_.drawPath(PathOf(polygons, path.fillRule()));
-        painter_.setBrush(Qt::NoBrush);
+    }
+
+    // The polygon through the points, closed and filled as Fill fills the path of it, from its
+    // points in a list kept from one to the next instead of through a path of its own.
+    void Polygon(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        QPolygonF& polygon = polygon_;
+        polygon.resize(static_cast<qsizetype>(count));
+        double minx = 0, miny = 0, maxx = 0, maxy = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF d = ToDevice(points[i]);
+            if (!cadimage::Finite(d))
+                return;
+            minx = i == 0 ? d.x() : std::min(minx, d.x());
+            maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+            miny = i == 0 ? d.y() : std::min(miny, d.y());
+            maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+            polygon[static_cast<qsizetype>(i)] = d;
+        }
+        if (count == 0)
+            return;
+        // Closed as a path closes it: back to its start unless it ends there.
+        if (count > 1 && polygon.back() != polygon.front())
+            polygon.append(polygon.front());
+        const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+        if (DoneAsDot(box, color))
+            return;
+        if (!Holds(view_, box)) {
+            polygon = CutPolygon(polygon, view_);
+            if (polygon.size() < 3)
+                return;
+        }
+        Digest d;
+        d.Add(std::uint64_t{2});
+        d.Add(color);
+        d.Add(static_cast<std::uint64_t>(Qt::WindingFill));
+        d.Add(static_cast<std::uint64_t>(polygon.size()));
+        for (const QPointF& q : polygon)
+            d.Add(q);
+        if (!Fresh(d.Value()))
+            return;
+        UsePen(PenKind::Outline, color);
+        UseBrush(color);
+        painter_.drawPolygon(polygon, Qt::WindingFill);
     }
 
     void Hatch(const Primitive& p)
@@ -617,7 +817,7 @@ private:
         d.AddExactly(p.hatchAngle);
         d.Add(dev_.map(p.hatchOrigin));
         AddOutline(d, polygons);
-        if (!Fresh(d))
+        if (!Fresh(d.Value()))
             return;
         const QRectF visible = box & view_;
         painter_.save();
@@ -681,6 +881,7 @@ private:
         painter_.setTransform(toDevice * base_);
         painter_.setFont(p.font.value_or(QFont()));
         painter_.setPen(p.color);
+        pen_ = PenKind::Other;
         painter_.drawText(QPointF(0, 0), p.text);
         painter_.setTransform(base_);
     }
@@ -717,10 +918,32 @@ private:
     const QTransform base_;
     const double scale_;  // drawing units to pixels
     const double pixel_;  // the smallest detail drawn: a pixel, less on a picture replayed larger
+    const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
+    const bool affine_;            // dev_ has no perspective
     std::uint64_t last_ = 0;                             // digest of the shape painted last
+    PenKind pen_ = PenKind::Other;                       // the painter's pen, as UsePen set it
+    QRgb penColor_ = 0;
+    bool brushSet_ = false;                              // the painter's brush, as UseBrush set it
+    QRgb brushColor_ = 0;
     FlatMap dots_;                                        // pixels waiting for a dot, and its colour
+    std::unordered_map<QRgb, QList<QRectF>> byColor_;   // for FlushDots: its dots by colour
+    // Raster devices: the dots waiting as points of one colour, and the last dot met on each of a
+    // few thousand slots of pixels, in the round of flushes it was met in.
+    static constexpr int kMetDotBits = 12;
+    static constexpr std::size_t kPixelDotRun = 4096;
+    struct MetDot {
+        std::uint64_t pixel = 0;
+        QRgb rgba = 0;
+        std::uint32_t round = 0;
+    };
+    std::vector<MetDot> metDots_;
+    std::uint32_t dotRound_ = 1;
+    std::vector<QPointF> pixelDots_;
+    QRgb pixelDotColor_ = 0;
     std::vector<QPointF> points_;
-    QList<QPolygonF> runs_;
+    std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
+    std::vector<std::size_t> runEnds_;
+    QPolygonF polygon_;   // the polygon being painted
 
 public:
     void PaintStroke(const QPointF* points, std::size_t count, const QColor& color)
@@ -733,8 +956,33 @@ public:
         if (!area_.isEmpty())
             Fill(path, color);
     }
+    void PaintPolygon(const QPointF* points, std::size_t count, const QColor& color)
+    {
+        if (!area_.isEmpty())
+            Polygon(points, count, color);
+    }
     FlatMap lastOf;   // for Flush: where each digest is met last among the shapes waiting
+    std::vector<std::uint64_t> metOnce, metAgain;   // for Flush: bits of the digests met once, and again
 };
+
+Primitive LinePrimitive(const QPointF* points, std::size_t count, const QColor& color)
+{
+    Primitive p;
+    p.color = color;
+    p.points.assign(points, points + count);
+    return p;
+}
+
+Primitive AreaPrimitive(const QPointF* points, std::size_t count, const QColor& color)
+{
+    Primitive p;
+    p.type = Primitive::Type::Fill;
+    p.color = color;
+    p.path.setFillRule(Qt::WindingFill);
+    p.path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+    p.path.closeSubpath();
+    return p;
+}
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice) : painter_(painter)
 {
@@ -766,28 +1014,52 @@ bool PrimitivePainter::Admit(std::size_t points, double cover)
 
 void PrimitivePainter::PaintLine(const QPointF* points, std::size_t count, const QColor& color)
 {
-    QueueLine(points, count, color, nullptr);
+    QueuePoints(points, count, color, false, nullptr);
 }
 
-void PrimitivePainter::QueueLine(const QPointF* points, std::size_t count, const QColor& color, const Primitive* whole)
+void PrimitivePainter::PaintArea(const QPointF* points, std::size_t count, const QColor& color)
 {
-    if (full_ || !Admit(count, impl_->LineCover(points, count)))
+    QueuePoints(points, count, color, true, nullptr);
+}
+
+void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area,
+                                   const Primitive* whole)
+{
+    if (full_ || !Admit(count, area ? impl_->PolygonCover(points, count) : impl_->LineCover(points, count)))
         return;
     if (record_ && whole) {
         record_->push_back(*whole);
     } else if (record_) {
-        Primitive p;
-        p.color = color;
-        p.points.assign(points, points + count);
-        record_->push_back(std::move(p));
+        record_->push_back(area ? AreaPrimitive(points, count, color) : LinePrimitive(points, count, color));
     }
-    digests_.push_back(LineDigest(points, count, color));
-    // Lines, most of a drawing, wait in a few bytes each rather than as whole primitives.
+    // A short line or polygon under a pixel is a dot whatever comes after it: it waits as one.
+    QPointF dot;
+    if (count <= kShortShape && impl_->UnderAPixel(points, count, dot)) {
+        Dot(dot, color);
+        return;
+    }
+    MakeRoom(count);
+    digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
+    // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
-    strokes_.push_back({color, strokePoints_.size(), count});
+    strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area});
     strokePoints_.insert(strokePoints_.end(), points, points + count);
     if (order_.size() >= kWaitingShapes)
         Flush();
+}
+
+void PrimitivePainter::MakeRoom(std::size_t points)
+{
+    // Once the shapes waiting are many, room for a full window of them is taken at once: its pages
+    // are only backed as they are written, and the lists no longer move and copy as they fill.
+    if (order_.size() == kManyWaiting) {
+        order_.reserve(kWaitingShapes);
+        digests_.reserve(kWaitingShapes);
+        strokes_.reserve(kWaitingShapes);
+    }
+    const std::size_t need = strokePoints_.size() + points;
+    if (need > strokePoints_.capacity() && need > kManyWaiting)
+        strokePoints_.reserve(std::max(need, kRoomForPoints));
 }
 
 void PrimitivePainter::Paint(Primitive&& p)
@@ -795,7 +1067,7 @@ void PrimitivePainter::Paint(Primitive&& p)
     if (full_)
         return;
     if (p.type == Primitive::Type::Stroke) {
-        QueueLine(p.points.data(), p.points.size(), p.color, &p);
+        QueuePoints(p.points.data(), p.points.size(), p.color, false, &p);
         return;
     }
     if (!Admit(p.points.size() + static_cast<std::size_t>(p.path.elementCount()) + static_cast<std::size_t>(p.text.size()),
@@ -834,11 +1106,35 @@ void PrimitivePainter::Dot(QPointF at, const QColor& color)
 
 void PrimitivePainter::Flush()
 {
-    // Where each shape is met last.
+    // Where each shape that may be met again is met last. Most digests are met once: a table of
+    // bits, some sixteen for each shape, finds the few that may repeat, so that only they go into
+    // the map and its memory stays small.
+    std::size_t bits = std::size_t{1} << 12;
+    int shift = 64 - 12;
+    while (bits < 16 * digests_.size() && shift > 64 - 26) {
+        bits *= 2;
+        --shift;
+    }
+    const auto bit = [shift](std::uint64_t digest) { return (digest * 0x9E3779B97F4A7C15ull) >> shift; };
+    std::vector<std::uint64_t>& once = impl_->metOnce;
+    std::vector<std::uint64_t>& again = impl_->metAgain;
+    once.assign(bits / 64, 0);
+    again.assign(bits / 64, 0);
+    for (const std::uint64_t digest : digests_) {
+        const std::uint64_t b = bit(digest), mask = std::uint64_t{1} << (b & 63);
+        if (once[b / 64] & mask)
+            again[b / 64] |= mask;
+        once[b / 64] |= mask;
+    }
+    const auto mayRepeat = [&](std::uint64_t digest) {
+        const std::uint64_t b = bit(digest);
+        return (again[b / 64] >> (b & 63) & 1) != 0;
+    };
     FlatMap& last = impl_->lastOf;
-    last.Reset(digests_.size());
+    last.Reset();
     for (std::uint32_t i = 0; i < digests_.size(); ++i)
-        last.Set(digests_[i], i);
+        if (mayRepeat(digests_[i]))
+            last.Set(digests_[i], i);
     // Lines and dots, most of what waits, may each leave a dot: room for them at once rather
     // than step by step.
     impl_->ReserveDots(strokes_.size() + dots_.size());
@@ -851,11 +1147,14 @@ void PrimitivePainter::Flush()
             continue;
         }
         const std::uint32_t at = shape++;
-        if (last.Get(digests_[at]) != at)
+        if (mayRepeat(digests_[at]) && last.Get(digests_[at]) != at)
             continue;
         if (kind == kStrokeEntry) {
             const WaitingStroke& w = strokes_[index];
-            impl_->PaintStroke(strokePoints_.data() + w.first, w.count, w.color);
+            if (w.area)
+                impl_->PaintPolygon(strokePoints_.data() + w.first, w.count, QColor::fromRgba(w.rgba));
+            else
+                impl_->PaintStroke(strokePoints_.data() + w.first, w.count, QColor::fromRgba(w.rgba));
         } else if (kind == kFillEntry) {
             impl_->PaintFill(fills_[index].path, fills_[index].color);
         } else {

@@ -40,6 +40,9 @@ public:
     void Paint(Primitive&& p);
     // A line through `count` points, in drawing coordinates: as Paint of a line, without a primitive.
     void PaintLine(const QPointF* points, std::size_t count, const QColor& color);
+    // An opaque area inside the polygon through `count` points, in drawing coordinates (closed,
+    // winding fill): as Paint of a fill, without a primitive.
+    void PaintArea(const QPointF* points, std::size_t count, const QColor& color);
     // A dot at `at` (the painter's coordinates) for something under a pixel.
     void Dot(QPointF at, const QColor& color);
     // Whether `p` is an opaque area covering all that shows.
@@ -59,23 +62,28 @@ public:
     bool Full() const { return full_; }
 
 private:
+    // Makes room for a shape of `points` points to wait.
+    void MakeRoom(std::size_t points);
     // Counts a shape's coordinates and cover against what one paint may do; false once past it.
     bool Admit(std::size_t points, double cover);
-    // Queues a line; `whole`, when given, is the primitive it comes from, recorded as it is.
-    void QueueLine(const QPointF* points, std::size_t count, const QColor& color, const Primitive* whole);
+    // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
+    // recorded as it is.
+    void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
     class Impl;
     QPainter& painter_;
     std::vector<Primitive>* record_ = nullptr;
     struct WaitingStroke {
-        QColor color;
-        std::size_t first, count;   // in strokePoints_
+        std::size_t first;      // in strokePoints_
+        std::uint32_t count;
+        QRgb rgba;
+        bool area;              // the area inside the points rather than the line through them
     };
     struct WaitingFill {
         QColor color;
         QPainterPath path;
     };
-    // Shapes and dots in the order given, painted when enough wait or at the end: lines, areas,
-    // and other primitives whole.
+    // Shapes and dots in the order given, painted when enough wait or at the end: lines and
+    // polygons by their points, areas by their paths, and other primitives whole.
     std::vector<WaitingStroke> strokes_;
     std::vector<QPointF> strokePoints_;
     std::vector<WaitingFill> fills_;
@@ -88,6 +96,11 @@ private:
     bool full_ = false;
     std::unique_ptr<Impl> impl_;
 };
+
+// The primitives of a line through `count` points and of the opaque area inside them (closed,
+// winding fill), as PaintLine and PaintArea paint them.
+Primitive LinePrimitive(const QPointF* points, std::size_t count, const QColor& color);
+Primitive AreaPrimitive(const QPointF* points, std::size_t count, const QColor& color);
 
 // Paints all of `primitives`, leaving out what lies under the last one that covers the view.
 void PaintPrimitives(QPainter& painter, const std::vector<Primitive>& primitives, const QTransform& toDevice);

@@ -115,8 +115,11 @@ const Style* TextLayout::FindStyle(const std::string& name) const
 const std::vector<Primitive>& TextLayout::Laid(const RawText& t)
 {
     auto it = laid_.find(&t);
-    if (it == laid_.end())
+    if (it == laid_.end()) {
         it = laid_.emplace(&t, LayOnce(t)).first;
+        for (const Primitive& line : it->second)
+            laidCharacters_ += static_cast<std::size_t>(line.text.size()) + kLineCharacters;
+    }
     return it->second;
 }
 

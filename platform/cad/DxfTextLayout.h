@@ -26,7 +26,19 @@ public:
     // The box of the text's lines in its own coordinates, each line from ascent to descent.
     QRectF Box(const RawText& text);
     // Lets go of the lines laid so far.
-    void Forget() { laid_.clear(); }
+    void Forget()
+    {
+        laid_.clear();
+        laidCharacters_ = 0;
+    }
+    // Lets go of the lines laid so far if they hold more than `characters` characters: the few
+    // texts of an ordinary drawing are laid out once for all its paints, while a drawing of much
+    // text holds its lines for one paint only.
+    void ForgetPast(std::size_t characters)
+    {
+        if (laidCharacters_ > characters)
+            Forget();
+    }
 
     // A paragraph broken into lines no wider than `width` (font pixels): at a blank, which the
     // break takes, or beside a Chinese character; a longer run without either is cut where it
@@ -45,6 +57,9 @@ private:
     const Model& m_;
     FontResolver fonts_;
     std::map<const RawText*, std::vector<Primitive>> laid_;   // lines in entity coordinates
+    // What a laid line holds besides its characters, counted as characters.
+    static constexpr std::size_t kLineCharacters = 32;
+    std::size_t laidCharacters_ = 0;                           // in them, and kLineCharacters a line
 };
 
 } // namespace cadimage

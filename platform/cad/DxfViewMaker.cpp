@@ -1,6 +1,7 @@
 #include "platform/cad/DxfViewMaker.h"
 
 #include "platform/cad/DxfColors.h"
+#include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Room around the view (pixels) within which shapes still count as seen: their antialiased fringe.
 constexpr double kViewMargin = 2;
 // How far (in pixels) a curve's chords may stray from it.
-constexpr double kCurveTolerance = 0.1;
+constexpr double kCurveTolerance = 0.25;
 // Points of one entity's outline, at most, in one view: past that a paint is full anyway.
 constexpr std::size_t kMaxPathPoints = 2000000;
 // A linetype whose pattern repeats in fewer pixels than this is drawn as a continuous line.
@@ -97,17 +98,11 @@ long long Stride(double step, double pixel, long long count)
 
 Primitive FillOf(const RawEntity& e, const QTransform& xf, const QColor& color)
 {
-    Primitive p;
-    p.type = Primitive::Type::Fill;
-    p.color = color;
-    p.path.setFillRule(Qt::WindingFill);
-    QPolygonF polygon;
-    polygon.reserve(static_cast<qsizetype>(e.pts.size()));
+    std::vector<QPointF> polygon;
+    polygon.reserve(e.pts.size());
     for (const QPointF& q : e.pts)
-        polygon.append(xf.map(q));
-    p.path.addPolygon(polygon);
-    p.path.closeSubpath();
-    return p;
+        polygon.push_back(xf.map(q));
+    return AreaPrimitive(polygon.data(), polygon.size(), color);
 }
 
 Primitive HatchOf(const RawEntity& e, const QTransform& xf, const QColor& color)
@@ -195,7 +190,7 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         EmitPath(e, xf, color, ResolveLinetype(e.attr, layer, ctx.linetype));
         break;
     case RawEntity::Kind::Fill:
-        out_.Paint(FillOf(e, xf, color));
+        EmitArea(e, xf, color);
         break;
     case RawEntity::Kind::Hatch:
         if (e.path)
@@ -224,16 +219,6 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
 void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
 {
     const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
-    // A polyline's points are its own: they are copied into a list kept from line to line.
-    std::vector<QPointF>& pts = linePoints_;
-    if (e.curve == RawEntity::Curve::Polyline)
-        pts.assign(e.pts.begin(), e.pts.end());
-    else
-        pts = CurvePoints(e, pixels / kCurveTolerance, kMaxPathPoints);
-    if (pts.empty())
-        return;
-    if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
-        pts.push_back(pts.front());
     const std::vector<double>* dashes = nullptr;
     if (linetype >= 0 && static_cast<std::size_t>(linetype) < m_.linetypes.size() &&
         m_.linetypes[static_cast<std::size_t>(linetype)].dashes.size() >= 2)
@@ -243,7 +228,22 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
         for (double v : *dashes)
             pattern += std::fabs(v);
     const double scale = m_.ltscale * e.attr.ltscale;   // pattern units -> entity units
-    if (dashes && pattern * scale * pixels >= kShortestPattern && std::isfinite(pattern * scale * pixels)) {
+    const bool dashed = dashes && pattern * scale * pixels >= kShortestPattern && std::isfinite(pattern * scale * pixels);
+    // A polyline's points are its own: they are copied into a list kept from line to line.
+    std::vector<QPointF>& pts = linePoints_;
+    if (e.curve == RawEntity::Curve::Polyline) {
+        pts.assign(e.pts.begin(), e.pts.end());
+    } else {
+        // Dashes keep in step with the length along the whole curve, so a dashed curve is
+        // flattened evenly, as if all of it showed.
+        const QRectF area = dashed ? QRectF(QPointF(-1e300, -1e300), QPointF(1e300, 1e300)) : view_;
+        pts = ViewCurvePoints(e, {xf * dev_, area, kCurveTolerance * out_.Pixel()}, kMaxPathPoints);
+    }
+    if (pts.empty())
+        return;
+    if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
+        pts.push_back(pts.front());
+    if (dashed) {
         Dashes(pts, xf, color, *dashes, scale * Scale(xf * dev_));
         return;
     }
@@ -251,6 +251,17 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
         for (QPointF& q : pts)
             q = xf.map(q);
     out_.PaintLine(pts.data(), pts.size(), color);
+}
+
+void ViewMaker::EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color)
+{
+    if (xf.isIdentity()) {
+        out_.PaintArea(e.pts.data(), e.pts.size(), color);
+        return;
+    }
+    linePoints_.resize(e.pts.size());
+    std::transform(e.pts.begin(), e.pts.end(), linePoints_.begin(), [&](const QPointF& q) { return xf.map(q); });
+    out_.PaintArea(linePoints_.data(), linePoints_.size(), color);
 }
 
 // The dashes of a line where the view shows them, in step with the pattern from the line's start.
@@ -423,7 +434,8 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     if (hits_.size() <= depth)
         hits_.resize(depth + 1);
     std::vector<std::uint32_t>& hits = hits_[depth];
-    index_.Query(block, MapBox(back, view_), hits);
+    // Where the index gives the whole block anyway, the view is not taken into the block's terms.
+    index_.Query(block, index_.Searches(block) ? MapBox(back, view_) : QRectF(), hits);
     const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
     for (const std::uint32_t i : hits) {
         if (!Going())

@@ -53,6 +53,7 @@ private:
 
     void Emit(const RawEntity& e, const Context& ctx);
     void EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype);
+    void EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color);
     void Dashes(const std::vector<QPointF>& pts, const QTransform& xf, const QColor& color,
                 const std::vector<double>& dashes, double scale);
     void EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx);
@@ -69,7 +70,7 @@ private:
     const DrawingIndex& index_;
     TextLayout& text_;
     PrimitivePainter& out_;
-    std::vector<QPointF> linePoints_;   // the line being handed over
+    std::vector<QPointF> linePoints_;   // the line or area being handed over
     const QTransform dev_;
     QRectF view_;                       // what shows, with a margin, in the painter's coordinates
     std::vector<std::int32_t> stack_;   // blocks being drawn

@@ -228,6 +228,51 @@ TEST(DxfDrawing, DrawsLinesColoursFillsAndDashesWhereTheyAre)
     EXPECT_GT(light, 60);                              // ...and gaps
 }
 
+TEST(DxfDrawing, ASolidInABlockIsFilledWhereItsInsertPlacesIt)
+{
+    // A solid of 20 x 10 in a block, inserted at (100, 50) turned a quarter, and again as an array
+    // of two cells 30 apart: each picture must be that of the solids written where they land.
+    const auto solid = [](QPointF a, QPointF b, QPointF c, QPointF d) {
+        return P(0, "SOLID") + P(8, "0") + P(10, Num(a.x())) + P(20, Num(a.y())) + P(11, Num(b.x())) +
+               P(21, Num(b.y())) + P(12, Num(c.x())) + P(22, Num(c.y())) + P(13, Num(d.x())) + P(23, Num(d.y()));
+    };
+    const std::string frame = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "4") + P(70, "1") + P(10, "0") + P(20, "0") +
+                              P(10, "200") + P(20, "0") + P(10, "200") + P(20, "100") + P(10, "0") + P(20, "100");
+    const std::string block = solid({0, 0}, {20, 0}, {0, 10}, {20, 10});
+    const struct {
+        const char* what;
+        std::string insert;
+        std::string written;   // the same solids where the insert places them
+    } cases[] = {
+        {"turned a quarter", P(0, "INSERT") + P(8, "0") + P(2, "S") + P(10, "100") + P(20, "50") + P(50, "90"),
+         solid({100, 50}, {100, 70}, {90, 50}, {90, 70})},
+        {"an array of two", P(0, "INSERT") + P(8, "0") + P(2, "S") + P(10, "20") + P(20, "20") + P(70, "2") +
+                                P(71, "1") + P(44, "30") + P(45, "30"),
+         solid({20, 20}, {40, 20}, {20, 30}, {40, 30}) + solid({50, 20}, {70, 20}, {50, 30}, {70, 30})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        Dxf inserted;
+        inserted.AddBlock("S", block);
+        inserted.entities = frame + c.insert;
+        Dxf written;
+        written.entities = frame + c.written;
+        const auto a = Load(folder, inserted.Text());
+        ASSERT_TRUE(a);
+        TempFolder other;
+        const auto b = Load(other, written.Text());
+        ASSERT_TRUE(b);
+        const QImage picture = Render(*a, 200, 100);
+        EXPECT_EQ(picture, Render(*b, 200, 100));
+        int dark = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 5; x < 195; ++x)
+                dark += Dark(picture, x, y);
+        EXPECT_GT(dark, 150);   // the solids are filled, not only outlined
+    }
+}
+
 TEST(DxfDrawing, TextIsDrawnAtItsHeightAndAlignment)
 {
     TempFolder folder;

@@ -159,6 +159,44 @@ TEST(DxfPainter, WhatLiesOutsideTheViewOrBelowAPixelCostsNothingOrAPixel)
     }
 }
 
+TEST(DxfPainter, AShapeUnderAPixelLightsThePixelItLiesInWhateverThePaintersTransform)
+{
+    // Dots of two colours, one on a pixel's corner, painted through painters moved and scaled
+    // in ways a view may be: each must light what a square of one unit at its pixel would.
+    const std::vector<std::pair<QPointF, QColor>> dots = {
+        {{10.3, 20.7}, Qt::red}, {{11.0, 20.0}, Qt::blue}, {{30.95, 5.05}, Qt::red}, {{3.5, 39.5}, Qt::blue}};
+    const struct {
+        const char* what;
+        QTransform painter;
+    } cases[] = {
+        {"as it is", QTransform()},
+        {"moved by whole pixels", QTransform::fromTranslate(7, 3)},
+        {"moved by parts of a pixel", QTransform::fromTranslate(0.5, 0.25)},
+        {"scaled", QTransform::fromScale(3, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Primitive> primitives;
+        for (const auto& [at, color] : dots)
+            primitives.push_back(Polyline({at, at + QPointF(0.01, 0.02)}, color));
+        QImage painted(120, 100, QImage::Format_ARGB32_Premultiplied), expected = painted;
+        painted.fill(Qt::white);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            painter.setTransform(c.painter);
+            cadimage::PaintPrimitives(painter, primitives, QTransform());
+        }
+        {
+            QPainter painter(&expected);
+            painter.setTransform(c.painter);
+            for (const auto& [at, color] : dots)
+                painter.fillRect(QRectF(std::floor(at.x()), std::floor(at.y()), 1, 1), color);
+        }
+        EXPECT_EQ(painted, expected);
+    }
+}
+
 TEST(DxfPainter, LinesAndAreasFarLargerThanTheViewAreCutToIt)
 {
     struct Case {

@@ -1,0 +1,34 @@
+#pragma once
+// Curves turned into polylines for one view: arcs, circles, bulged polyline segments, ellipses and
+// B-splines, with chords that stray from the curve by at most a tolerance of the view's pixels.
+// Where an arc or ellipse reaches far past the view (a view zoomed in on a large circle), only what
+// can show is flattened that finely: the rest takes as few chords as keep out of the view, so a
+// curve costs what the view shows of it, not how far it is zoomed.
+#include "platform/cad/DxfModel.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <cstddef>
+#include <vector>
+
+namespace cadimage {
+
+struct CurveView {
+    QTransform toDevice;   // the entity's coordinates -> the painter's
+    QRectF area;           // what shows (with any margin), in the painter's coordinates
+    double tolerance = 0;  // how far a chord may stray from its curve, in the painter's units
+};
+
+// Chords of one curve, at most, however large it is in the view.
+inline constexpr int kMaxCurveChords = 16384;
+
+// A path entity's outline in its own coordinates, flattened for `view`; sampling stops once about
+// `maxPoints` points are made. A curve smaller than the tolerance is one point on it.
+std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, std::size_t maxPoints);
+
+// The largest factor by which the transform lengthens a distance.
+double Stretch(const QTransform& t);
+
+} // namespace cadimage
