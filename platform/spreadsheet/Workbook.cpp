@@ -168,16 +168,35 @@ Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uin
 {
 }
 
+Sheet::InOrder::const_iterator Sheet::FindInOrder(std::uint64_t key) const
+{
+    // Most often the cell found last, the one after it or none between the two.
+    if (cursor_.valid && cursor_.at->first <= key) {
+        if (cursor_.at->first == key) return cursor_.at;
+        const auto next = std::next(cursor_.at);
+        if (next == inOrder_.end() || next->first > key) return inOrder_.end();
+        if (next->first == key) return cursor_.at = next;
+    }
+    const auto it = std::lower_bound(inOrder_.begin(), inOrder_.end(), key,
+                                     [](const std::pair<std::uint64_t, Cell>& cell, std::uint64_t k) { return cell.first < k; });
+    if (it == inOrder_.end() || it->first != key) return inOrder_.end();
+    cursor_.valid = true;
+    return cursor_.at = it;
+}
+
 const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
 {
     static const Cell empty;
-    const auto it = cells_.find(Key(row, column));
-    return it == cells_.end() ? empty : it->second;
+    const std::uint64_t key = Key(row, column);
+    if (const auto it = FindInOrder(key); it != inOrder_.end()) return it->second;
+    if (outOfOrder_.empty()) return empty;
+    const auto it = outOfOrder_.find(key);
+    return it == outOfOrder_.end() ? empty : it->second;
 }
 
 namespace {
 
-// What a cell of the sheet costs: its entry in the map and its text.
+// What a cell of the sheet costs: its entry (as much as a node of a map) and its text.
 std::size_t HeldBy(const Cell& cell)
 {
     constexpr std::size_t entry = sizeof(std::pair<const std::uint64_t, Cell>) + 4 * sizeof(void*) + 16;
@@ -221,28 +240,59 @@ void Sheet::HoldWhileReading(std::size_t bytes)
     readerBytes_ = bytes;
 }
 
+void Sheet::EmptyInOrder(InOrder::iterator at)
+{
+    if (std::next(at) == inOrder_.end()) {
+        inOrder_.pop_back();
+        cursor_.valid = false;
+        return;
+    }
+    at->second = Cell();
+    // The emptied places are let go of before they outnumber the cells, so that they never hold
+    // more than the cells they are counted with.
+    if (++emptiedInOrder_ > inOrder_.size() / 2) {
+        std::erase_if(inOrder_, [](const std::pair<std::uint64_t, Cell>& cell) { return cell.second.kind == CellKind::Empty; });
+        emptiedInOrder_ = 0;
+        cursor_.valid = false;
+    }
+}
+
 void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
 {
     if (!area_.Holds(row, column)) return;
     const std::uint64_t key = Key(row, column);
-    // A sheet lists its cells in order: a cell past the last one goes to the end without a search.
-    const auto it = cells_.empty() || cells_.rbegin()->first < key ? cells_.end() : cells_.lower_bound(key);
-    const bool present = it != cells_.end() && it->first == key;
+    // Past every cell kept, in order and apart (the last kept in order may have been taken back).
+    const bool past = (inOrder_.empty() || inOrder_.back().first < key) && (outOfOrder_.empty() || outOfOrder_.rbegin()->first < key);
+    // The place of the cell: kept in order (perhaps emptied there), or apart.
+    const auto at = past ? inOrder_.end() : inOrder_.begin() + (FindInOrder(key) - inOrder_.cbegin());
+    const bool inOrder = at != inOrder_.end();
+    const auto apart = past || inOrder ? outOfOrder_.end() : outOfOrder_.find(key);
+    const Cell* present = inOrder ? &at->second : apart != outOfOrder_.end() ? &apart->second : nullptr;
+    if (present && present->kind == CellKind::Empty) present = nullptr;
     if (cell.kind == CellKind::Empty) {
-        if (present) {
-            heldBytes_ -= HeldBy(it->second);
-            cells_.erase(it);
-        }
+        if (!present) return;
+        heldBytes_ -= HeldBy(*present);
+        --cellCount_;
+        if (inOrder)
+            EmptyInOrder(at);
+        else
+            outOfOrder_.erase(apart);
         return;
     }
     std::size_t held = heldBytes_ + HeldBy(cell);
-    if (present) held -= HeldBy(it->second);
+    if (present) held -= HeldBy(*present);
     if (held + readerBytes_ > kMaxSheetBytes) SheetTooLarge(name_);
     heldBytes_ = held;
-    if (present)
-        it->second = std::move(cell);
-    else
-        cells_.emplace_hint(it, key, std::move(cell));
+    if (!present) ++cellCount_;
+    if (past) {
+        inOrder_.emplace_back(key, std::move(cell));
+        cursor_.valid = false;
+    } else if (inOrder) {
+        if (!present) --emptiedInOrder_;
+        at->second = std::move(cell);
+    } else {
+        outOfOrder_.insert_or_assign(apart, key, std::move(cell));
+    }
 }
 
 platform::Exception WorkbookError(const std::string& path, UserText cause)

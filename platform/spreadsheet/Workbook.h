@@ -12,6 +12,7 @@
 #include "platform/base/SafeFile.h"
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -114,20 +115,45 @@ public:
     // at hand and the trees it parses from it): it counts with the cells against kMaxSheetBytes until
     // set back to 0. Raises as Set does when the two together pass it.
     void HoldWhileReading(std::size_t bytes);
-    std::size_t CellCount() const { return cells_.size(); }
+    std::size_t CellCount() const { return cellCount_; }
 
 private:
     static std::uint64_t Key(std::uint32_t row, std::uint32_t column)
     {
         return (static_cast<std::uint64_t>(row) << 32) | column;
     }
+    using InOrder = std::deque<std::pair<std::uint64_t, Cell>>;
+    // Where the cell of `key` lies among those kept in order; their end when it is not there.
+    InOrder::const_iterator FindInOrder(std::uint64_t key) const;
+    // Empties the cell kept in order at `at`.
+    void EmptyInOrder(InOrder::iterator at);
 
     std::string name_;
     bool isWorksheet_ = true;
     std::uint32_t maxRows_ = 0;
     std::uint32_t maxColumns_ = 0;
     SheetArea area_;
-    std::map<std::uint64_t, Cell> cells_;
+    // A sheet lists its cells in order, and they are kept in that order as they come, without a
+    // node each; a cell that comes before one already kept, which only an odd or damaged file
+    // gives, is kept apart. A cell emptied in its place stays there as an empty one.
+    InOrder inOrder_;
+    std::map<std::uint64_t, Cell> outOfOrder_;
+    std::size_t emptiedInOrder_ = 0;
+    std::size_t cellCount_ = 0;
+    // The cell found last, while no cell is added or let go of: a caller reads the cells in their
+    // order. A copy of the sheet starts without one.
+    struct Cursor {
+        Cursor() = default;
+        Cursor(const Cursor&) {}
+        Cursor& operator=(const Cursor&)
+        {
+            valid = false;
+            return *this;
+        }
+        InOrder::const_iterator at;
+        bool valid = false;
+    };
+    mutable Cursor cursor_;
     std::size_t heldBytes_ = 0;  // by the cells and their texts
     std::size_t readerBytes_ = 0;
 };
