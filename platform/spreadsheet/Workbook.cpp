@@ -93,6 +93,8 @@ std::string CellText(const Cell& cell)
             return SerialText(cell.number, cell.shown);
         if (cell.number == 0.0)
             return "0";  // never "-0"
+        if (!cell.text.empty() && cell.shown == NumberShown::Number)
+            return cell.text;
         return FloatToStr(cell.number);
     case CellKind::Error:
         break;
@@ -196,11 +198,12 @@ const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
 
 namespace {
 
-// What a cell of the sheet costs: its entry (as much as a node of a map) and its text.
+// What a cell of the sheet costs: its entry (as much as a node of a map) and its text. The digits of
+// a number are few enough to lie within the entry.
 std::size_t HeldBy(const Cell& cell)
 {
     constexpr std::size_t entry = sizeof(std::pair<const std::uint64_t, Cell>) + 4 * sizeof(void*) + 16;
-    return entry + cell.text.size();
+    return entry + (cell.kind == CellKind::Number ? 0 : cell.text.size());
 }
 
 [[noreturn]] void SheetTooLarge(const std::string& name)

@@ -31,7 +31,8 @@ enum class NumberShown { Number, Date, Time, DateTime, Elapsed };
 struct Cell {
     CellKind kind = CellKind::Empty;
     double number = 0.0;  // Number (dates as serial days of the 1900 date system); Boolean as 0 or 1
-    std::string text;     // Text (UTF-8); Error: the error's name, for example "#N/A"
+    std::string text;     // Text (UTF-8); Error: the error's name, for example "#N/A"; Number: the
+                          // digits the file gave when they are the text CellText shows, else empty
     NumberShown shown = NumberShown::Number;
 };
 
