@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -309,17 +313,32 @@ std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
     // In UTF-8 the characters that are no text are single bytes below 0x20, and U+FFFE and U+FFFF,
     // EF BF BE and EF BF BF.
     const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto isNoText = [&](std::size_t i) {
         const unsigned char c = bytes[i];
         if (c < 0x20 && !IsTextCharacter(c)) {
             character = c;
-            return i;
+            return true;
         }
         if (c == 0xEF && utf8.size() - i >= 3 && bytes[i + 1] == 0xBF && (bytes[i + 2] & 0xFE) == 0xBE) {
             character = bytes[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
-            return i;
+            return true;
         }
+        return false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: only a byte below 0x20 or an EF is looked at closer.
+    const __m128i lastControl = _mm_set1_epi8(0x1F), ef = _mm_set1_epi8(static_cast<char>(0xEF));
+    for (; utf8.size() - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+        for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(chunk, ef))));
+             places != 0; places &= places - 1)
+            if (const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(places)); isNoText(at)) return at;
     }
+#endif
+    for (; i < utf8.size(); ++i)
+        if (isNoText(i)) return i;
     return std::string_view::npos;
 }
 
