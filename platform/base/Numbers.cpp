@@ -212,27 +212,40 @@ struct PlainDecimal {
     int fractionDigits = 0;
 };
 
+bool IsDigitChar(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Adds the digits of [from, to) to `d`, from the first that is not 0.
+void TakeDigits(std::string_view text, std::size_t from, std::size_t to, PlainDecimal& d)
+{
+    if (d.significantDigits == 0) {
+        while (from < to && text[from] == '0') ++from;
+        if (from == to) return;
+        d.firstSignificant = from;
+    }
+    const auto held = static_cast<std::size_t>(std::max(0, 19 - d.significantDigits));
+    for (std::size_t at = from; at < std::min(to, from + held); ++at)
+        d.significand = d.significand * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    d.significantDigits += static_cast<int>(to - from);
+}
+
 // Reads `text` as a plain decimal; false when it is none.
 bool ReadPlainDecimal(std::string_view text, PlainDecimal& d)
 {
-    std::size_t at = 0;
     d.negative = !text.empty() && text[0] == '-';
-    at += d.negative ? 1 : 0;
-    const std::size_t digitsFrom = at;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '.' && d.point == std::string_view::npos && at > digitsFrom) {
-            d.point = at;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        if (d.point != std::string_view::npos) ++d.fractionDigits;
-        if (c == '0' && d.significantDigits == 0) continue;
-        if (d.significantDigits == 0) d.firstSignificant = at;
-        if (++d.significantDigits <= 19) d.significand = d.significand * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    // Digits before the point, and after it when there is one.
-    return at > digitsFrom && text.back() != '.';
+    const std::size_t wholeFrom = d.negative ? 1 : 0;
+    std::size_t at = wholeFrom;
+    while (at < text.size() && IsDigitChar(text[at])) ++at;
+    if (at == wholeFrom) return false;
+    TakeDigits(text, wholeFrom, at, d);
+    if (at == text.size()) return true;
+    if (text[at] != '.') return false;
+    d.point = at;
+    const std::size_t fractionFrom = ++at;
+    while (at < text.size() && IsDigitChar(text[at])) ++at;
+    if (at != text.size() || at == fractionFrom) return false;
+    d.fractionDigits = static_cast<int>(at - fractionFrom);
+    TakeDigits(text, fractionFrom, at, d);
+    return true;
 }
 
 // The value of a plain decimal of up to 15 significant digits and 22 after the point: both the

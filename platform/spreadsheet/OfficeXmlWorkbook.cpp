@@ -39,8 +39,11 @@ constexpr std::size_t kDigitsKept = 15;
 // Writers differ in namespace prefixes ("x:sheetData"); the local names are what matter.
 const char* LocalName(const char* name)
 {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    // Names are short: gone through once rather than measured and searched from their end.
+    const char* local = name;
+    for (const char* c = name; *c != '\0'; ++c)
+        if (*c == ':') local = c + 1;
+    return local;
 }
 
 bool SameName(const char* name, const char* local)
