@@ -605,22 +605,33 @@ double ThreadSeconds()
     return static_cast<int>(cells.size());
 }
 
-// The list of 10,000 duties of the program, written once a run: "xlsx" as openpyxl writes it, "csv"
-// as comma-separated text in code page 936.
-const std::string& FloorListPath(ImportingProgram program, bool xlsx)
+// How a list of 10,000 duties is written: as openpyxl writes it, as comma-separated text in code
+// page 936, or as comma-separated UTF-8 after a byte order mark.
+enum class ListForm { Openpyxl, Cp936Text, Utf8Text };
+
+// The list of 10,000 duties of the program in `form`, written once a run.
+const std::string& ListOfDuties(ImportingProgram program, ListForm form)
 {
-    static std::map<std::pair<ImportingProgram, bool>, WrittenApart> written;
+    static std::map<std::pair<ImportingProgram, ListForm>, WrittenApart> written;
     const bool norvo4 = program == ImportingProgram::Norvo4;
-    const std::string name = std::string(norvo4 ? "openpyxl_norvo4" : "openpyxl_norvo");
-    const std::string path = TempPath(name, xlsx ? ".xlsx" : ".csv");
+    const std::string name = std::string(norvo4 ? "openpyxl_norvo4" : "openpyxl_norvo") + (form == ListForm::Utf8Text ? "_utf8" : "");
+    const std::string path = TempPath(name, form == ListForm::Openpyxl ? ".xlsx" : ".csv");
     const auto write = [=]() -> std::string {
         const auto cell = norvo4 ? testsupport::Norvo4ListCell : testsupport::NorvoListCell;
         const int columns = norvo4 ? 14 : 13;
-        if (xlsx) return testsupport::WritePackage(path, testsupport::InlineTextList(10002, columns, cell)) ? path : std::string();
-        const std::string text = platform::Utf8ToCp936(testsupport::CommaSeparatedList(10002, columns, cell));
+        if (form == ListForm::Openpyxl)
+            return testsupport::WritePackage(path, testsupport::InlineTextList(10002, columns, cell)) ? path : std::string();
+        const std::string utf8 = testsupport::CommaSeparatedList(10002, columns, cell);
+        const std::string text = form == ListForm::Utf8Text ? "\xEF\xBB\xBF" + utf8 : platform::Utf8ToCp936(utf8);
         return platform::WriteFileAtomically(path, text) ? path : std::string();
     };
-    return written.try_emplace({program, xlsx}, path, write).first->second.Path();
+    return written.try_emplace({program, form}, path, write).first->second.Path();
+}
+
+// The list of 10,000 duties of the program that is measured against its floor.
+const std::string& FloorListPath(ImportingProgram program, bool xlsx)
+{
+    return ListOfDuties(program, xlsx ? ListForm::Openpyxl : ListForm::Cp936Text);
 }
 
 // What each program loads at its start that its import reads: Norvo4's catalogue; Norvo's language
@@ -695,6 +706,37 @@ BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_openpyxl_10000_rows, ImportingPro
     ->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_csv_10000_rows, ImportingProgram::Norvo, false)
     ->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The openpyxl list of Norvo4 read alone, and the comma-separated list of each program written as
+// UTF-8 imported: the import and the check of the text without the conversion from code page 936.
+void BM_ReadOpenpyxlList(benchmark::State& state)
+{
+    const std::string& path = ListOfDuties(ImportingProgram::Norvo4, ListForm::Openpyxl);
+    if (path.empty()) {
+        state.SkipWithError("the list cannot be written");
+        return;
+    }
+    ReadHostileWorkbook(state, path);
+}
+
+void BM_ImportUtf8List(benchmark::State& state, ImportingProgram program)
+{
+    const std::string& path = ListOfDuties(program, ListForm::Utf8Text);
+    if (path.empty() || !LoadProgram(program)) {
+        state.SkipWithError("the list cannot be written or the program's data loaded");
+        return;
+    }
+    int items = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        items = ImportOnce(program, path, false, seconds);
+    }
+    state.counters["items"] = items;
+}
+
+BENCHMARK(BM_ReadOpenpyxlList)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportUtf8List, norvo4_10000_rows, ImportingProgram::Norvo4)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportUtf8List, norvo_10000_rows, ImportingProgram::Norvo)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);
