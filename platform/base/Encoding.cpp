@@ -337,19 +337,20 @@ std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
             if (const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(places)); isNoText(at)) return at;
     }
 #endif
-    // The rest eight bytes at a time, the last word filled with blanks: a byte below 0x20 or an EF
-    // is looked at closer. Most cells are shorter than sixteen bytes.
+    // The rest eight bytes at a time while there are eight: a byte below 0x20 or an EF is looked at
+    // closer. Most cells are shorter than sixteen bytes.
     constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-    for (; i < utf8.size(); i += 8) {
-        std::uint64_t word = ones * ' ';
-        std::memcpy(&word, bytes + i, std::min<std::size_t>(8, utf8.size() - i));
+    for (; utf8.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
         // A byte's high bit is set where it is below 0x20 or EF, and perhaps after such a byte.
         const std::uint64_t efs = word ^ (ones * 0xEF);
-        const std::uint64_t marks = (((word - ones * 0x20) & ~word) | ((efs - ones) & ~efs)) & high;
-        if (marks == 0) continue;
-        for (std::size_t at = i; at < std::min(i + 8, utf8.size()); ++at)
+        if (((((word - ones * 0x20) & ~word) | ((efs - ones) & ~efs)) & high) == 0) continue;
+        for (std::size_t at = i; at < i + 8; ++at)
             if (isNoText(at)) return at;
     }
+    for (; i < utf8.size(); ++i)
+        if (isNoText(i)) return i;
     return std::string_view::npos;
 }
 

@@ -212,39 +212,36 @@ struct PlainDecimal {
     int fractionDigits = 0;
 };
 
-bool IsDigitChar(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// Adds the digits of [from, to) to `d`, from the first that is not 0.
-void TakeDigits(std::string_view text, std::size_t from, std::size_t to, PlainDecimal& d)
-{
-    if (d.significantDigits == 0) {
-        while (from < to && text[from] == '0') ++from;
-        if (from == to) return;
-        d.firstSignificant = from;
-    }
-    const auto held = static_cast<std::size_t>(std::max(0, 19 - d.significantDigits));
-    for (std::size_t at = from; at < std::min(to, from + held); ++at)
-        d.significand = d.significand * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    d.significantDigits += static_cast<int>(to - from);
-}
-
-// Reads `text` as a plain decimal; false when it is none.
+// Reads `text` as a plain decimal; false when it is none. One pass, a few steps a digit: most
+// numbers of cells and lists are read here.
 bool ReadPlainDecimal(std::string_view text, PlainDecimal& d)
 {
+    const char* const start = text.data();
+    const char* const end = start + text.size();
     d.negative = !text.empty() && text[0] == '-';
-    const std::size_t wholeFrom = d.negative ? 1 : 0;
-    std::size_t at = wholeFrom;
-    while (at < text.size() && IsDigitChar(text[at])) ++at;
-    if (at == wholeFrom) return false;
-    TakeDigits(text, wholeFrom, at, d);
-    if (at == text.size()) return true;
-    if (text[at] != '.') return false;
-    d.point = at;
-    const std::size_t fractionFrom = ++at;
-    while (at < text.size() && IsDigitChar(text[at])) ++at;
-    if (at != text.size() || at == fractionFrom) return false;
-    d.fractionDigits = static_cast<int>(at - fractionFrom);
-    TakeDigits(text, fractionFrom, at, d);
+    const char* const wholeFrom = start + (d.negative ? 1 : 0);
+    const char* point = nullptr;
+    const char* p = wholeFrom;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit > 9) {
+            if (*p != '.' || point || p == wholeFrom) return false;
+            point = p;
+            continue;
+        }
+        if (d.significantDigits == 0) {
+            if (digit == 0) continue;
+            d.firstSignificant = static_cast<std::size_t>(p - start);
+        }
+        if (d.significantDigits < 19) d.significand = d.significand * 10 + digit;
+        ++d.significantDigits;
+    }
+    // Digits before the point, and after it when there is one.
+    if (p == wholeFrom || (point && point + 1 == end)) return false;
+    if (point) {
+        d.point = static_cast<std::size_t>(point - start);
+        d.fractionDigits = static_cast<int>(end - point - 1);
+    }
     return true;
 }
 

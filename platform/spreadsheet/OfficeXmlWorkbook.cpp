@@ -206,8 +206,10 @@ CellAttributes AttributesOf(pugi::xml_node c)
 {
     CellAttributes cell;
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = LocalName(a.name());
-        if (name[0] == '\0' || name[1] != '\0') continue;  // all three have names of one letter
+        const char* name = a.name();
+        // All three have names of one letter, and most names are only that.
+        if (name[0] == '\0' || name[1] != '\0') name = LocalName(name);
+        if (name[0] == '\0' || name[1] != '\0') continue;
         if (name[0] == 'r' && !cell.ref)
             cell.ref = a.value();
         else if (name[0] == 't' && !cell.type)
@@ -570,7 +572,7 @@ private:
         // No value, or an empty one (a formula whose result the writer did not compute): an
         // empty cell, as the spreadsheet program shows it.
         // A value in one piece is taken as it lies in the tree.
-        const char* value = v.text().get();
+        const char* value = v.child_value();
         if (pieces == TextPieces::Many) {
             joinedValue_.clear();
             AppendText(v, pieces, joinedValue_);

@@ -170,30 +170,48 @@ Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uin
 {
 }
 
-Sheet::InOrder::const_iterator Sheet::FindInOrder(std::uint64_t key) const
+std::size_t Sheet::FindInOrder(std::uint64_t key) const
 {
     // Most often the cell found last, the one after it or none between the two.
-    if (cursor_.valid && cursor_.at->first <= key) {
-        if (cursor_.at->first == key) return cursor_.at;
-        const auto next = std::next(cursor_.at);
-        if (next == inOrder_.end() || next->first > key) return inOrder_.end();
-        if (next->first == key) return cursor_.at = next;
+    if (cursor_.here && cursor_.here->first <= key) {
+        if (cursor_.here->first == key) return cursor_.index;
+        if (!cursor_.next || cursor_.next->first > key) return npos;
+        if (cursor_.next->first == key) {
+            // On to the next cell, without finding it from the start.
+            cursor_.here = cursor_.next;
+            ++cursor_.index;
+            cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+            return cursor_.index;
+        }
     }
     const auto it = std::lower_bound(inOrder_.begin(), inOrder_.end(), key,
                                      [](const std::pair<std::uint64_t, Cell>& cell, std::uint64_t k) { return cell.first < k; });
-    if (it == inOrder_.end() || it->first != key) return inOrder_.end();
-    cursor_.valid = true;
-    return cursor_.at = it;
+    if (it == inOrder_.end() || it->first != key) return npos;
+    return MoveCursor(static_cast<std::size_t>(it - inOrder_.begin()));
 }
+
+std::size_t Sheet::MoveCursor(std::size_t index) const
+{
+    cursor_.index = index;
+    cursor_.after = inOrder_.begin() + static_cast<std::ptrdiff_t>(index);
+    cursor_.here = &*cursor_.after;
+    cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+    return index;
+}
+
+namespace {
+
+const Cell kEmptyCell;
+
+} // namespace
 
 const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
 {
-    static const Cell empty;
     const std::uint64_t key = Key(row, column);
-    if (const auto it = FindInOrder(key); it != inOrder_.end()) return it->second;
-    if (outOfOrder_.empty()) return empty;
+    if (FindInOrder(key) != npos) return cursor_.here->second;
+    if (outOfOrder_.empty()) return kEmptyCell;
     const auto it = outOfOrder_.find(key);
-    return it == outOfOrder_.end() ? empty : it->second;
+    return it == outOfOrder_.end() ? kEmptyCell : it->second;
 }
 
 namespace {
@@ -243,20 +261,20 @@ void Sheet::HoldWhileReading(std::size_t bytes)
     readerBytes_ = bytes;
 }
 
-void Sheet::EmptyInOrder(InOrder::iterator at)
+void Sheet::EmptyInOrder(std::size_t at)
 {
-    if (std::next(at) == inOrder_.end()) {
+    if (at + 1 == inOrder_.size()) {
         inOrder_.pop_back();
-        cursor_.valid = false;
+        cursor_ = {};
         return;
     }
-    at->second = Cell();
+    inOrder_[at].second = Cell();
     // The emptied places are let go of before they outnumber the cells, so that they never hold
     // more than the cells they are counted with.
     if (++emptiedInOrder_ > inOrder_.size() / 2) {
         std::erase_if(inOrder_, [](const std::pair<std::uint64_t, Cell>& cell) { return cell.second.kind == CellKind::Empty; });
         emptiedInOrder_ = 0;
-        cursor_.valid = false;
+        cursor_ = {};
     }
 }
 
@@ -266,11 +284,21 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
     const std::uint64_t key = Key(row, column);
     // Past every cell kept, in order and apart (the last kept in order may have been taken back).
     const bool past = (inOrder_.empty() || inOrder_.back().first < key) && (outOfOrder_.empty() || outOfOrder_.rbegin()->first < key);
+    if (past && cell.kind != CellKind::Empty) {
+        // A new cell after the others, as a sheet lists them.
+        const std::size_t held = heldBytes_ + HeldBy(cell);
+        if (held + readerBytes_ > kMaxSheetBytes) SheetTooLarge(name_);
+        heldBytes_ = held;
+        ++cellCount_;
+        inOrder_.emplace_back(key, std::move(cell));
+        cursor_ = {};
+        return;
+    }
     // The place of the cell: kept in order (perhaps emptied there), or apart.
-    const auto at = past ? inOrder_.end() : inOrder_.begin() + (FindInOrder(key) - inOrder_.cbegin());
-    const bool inOrder = at != inOrder_.end();
+    const std::size_t at = past ? npos : FindInOrder(key);
+    const bool inOrder = at != npos;
     const auto apart = past || inOrder ? outOfOrder_.end() : outOfOrder_.find(key);
-    const Cell* present = inOrder ? &at->second : apart != outOfOrder_.end() ? &apart->second : nullptr;
+    const Cell* present = inOrder ? &inOrder_[at].second : apart != outOfOrder_.end() ? &apart->second : nullptr;
     if (present && present->kind == CellKind::Empty) present = nullptr;
     if (cell.kind == CellKind::Empty) {
         if (!present) return;
@@ -289,10 +317,10 @@ void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
     if (!present) ++cellCount_;
     if (past) {
         inOrder_.emplace_back(key, std::move(cell));
-        cursor_.valid = false;
+        cursor_ = {};
     } else if (inOrder) {
         if (!present) --emptiedInOrder_;
-        at->second = std::move(cell);
+        inOrder_[at].second = std::move(cell);
     } else {
         outOfOrder_.insert_or_assign(apart, key, std::move(cell));
     }

@@ -124,10 +124,13 @@ private:
         return (static_cast<std::uint64_t>(row) << 32) | column;
     }
     using InOrder = std::deque<std::pair<std::uint64_t, Cell>>;
-    // Where the cell of `key` lies among those kept in order; their end when it is not there.
-    InOrder::const_iterator FindInOrder(std::uint64_t key) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Where the cell of `key` lies among those kept in order, the cursor then on it; npos when it
+    // is not there.
+    std::size_t FindInOrder(std::uint64_t key) const;
+    std::size_t MoveCursor(std::size_t index) const;
     // Empties the cell kept in order at `at`.
-    void EmptyInOrder(InOrder::iterator at);
+    void EmptyInOrder(std::size_t at);
 
     std::string name_;
     bool isWorksheet_ = true;
@@ -141,18 +144,20 @@ private:
     std::map<std::uint64_t, Cell> outOfOrder_;
     std::size_t emptiedInOrder_ = 0;
     std::size_t cellCount_ = 0;
-    // The cell found last, while no cell is added or let go of: a caller reads the cells in their
-    // order. A copy of the sheet starts without one.
+    // The cell found last and the one after it, while no cell is added or let go of: a caller reads
+    // the cells in their order. A copy of the sheet starts without one.
     struct Cursor {
         Cursor() = default;
         Cursor(const Cursor&) {}
         Cursor& operator=(const Cursor&)
         {
-            valid = false;
+            here = next = nullptr;
             return *this;
         }
-        InOrder::const_iterator at;
-        bool valid = false;
+        std::size_t index = 0;
+        const std::pair<std::uint64_t, Cell>* here = nullptr;
+        const std::pair<std::uint64_t, Cell>* next = nullptr;
+        InOrder::const_iterator after;  // at `next`
     };
     mutable Cursor cursor_;
     std::size_t heldBytes_ = 0;  // by the cells and their texts
