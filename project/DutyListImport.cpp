@@ -3,6 +3,7 @@
 #include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "platform/base/DelimitedText.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "project/CatalogueLookup.h"
@@ -10,6 +11,8 @@
 #include "project/WaitMessage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,17 +64,22 @@ struct DutyCellReading {
 
 DutyCellReading ReadingOf(const std::string& cell)
 {
-    const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
+    // Most cells hold one number: they are read as they stand, without a list of their values.
+    std::vector<std::string> split;
+    const bool single = platform::IsSingleDelimitedValue(cell, '/');
+    if (!single) split = platform::SplitDelimitedText(cell, '/');
+    const std::size_t count = single ? (cell.empty() ? 0 : 1) : split.size();
+    const auto valueAt = [&](std::size_t i) -> std::string_view { return single ? std::string_view(cell) : split[i]; };
     DutyCellReading reading;
-    reading.usable = !values.empty() && values.size() <= 2;
+    reading.usable = count != 0 && count <= 2;
     reading.positiveNumbers = reading.usable;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double value = platform::LeadingDecimalNumber(values[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = platform::LeadingDecimalNumber(valueAt(i));
         if (i == 0)
             reading.first = value;
         else if (i == 1)
             reading.second = value;
-        reading.positiveNumbers = reading.positiveNumbers && value > 0 && dutylist::IsNumberText(values[i], true);
+        reading.positiveNumbers = reading.positiveNumbers && value > 0 && dutylist::IsNumberText(valueAt(i), true);
     }
     if (!reading.usable)
         reading.first = reading.second = 0;
@@ -176,13 +184,34 @@ void NoteDutyToCheck(const DutyCellReading& flow, const DutyCellReading& pressur
 
 } // namespace
 
+namespace {
+
+// The first comma or quote of the line from `at` on, or its end: the bytes between are passed over
+// eight at a time.
+std::size_t NextCommaOrQuote(std::string_view line, std::size_t at)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    const auto holds = [](std::uint64_t word, char c) {
+        const std::uint64_t v = word ^ (ones * static_cast<unsigned char>(c));
+        return (v - ones) & ~v & high;
+    };
+    for (std::uint64_t word; line.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, line.data() + at, sizeof word);
+        if ((holds(word, ',') | holds(word, '"') | holds(word, '\'')) != 0) break;
+    }
+    while (at < line.size() && line[at] != ',' && line[at] != '"' && line[at] != '\'') ++at;
+    return at;
+}
+
+} // namespace
+
 std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     bool quoted = false;
     std::size_t cellStart = 0;
-    for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
+    for (std::size_t i = NextCommaOrQuote(line, 0); i < line.size() && cells.size() < maxCells; i = NextCommaOrQuote(line, i + 1)) {
         const char c = line[i];
         if (c == '"' || c == '\'') {
             quoted = !quoted;
@@ -199,6 +228,9 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     const std::string text = dutylist::ReadListText(path);
+    // A list whose text holds no character that no text may have needs no look at each row's cells.
+    char32_t character = 0;
+    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (std::size_t header = 0; header < HeaderLines; ++header)
@@ -214,7 +246,7 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
         const bool endsList = cells[ColNumber].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList)
+        if (!endsList && !allText)
             dutylist::RefuseNonTextCells(cells, path, {}, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(cells));
         if (endsList)

@@ -256,8 +256,11 @@ std::string Cp936ToUtf8(std::string_view cp936, UndecodableByte undecodable)
     for (std::size_t i = 0; i < cp936.size();) {
         const auto byte = static_cast<unsigned char>(cp936[i]);
         if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
+            // A run of ASCII, as most of a list is, taken whole.
+            std::size_t end = SkipAsciiWords(cp936, i);
+            while (end < cp936.size() && static_cast<unsigned char>(cp936[end]) < 0x80) ++end;
+            out.append(cp936.data() + i, end - i);
+            i = end;
             continue;
         }
         char16_t character;
