@@ -352,6 +352,10 @@ std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
         for (std::size_t at = i; at < i + 8; ++at)
             if (isNoText(at)) return at;
     }
+    // The last few looked at all together first.
+    bool marked = false;
+    for (std::size_t at = i; at < utf8.size(); ++at) marked |= (bytes[at] < 0x20) | (bytes[at] == 0xEF);
+    if (!marked) return std::string_view::npos;
     for (; i < utf8.size(); ++i)
         if (isNoText(i)) return i;
     return std::string_view::npos;

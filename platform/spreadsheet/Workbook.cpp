@@ -178,9 +178,7 @@ std::size_t Sheet::FindInOrder(std::uint64_t key) const
         if (!cursor_.next || cursor_.next->first > key) return npos;
         if (cursor_.next->first == key) {
             // On to the next cell, without finding it from the start.
-            cursor_.here = cursor_.next;
-            ++cursor_.index;
-            cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+            StepCursor();
             return cursor_.index;
         }
     }
@@ -205,9 +203,8 @@ const Cell kEmptyCell;
 
 } // namespace
 
-const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
+const Cell& Sheet::AtElsewhere(std::uint64_t key) const
 {
-    const std::uint64_t key = Key(row, column);
     if (FindInOrder(key) != npos) return cursor_.here->second;
     if (outOfOrder_.empty()) return kEmptyCell;
     const auto it = outOfOrder_.find(key);
@@ -278,7 +275,7 @@ void Sheet::EmptyInOrder(std::size_t at)
     }
 }
 
-void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
+void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell&& cell)
 {
     if (!area_.Holds(row, column)) return;
     const std::uint64_t key = Key(row, column);

@@ -108,10 +108,17 @@ public:
     const SheetArea& Area() const { return area_; }
 
     // row and column counted from 1; a cell never written is Empty.
-    const Cell& At(std::uint32_t row, std::uint32_t column) const;
+    const Cell& At(std::uint32_t row, std::uint32_t column) const
+    {
+        // Read in order, the cell is most often the one read last or the one after it.
+        const std::uint64_t key = Key(row, column);
+        if (cursor_.here && cursor_.here->first == key) return cursor_.here->second;
+        if (cursor_.next && cursor_.next->first == key && cursor_.here->first < key) return StepCursor().second;
+        return AtElsewhere(key);
+    }
     // A cell outside the area is passed over. Raises platform::Exception (with the cause only) when
     // the cells would hold more than kMaxSheetBytes.
-    void Set(std::uint32_t row, std::uint32_t column, Cell cell);
+    void Set(std::uint32_t row, std::uint32_t column, Cell&& cell);
     // What the reader holds beside the cells while it reads them (the text of an .xlsx sheet it has
     // at hand and the trees it parses from it): it counts with the cells against kMaxSheetBytes until
     // set back to 0. Raises as Set does when the two together pass it.
@@ -129,6 +136,15 @@ private:
     // is not there.
     std::size_t FindInOrder(std::uint64_t key) const;
     std::size_t MoveCursor(std::size_t index) const;
+    // Moves the cursor on to the next cell, which it has; that cell.
+    const std::pair<std::uint64_t, Cell>& StepCursor() const
+    {
+        cursor_.here = cursor_.next;
+        ++cursor_.index;
+        cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+        return *cursor_.here;
+    }
+    const Cell& AtElsewhere(std::uint64_t key) const;
     // Empties the cell kept in order at `at`.
     void EmptyInOrder(std::size_t at);
 
