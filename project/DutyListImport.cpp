@@ -11,8 +11,6 @@
 #include "project/WaitMessage.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -184,34 +182,13 @@ void NoteDutyToCheck(const DutyCellReading& flow, const DutyCellReading& pressur
 
 } // namespace
 
-namespace {
-
-// The first comma or quote of the line from `at` on, or its end: the bytes between are passed over
-// eight at a time.
-std::size_t NextCommaOrQuote(std::string_view line, std::size_t at)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-    const auto holds = [](std::uint64_t word, char c) {
-        const std::uint64_t v = word ^ (ones * static_cast<unsigned char>(c));
-        return (v - ones) & ~v & high;
-    };
-    for (std::uint64_t word; line.size() - at >= sizeof word; at += sizeof word) {
-        std::memcpy(&word, line.data() + at, sizeof word);
-        if ((holds(word, ',') | holds(word, '"') | holds(word, '\'')) != 0) break;
-    }
-    while (at < line.size() && line[at] != ',' && line[at] != '"' && line[at] != '\'') ++at;
-    return at;
-}
-
-} // namespace
-
 std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
     std::vector<std::string> cells;
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     bool quoted = false;
     std::size_t cellStart = 0;
-    for (std::size_t i = NextCommaOrQuote(line, 0); i < line.size() && cells.size() < maxCells; i = NextCommaOrQuote(line, i + 1)) {
+    for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
         const char c = line[i];
         if (c == '"' || c == '\'') {
             quoted = !quoted;
