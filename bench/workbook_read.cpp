@@ -105,6 +105,24 @@
 // - Norvo CSV 253.4 / 134.2 million (42.3): 5.99x / 3.18x.
 // Of an .xlsx import's instructions the reader takes about 475 million: 2.6 times the floor, for
 // its count of the tree before each run and its building of the cells from the parsed runs.
+//
+// Then the count of the tree took sixteen or thirty-two bytes a step and read a reference's digits
+// in one word; a sheet kept its cells in order without a node each and found the next one read from
+// the last; a number cell kept the digits it was written with where they are what it shows, and a
+// plain decimal was read from its digits; a list's text was checked for characters no text may hold
+// once, and a cell of one number was read without a list of its values. Valgrind, instructions an
+// import or read (the floor in brackets), before / after:
+// - Norvo4 .xlsx 606.9 / 452.6 million (183.0): 3.32x / 2.47x;
+// - Norvo4 CSV 149.3 / 109.6 million (45.1 / 29.5, the converter from code page 936 taking runs of
+//   ASCII whole): 3.31x / 3.71x;
+// - Norvo .xlsx 596.7 / 455.4 million (180.4): 3.31x / 2.52x;
+// - Norvo CSV 140.0 / 110.9 million (42.3 / 25.2): 3.31x / 4.40x;
+// - the openpyxl list read alone (workbook opened and sheet read) 436.8 / 356.8 million; the .xlsx
+//   lists of 20 and 400 rows 1.17 / 1.00 and 16.4 / 13.6 million; the ordinary list of 10,000 rows
+//   563.3 / 473.8 million; the UTF-8 lists imported by Norvo4 113.1 / 89.0 and by Norvo 105.6 /
+//   93.6 million.
+// Processor time follows less: a good part of an import's is the system's, for the pages its
+// 10,000 new items first touch (63,000 page faults a run of the comma-separated case).
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
