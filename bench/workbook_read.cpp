@@ -105,6 +105,24 @@
 // - Norvo CSV 253.4 / 134.2 million (42.3): 5.99x / 3.18x.
 // Of an .xlsx import's instructions the reader takes about 475 million: 2.6 times the floor, for
 // its count of the tree before each run and its building of the cells from the parsed runs.
+//
+// Then the count of the tree took sixteen or thirty-two bytes a step and read a reference's digits
+// in one word; a sheet kept its cells in order without a node each and found the next one read from
+// the last; a number cell kept the digits it was written with where they are what it shows, and a
+// plain decimal was read from its digits; a list's text was checked for characters no text may hold
+// once, and a cell of one number was read without a list of its values. Valgrind, instructions an
+// import or read (the floor in brackets), before / after:
+// - Norvo4 .xlsx 606.9 / 452.6 million (183.0): 3.32x / 2.47x;
+// - Norvo4 CSV 149.3 / 109.6 million (45.1 / 29.5, the converter from code page 936 taking runs of
+//   ASCII whole): 3.31x / 3.71x;
+// - Norvo .xlsx 596.7 / 455.4 million (180.4): 3.31x / 2.52x;
+// - Norvo CSV 140.0 / 110.9 million (42.3 / 25.2): 3.31x / 4.40x;
+// - the openpyxl list read alone (workbook opened and sheet read) 436.8 / 356.8 million; the .xlsx
+//   lists of 20 and 400 rows 1.17 / 1.00 and 16.4 / 13.6 million; the ordinary list of 10,000 rows
+//   563.3 / 473.8 million; the UTF-8 lists imported by Norvo4 113.1 / 89.0 and by Norvo 105.6 /
+//   93.6 million.
+// Processor time follows less: a good part of an import's is the system's, for the pages its
+// 10,000 new items first touch (63,000 page faults a run of the comma-separated case).
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
@@ -605,22 +623,33 @@ double ThreadSeconds()
     return static_cast<int>(cells.size());
 }
 
-// The list of 10,000 duties of the program, written once a run: "xlsx" as openpyxl writes it, "csv"
-// as comma-separated text in code page 936.
-const std::string& FloorListPath(ImportingProgram program, bool xlsx)
+// How a list of 10,000 duties is written: as openpyxl writes it, as comma-separated text in code
+// page 936, or as comma-separated UTF-8 after a byte order mark.
+enum class ListForm { Openpyxl, Cp936Text, Utf8Text };
+
+// The list of 10,000 duties of the program in `form`, written once a run.
+const std::string& ListOfDuties(ImportingProgram program, ListForm form)
 {
-    static std::map<std::pair<ImportingProgram, bool>, WrittenApart> written;
+    static std::map<std::pair<ImportingProgram, ListForm>, WrittenApart> written;
     const bool norvo4 = program == ImportingProgram::Norvo4;
-    const std::string name = std::string(norvo4 ? "openpyxl_norvo4" : "openpyxl_norvo");
-    const std::string path = TempPath(name, xlsx ? ".xlsx" : ".csv");
+    const std::string name = std::string(norvo4 ? "openpyxl_norvo4" : "openpyxl_norvo") + (form == ListForm::Utf8Text ? "_utf8" : "");
+    const std::string path = TempPath(name, form == ListForm::Openpyxl ? ".xlsx" : ".csv");
     const auto write = [=]() -> std::string {
         const auto cell = norvo4 ? testsupport::Norvo4ListCell : testsupport::NorvoListCell;
         const int columns = norvo4 ? 14 : 13;
-        if (xlsx) return testsupport::WritePackage(path, testsupport::InlineTextList(10002, columns, cell)) ? path : std::string();
-        const std::string text = platform::Utf8ToCp936(testsupport::CommaSeparatedList(10002, columns, cell));
+        if (form == ListForm::Openpyxl)
+            return testsupport::WritePackage(path, testsupport::InlineTextList(10002, columns, cell)) ? path : std::string();
+        const std::string utf8 = testsupport::CommaSeparatedList(10002, columns, cell);
+        const std::string text = form == ListForm::Utf8Text ? "\xEF\xBB\xBF" + utf8 : platform::Utf8ToCp936(utf8);
         return platform::WriteFileAtomically(path, text) ? path : std::string();
     };
-    return written.try_emplace({program, xlsx}, path, write).first->second.Path();
+    return written.try_emplace({program, form}, path, write).first->second.Path();
+}
+
+// The list of 10,000 duties of the program that is measured against its floor.
+const std::string& FloorListPath(ImportingProgram program, bool xlsx)
+{
+    return ListOfDuties(program, xlsx ? ListForm::Openpyxl : ListForm::Cp936Text);
 }
 
 // What each program loads at its start that its import reads: Norvo4's catalogue; Norvo's language
@@ -695,6 +724,37 @@ BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_openpyxl_10000_rows, ImportingPro
     ->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAgainstFloor, norvo_csv_10000_rows, ImportingProgram::Norvo, false)
     ->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The openpyxl list of Norvo4 read alone, and the comma-separated list of each program written as
+// UTF-8 imported: the import and the check of the text without the conversion from code page 936.
+void BM_ReadOpenpyxlList(benchmark::State& state)
+{
+    const std::string& path = ListOfDuties(ImportingProgram::Norvo4, ListForm::Openpyxl);
+    if (path.empty()) {
+        state.SkipWithError("the list cannot be written");
+        return;
+    }
+    ReadHostileWorkbook(state, path);
+}
+
+void BM_ImportUtf8List(benchmark::State& state, ImportingProgram program)
+{
+    const std::string& path = ListOfDuties(program, ListForm::Utf8Text);
+    if (path.empty() || !LoadProgram(program)) {
+        state.SkipWithError("the list cannot be written or the program's data loaded");
+        return;
+    }
+    int items = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        items = ImportOnce(program, path, false, seconds);
+    }
+    state.counters["items"] = items;
+}
+
+BENCHMARK(BM_ReadOpenpyxlList)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportUtf8List, norvo4_10000_rows, ImportingProgram::Norvo4)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportUtf8List, norvo_10000_rows, ImportingProgram::Norvo)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ReadHostileXls, empty_texts, std::string("empty_texts.xls"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadHostileXls, shared_text_copies, std::string("shared_text_copies.xls"))->Unit(benchmark::kMillisecond);

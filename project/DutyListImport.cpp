@@ -3,6 +3,7 @@
 #include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "platform/base/DelimitedText.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 #include "project/CatalogueLookup.h"
@@ -61,17 +62,22 @@ struct DutyCellReading {
 
 DutyCellReading ReadingOf(const std::string& cell)
 {
-    const std::vector<std::string> values = platform::SplitDelimitedText(cell, '/');
+    // Most cells hold one number: they are read as they stand, without a list of their values.
+    std::vector<std::string> split;
+    const bool single = platform::IsSingleDelimitedValue(cell, '/');
+    if (!single) split = platform::SplitDelimitedText(cell, '/');
+    const std::size_t count = single ? (cell.empty() ? 0 : 1) : split.size();
+    const auto valueAt = [&](std::size_t i) -> std::string_view { return single ? std::string_view(cell) : split[i]; };
     DutyCellReading reading;
-    reading.usable = !values.empty() && values.size() <= 2;
+    reading.usable = count != 0 && count <= 2;
     reading.positiveNumbers = reading.usable;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double value = platform::LeadingDecimalNumber(values[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = platform::LeadingDecimalNumber(valueAt(i));
         if (i == 0)
             reading.first = value;
         else if (i == 1)
             reading.second = value;
-        reading.positiveNumbers = reading.positiveNumbers && value > 0 && dutylist::IsNumberText(values[i], true);
+        reading.positiveNumbers = reading.positiveNumbers && value > 0 && dutylist::IsNumberText(valueAt(i), true);
     }
     if (!reading.usable)
         reading.first = reading.second = 0;
@@ -199,6 +205,9 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     const std::string text = dutylist::ReadListText(path);
+    // A list whose text holds no character that no text may have needs no look at each row's cells.
+    char32_t character = 0;
+    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (std::size_t header = 0; header < HeaderLines; ++header)
@@ -214,7 +223,7 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
         const bool endsList = cells[ColNumber].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList)
+        if (!endsList && !allText)
             dutylist::RefuseNonTextCells(cells, path, {}, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(cells));
         if (endsList)

@@ -6,6 +6,7 @@
 #include "common/dutylist/DutyListFile.h"
 #include "common/excel/OLEExcel.h"
 #include "common/lang/MultiLanguage.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Numbers.h"
 
@@ -148,6 +149,9 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
     const std::string text = dutylist::ReadListText(path);
+    // A list whose text holds no character that no text may have needs no look at each row's cells.
+    char32_t character = 0;
+    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (int header = 0; header < DutyListHeaderRows; ++header)
@@ -162,7 +166,7 @@ std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
         const bool endsList = row[0].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList)
+        if (!endsList && !allText)
             dutylist::RefuseNonTextCells(row, path, {}, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(row));
         if (endsList)

@@ -3,6 +3,8 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace dutylist {
 
@@ -32,15 +34,25 @@ int FileRowOfListRow(std::size_t index) { return static_cast<int>(index) + Heade
 
 std::string ProcessingText(std::size_t number)
 {
-    return "Processing(No." + platform::IntToStr(static_cast<long long>(number)) + ")......";
+    // Written for every row of a list: put together in place.
+    static constexpr std::string_view before = "Processing(No.", after = ")......";
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    std::string text;
+    text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
+    text.append(before).append(digits, end).append(after);
+    return text;
 }
 
 bool IsNumberText(std::string_view text, bool allowExponent)
 {
     // Decimal digits only: the C conversion alone would also take hexadecimal numbers and "inf".
-    const std::string_view allowed = allowExponent ? "0123456789+-. \teE" : "0123456789+-. \t";
+    const auto allowed = [allowExponent](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ' || c == '\t' ||
+               (allowExponent && (c == 'e' || c == 'E'));
+    };
     double value = 0;
-    return text.find_first_not_of(allowed) == std::string_view::npos && platform::TryParseDouble(text, value);
+    return std::all_of(text.begin(), text.end(), allowed) && platform::TryParseDouble(text, value);
 }
 
 std::string SummaryText(const DutyListSummary& summary, const std::function<std::string(const std::string&)>& translate)

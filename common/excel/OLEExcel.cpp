@@ -55,6 +55,7 @@ std::string COLEExcel::ReadCell(std::int32_t x, std::int32_t y) const
     while (end > 0 && IsBlankOrControl(text[end - 1])) --end;
     std::size_t begin = 0;
     while (begin < end && IsBlankOrControl(text[begin])) ++begin;
+    if (begin == 0 && end == text.size()) return text;  // most cells have nothing around them
     text.erase(end);
     text.erase(0, begin);
     return text;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,9 +42,19 @@ std::string QuotedValue(std::string_view text, std::size_t& at, char quote)
 
 } // namespace
 
+bool IsSingleDelimitedValue(std::string_view text, char delimiter, char quote)
+{
+    return std::none_of(text.begin(), text.end(), [&](char c) { return IsSeparatingBlank(c) || c == delimiter || c == quote; });
+}
+
 std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter, char quote)
 {
     std::vector<std::string> values;
+    // A single value, as most are.
+    if (IsSingleDelimitedValue(text, delimiter, quote)) {
+        if (!text.empty()) values.emplace_back(text);
+        return values;
+    }
     std::size_t at = 0;
     const auto skipBlanks = [&] {
         while (at < text.size() && IsSeparatingBlank(text[at]))

@@ -12,6 +12,9 @@
 namespace platform {
 
 std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter, char quote = '"');
+// Whether the text is one value as it stands, without blanks, delimiters or quotes: what
+// SplitDelimitedText gives of it is the text alone (nothing for an empty text).
+bool IsSingleDelimitedValue(std::string_view text, char delimiter, char quote = '"');
 
 // The leading decimal number of a text (blanks before it, a sign, digits with one decimal point, an
 // exponent): 0 when the text does not start with one or the number is beyond the range of a double.

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -252,8 +256,11 @@ std::string Cp936ToUtf8(std::string_view cp936, UndecodableByte undecodable)
     for (std::size_t i = 0; i < cp936.size();) {
         const auto byte = static_cast<unsigned char>(cp936[i]);
         if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
+            // A run of ASCII, as most of a list is, taken whole.
+            std::size_t end = SkipAsciiWords(cp936, i);
+            while (end < cp936.size() && static_cast<unsigned char>(cp936[end]) < 0x80) ++end;
+            out.append(cp936.data() + i, end - i);
+            i = end;
             continue;
         }
         char16_t character;
@@ -309,17 +316,48 @@ std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
     // In UTF-8 the characters that are no text are single bytes below 0x20, and U+FFFE and U+FFFF,
     // EF BF BE and EF BF BF.
     const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto isNoText = [&](std::size_t i) {
         const unsigned char c = bytes[i];
         if (c < 0x20 && !IsTextCharacter(c)) {
             character = c;
-            return i;
+            return true;
         }
         if (c == 0xEF && utf8.size() - i >= 3 && bytes[i + 1] == 0xBF && (bytes[i + 2] & 0xFE) == 0xBE) {
             character = bytes[i + 2] == 0xBE ? 0xFFFE : 0xFFFF;
-            return i;
+            return true;
         }
+        return false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: only a byte below 0x20 or an EF is looked at closer.
+    const __m128i lastControl = _mm_set1_epi8(0x1F), ef = _mm_set1_epi8(static_cast<char>(0xEF));
+    for (; utf8.size() - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+        for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(chunk, ef))));
+             places != 0; places &= places - 1)
+            if (const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(places)); isNoText(at)) return at;
     }
+#endif
+    // The rest eight bytes at a time while there are eight: a byte below 0x20 or an EF is looked at
+    // closer. Most cells are shorter than sixteen bytes.
+    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    for (; utf8.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        // A byte's high bit is set where it is below 0x20 or EF, and perhaps after such a byte.
+        const std::uint64_t efs = word ^ (ones * 0xEF);
+        if (((((word - ones * 0x20) & ~word) | ((efs - ones) & ~efs)) & high) == 0) continue;
+        for (std::size_t at = i; at < i + 8; ++at)
+            if (isNoText(at)) return at;
+    }
+    // The last few looked at all together first.
+    bool marked = false;
+    for (std::size_t at = i; at < utf8.size(); ++at) marked |= (bytes[at] < 0x20) | (bytes[at] == 0xEF);
+    if (!marked) return std::string_view::npos;
+    for (; i < utf8.size(); ++i)
+        if (isNoText(i)) return i;
     return std::string_view::npos;
 }
 

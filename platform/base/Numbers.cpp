@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -199,17 +200,62 @@ int CAtoi(std::string_view text)
 namespace {
 
 // A plain decimal: an optional minus, digits, and a point with digits after it or none.
-bool IsPlainDecimal(std::string_view text)
+// What a plain decimal ("-12.50": an optional minus, digits, and a point with digits after it)
+// says: its significant digits as a whole number, how many digits follow the point, and where its
+// first significant digit and its point lie.
+struct PlainDecimal {
+    bool negative = false;
+    std::uint64_t significand = 0;   // of the first 19 significant digits
+    int significantDigits = 0;       // all of them
+    std::size_t firstSignificant = std::string_view::npos;
+    std::size_t point = std::string_view::npos;
+    int fractionDigits = 0;
+};
+
+// Reads `text` as a plain decimal; false when it is none. One pass, a few steps a digit: most
+// numbers of cells and lists are read here.
+bool ReadPlainDecimal(std::string_view text, PlainDecimal& d)
 {
-    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
-    const std::size_t intDigits = text.find_first_not_of("0123456789", at);
-    if (intDigits == at)
-        return false;
-    if (intDigits == std::string_view::npos)
-        return true;
-    if (text[intDigits] != '.' || intDigits + 1 == text.size())
-        return false;
-    return text.find_first_not_of("0123456789", intDigits + 1) == std::string_view::npos;
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    d.negative = !text.empty() && text[0] == '-';
+    const char* const wholeFrom = start + (d.negative ? 1 : 0);
+    const char* point = nullptr;
+    const char* p = wholeFrom;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (digit > 9) {
+            if (*p != '.' || point || p == wholeFrom) return false;
+            point = p;
+            continue;
+        }
+        if (d.significantDigits == 0) {
+            if (digit == 0) continue;
+            d.firstSignificant = static_cast<std::size_t>(p - start);
+        }
+        if (d.significantDigits < 19) d.significand = d.significand * 10 + digit;
+        ++d.significantDigits;
+    }
+    // Digits before the point, and after it when there is one.
+    if (p == wholeFrom || (point && point + 1 == end)) return false;
+    if (point) {
+        d.point = static_cast<std::size_t>(point - start);
+        d.fractionDigits = static_cast<int>(end - point - 1);
+    }
+    return true;
+}
+
+// The value of a plain decimal of up to 15 significant digits and 22 after the point: both the
+// whole number of its digits and the power of ten are exact in a double, so their quotient is
+// rounded once, as a correctly rounding conversion rounds the text. False for any other.
+bool ExactQuotient(const PlainDecimal& d, double& value)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (d.significantDigits > 15 || d.fractionDigits > 22) return false;
+    value = static_cast<double>(d.significand) / powers[d.fractionDigits];
+    if (d.negative) value = -value;
+    return true;
 }
 
 } // namespace
@@ -217,10 +263,11 @@ bool IsPlainDecimal(std::string_view text)
 double CStrtod(std::string_view text, std::size_t* used)
 {
     // Both conversions round correctly, so a plain decimal, which is what cells and lists mostly
-    // hold, reads the same without the copy and the locale the C library needs.
-    if (IsPlainDecimal(text)) {
+    // hold, reads the same without the copy and the locale the C library needs; most are read
+    // from their digits alone.
+    if (PlainDecimal d; ReadPlainDecimal(text, d)) {
         double value = 0;
-        if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) {
+        if (ExactQuotient(d, value) || std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) {
             if (used)
                 *used = text.size();
             return value;
@@ -232,6 +279,41 @@ double CStrtod(std::string_view text, std::size_t* used)
     if (used)
         *used = static_cast<std::size_t>(end - copy.c_str());
     return value;
+}
+
+namespace {
+
+// Whether the plain decimal `d` read from `text` is written so by FloatToStr.
+bool IsFloatToStrForm(std::string_view text, const PlainDecimal& d)
+{
+    if (d.significantDigits == 0 || d.significantDigits > 15) return false;
+    const std::size_t digitsFrom = d.negative ? 1 : 0;
+    const std::size_t point = std::min(d.point, text.size());
+    // No zero before the first digit of a whole part, nor after the last of a fraction.
+    if (point - digitsFrom > 1 && text[digitsFrom] == '0') return false;
+    if (d.point != std::string_view::npos && text.back() == '0') return false;
+    // A whole part of up to 15 digits; a value below 1 with up to four zeros after its point.
+    if (point - digitsFrom > 15) return false;
+    return d.firstSignificant < point || d.firstSignificant - point - 1 <= 4;
+}
+
+} // namespace
+
+bool IsFloatToStrText(std::string_view text)
+{
+    PlainDecimal d;
+    return ReadPlainDecimal(text, d) && IsFloatToStrForm(text, d);
+}
+
+bool TryParseDouble(std::string_view text, double& value, bool& isFloatToStrText)
+{
+    // Read once for both where the text is a plain decimal that reads exactly.
+    if (PlainDecimal d; ReadPlainDecimal(text, d) && ExactQuotient(d, value)) {
+        isFloatToStrText = IsFloatToStrForm(text, d);
+        return true;
+    }
+    isFloatToStrText = IsFloatToStrText(text);
+    return TryParseDouble(text, value);
 }
 
 double CAtof(std::string_view text) { return CStrtod(text); }

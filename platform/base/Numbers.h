@@ -20,6 +20,8 @@ double CAtof(std::string_view text);
 
 // Whole-text conversions (surrounding blanks allowed); false when the text is not a number.
 bool TryParseDouble(std::string_view text, double& value);
+// TryParseDouble, and whether the text is what FloatToStr writes of the number (IsFloatToStrText).
+bool TryParseDouble(std::string_view text, double& value, bool& isFloatToStrText);
 bool TryParseInt(std::string_view text, long long& value);
 
 // The platform's strict conversions: the whole text (blanks around allowed) must be a number that
@@ -53,5 +55,9 @@ std::string FormatFloat(std::string_view pattern, double value);
 // The original platform's general number text: up to 15 significant digits, no trailing zeros,
 // exponent form only beyond 15 integer digits or below 1E-5 (250000 * 4 gives "1000000").
 std::string FloatToStr(double value);
+// Whether `text` is what FloatToStr writes of the number it reads as ("1250", "-0.05", "12.5",
+// not "012", "12.50", "1E-6" or "-0"), so that a reader may keep it in place of writing the number
+// again.
+bool IsFloatToStrText(std::string_view text);
 
 } // namespace platform

@@ -32,12 +32,18 @@ namespace {
 constexpr std::uint64_t kMaxPartCost = kMaxSheetBytes;
 constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxColumns = 16384;
+// The digits of a number cell kept as its text, as many as a text holds without taking memory of
+// its own.
+constexpr std::size_t kDigitsKept = 15;
 
 // Writers differ in namespace prefixes ("x:sheetData"); the local names are what matter.
 const char* LocalName(const char* name)
 {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    // Names are short: gone through once rather than measured and searched from their end.
+    const char* local = name;
+    for (const char* c = name; *c != '\0'; ++c)
+        if (*c == ':') local = c + 1;
+    return local;
 }
 
 bool SameName(const char* name, const char* local)
@@ -135,7 +141,7 @@ enum class TextPieces { One, Many };
 void AppendText(pugi::xml_node element, TextPieces pieces, std::string& text)
 {
     if (pieces == TextPieces::One) {
-        text += element.text().get();
+        text += element.child_value();
         return;
     }
     pugi::xml_node c = element.first_child();
@@ -149,7 +155,7 @@ void AppendText(pugi::xml_node element, TextPieces pieces, std::string& text)
 std::string StringItemText(pugi::xml_node item, TextPieces pieces)
 {
     std::string raw;
-    for (pugi::xml_node c : item.children()) {
+    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
         if (Is(c, "t"))
             AppendText(c, pieces, raw);
         else if (Is(c, "r"))
@@ -200,8 +206,10 @@ CellAttributes AttributesOf(pugi::xml_node c)
 {
     CellAttributes cell;
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = LocalName(a.name());
-        if (name[0] == '\0' || name[1] != '\0') continue;  // all three have names of one letter
+        const char* name = a.name();
+        // All three have names of one letter, and most names are only that.
+        if (name[0] == '\0' || name[1] != '\0') name = LocalName(name);
+        if (name[0] == '\0' || name[1] != '\0') continue;
         if (name[0] == 'r' && !cell.ref)
             cell.ref = a.value();
         else if (name[0] == 't' && !cell.type)
@@ -554,17 +562,17 @@ private:
     Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes, TextPieces pieces) const
     {
         const std::string_view type = attributes.type ? attributes.type : "n";
-        const pugi::xml_node v = Child(c, "v");
         Cell cell;
         if (type == "inlineStr") {
             cell.kind = CellKind::Text;
             cell.text = StringItemText(Child(c, "is"), pieces);
             return cell;
         }
+        const pugi::xml_node v = Child(c, "v");
         // No value, or an empty one (a formula whose result the writer did not compute): an
         // empty cell, as the spreadsheet program shows it.
         // A value in one piece is taken as it lies in the tree.
-        const char* value = v.text().get();
+        const char* value = v.child_value();
         if (pieces == TextPieces::Many) {
             joinedValue_.clear();
             AppendText(v, pieces, joinedValue_);
@@ -573,9 +581,14 @@ private:
         if (!v || *value == '\0') return cell;
         if (type == "n") {
             double number = 0;
-            if (!TryParseDouble(value, number) || !std::isfinite(number))
+            bool shownAsWritten = false;
+            if (!TryParseDouble(value, number, shownAsWritten) || !std::isfinite(number))
                 return ErrorCell("#VALUE!");
-            return NumberCell(number, ShownOf(attributes.style), date1904_);
+            cell = NumberCell(number, ShownOf(attributes.style), date1904_);
+            // Most numbers are written as they are shown: the text is kept rather than written again.
+            if (const std::string_view digits(value); shownAsWritten && cell.shown == NumberShown::Number && digits.size() <= kDigitsKept)
+                cell.text = digits;
+            return cell;
         } else if (type == "s") {
             long long i = -1;
             if (!TryParseInt(value, i) || i < 0 || static_cast<unsigned long long>(i) >= sharedStrings_.Count())

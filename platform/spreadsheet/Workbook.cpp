@@ -93,6 +93,8 @@ std::string CellText(const Cell& cell)
             return SerialText(cell.number, cell.shown);
         if (cell.number == 0.0)
             return "0";  // never "-0"
+        if (!cell.text.empty() && cell.shown == NumberShown::Number)
+            return cell.text;
         return FloatToStr(cell.number);
     case CellKind::Error:
         break;
@@ -168,20 +170,55 @@ Sheet::Sheet(std::string name, bool isWorksheet, std::uint32_t maxRows, std::uin
 {
 }
 
-const Cell& Sheet::At(std::uint32_t row, std::uint32_t column) const
+std::size_t Sheet::FindInOrder(std::uint64_t key) const
 {
-    static const Cell empty;
-    const auto it = cells_.find(Key(row, column));
-    return it == cells_.end() ? empty : it->second;
+    // Most often the cell found last, the one after it or none between the two.
+    if (cursor_.here && cursor_.here->first <= key) {
+        if (cursor_.here->first == key) return cursor_.index;
+        if (!cursor_.next || cursor_.next->first > key) return npos;
+        if (cursor_.next->first == key) {
+            // On to the next cell, without finding it from the start.
+            StepCursor();
+            return cursor_.index;
+        }
+    }
+    const auto it = std::lower_bound(inOrder_.begin(), inOrder_.end(), key,
+                                     [](const std::pair<std::uint64_t, Cell>& cell, std::uint64_t k) { return cell.first < k; });
+    if (it == inOrder_.end() || it->first != key) return npos;
+    return MoveCursor(static_cast<std::size_t>(it - inOrder_.begin()));
+}
+
+std::size_t Sheet::MoveCursor(std::size_t index) const
+{
+    cursor_.index = index;
+    cursor_.after = inOrder_.begin() + static_cast<std::ptrdiff_t>(index);
+    cursor_.here = &*cursor_.after;
+    cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+    return index;
 }
 
 namespace {
 
-// What a cell of the sheet costs: its entry in the map and its text.
+const Cell kEmptyCell;
+
+} // namespace
+
+const Cell& Sheet::AtElsewhere(std::uint64_t key) const
+{
+    if (FindInOrder(key) != npos) return cursor_.here->second;
+    if (outOfOrder_.empty()) return kEmptyCell;
+    const auto it = outOfOrder_.find(key);
+    return it == outOfOrder_.end() ? kEmptyCell : it->second;
+}
+
+namespace {
+
+// What a cell of the sheet costs: its entry (as much as a node of a map) and its text. The digits of
+// a number are few enough to lie within the entry.
 std::size_t HeldBy(const Cell& cell)
 {
     constexpr std::size_t entry = sizeof(std::pair<const std::uint64_t, Cell>) + 4 * sizeof(void*) + 16;
-    return entry + cell.text.size();
+    return entry + (cell.kind == CellKind::Number ? 0 : cell.text.size());
 }
 
 [[noreturn]] void SheetTooLarge(const std::string& name)
@@ -221,28 +258,69 @@ void Sheet::HoldWhileReading(std::size_t bytes)
     readerBytes_ = bytes;
 }
 
-void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell cell)
+void Sheet::EmptyInOrder(std::size_t at)
+{
+    if (at + 1 == inOrder_.size()) {
+        inOrder_.pop_back();
+        cursor_ = {};
+        return;
+    }
+    inOrder_[at].second = Cell();
+    // The emptied places are let go of before they outnumber the cells, so that they never hold
+    // more than the cells they are counted with.
+    if (++emptiedInOrder_ > inOrder_.size() / 2) {
+        std::erase_if(inOrder_, [](const std::pair<std::uint64_t, Cell>& cell) { return cell.second.kind == CellKind::Empty; });
+        emptiedInOrder_ = 0;
+        cursor_ = {};
+    }
+}
+
+void Sheet::Set(std::uint32_t row, std::uint32_t column, Cell&& cell)
 {
     if (!area_.Holds(row, column)) return;
     const std::uint64_t key = Key(row, column);
-    // A sheet lists its cells in order: a cell past the last one goes to the end without a search.
-    const auto it = cells_.empty() || cells_.rbegin()->first < key ? cells_.end() : cells_.lower_bound(key);
-    const bool present = it != cells_.end() && it->first == key;
+    // Past every cell kept, in order and apart (the last kept in order may have been taken back).
+    const bool past = (inOrder_.empty() || inOrder_.back().first < key) && (outOfOrder_.empty() || outOfOrder_.rbegin()->first < key);
+    if (past && cell.kind != CellKind::Empty) {
+        // A new cell after the others, as a sheet lists them.
+        const std::size_t held = heldBytes_ + HeldBy(cell);
+        if (held + readerBytes_ > kMaxSheetBytes) SheetTooLarge(name_);
+        heldBytes_ = held;
+        ++cellCount_;
+        inOrder_.emplace_back(key, std::move(cell));
+        cursor_ = {};
+        return;
+    }
+    // The place of the cell: kept in order (perhaps emptied there), or apart.
+    const std::size_t at = past ? npos : FindInOrder(key);
+    const bool inOrder = at != npos;
+    const auto apart = past || inOrder ? outOfOrder_.end() : outOfOrder_.find(key);
+    const Cell* present = inOrder ? &inOrder_[at].second : apart != outOfOrder_.end() ? &apart->second : nullptr;
+    if (present && present->kind == CellKind::Empty) present = nullptr;
     if (cell.kind == CellKind::Empty) {
-        if (present) {
-            heldBytes_ -= HeldBy(it->second);
-            cells_.erase(it);
-        }
+        if (!present) return;
+        heldBytes_ -= HeldBy(*present);
+        --cellCount_;
+        if (inOrder)
+            EmptyInOrder(at);
+        else
+            outOfOrder_.erase(apart);
         return;
     }
     std::size_t held = heldBytes_ + HeldBy(cell);
-    if (present) held -= HeldBy(it->second);
+    if (present) held -= HeldBy(*present);
     if (held + readerBytes_ > kMaxSheetBytes) SheetTooLarge(name_);
     heldBytes_ = held;
-    if (present)
-        it->second = std::move(cell);
-    else
-        cells_.emplace_hint(it, key, std::move(cell));
+    if (!present) ++cellCount_;
+    if (past) {
+        inOrder_.emplace_back(key, std::move(cell));
+        cursor_ = {};
+    } else if (inOrder) {
+        if (!present) --emptiedInOrder_;
+        inOrder_[at].second = std::move(cell);
+    } else {
+        outOfOrder_.insert_or_assign(apart, key, std::move(cell));
+    }
 }
 
 platform::Exception WorkbookError(const std::string& path, UserText cause)

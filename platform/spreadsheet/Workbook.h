@@ -12,6 +12,7 @@
 #include "platform/base/SafeFile.h"
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,7 +31,8 @@ enum class NumberShown { Number, Date, Time, DateTime, Elapsed };
 struct Cell {
     CellKind kind = CellKind::Empty;
     double number = 0.0;  // Number (dates as serial days of the 1900 date system); Boolean as 0 or 1
-    std::string text;     // Text (UTF-8); Error: the error's name, for example "#N/A"
+    std::string text;     // Text (UTF-8); Error: the error's name, for example "#N/A"; Number: the
+                          // digits the file gave when they are the text CellText shows, else empty
     NumberShown shown = NumberShown::Number;
 };
 
@@ -106,28 +108,74 @@ public:
     const SheetArea& Area() const { return area_; }
 
     // row and column counted from 1; a cell never written is Empty.
-    const Cell& At(std::uint32_t row, std::uint32_t column) const;
+    const Cell& At(std::uint32_t row, std::uint32_t column) const
+    {
+        // Read in order, the cell is most often the one read last or the one after it.
+        const std::uint64_t key = Key(row, column);
+        if (cursor_.here && cursor_.here->first == key) return cursor_.here->second;
+        if (cursor_.next && cursor_.next->first == key && cursor_.here->first < key) return StepCursor().second;
+        return AtElsewhere(key);
+    }
     // A cell outside the area is passed over. Raises platform::Exception (with the cause only) when
     // the cells would hold more than kMaxSheetBytes.
-    void Set(std::uint32_t row, std::uint32_t column, Cell cell);
+    void Set(std::uint32_t row, std::uint32_t column, Cell&& cell);
     // What the reader holds beside the cells while it reads them (the text of an .xlsx sheet it has
     // at hand and the trees it parses from it): it counts with the cells against kMaxSheetBytes until
     // set back to 0. Raises as Set does when the two together pass it.
     void HoldWhileReading(std::size_t bytes);
-    std::size_t CellCount() const { return cells_.size(); }
+    std::size_t CellCount() const { return cellCount_; }
 
 private:
     static std::uint64_t Key(std::uint32_t row, std::uint32_t column)
     {
         return (static_cast<std::uint64_t>(row) << 32) | column;
     }
+    using InOrder = std::deque<std::pair<std::uint64_t, Cell>>;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Where the cell of `key` lies among those kept in order, the cursor then on it; npos when it
+    // is not there.
+    std::size_t FindInOrder(std::uint64_t key) const;
+    std::size_t MoveCursor(std::size_t index) const;
+    // Moves the cursor on to the next cell, which it has; that cell.
+    const std::pair<std::uint64_t, Cell>& StepCursor() const
+    {
+        cursor_.here = cursor_.next;
+        ++cursor_.index;
+        cursor_.next = ++cursor_.after == inOrder_.end() ? nullptr : &*cursor_.after;
+        return *cursor_.here;
+    }
+    const Cell& AtElsewhere(std::uint64_t key) const;
+    // Empties the cell kept in order at `at`.
+    void EmptyInOrder(std::size_t at);
 
     std::string name_;
     bool isWorksheet_ = true;
     std::uint32_t maxRows_ = 0;
     std::uint32_t maxColumns_ = 0;
     SheetArea area_;
-    std::map<std::uint64_t, Cell> cells_;
+    // A sheet lists its cells in order, and they are kept in that order as they come, without a
+    // node each; a cell that comes before one already kept, which only an odd or damaged file
+    // gives, is kept apart. A cell emptied in its place stays there as an empty one.
+    InOrder inOrder_;
+    std::map<std::uint64_t, Cell> outOfOrder_;
+    std::size_t emptiedInOrder_ = 0;
+    std::size_t cellCount_ = 0;
+    // The cell found last and the one after it, while no cell is added or let go of: a caller reads
+    // the cells in their order. A copy of the sheet starts without one.
+    struct Cursor {
+        Cursor() = default;
+        Cursor(const Cursor&) {}
+        Cursor& operator=(const Cursor&)
+        {
+            here = next = nullptr;
+            return *this;
+        }
+        std::size_t index = 0;
+        const std::pair<std::uint64_t, Cell>* here = nullptr;
+        const std::pair<std::uint64_t, Cell>* next = nullptr;
+        InOrder::const_iterator after;  // at `next`
+    };
+    mutable Cursor cursor_;
     std::size_t heldBytes_ = 0;  // by the cells and their texts
     std::size_t readerBytes_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform::spreadsheet {
@@ -16,10 +16,6 @@ namespace {
 // pugixml's records on this machine: eight pointers a node, five an attribute.
 constexpr std::uint64_t kNodeBytes = 8 * sizeof(void*);
 constexpr std::uint64_t kAttributeBytes = 5 * sizeof(void*);
-
-// Bytes counted in one go: a loop of a fixed count the compiler turns into vector instructions. Its
-// counts are bytes, which hold 255 at most.
-constexpr std::size_t kBlock = 128;
 
 // Whether the byte may end a pair "<!", "<?" or "&#".
 bool MayEndMark(char c)
@@ -32,22 +28,6 @@ bool MayEndMark(char c)
 // many bytes, an eighth of what a part may hold, the rest of the text is gone through as the parser
 // goes through it, so that a part is refused for what its tree holds.
 constexpr std::uint64_t kExactFrom = 8 << 20;
-
-// The places of '#' among the 64 bytes at `p`, a bit each, the first byte lowest.
-std::uint64_t HashesIn(const char* p)
-{
-    std::uint64_t hashes = 0;
-#if defined(__SSE2__)
-    const __m128i hash = _mm_set1_epi8('#');
-    for (int k = 0; k < 64; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        hashes |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, hash)))) << k;
-    }
-#else
-    for (std::size_t k = 0; k < 64; ++k) hashes |= static_cast<std::uint64_t>(p[k] == '#') << k;
-#endif
-    return hashes;
-}
 
 // A reference's value is held here once it passes the last character.
 constexpr std::uint32_t kPastLastCharacter = 0x110000;
@@ -69,7 +49,7 @@ std::uint32_t WithDigit(std::uint32_t value, bool hex, int digit)
 // read eight bytes at once: the references a writer makes of every character past ASCII
 // ("&#20013;") are a good part of some texts. False when this cannot tell (more digits, the text
 // ending inside the eight bytes); the reference is then read a digit at a time.
-bool DecimalReferenceFine(std::string_view text, std::size_t at)
+[[gnu::always_inline]] inline bool DecimalReferenceFine(std::string_view text, std::size_t at)
 {
     if (text.size() - at < 8) return false;
     std::uint64_t bytes;
@@ -82,17 +62,19 @@ bool DecimalReferenceFine(std::string_view text, std::size_t at)
     if (notDigits == 0) return false;
     const int digits = std::countr_zero(notDigits) / 8;
     if (digits == 0 || text[at + static_cast<std::size_t>(digits)] != ';') return false;
-    std::uint32_t value = 0;
-    for (int k = 0; k < digits; ++k) value = value * 10 + static_cast<std::uint32_t>((values >> (8 * k)) & 0xF);
-    return XmlTreeCost::IsXmlCharacter(value);
+    // The digits moved to the top bytes, the first the lowest, with zeros before them; then pairs,
+    // fours and the eight of them joined into one number.
+    std::uint64_t number = values << (8 * (8 - digits));
+    number = (number * 10 + (number >> 8)) & 0x00FF00FF00FF00FFu;
+    number = (number * 100 + (number >> 16)) & 0x0000FFFF0000FFFFu;
+    number = (number * 10000 + (number >> 32)) & 0xFFFFFFFFu;
+    return platform::IsTextCharacter(static_cast<char32_t>(number));
 }
 
-// Whether the character reference whose '#' is at `hash` is no fault wherever it lies: the parser
-// decodes it to a character an XML text may hold, or leaves it as the text it is. False too when
-// the text ends inside it.
-bool ReferenceFine(std::string_view text, std::size_t hash)
+// Whether the character reference whose '#' is at `hash` is no fault wherever it lies, read a digit
+// at a time.
+[[gnu::noinline]] bool ReferenceFineByDigits(std::string_view text, std::size_t hash)
 {
-    if (DecimalReferenceFine(text, hash + 1)) return true;
     // The parser reads "&#x" in lower case only, and leaves a reference without digits as text.
     std::size_t at = hash + 1;
     const bool hex = at < text.size() && text[at] == 'x';
@@ -107,6 +89,14 @@ bool ReferenceFine(std::string_view text, std::size_t hash)
     return text[at] != ';' || !digits || XmlTreeCost::IsXmlCharacter(value);
 }
 
+// Whether the character reference whose '#' is at `hash` is no fault wherever it lies: the parser
+// decodes it to a character an XML text may hold, or leaves it as the text it is. False too when
+// the text ends inside it.
+[[gnu::always_inline]] inline bool ReferenceFine(std::string_view text, std::size_t hash)
+{
+    return DecimalReferenceFine(text, hash + 1) || ReferenceFineByDigits(text, hash);
+}
+
 // Whether the text ends inside the digits of the character reference whose '#' is at `hash`.
 bool EndsInsideReference(std::string_view text, std::size_t hash)
 {
@@ -116,6 +106,104 @@ bool EndsInsideReference(std::string_view text, std::size_t hash)
     while (at < text.size() && DigitValue(text[at], hex) >= 0) ++at;
     return at == text.size();
 }
+
+#if defined(__SSE2__)
+// Counted at once: '<', '=', "</" and "><".
+struct AtOnceCounts {
+    std::uint64_t tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0;
+};
+
+// Counts the bytes from `p` (which has a byte before it) sixteen at a time, each compared with the
+// bytes that count, while sixteen are left. A byte that may end a pair ('!', '?', '#') is rare but
+// for the references some writers make of every character past ASCII, and only then are bytes
+// looked at one by one: at a pair that needs following the count stops at the start of its sixteen
+// bytes, which are not counted, and `mark` is set to it. Returns where the count stopped. The
+// counts gather in a byte per lane, added up before any lane could pass 255.
+template <typename NeedsFollowing>
+const char* CountBlocks16(const char* p, const char* end, AtOnceCounts& counts, const char*& mark,
+                          const NeedsFollowing& needsFollowing)
+{
+    const __m128i less = _mm_set1_epi8('<'), equal = _mm_set1_epi8('='), greater = _mm_set1_epi8('>'),
+                  slash = _mm_set1_epi8('/'), hash = _mm_set1_epi8('#'), question = _mm_set1_epi8('?'),
+                  two = _mm_set1_epi8(2), zero = _mm_setzero_si128();
+    const auto sum = [zero](__m128i lanes) {
+        const __m128i halves = _mm_sad_epu8(lanes, zero);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
+               static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+    };
+    while (end - p >= 16) {
+        __m128i tagStarts = zero, equalSigns = zero, endTags = zero, tagsAfterTags = zero;
+        for (int gathered = 0; gathered < 255 && end - p >= 16 && !mark; ++gathered, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+            // '!' or '#' (one of them with the bit of 2 set), or '?'.
+            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, two), hash), _mm_cmpeq_epi8(bytes, question));
+            for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(marks)); places != 0; places &= places - 1)
+                if (needsFollowing(p + std::countr_zero(places))) {
+                    mark = p + std::countr_zero(places);
+                    break;
+                }
+            if (mark) break;
+            const __m128i starts = _mm_cmpeq_epi8(bytes, less);
+            // A byte of all ones is -1: subtracting it counts one.
+            tagStarts = _mm_sub_epi8(tagStarts, starts);
+            equalSigns = _mm_sub_epi8(equalSigns, _mm_cmpeq_epi8(bytes, equal));
+            endTags = _mm_sub_epi8(endTags, _mm_and_si128(_mm_cmpeq_epi8(before, less), _mm_cmpeq_epi8(bytes, slash)));
+            tagsAfterTags = _mm_sub_epi8(tagsAfterTags, _mm_and_si128(_mm_cmpeq_epi8(before, greater), starts));
+        }
+        counts.tagStarts += sum(tagStarts);
+        counts.equalSigns += sum(equalSigns);
+        counts.endTags += sum(endTags);
+        counts.tagsAfterTags += sum(tagsAfterTags);
+        if (mark) break;
+    }
+    return p;
+}
+
+// The sum of the 32 bytes.
+__attribute__((target("avx2"))) inline std::uint64_t SumOfLanes(__m256i lanes)
+{
+    const __m256i quarters = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(quarters), _mm256_extracti128_si256(quarters, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) + static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(halves, 8)));
+}
+
+// CountBlocks16 thirty-two bytes at a time, on a processor that has the instructions for it.
+template <typename NeedsFollowing>
+__attribute__((target("avx2"))) const char* CountBlocks32(const char* p, const char* end, AtOnceCounts& counts,
+                                                          const char*& mark, const NeedsFollowing& needsFollowing)
+{
+    const __m256i less = _mm256_set1_epi8('<'), equal = _mm256_set1_epi8('='), greater = _mm256_set1_epi8('>'),
+                  slash = _mm256_set1_epi8('/'), hash = _mm256_set1_epi8('#'), question = _mm256_set1_epi8('?'),
+                  two = _mm256_set1_epi8(2), zero = _mm256_setzero_si256();
+    while (end - p >= 32) {
+        __m256i tagStarts = zero, equalSigns = zero, endTags = zero, tagsAfterTags = zero;
+        for (int gathered = 0; gathered < 255 && end - p >= 32 && !mark; ++gathered, p += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+            const __m256i marks =
+                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, two), hash), _mm256_cmpeq_epi8(bytes, question));
+            for (unsigned places = static_cast<unsigned>(_mm256_movemask_epi8(marks)); places != 0; places &= places - 1)
+                if (needsFollowing(p + std::countr_zero(places))) {
+                    mark = p + std::countr_zero(places);
+                    break;
+                }
+            if (mark) break;
+            const __m256i starts = _mm256_cmpeq_epi8(bytes, less);
+            tagStarts = _mm256_sub_epi8(tagStarts, starts);
+            equalSigns = _mm256_sub_epi8(equalSigns, _mm256_cmpeq_epi8(bytes, equal));
+            endTags = _mm256_sub_epi8(endTags, _mm256_and_si256(_mm256_cmpeq_epi8(before, less), _mm256_cmpeq_epi8(bytes, slash)));
+            tagsAfterTags = _mm256_sub_epi8(tagsAfterTags, _mm256_and_si256(_mm256_cmpeq_epi8(before, greater), starts));
+        }
+        counts.tagStarts += SumOfLanes(tagStarts);
+        counts.equalSigns += SumOfLanes(equalSigns);
+        counts.endTags += SumOfLanes(endTags);
+        counts.tagsAfterTags += SumOfLanes(tagsAfterTags);
+        if (mark) break;
+    }
+    return p;
+}
+#endif
 
 } // namespace
 
@@ -164,17 +252,12 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
     const char* p = begin + from;
     const char* const end = begin + text.size();
     // "<!" and "<?" start markup that may build nothing, "&#" a character reference, which needs
-    // following only when it may name no character. The byte that ends the first pair that needs
-    // it, or npos.
+    // following only when it may name no character. Whether the pair that the byte at `c` ends
+    // needs it.
     const auto needsFollowing = [&](const char* c) {
         const char before = c > begin ? c[-1] : last_;
         if (before == '<') return *c == '!' || *c == '?';
         return before == '&' && *c == '#' && (c == begin || !ReferenceFine(text, static_cast<std::size_t>(c - begin)));
-    };
-    const auto first = [&](const char* c, const char* last) -> std::size_t {
-        for (; c < last; ++c)
-            if (MayEndMark(*c) && needsFollowing(c)) return static_cast<std::size_t>(c - begin);
-        return std::string_view::npos;
     };
     const auto one = [this](char before, char c) {
         tagStarts_ += c == '<';
@@ -186,47 +269,21 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
     if (MayEndMark(*p) && needsFollowing(p)) return from;
     one(p > begin ? p[-1] : last_, *p);
     ++p;
-    // The first character reference whose '#' is among `hashes` of the bytes at `p` that needs
-    // following, or npos; p > begin.
-    const auto firstReference = [&](const char* p, std::uint64_t hashes) -> std::size_t {
-        for (; hashes != 0; hashes &= hashes - 1) {
-            const char* const c = p + std::countr_zero(hashes);
-            if (c[-1] == '&' && !ReferenceFine(text, static_cast<std::size_t>(c - begin))) return static_cast<std::size_t>(c - begin);
-        }
-        return std::string_view::npos;
-    };
-    for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        unsigned char tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0, marks = 0;
-        const char* const previous = p - 1;  // the first byte was taken alone, so there is one before p
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            const char before = previous[k], c = p[k];
-            tagStarts += c == '<';
-            equalSigns += c == '=';
-            endTags += (before == '<') & (c == '/');
-            tagsAfterTags += (before == '>') & (c == '<');
-            marks += ((c | 2) == '#') | (c == '?');  // '!' or '#', or '?
-        }
-        if (marks != 0) {
-            // Markup that may build nothing is rare; references are not, where a writer makes one
-            // of every character past ASCII. A block whose marks are all '#' has only its
-            // references looked at.
-            static_assert(kBlock == 128);
-            const std::uint64_t hashes = HashesIn(p), moreHashes = HashesIn(p + 64);
-            std::size_t mark = std::string_view::npos;
-            if (std::popcount(hashes) + std::popcount(moreHashes) != marks)
-                mark = first(p, p + kBlock);
-            else if ((mark = firstReference(p, hashes)) == std::string_view::npos)
-                mark = firstReference(p + 64, moreHashes);
-            if (mark != std::string_view::npos) {
-                countedTo_ = static_cast<std::size_t>(p - begin);
-                return mark;
-            }
-        }
-        tagStarts_ += tagStarts;
-        equalSigns_ += equalSigns;
-        endTags_ += endTags;
-        tagsAfterTags_ += tagsAfterTags;
+#if defined(__SSE2__)
+    AtOnceCounts counts;
+    const char* mark = nullptr;
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) p = CountBlocks32(p, end, counts, mark, needsFollowing);
+    if (!mark) p = CountBlocks16(p, end, counts, mark, needsFollowing);
+    tagStarts_ += counts.tagStarts;
+    equalSigns_ += counts.equalSigns;
+    endTags_ += counts.endTags;
+    tagsAfterTags_ += counts.tagsAfterTags;
+    if (mark) {
+        countedTo_ = static_cast<std::size_t>(p - begin);
+        return static_cast<std::size_t>(mark - begin);
     }
+#endif
     for (; p < end; ++p) {
         if (MayEndMark(*p) && needsFollowing(p)) {
             countedTo_ = static_cast<std::size_t>(p - begin);

@@ -192,6 +192,36 @@ TEST(Encoding, TellsWhichTextsAreValidInTheirEncodingAndWhereTheyAreNot)
     EXPECT_FALSE(IsValidUtf8(Cp936ToUtf8("\xFF")));
 }
 
+// The characters no text may hold are found wherever they lie among others, many bytes or few from
+// the start or the end: checked against the text read a character at a time.
+TEST(Encoding, FindsTheFirstCharacterNoTextMayHold)
+{
+    const std::string pieces[] = {"a", "风机", "\t", "\r\n", "\x01", "\x1F", "\x7F", Utf8Of(0xFFFD), Utf8Of(0xFFFE),
+                                  Utf8Of(0xFFFF), Utf8Of(0xFEFF), "\xEF\xBF", "0123456789abcdef"};
+    std::mt19937 random(82);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = random() % 60;
+        while (text.size() < length) text += pieces[random() % std::size(pieces)];
+        std::size_t expected = std::string::npos;
+        char32_t expectedCharacter = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            const Utf8Step step = NextUtf8Step(text, at);
+            if (!IsTextCharacter(step.value)) {
+                expected = at;
+                expectedCharacter = step.value;
+                break;
+            }
+            at += step.length;
+        }
+        char32_t character = 0;
+        ASSERT_EQ(FirstNonTextCharacter(text, character), expected) << testing::PrintToString(text);
+        if (expected != std::string::npos) {
+            EXPECT_EQ(character, expectedCharacter);
+        }
+    }
+}
+
 // Where only characters may go, each byte the conversion would keep as an escape is U+FFFD; every
 // other byte reads as it always does. Every byte alone and every two bytes, before a letter.
 TEST(Encoding, ReplacedUndecodableBytesLeaveCharactersOnly)

@@ -114,7 +114,9 @@ TEST(CRules, PlainDecimalsParseAsTheCLibraryParsesThem)
     const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     std::vector<std::string> texts = {"6000", "5.5", "-0", "0.1", "-12.25", "007", "1.", ".5", "+3", " 4", "1e3", "0x10",
                                       "1.2.3", "-", "", "3000/1500", "2.675", "179769313486231570" + std::string(292, '0'),
-                                      "0." + std::string(400, '0') + "1", "123456789012345678901234567890"};
+                                      "0." + std::string(400, '0') + "1", "123456789012345678901234567890",
+                                      "0.000001", "-0.0000123456789012345", "12345678901234.5", "00.50",
+                                      "0.1234567890123456789012", "9007199254740993", "1" + std::string(22, '0') + ".5"};
     std::mt19937_64 random(82);
     for (int k = 0; k < 5000; ++k) {
         std::string text = std::to_string(random() % 100000000000000000ULL);
@@ -129,6 +131,51 @@ TEST(CRules, PlainDecimalsParseAsTheCLibraryParsesThem)
         EXPECT_EQ(used, static_cast<std::size_t>(end - text.c_str())) << text;
     }
     freelocale(c);
+}
+
+// A reader keeps the digits of a number in place of writing it again where they are what
+// FloatToStr writes.
+TEST(FloatToStr, TellsTheTextsItWritesItself)
+{
+    const struct {
+        const char* text;
+        bool itsOwn;
+    } cases[] = {
+        {"1250", true},           {"-12.5", true},          {"0.05", true},          {"0.00001", true},
+        {"999999999999999", true}, {"12345678901234.5", true}, {"100", true},        {"-7", true},
+        {"0", false},             {"-0", false},            {"012", false},          {"12.50", false},
+        {"0.000001", false},      {"1E-6", false},          {"1000000000000000", false}, {"1234567890123456", false},
+        {"1.", false},            {".5", false},            {"+5", false},           {" 5", false},
+        {"5 ", false},            {"1e3", false},           {"", false},             {"-", false},
+    };
+    // Read with the number, the same is told, and the same number read.
+    const auto readWithTheNumber = [](const std::string& text) {
+        double alone = 0, withIt = 0;
+        bool itsOwn = false;
+        EXPECT_EQ(TryParseDouble(text, withIt, itsOwn), TryParseDouble(text, alone)) << text;
+        EXPECT_EQ(withIt, alone) << text;
+        EXPECT_EQ(itsOwn, IsFloatToStrText(text)) << text;
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsFloatToStrText(c.text), c.itsOwn) << c.text;
+        readWithTheNumber(c.text);
+    }
+    // Checked against writing the number it reads as, both ways.
+    std::mt19937_64 random(82);
+    for (int k = 0; k < 20000; ++k) {
+        std::string text = std::to_string(random() % 10000000000000000ULL);
+        if (random() % 4 == 0) text = std::string(random() % 6, '0') + text;
+        text.insert(text.size() - std::min<std::size_t>(text.size() - 1, random() % 18), random() % 2 ? "." : "");
+        if (random() % 3 == 0) text = "-" + text;
+        if (IsFloatToStrText(text)) {
+            EXPECT_EQ(FloatToStr(CStrtod(text)), text);
+        }
+        readWithTheNumber(text);
+        const std::string written = FloatToStr(CStrtod(text));
+        if (written != "0" && written.find('E') == std::string::npos) {
+            EXPECT_TRUE(IsFloatToStrText(written)) << written;
+        }
+    }
 }
 
 TEST(CRules, FormatLikeTheCLibrary)

@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
@@ -594,4 +595,65 @@ TEST(XlsWorkbook, NumbersNoSheetShowsAreLeftOutOfEveryNumberRecord)
     EXPECT_EQ(CellText(sheet.At(1, 5)), "4");
     EXPECT_EQ(CellText(sheet.At(2, 3)), "5");
     EXPECT_EQ(sheet.CellCount(), 3u);
+}
+
+// A sheet keeps the cells given in their order as they come and the others apart: whatever the
+// order, each place reads the last cell given there, an empty cell takes one back, and the count
+// is that of the places that hold one. Checked against a map of the same cells.
+TEST(Sheet, EachPlaceReadsTheLastCellGivenThereWhateverTheOrder)
+{
+    const auto text = [](const std::string& value) {
+        Cell cell;
+        cell.kind = CellKind::Text;
+        cell.text = value;
+        return cell;
+    };
+    struct Given {
+        std::uint32_t row, column;
+        const char* value;  // null for an empty cell
+    };
+    const struct {
+        const char* what;
+        std::vector<Given> cells;
+    } cases[] = {
+        {"in order", {{1, 1, "a"}, {1, 2, "b"}, {2, 1, "c"}}},
+        {"a row before the rows given", {{5, 1, "a"}, {5, 2, "b"}, {2, 1, "c"}, {2, 3, "d"}, {6, 1, "e"}}},
+        {"given again, in order and apart", {{1, 1, "a"}, {1, 2, "b"}, {1, 1, "c"}, {3, 1, "d"}, {2, 1, "e"}, {2, 1, "f"}}},
+        {"taken back: the last, one before it, one apart",
+         {{1, 1, "a"}, {1, 2, "b"}, {1, 3, "c"}, {1, 3, nullptr}, {1, 1, nullptr}, {4, 1, "d"}, {2, 1, "e"}, {2, 1, nullptr}}},
+        {"taken back and given again", {{1, 1, "a"}, {1, 2, "b"}, {1, 1, nullptr}, {1, 1, "c"}, {1, 2, nullptr}, {1, 2, "d"}}},
+        {"an empty cell where there is none", {{1, 2, nullptr}, {1, 1, "a"}, {1, 1, nullptr}, {1, 1, nullptr}}},
+    };
+    std::vector<std::pair<const char*, std::vector<Given>>> all;
+    for (const auto& c : cases) all.emplace_back(c.what, c.cells);
+    // Many places taken back among many kept, out of order too.
+    std::uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<Given> mixed;
+    const char* const values[] = {"x", "yy", nullptr, nullptr};
+    for (int k = 0; k < 3000; ++k) mixed.push_back({1 + (next() >> 8) % 60, 1 + (next() >> 8) % 8, values[(next() >> 8) % 4]});
+    all.emplace_back("many places, given and taken back in any order", mixed);
+
+    for (const auto& [what, cells] : all) {
+        SCOPED_TRACE(what);
+        Sheet sheet("S", true, 100, 10);
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> expected;
+        for (const Given& given : cells) {
+            sheet.Set(given.row, given.column, given.value ? text(given.value) : Cell());
+            if (given.value)
+                expected[{given.row, given.column}] = given.value;
+            else
+                expected.erase({given.row, given.column});
+        }
+        EXPECT_EQ(sheet.CellCount(), expected.size());
+        for (std::uint32_t row = 1; row <= 61; ++row)
+            for (std::uint32_t column = 1; column <= 9; ++column) {
+                const auto it = expected.find({row, column});
+                const Cell& cell = sheet.At(row, column);
+                ASSERT_EQ(cell.kind, it == expected.end() ? CellKind::Empty : CellKind::Text) << row << "," << column;
+                if (it != expected.end()) {
+                    EXPECT_EQ(cell.text, it->second) << row << "," << column;
+                }
+            }
+    }
 }

@@ -138,3 +138,31 @@ TEST(XmlTreeCost, AnEqualsSignInATextCountsAsNoAttribute)
         EXPECT_LT(cost->Bytes(), text.size() + (9 << 20));
     }
 }
+
+// The count takes many bytes at once where it can and a byte at a time where a piece ends: texts of
+// the markup that matters to it, in every mix, count the same whole and a byte at a time, whatever
+// lies at the edges of the bytes it takes at once.
+TEST(XmlTreeCost, CountsTheSameTakenWholeOrAByteAtATime)
+{
+    const std::string items[] = {"<c r=\"A1\" t=\"n\"><v>1</v></c>", "<c/>", "<t>&#20013;&#25991;x</t>", "<t>a=b</t>",
+                                 "<t>&#0;</t>", "<t>&#x41;&#xD800;</t>", "<t>&amp;#1;</t>", "<!-- <c/> -->", "<?p <c/>?>",
+                                 "<t><![CDATA[<c/>&#0;]]></t>", "\n  ", "<c a='&#9;' b=\"&#1;\"/>", "<t>#!?&gt;</t>"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "<root>";
+        // Now and then a long run of cells alone, which no byte that may end a pair interrupts.
+        const std::size_t length = next() % 700, plain = round % 50 == 0 ? 9000 : 0;
+        while (text.size() < plain) text += items[0];
+        while (text.size() < plain + length) text += items[(next() >> 8) % std::size(items)];
+        text += "</root>";
+        SCOPED_TRACE(text);
+        XmlTreeCost whole;
+        whole.Add(text, 0);
+        XmlTreeCost bytes;
+        for (std::size_t at = 0; at < text.size(); ++at) bytes.Add(std::string_view(text).substr(0, at + 1), at);
+        EXPECT_EQ(whole.Bytes(), bytes.Bytes());
+        EXPECT_EQ(whole.BadReference(), bytes.BadReference());
+        EXPECT_EQ(whole.SplitsTexts(), bytes.SplitsTexts());
+    }
+}
