@@ -39,7 +39,15 @@ double DateTimeNow()
 {
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
-    return DateTimeFromUnix(ts.tv_sec) + static_cast<double>(ts.tv_nsec / 1000000) / 86400000.0;
+    // Things made in a burst (the items of an imported list) ask for the time thousands of times
+    // within one second: that second's local time is worked out once.
+    thread_local std::time_t lastSecond = -1;
+    thread_local double lastSecondDays = 0;
+    if (ts.tv_sec != lastSecond) {
+        lastSecondDays = DateTimeFromUnix(ts.tv_sec);
+        lastSecond = ts.tv_sec;
+    }
+    return lastSecondDays + static_cast<double>(ts.tv_nsec / 1000000) / 86400000.0;
 }
 
 std::string FormatDate(double dateTime)
