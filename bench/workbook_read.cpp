@@ -121,8 +121,17 @@
 //   lists of 20 and 400 rows 1.17 / 1.00 and 16.4 / 13.6 million; the ordinary list of 10,000 rows
 //   563.3 / 473.8 million; the UTF-8 lists imported by Norvo4 113.1 / 89.0 and by Norvo 105.6 /
 //   93.6 million.
-// Processor time follows less: a good part of an import's is the system's, for the pages its
-// 10,000 new items first touch (63,000 page faults a run of the comma-separated case).
+// Processor time followed less: most of a comma-separated import's was the system's, for the pages
+// its 10,000 new items first touched (63,000 page faults a run), 3.4 KB of each a blank belt drive.
+//
+// Then an item held a belt drive only once one was saved (1,032 bytes an item, from 4,392), and the
+// time now was worked out once a second. Valgrind, instructions an import (the floor in brackets):
+// - Norvo4 .xlsx 449.3 million (185.0): 2.43x;   - Norvo4 CSV 106.0 million (31.2): 3.40x;
+// - Norvo .xlsx 429.8 million (181.2): 2.37x;    - Norvo CSV 85.4 million (25.4): 3.36x.
+// The ratios by processor time, least of five, three runs: Norvo4 .xlsx 0.33, Norvo4 CSV 2.4-2.7,
+// Norvo .xlsx 0.39-0.49, Norvo CSV 3.0-3.5 (an .xlsx floor parses the whole sheet into a tree, which
+// touches more new pages than an import reading it run by run); before, by the same measure, 1.6,
+// 8.5-16, 1.1 and 9-19.
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
