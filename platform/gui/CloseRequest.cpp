@@ -34,6 +34,7 @@ struct State {
     std::function<void()> handler;
     bool pending = false;
     bool answering = false;
+    unsigned long reads = 0;
 };
 
 State& TheState()
@@ -76,6 +77,7 @@ void CloseRequests::Install()
     s.notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(s.notifier, &QSocketNotifier::activated, s.notifier, [] {
         Drain();
+        ++TheState().reads;
         Answer();
     });
     struct sigaction action = {};
@@ -97,6 +99,8 @@ void CloseRequests::SetHandler(std::function<void()> handler)
 }
 
 bool CloseRequests::Pending() { return TheState().pending; }
+
+unsigned long CloseRequests::ReadCount() { return TheState().reads; }
 
 bool StartUpdater()
 {

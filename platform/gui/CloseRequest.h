@@ -26,6 +26,9 @@ public:
     static void SetHandler(std::function<void()> handler);
     // Whether a request is waiting for a handler.
     static bool Pending();
+    // How many times requests have been read off the signal's pipe: a test that raises the signal
+    // waits for this to grow, not for a time.
+    static unsigned long ReadCount();
 };
 
 // Starts the updater "Renovo" of the program folder with this process's id as its only argument;

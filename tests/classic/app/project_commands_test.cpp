@@ -16,11 +16,11 @@
 #include "platform/gui/GuiDialogs.h"
 #include "tests/classic/app/NorvoFolder.h"
 #include "tests/classic/app/NumberedItems.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/CutShortWhileRead.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -447,9 +447,8 @@ TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOne
 
     // The menu's entry opens its project (once the menu is done with the entry).
     form->pmReOpenMenus->actions().at(0)->trigger();
-    QElapsedTimer clock;
-    clock.start();
-    while (project.FilePath != a && clock.elapsed() < 2000)
+    // However long a busy machine takes.
+    while (project.FilePath != a)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(project.FilePath, a);
     EXPECT_THAT(Numbers(), ElementsAre("A1"));
@@ -725,11 +724,7 @@ TEST(NorvoCloseRequest, TheUpdatersRequestAsksToSaveLikeANormalClose)
     norvo.MainForm()->show();
     classic::TheProject().Modified = true;
     auto requestClose = [&] {
-        ::raise(SIGTERM);
-        QElapsedTimer clock;
-        clock.start();
-        while (dialogs->shown.empty() && clock.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::RequestCloseAndWait();
         QApplication::processEvents();
     };
     dialogs->answers = {platform::IDCANCEL};

@@ -17,11 +17,11 @@
 #include "platform/base/SafeFile.h"
 #include "tests/classic/app/NorvoFolder.h"
 #include "tests/classic/app/NumberedItems.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -147,11 +147,7 @@ protected:
 
     void RequestClose()
     {
-        ::raise(SIGTERM);
-        QElapsedTimer clock;
-        clock.start();
-        while (dialogs->shown.empty() && clock.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::RequestCloseAndWait();
         QApplication::processEvents();
     }
     void OpenRecent(TNorvoMainForm& form, const std::string& path)

@@ -10,6 +10,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Process.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/CutShortWhileRead.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/QtChinese.h"
@@ -21,7 +22,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <csignal>
 #include <optional>
@@ -95,11 +95,7 @@ TEST_F(NorvoStartUp, TheUpdatersCloseRequestClosesTheMainWindow)
     ASSERT_TRUE(norvo.Start({}));
     norvo.MainForm()->show();
     ASSERT_TRUE(norvo.MainForm()->isVisible());
-    ::raise(SIGTERM);
-    QElapsedTimer clock;
-    clock.start();
-    while (norvo.MainForm()->isVisible() && clock.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::RequestCloseAndWait();
     EXPECT_FALSE(norvo.MainForm()->isVisible());
 }
 

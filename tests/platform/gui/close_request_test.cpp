@@ -4,11 +4,11 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/gui/CloseRequest.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -19,15 +19,6 @@
 using platform::CloseRequests;
 
 namespace {
-
-// Lets the notifier see the signal's byte: a few rounds of the event loop.
-void Settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // A main window whose close asks whether to close, as the selection programs ask to save.
 class AskingWindow : public QWidget {
@@ -51,33 +42,26 @@ protected:
     {
         CloseRequests::Install();
         CloseRequests::SetHandler(nullptr);
-        Settle();
     }
-    void TearDown() override
-    {
-        CloseRequests::SetHandler(nullptr);
-        Settle();
-    }
+    void TearDown() override { CloseRequests::SetHandler(nullptr); }
 };
 
 } // namespace
 
 TEST_F(CloseRequestTest, ARequestBeforeTheMainWindowExistsIsKeptAndAnsweredOnce)
 {
-    ::raise(SIGTERM); // the process goes on: the signal only writes to the pipe
-    Settle();
+    testsupport::RequestCloseAndWait();
     EXPECT_TRUE(CloseRequests::Pending());
 
     int answered = 0;
     CloseRequests::SetHandler([&] { ++answered; });
     EXPECT_EQ(answered, 0); // answered from the event loop, not inside SetHandler
-    Settle();
+    testsupport::RunEventsUntil([&] { return answered > 0; });
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(CloseRequests::Pending());
 
     ::raise(SIGTERM);
-    ::raise(SIGTERM);
-    Settle();
+    testsupport::RequestCloseAndWait();
     EXPECT_EQ(answered, 2); // two signals read together are one request
 }
 
@@ -89,14 +73,12 @@ TEST_F(CloseRequestTest, TheWindowClosesThroughItsQuestionAndStaysWhenCancelled)
     CloseRequests::SetHandler([&] { window.close(); });
 
     dialogs->answers = {platform::IDCANCEL};
-    ::raise(SIGTERM);
-    Settle();
+    testsupport::RequestCloseAndWait();
     EXPECT_EQ(window.asked, 1);
     EXPECT_TRUE(window.isVisible());
 
     dialogs->answers = {platform::IDNO};
-    ::raise(SIGTERM);
-    Settle();
+    testsupport::RequestCloseAndWait();
     EXPECT_EQ(window.asked, 2);
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(dialogs->shown.size(), 2u);
@@ -109,11 +91,9 @@ TEST_F(CloseRequestTest, ARequestWhileTheQuestionIsOpenIsNotAnsweredAgain)
     CloseRequests::SetHandler([&] {
         ++answered;
         // The close question's own event loop runs; another request arrives meanwhile.
-        ::raise(SIGTERM);
-        Settle();
+        testsupport::RequestCloseAndWait();
     });
-    ::raise(SIGTERM);
-    Settle();
+    testsupport::RequestCloseAndWait();
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(CloseRequests::Pending());
 }
@@ -122,8 +102,7 @@ TEST_F(CloseRequestTest, AnExceptionInTheHandlerDoesNotLeaveTheEventLoop)
 {
     platform::ScopedScriptedDialogs dialogs;
     CloseRequests::SetHandler([] { throw std::runtime_error("cannot close now"); });
-    ::raise(SIGTERM);
-    Settle();
+    testsupport::RequestCloseAndWait();
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_NE(dialogs->shown[0].text.find("cannot close now"), std::string::npos);
 }
