@@ -39,6 +39,15 @@ bool Above(const platform::WindowStack& stack, std::uint32_t own, long long call
     return true;
 }
 
+bool OverAQuestion(const platform::WindowStack& stack, std::uint32_t own, long long callerPid)
+{
+    const int ownIndex = stack.IndexOf(own);
+    for (int i = 0; i < ownIndex; ++i)
+        if (stack.windows[static_cast<std::size_t>(i)].pid == callerPid && Asks(stack.windows[static_cast<std::size_t>(i)]))
+            return true;
+    return false;
+}
+
 bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long callerPid)
 {
     return stack.active == own && Above(stack, own, callerPid);
@@ -73,8 +82,16 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, l
     last_ = view;
     if (view != CallerView::Shown) {
         due_ = false;
+        // Shown before a busy window manager listed the caller's question, and so over it: it
+        // goes under the caller's windows, and comes forward again when the question closes.
+        if (view == CallerView::Asking && !lowered_ && (!cameForward_ || waitingForCaller) &&
+            OverAQuestion(stack, own, callerPid)) {
+            lowered_ = true;
+            return Move::Lower;
+        }
         return Move::Stay;
     }
+    lowered_ = false;
     if (before != CallerView::Shown) {
         // The offer comes forward once; the waiting window each time a question of the caller closes.
         due_ = !cameForward_ || waitingForCaller;

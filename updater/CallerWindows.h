@@ -33,6 +33,7 @@ enum class Move {
     Show,     // show the window, without the keyboard
     Raise,    // raise it over the caller's windows, without the keyboard
     Activate, // raise it and give it the keyboard
+    Lower,    // put it under the caller's windows: a question of the caller was listed under it
 };
 
 class CComeForward {
@@ -54,12 +55,15 @@ private:
     CallerView last_ = CallerView::None;
     bool due_ = false;
     bool raised_ = false;
+    bool lowered_ = false; // under the caller's windows for the question now open
     bool cameForward_ = false;
     std::uint32_t lastInput_ = 0; // the latest input time seen in any of the caller's windows
 };
 
 // Whether `own` is listed above every window of the caller.
 bool Above(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
+// Whether a question of the caller (a shown modal dialog or splash) is listed under `own`.
+bool OverAQuestion(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
 // Above, and the active window.
 bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
 

@@ -192,6 +192,9 @@ void TMVQRenovo::WatchStep()
     case renovo::Move::Activate:
         desktop_->Activate(own, stack.active);
         return;
+    case renovo::Move::Lower:
+        lower();
+        return;
     }
 }
 

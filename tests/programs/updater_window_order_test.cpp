@@ -186,9 +186,12 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
     StartCaller("Norvo4");
     const Seen asked = LookUntil([this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
     ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
-    // The product line "空调风机", once the window has drawn its buttons.
+    // The product line "空调风机", once the window has drawn its buttons. An offer shown before a busy
+    // window manager listed the start window goes under it.
     QThread::msleep(kRepaintMs);
-    const Seen start = Look();
+    const Seen start = LookUntil([](const Seen& s) {
+        return s.caller && !(s.offer && s.stack.IndexOf(s.offer->id) > s.stack.IndexOf(s.caller->id));
+    });
     ASSERT_TRUE(start.caller) << Describe(start);
     EXPECT_FALSE(start.offer && start.stack.IndexOf(start.offer->id) > start.stack.IndexOf(start.caller->id))
         << "the offer covers Norvo4's start window: " << Describe(start);

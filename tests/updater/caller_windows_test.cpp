@@ -63,6 +63,7 @@ const char* Name(Move m)
     case Move::Show: return "show";
     case Move::Raise: return "raise";
     case Move::Activate: return "activate";
+    case Move::Lower: return "lower";
     }
     return "?";
 }
@@ -105,6 +106,21 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestionNor
           {Stack({Offer(), Main()}, kMain), false, Move::Activate},
           {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay}}}, // the user went to the caller: left there
+        {"the caller's start window listed only after the offer showed, and under it: the offer goes under "
+         "it once, and comes forward once the main window is up",
+         {{Stack({}, 0), false, Move::Show},
+          {Stack({Start(), Offer()}, kStart), false, Move::Lower},
+          {Stack({Start(), Offer()}, kStart), false, Move::Stay},
+          {Stack({Offer(), Start()}, kStart), false, Move::Stay},
+          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
+          {Stack({Offer(), Main()}, kMain), false, Move::Activate}}},
+        {"while Renovo waits, the save question listed under the waiting window: it goes under it",
+         {{Stack({Main()}, kMain), false, Move::Show},
+          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), true, Move::Lower},
+          {Stack({Offer(), Main(), Question()}, kQuestion), true, Move::Stay},
+          {Stack({Offer(), Main()}, kMain), true, Move::Stay},
+          {Stack({Offer(), Main()}, kMain), true, Move::Activate}}},
         {"the offer over the caller's main window, given the keyboard; then nothing to do",
          {{Stack({Main()}, kMain), false, Move::Show},
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
