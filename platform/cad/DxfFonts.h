@@ -30,7 +30,7 @@ private:
     std::string Family(const std::string& file);
     std::string DefaultFamily();
 
-    const LibrarySettings& settings_;
+    const LibrarySettings settings_;   // a copy: a drawing's texts are laid out long after it was read
     std::map<std::string, QFont> cache_;
 };
 

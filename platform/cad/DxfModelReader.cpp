@@ -105,14 +105,16 @@ public:
         inBlock_ = true;
         if (index < 0)
             return;
-        current_ = &m_.blocks[static_cast<std::size_t>(index)];
-        current_->entities.clear();
-        current_->base = QPointF(d.bpx, d.bpy);
-        current_->defined = true;
+        // Held by index: a later insert of a block not yet defined grows the block table.
+        current_ = index;
+        Block& block = m_.blocks[static_cast<std::size_t>(index)];
+        block.entities.clear();
+        block.base = QPointF(d.bpx, d.bpy);
+        block.defined = true;
     }
     void endBlock() override
     {
-        current_ = nullptr;
+        current_ = -1;
         inBlock_ = false;
     }
 
@@ -460,7 +462,7 @@ private:
             made += e.text->bytes.size();
         if (!Work(made) || Dropped())
             return;
-        std::vector<RawEntity>& target = current_ ? current_->entities : m_.entities;
+        std::vector<RawEntity>& target = current_ >= 0 ? m_.blocks[static_cast<std::size_t>(current_)].entities : m_.entities;
         if (!budget_.ChargeMemory(Footprint(e))) {
             StopReading();
             return;
@@ -653,7 +655,7 @@ private:
     std::size_t held_ = 0;
     bool pendingDropped_ = false;
     std::size_t dimIndex_ = 0;
-    Block* current_ = nullptr;
+    std::int32_t current_ = -1;   // the block being read, -1 outside blocks
     bool inBlock_ = false;
     bool paperSpace_ = false;
     std::vector<double> pendingDashes_;

@@ -110,6 +110,21 @@ TEST(DxfDrawing, NestedInsertsPlaceBlockContents)
     EXPECT_NEAR(e.bottom(), 130, 1e-9);
 }
 
+TEST(DxfDrawing, ABlockMayInsertBlocksDefinedAfterIt)
+{
+    // Each block inserts the next, defined after it, one unit further right; the last holds a line.
+    // Every new name grows the block table while the block that names it is being read.
+    for (int depth : {1, 2, 9}) {
+        Dxf dxf;
+        for (int i = 0; i < depth; ++i)
+            dxf.AddBlock("B" + std::to_string(i), P(0, "INSERT") + P(8, "0") + P(2, "B" + std::to_string(i + 1)) +
+                                                       P(10, "1") + P(20, "0") + P(30, "0"));
+        dxf.AddBlock("B" + std::to_string(depth), Line("0", 0, 0, 10, 0));
+        dxf.entities = P(0, "INSERT") + P(8, "0") + P(2, "B0") + P(10, "0") + P(20, "0") + P(30, "0");
+        EXPECT_EQ(ExtentsOf(dxf.Text()), QRectF(depth, 0, 10, 0)) << depth;
+    }
+}
+
 TEST(DxfDrawing, SelfInsertingBlocksEndAndTheRestIsDrawn)
 {
     Dxf dxf;
