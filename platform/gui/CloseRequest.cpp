@@ -38,9 +38,9 @@ struct State {
     bool pending = false;
     bool answering = false;
     unsigned long reads = 0;
-    // For the request under way: how many windows it closed before its handler, the depth of
-    // event loops where it closed the last modal dialog (-1: none) and how often it has looked
-    // since for that dialog's loop to return, and the watch on a dialog that would not close.
+    // For the request under way: how many dialogs it closed before its handler, the depth of
+    // event loops where it closed the last window (-1: none) and how often it has looked since
+    // for that window's loop to return, and the watch on a dialog that would not close.
     int closedFirst = 0;
     int closedAtLoopLevel = -1;
     int unwindLooks = 0;
@@ -53,8 +53,8 @@ State& TheState()
     return state;
 }
 
-// How often a request looks for the loop of a closed dialog to have returned before it goes on
-// regardless (a modal window shown without a loop of its own leaves none to return).
+// How often a request looks for the loop of a closed window to have returned before it goes on
+// regardless (a pop-up or modal window shown without a loop of its own leaves none to return).
 constexpr int MaxUnwindLooks = 20;
 constexpr int UnwindLookMs = 10;
 
@@ -106,13 +106,17 @@ QWidget* OpenModalWindow()
     return nullptr;
 }
 
-void ClosePopups()
+// Whether a pop-up was closed (a menu run by its own loop returns once that loop has).
+bool ClosePopups()
 {
+    bool closed = false;
     for (int i = 0; i < CloseRequests::MaxWindowsClosedFirst; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup || !popup->close())
-            return;
+            break;
+        closed = true;
     }
+    return closed;
 }
 
 enum class Way { Clear, Waiting, GivenUp };
@@ -124,7 +128,10 @@ enum class Way { Clear, Waiting, GivenUp };
 Way ClearTheWay()
 {
     State& s = TheState();
-    ClosePopups();
+    if (ClosePopups()) {
+        s.closedAtLoopLevel = LoopLevel();
+        s.unwindLooks = 0;
+    }
     QPointer<QWidget> modal = OpenModalWindow();
     if (modal) {
         if (s.watch)

@@ -12,10 +12,10 @@
 //
 // Whatever else the program shows must not keep it running, since the installer cannot run while
 // it does. Before the handler runs, the menus and pop-ups are closed and so is each modal dialog,
-// as by its close button (the innermost first), and the code that showed it finishes as after a
-// cancel. A dialog that cannot be closed that way (a question without a cancel) keeps the request
-// until its user has answered it. When the handler has closed the main window, the windows still
-// open are closed and the program ends; when its user cancelled, what was open otherwise stays.
+// as by its close button (the innermost first; a question of yes or no answers no), and the code
+// that showed it finishes as after a cancel. A dialog that will not close that way keeps the
+// request until its user has closed it. When the handler has closed the main window, the windows
+// still open are closed and the program ends; when its user cancelled, what was not modal stays.
 //
 // A request that arrives before a handler is set (while the splash is open) is kept and answered
 // once one is set. A request that arrives while the handler is still running (its save question is

@@ -163,8 +163,9 @@ protected:
 };
 
 // Each kind of window, open when the request comes: a modal one is closed as by its close button
-// and the code that showed it finishes before the close question; the program ends on Yes or No,
-// and stays on Cancel (with what was not modal still open).
+// (a question of yes or no as by No), a pop-up as by a click elsewhere, and the code that showed
+// it finishes before the close question; the program ends on No and stays on Cancel (with what
+// was not modal still open).
 TEST_F(ProgramWithWindows, TheRequestEndsTheProgramWhateverWindowIsOpen)
 {
     std::unique_ptr<QWidget> own;
@@ -208,6 +209,13 @@ TEST_F(ProgramWithWindows, TheRequestEndsTheProgramWhateverWindowIsOpen)
              Log("box", box.exec() == QMessageBox::Ok);
          },
          modalNamed("box"), {"box 1", "asked"}, false},
+        {"a question of yes or no",
+         [&] {
+             QMessageBox box(QMessageBox::Question, "警告", "是否覆盖已有文件？", QMessageBox::Yes | QMessageBox::No, &main);
+             box.setObjectName("question");
+             Log("question", box.exec() == QMessageBox::Yes);
+         },
+         modalNamed("question"), {"question 0", "asked"}, false},
         {"a file dialog",
          [&] {
              QFileDialog files(&main);
@@ -256,32 +264,39 @@ TEST_F(ProgramWithWindows, TheRequestEndsTheProgramWhateverWindowIsOpen)
     }
 }
 
-// A question without a cancel cannot be closed as by a close button: the request waits for its
-// user's answer, then the close goes on.
-TEST_F(ProgramWithWindows, AQuestionWithoutACancelKeepsTheRequestUntilItIsAnswered)
+// A dialog that will not close as by its close button (only its own button ends it) keeps the
+// request until its user has closed it; then the close goes on.
+TEST_F(ProgramWithWindows, ADialogThatWillNotCloseKeepsTheRequestUntilItsUserClosesIt)
 {
+    class OwnButtonOnly : public QDialog {
+    public:
+        using QDialog::QDialog;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
     dialogs->answers = {platform::IDNO};
-    QPointer<QMessageBox> question;
+    QPointer<QDialog> dialog;
     bool seenWaiting = false;
     const int exitCode = RunRequest(
         [&] {
-            QMessageBox box(QMessageBox::Question, "警告", "是否覆盖已有文件？", QMessageBox::Yes | QMessageBox::No, &main);
-            question = &box;
-            Log("question", box.exec() == QMessageBox::Yes);
+            OwnButtonOnly own(&main);
+            dialog = &own;
+            Log("dialog", own.exec());
         },
-        [&] { return question && question->isVisible(); },
+        [&] { return dialog && dialog->isVisible(); },
         [&] {
-            if (seenWaiting || !question)
+            if (seenWaiting || !dialog)
                 return;
             seenWaiting = true;
-            EXPECT_TRUE(question->isVisible());
+            EXPECT_TRUE(dialog->isVisible());
             EXPECT_TRUE(CloseRequests::Pending());
             EXPECT_EQ(main.asked, 0);
-            question->button(QMessageBox::Yes)->click();
+            dialog->accept();
         });
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(seenWaiting);
-    EXPECT_EQ(log, (std::vector<std::string>{"question 1", "asked"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"dialog 1", "asked"}));
 }
 
 // A program that shows a new dialog in place of each one closed is given up on after a bound: the
