@@ -545,7 +545,7 @@ void TNorvoMainForm::act_CloseExecute() { close(); }
 
 void TNorvoMainForm::btn4Click() { pm1->popup(btn4->mapToGlobal(btn4->rect().bottomRight())); }
 
-void TNorvoMainForm::CloseRequested() { close(); }
+bool TNorvoMainForm::CloseRequested() { return close(); }
 
 bool TNorvoMainForm::FormCloseQuery()
 {

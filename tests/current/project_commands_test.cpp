@@ -71,7 +71,7 @@ protected:
         MainUnit = window.get();
         window->InitMainWindow();
         window->show();
-        platform::CloseRequests::SetHandler([w = window.get()] { w->CloseRequested(); });
+        platform::CloseRequests::SetHandler([w = window.get()] { return w->CloseRequested(); });
     }
 
     // A project file of `items` items, written by the program's own writer.

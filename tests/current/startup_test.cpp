@@ -200,7 +200,7 @@ TEST_F(StartupTest, TheUpdatersCloseRequestReachesTheMainWindowOnlyWhileItLives)
 
     // Answer the kept request here, so that it reaches no later test.
     bool answered = false;
-    platform::CloseRequests::SetHandler([&answered] { answered = true; });
+    platform::CloseRequests::SetHandler([&answered] { return answered = true; });
     for (int i = 0; i < 50 && !answered; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     platform::CloseRequests::SetHandler(nullptr);
