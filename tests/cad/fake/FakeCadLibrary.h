@@ -27,5 +27,5 @@ struct FakeCadState {
 using FakeCadControlProc = FakeCadState* (*)();
 // While held (non-zero), an opening call waits until the hold is let go.
 using FakeCadHoldOpeningProc = void (*)(int hold);
-// Returns once an opening call waits in the hold.
-using FakeCadAwaitHeldOpeningProc = void (*)();
+// How many opening calls wait in the hold now.
+using FakeCadHeldOpeningsProc = int (*)();

@@ -3,8 +3,7 @@
 // dialog of another.
 #include "platform/gui/DesktopWindows.h"
 #include "tests/support/VirtualDesktop.h"
-
-#include <QThread>
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@
 namespace {
 
 using testsupport::VirtualDesktop;
-
-// Steps of 50 ms for the window manager to take a change in, with room for a machine busy with
-// other work.
-constexpr int kSettleSteps = 1200;
 
 // A client of the test's own on the virtual display.
 class Client {
@@ -159,14 +154,15 @@ void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog,
     EXPECT_NE(stack.serverTime, 0u);
 }
 
+// The desktop's stacking once it shows what `done` looks for (the window manager takes changes in
+// in its own time); the test's next checks say what it does not show.
 platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
                                 const std::function<bool(const platform::WindowStack&)>& done)
 {
-    platform::WindowStack stack = desktop.Read();
-    for (int i = 0; i < kSettleSteps && !done(stack); ++i) {
-        QThread::msleep(50);
-        stack = desktop.Read();
-    }
+    platform::WindowStack stack;
+    EXPECT_TRUE(testsupport::WaitFor(
+        "the desktop to take the change in", [&] { return done(stack = desktop.Read()); },
+        testsupport::EventLoop::Held));
     return stack;
 }
 
