@@ -6,6 +6,8 @@
 #include "platform/cad/CADImageApi.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
 
+#include <QPainter>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -88,6 +90,9 @@ FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
     ++state.drawCalls; Log('D');
     state.lastDrawHandle = handle;
     state.lastDraw = *draw;
+    const QTransform shift = draw->dc ? static_cast<QPainter*>(draw->dc)->combinedTransform() : QTransform();
+    state.lastDrawShiftX = shift.dx();
+    state.lastDrawShiftY = shift.dy();
     return 1;
 }
 #endif
