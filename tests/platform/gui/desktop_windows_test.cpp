@@ -192,11 +192,15 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
 
     // The user brings one program forward, then the other; a dialog stays above its window.
     client.Activate(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
+    // The manager marks the window active before it restacks: the wait is for both.
+    stack = ReadUntil(desktop,
+                      [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "101+", "102"}));
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a || s.active == dialog; });
+    stack = ReadUntil(desktop, [&](const auto& s) {
+        return (s.active == a || s.active == dialog) && Order(s) == Expected{"102", "101", "101+"};
+    });
     EXPECT_TRUE(stack.active == a || stack.active == dialog);
     EXPECT_EQ(Order(stack), (Expected{"102", "101", "101+"}));
 
@@ -231,7 +235,7 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     client.Activate(a);
     stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a; });
     desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "102"}; });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
 }
@@ -256,7 +260,7 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     client.Raise(a);
     client.Hide(dialog);
     client.Focus(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"} && s.active == b; });
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
 
@@ -273,7 +277,9 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     // Without a manager the request goes to the server: raised and given the keyboard.
     client.Hide(question);
     desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && s.IndexOf(question) < 0; });
+    stack = ReadUntil(desktop, [&](const auto& s) {
+        return s.active == b && s.IndexOf(question) < 0 && Order(s) == Expected{"101", "102"};
+    });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
 }
