@@ -315,6 +315,7 @@ void TNorvoMainForm::ShowItem(FanSelItem& item)
     if (auto* parts = findChild<CPartSelectMng*>())
         parts->ShowItemParts();
     ShowInMainCurveView(*this, item);
+    ShowInDrawingPanel(*this);
 }
 
 void TNorvoMainForm::ArrangePanel()

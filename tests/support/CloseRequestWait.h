@@ -4,6 +4,7 @@
 // it, or until the program has ended. Each wait has a deadline far beyond what a busy machine
 // takes; one that passes fails the test, naming what was awaited, instead of hanging it.
 #include "platform/gui/CloseRequest.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,26 +18,17 @@
 
 namespace testsupport {
 
-inline constexpr std::chrono::seconds EventWaitDeadline{60};
+inline constexpr std::chrono::milliseconds EventWaitDeadline = kStateDeadline;
 
 // Runs the event loop until `done` holds: false, with a failure naming `awaited`, when the
 // deadline passes first.
 template <class Done>
 bool RunEventsUntil(Done done, const std::string& awaited, std::chrono::milliseconds deadline = EventWaitDeadline)
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    // Wakes the wait below when nothing else happens, so the deadline is seen.
-    QTimer wake;
-    wake.start(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            ADD_FAILURE() << "waited " << std::chrono::duration_cast<std::chrono::seconds>(deadline).count()
-                          << " s in vain for " << awaited;
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    const ::testing::AssertionResult waited = WaitFor(awaited, done, EventLoop::Run, deadline);
+    if (!waited)
+        ADD_FAILURE() << waited.message();
+    return waited;
 }
 
 inline bool RequestCloseAndWait()

@@ -39,7 +39,11 @@
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
 #include "tests/support/TempFolder.h"
+<<<<<<< HEAD
 #include "tests/support/WindowsInTheWay.h"
+=======
+#include "tests/support/WaitFor.h"
+>>>>>>> misc
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,8 +213,14 @@ protected:
     {
         QApplication::setQuitOnLastWindowClosed(true);
         QTimer::singleShot(0, command);
-        // A program that does not end within this bound has failed; the loop never runs longer.
-        QTimer::singleShot(10000, [] { QApplication::exit(1); });
+        // A program that has not ended by the deadline has failed; the loop never runs longer.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] {
+            ADD_FAILURE() << "waited " << testsupport::kStateDeadline.count() << " ms for the program to end";
+            QApplication::exit(1);
+        });
+        deadline.start(testsupport::kStateDeadline);
         const int exitCode = QApplication::exec();
         QApplication::setQuitOnLastWindowClosed(false);
         return exitCode;

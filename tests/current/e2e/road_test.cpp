@@ -55,6 +55,7 @@
 #include "tests/support/ScopedTable.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/MotorTag.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/WindowsInTheWay.h"
 
 #include <QApplication>
@@ -1159,9 +1160,7 @@ TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
     TMainUnit& window = Start("ImageButton1");
     Click(Button(PrjUnit, "ImageButton5"));
     window.activateWindow();
-    for (int i = 0; i < 200 && !window.isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_TRUE(testsupport::WaitFor("the main window to be active", [&] { return window.isActiveWindow(); }));
     std::vector<std::string> shown;
     testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -1247,8 +1246,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     ::kill(::getpid(), SIGTERM);
-    for (int i = 0; i < 200 && dialogs->shown.empty(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(testsupport::WaitFor("the close request's save question", [&] { return !dialogs->shown.empty(); }));
     ASSERT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
     EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << dialogs->Transcript();
     EXPECT_TRUE(window.isVisible());
