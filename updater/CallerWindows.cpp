@@ -6,9 +6,6 @@ namespace renovo {
 
 namespace {
 
-// Server times wrap after 49 days: the later of two is the one less than half the range ahead.
-bool Later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
-
 // A window of the caller that waits for its user's answer, or its splash while it starts. A
 // dialog left open without blocking the caller, or one that is hidden or iconified, asks nothing.
 bool Asks(const platform::TopWindow& w) { return w.viewable && w.transient && (w.modal || w.splash); }
@@ -53,20 +50,9 @@ bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long ca
     return stack.active == own && Above(stack, own, callerPid);
 }
 
-bool CComeForward::CallerQuiet(const platform::WindowStack& stack) const
-{
-    // Without the server's time nothing can be told apart: as before any input.
-    if (lastInput_ == 0 || stack.serverTime == 0)
-        return true;
-    return !Later(lastInput_ + kQuietMs, stack.serverTime);
-}
-
 Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid,
                         bool waitingForCaller)
 {
-    for (const platform::TopWindow& w : stack.windows)
-        if (w.pid == callerPid && w.userTime != 0 && (lastInput_ == 0 || Later(w.userTime, lastInput_)))
-            lastInput_ = w.userTime;
     const CallerView view = ViewOf(stack, callerPid);
     if (!shown_) {
         if (view == CallerView::Asking)
@@ -81,7 +67,6 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, l
     const CallerView before = last_;
     last_ = view;
     if (view != CallerView::Shown) {
-        due_ = false;
         // Shown before a busy window manager listed the caller's question, and so over it: it
         // goes under the caller's windows, and comes forward again when the question closes.
         if (view == CallerView::Asking && !lowered_ && (!cameForward_ || waitingForCaller) &&
@@ -98,17 +83,26 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, l
         raised_ = false;
         return Move::Stay;
     }
-    if (!due_)
-        return Move::Stay;
-    if (CallerQuiet(stack)) {
+    return due_ ? ComeForward(stack, own, callerPid) : Move::Stay;
+}
+
+Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t own, long long callerPid)
+{
+    // The user went to it already: nothing to ask for.
+    if (InFront(stack, own, callerPid)) {
         due_ = false;
         cameForward_ = true;
-        return InFront(stack, own, callerPid) ? Move::Stay : Move::Activate;
-    }
-    // The user types into the caller: in sight over it, the keyboard left with the caller.
-    if (raised_ || Above(stack, own, callerPid))
         return Move::Stay;
+    }
+    if (raised_ && Above(stack, own, callerPid)) {
+        if (++looksAbove_ >= kSettledLooks) {
+            due_ = false;
+            cameForward_ = true;
+        }
+        return Move::Stay;
+    }
     raised_ = true;
+    looksAbove_ = 0;
     return Move::Raise;
 }
 

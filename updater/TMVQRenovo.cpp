@@ -188,9 +188,8 @@ void TMVQRenovo::WatchStep()
         return;
     case renovo::Move::Raise:
         raise();
-        return;
-    case renovo::Move::Activate:
-        desktop_->Activate(own, stack.active);
+        desktop_->AskAttention(own, true);
+        askingAttention_ = true;
         return;
     case renovo::Move::Lower:
         lower();
@@ -336,6 +335,16 @@ void TMVQRenovo::End()
     busy_ = false;
     ending_ = true;
     close();
+}
+
+void TMVQRenovo::changeEvent(QEvent* event)
+{
+    // The user came to the window: it has the attention it asked for.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && askingAttention_) {
+        askingAttention_ = false;
+        desktop_->AskAttention(static_cast<std::uint32_t>(winId()), false);
+    }
+    QWidget::changeEvent(event);
 }
 
 void TMVQRenovo::closeEvent(QCloseEvent* event)

@@ -4,8 +4,8 @@
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
 // On an X11 desktop it watches the calling program's windows: it shows when the caller asks
-// nothing, rises over the caller's main window, and takes the keyboard only once the caller's user
-// has stopped typing (CComeForward).
+// nothing, rises over the caller's main window and asks for its user's attention; it never takes the
+// keyboard by itself (CComeForward).
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
 #include "updater/CallerWindows.h"
@@ -50,6 +50,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Build();
@@ -77,6 +78,7 @@ private:
     renovo::CComeForward comeForward_;
     QTimer watch_;
     bool waitingForCaller_ = false;
+    bool askingAttention_ = false;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;

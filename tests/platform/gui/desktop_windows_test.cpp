@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,22 +60,6 @@ public:
         xcb_flush(c_);
         return w;
     }
-    // The time of its user's last input, on the window itself or, as toolkits do under a window
-    // manager, on a window kept for it.
-    void SetUserTime(std::uint32_t w, std::uint32_t time, bool onATimeWindow)
-    {
-        xcb_window_t holder = w;
-        if (onATimeWindow) {
-            holder = xcb_generate_id(c_);
-            xcb_create_window(c_, XCB_COPY_FROM_PARENT, holder, screen_->root, -1, -1, 1, 1, 0,
-                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 32,
-                                1, &holder);
-        }
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, holder, Atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
-                            &time);
-        xcb_flush(c_);
-    }
     // Iconified as its program asks the window manager (ICCCM WM_CHANGE_STATE).
     void Minimize(std::uint32_t w) { AskManager(w, "WM_CHANGE_STATE", 3); } // IconicState
     void Hide(std::uint32_t w)
@@ -97,7 +82,49 @@ public:
         xcb_flush(c_);
     }
 
+    // The hints a toolkit gives every window: it takes the keyboard when given it (WM_HINTS input).
+    // Written before this returns, so that no later change by another client comes first.
+    void SetInputHint(std::uint32_t w)
+    {
+        const std::uint32_t hints[9] = {kInputHint, 1};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    bool InputHint(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> hints = Values(w, XCB_ATOM_WM_HINTS);
+        return hints.size() >= 2 && (hints[0] & kInputHint) != 0 && hints[1] == 1;
+    }
+    // The urgency hint of its WM_HINTS.
+    bool Urgent(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> hints = Values(w, XCB_ATOM_WM_HINTS);
+        return !hints.empty() && (hints[0] & kUrgencyHint) != 0;
+    }
+    // The window manager's mark _NET_WM_STATE_DEMANDS_ATTENTION.
+    bool Marked(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> states = Values(w, Atom("_NET_WM_STATE"));
+        return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_DEMANDS_ATTENTION")) != states.end();
+    }
+
 private:
+    static constexpr std::uint32_t kInputHint = 1;
+    static constexpr std::uint32_t kUrgencyHint = 1u << 8;
+
+    std::vector<std::uint32_t> Values(std::uint32_t w, xcb_atom_t property)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, XCB_ATOM_ANY, 0, 32), nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
     // A request about window `w` sent to the window manager through the root window.
     void AskManager(std::uint32_t w, const char* type, std::uint32_t first)
     {
@@ -141,22 +168,18 @@ const platform::TopWindow* Find(const platform::WindowStack& stack, std::uint32_
     return i < 0 ? nullptr : &stack.windows[static_cast<std::size_t>(i)];
 }
 
-// What a look says of each window besides its place: modal, splash, shown, the input time.
+// What a look says of each window besides its place: modal, splash, shown.
 void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog, std::uint32_t splash,
-                  std::uint32_t timeOnItself, std::uint32_t timeElsewhere)
+                  std::uint32_t plain)
 {
-    ASSERT_TRUE(Find(stack, modalDialog) && Find(stack, splash) && Find(stack, timeOnItself) &&
-                Find(stack, timeElsewhere));
+    ASSERT_TRUE(Find(stack, modalDialog) && Find(stack, splash) && Find(stack, plain));
     EXPECT_TRUE(Find(stack, modalDialog)->modal);
     EXPECT_FALSE(Find(stack, modalDialog)->splash);
     EXPECT_TRUE(Find(stack, splash)->splash);
     EXPECT_FALSE(Find(stack, splash)->modal);
     EXPECT_TRUE(Find(stack, modalDialog)->viewable);
-    EXPECT_EQ(Find(stack, modalDialog)->userTime, 0u);
-    EXPECT_FALSE(Find(stack, timeOnItself)->modal);
-    EXPECT_EQ(Find(stack, timeOnItself)->userTime, 12345u);
-    EXPECT_EQ(Find(stack, timeElsewhere)->userTime, 23456u);
-    EXPECT_NE(stack.serverTime, 0u);
+    EXPECT_FALSE(Find(stack, plain)->modal);
+    EXPECT_FALSE(Find(stack, plain)->splash);
 }
 
 platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
@@ -168,6 +191,17 @@ platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
         stack = desktop.Read();
     }
     return stack;
+}
+
+// Waits until `done` holds, at most kSettleSteps times; whether it did.
+bool Settle(const std::function<bool()>& done)
+{
+    for (int i = 0; i < kSettleSteps; ++i) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
 }
 
 using Expected = std::vector<std::string>;
@@ -208,36 +242,40 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
     EXPECT_EQ(stack.IndexOf(dialog), -1);
 
-    // A modal question, the input times, an iconified window; the server's clock goes on.
+    // A modal question, a splash, an iconified window.
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    client.SetUserTime(a, 12345, false);
-    client.SetUserTime(b, 23456, true);
     stack = ReadUntil(desktop, [&](const auto& s) {
         const platform::TopWindow* q = Find(s, question);
-        if (!Find(s, splash))
-            return false;
-        const platform::TopWindow* main = Find(s, b);
-        return q && q->modal && q->viewable && main && main->userTime != 0 && Find(s, a) &&
-               Find(s, a)->userTime != 0;
+        return q && q->modal && q->viewable && Find(s, splash);
     });
-    ExpectStates(stack, question, splash, a, b);
-    const std::uint32_t before = stack.serverTime;
+    ExpectStates(stack, question, splash, a);
     client.Minimize(a);
     stack = ReadUntil(desktop, [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
     ASSERT_TRUE(Find(stack, a)) << "an iconified window stays listed";
     EXPECT_FALSE(Find(stack, a)->viewable);
-    EXPECT_GT(static_cast<std::int32_t>(stack.serverTime - before), 0);
 
-    // Brought forward by the program itself, with the server's time of the request.
+    // A window asks for its user's attention: the manager marks it, and neither raises it nor gives
+    // it the keyboard; the user's activation takes the mark away. The window's own hints stay.
     client.Hide(question);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) < 0; });
+    client.Hide(splash);
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a; });
-    desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
-    EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a && s.IndexOf(question) < 0; });
+    ASSERT_EQ(Order(stack), (Expected{"102", "101"}));
+    client.SetInputHint(b);
+    desktop.AskAttention(b, true);
+    ASSERT_TRUE(Settle([&] { return display.AsksAttention(b) && client.Marked(b); }))
+        << "no mark _NET_WM_STATE_DEMANDS_ATTENTION on a window asking for attention";
+    EXPECT_TRUE(client.Urgent(b));
+    EXPECT_TRUE(client.InputHint(b));
+    stack = desktop.Read();
+    EXPECT_EQ(stack.active, a);
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    client.Activate(b);
+    ASSERT_TRUE(Settle([&] { return !client.Marked(b); })) << "the mark stayed after the user went to the window";
+    desktop.AskAttention(b, false);
+    ASSERT_TRUE(Settle([&] { return !display.AsksAttention(b); }));
+    EXPECT_TRUE(client.InputHint(b));
 }
 
 TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
@@ -266,20 +304,20 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
 
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    client.SetUserTime(a, 12345, false);
-    client.SetUserTime(b, 23456, true);
-    stack = ReadUntil(desktop, [&](const auto& s) {
-        return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0 && Find(s, a) && Find(s, a)->userTime != 0 && Find(s, b) &&
-               Find(s, b)->userTime != 0;
-    });
-    ExpectStates(stack, question, splash, a, b);
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
+    ExpectStates(stack, question, splash, a);
 
-    // Without a manager the request goes to the server: raised and given the keyboard.
+    // Without a manager the urgency hint is all there is to ask with; nothing moves.
     client.Hide(question);
-    desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && s.IndexOf(question) < 0; });
+    client.Hide(splash);
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) < 0 && s.IndexOf(splash) < 0; });
+    desktop.AskAttention(a, true);
+    EXPECT_TRUE(Settle([&] { return client.Urgent(a); }));
+    stack = desktop.Read();
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    desktop.AskAttention(a, false);
+    EXPECT_TRUE(Settle([&] { return !client.Urgent(a); }));
 }
 
 TEST(DesktopWindows, NothingToReadOffscreen)
