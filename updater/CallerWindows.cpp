@@ -10,6 +10,23 @@ namespace {
 // dialog left open without blocking the caller, or one that is hidden or iconified, asks nothing.
 bool Asks(const platform::TopWindow& w) { return w.viewable && w.transient && (w.modal || w.splash); }
 
+// Whether keys would go to a window that covers `area`: no window holds the keyboard, and the
+// pointer that it follows is there.
+bool KeysWouldGoTo(const platform::WindowStack& stack, const platform::ScreenArea& area)
+{
+    return stack.keyboardAtPointer && area.Contains(*stack.keyboardAtPointer);
+}
+
+// Whether `own` is listed above some window of the caller.
+bool AboveAnyOf(const platform::WindowStack& stack, std::uint32_t own, long long callerPid)
+{
+    const int ownIndex = stack.IndexOf(own);
+    for (int i = 0; i < ownIndex; ++i)
+        if (stack.windows[static_cast<std::size_t>(i)].pid == callerPid)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CallerView ViewOf(const platform::WindowStack& stack, long long callerPid)
@@ -50,12 +67,13 @@ bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long ca
     return stack.active == own && Above(stack, own, callerPid);
 }
 
-Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid,
-                        bool waitingForCaller)
+Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
+                        long long callerPid, bool waitingForCaller)
 {
+    managed_ = stack.managed;
     const CallerView view = ViewOf(stack, callerPid);
     if (!shown_) {
-        if (view == CallerView::Asking)
+        if (view == CallerView::Asking || KeysWouldGoTo(stack, ownArea))
             return Move::Stay;
         shown_ = true;
         return Move::Show;
@@ -67,26 +85,39 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, l
     const CallerView before = last_;
     last_ = view;
     if (view != CallerView::Shown) {
-        // Shown before a busy window manager listed the caller's question, and so over it: it
-        // goes under the caller's windows, and comes forward again when the question closes.
-        if (view == CallerView::Asking && !lowered_ && (!cameForward_ || waitingForCaller) &&
-            OverAQuestion(stack, own, callerPid)) {
+        if (view == CallerView::Asking && !lowered_ && GoesUnderTheQuestion(stack, own, callerPid, waitingForCaller)) {
             lowered_ = true;
             return Move::Lower;
         }
         return Move::Stay;
     }
-    lowered_ = false;
     if (before != CallerView::Shown) {
-        // The offer comes forward once; the waiting window each time a question of the caller closes.
-        due_ = !cameForward_ || waitingForCaller;
+        // The offer comes forward once; the waiting window, and a window put under the caller's
+        // windows for a question, each time a question of the caller closes.
+        due_ = !cameForward_ || waitingForCaller || lowered_;
         raised_ = false;
+        lowered_ = false;
         return Move::Stay;
     }
-    return due_ ? ComeForward(stack, own, callerPid) : Move::Stay;
+    lowered_ = false;
+    return due_ ? ComeForward(stack, own, ownArea, callerPid) : Move::Stay;
 }
 
-Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t own, long long callerPid)
+bool CComeForward::GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own, long long callerPid,
+                                        bool waitingForCaller) const
+{
+    // Without a window manager nothing gives the keyboard back when the question closes: keys go
+    // to the window under the pointer, which would be this one wherever it covers the question's
+    // place. It waits under the caller's windows instead.
+    if (!stack.managed)
+        return AboveAnyOf(stack, own, callerPid);
+    // Shown before a busy window manager listed the caller's question, and so over it: it goes
+    // under the caller's windows, and comes forward again when the question closes.
+    return (!cameForward_ || waitingForCaller) && OverAQuestion(stack, own, callerPid);
+}
+
+Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t own,
+                               const platform::ScreenArea& ownArea, long long callerPid)
 {
     // The user went to it already: nothing to ask for.
     if (InFront(stack, own, callerPid)) {
@@ -101,6 +132,10 @@ Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t
         }
         return Move::Stay;
     }
+    // Raised under a pointer that has the keyboard, it would take what the user types: it waits
+    // until the pointer is elsewhere or a window holds the keyboard.
+    if (KeysWouldGoTo(stack, ownArea))
+        return Move::Stay;
     raised_ = true;
     looksAbove_ = 0;
     return Move::Raise;

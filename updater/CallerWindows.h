@@ -13,6 +13,11 @@
 // own windows settling (a dialog that closes hands the keyboard back to its main window, which a
 // window manager raises), so the window is raised again until it is seen above them twice in a row.
 //
+// Without a window manager, a dialog that closes may leave no window with the keyboard, and keys then
+// go to the window under the pointer. There the window goes under the caller's windows while the
+// caller asks, comes forward again when the question closes, and is never shown or raised under a
+// pointer that has the keyboard: it waits until the pointer is elsewhere.
+//
 // The decision reads the desktop's stacking step by step; a change of the caller's windows is acted
 // on one step after Renovo's window is listed with it, once the window manager has placed and
 // focused the new window.
@@ -34,7 +39,7 @@ enum class Move {
     Stay,  // nothing to do
     Show,  // show the window, without the keyboard
     Raise, // raise it over the caller's windows, without the keyboard, and ask for the user's attention
-    Lower, // put it under the caller's windows: a question of the caller was listed under it
+    Lower, // put it under the caller's windows while the caller asks
 };
 
 class CComeForward {
@@ -42,15 +47,20 @@ public:
     // How many looks in a row must see the window above the caller's before it has come forward.
     static constexpr int kSettledLooks = 2;
 
-    // What to do with the window `own` now. `waitingForCaller`: Renovo has asked the caller to
-    // close and waits for it. The first move is Show, as soon as the caller asks nothing.
-    Move Step(const platform::WindowStack& stack, std::uint32_t own, long long callerPid, bool waitingForCaller);
-    // Whether a step could still move the window: not once the offer came forward, until Renovo
-    // waits for the caller. Between the two the desktop need not be read.
-    bool CanStillAct(bool waitingForCaller) const { return !cameForward_ || waitingForCaller; }
+    // What to do with the window `own`, which covers `ownArea` on the screen, now.
+    // `waitingForCaller`: Renovo has asked the caller to close and waits for it. The first move is
+    // Show, as soon as the caller asks nothing.
+    Move Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
+              long long callerPid, bool waitingForCaller);
+    // Whether a step could still move the window: not once the offer came forward under a window
+    // manager, until Renovo waits for the caller. Between the two the desktop need not be read.
+    bool CanStillAct(bool waitingForCaller) const { return !cameForward_ || waitingForCaller || !managed_; }
 
 private:
-    Move ComeForward(const platform::WindowStack& stack, std::uint32_t own, long long callerPid);
+    bool GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own, long long callerPid,
+                              bool waitingForCaller) const;
+    Move ComeForward(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
+                     long long callerPid);
 
     bool shown_ = false;
     CallerView last_ = CallerView::None;
@@ -59,6 +69,7 @@ private:
     int looksAbove_ = 0;   // looks in a row since the last raise that saw it above the caller's windows
     bool lowered_ = false; // under the caller's windows for the question now open
     bool cameForward_ = false;
+    bool managed_ = true; // the last look was a window manager's
 };
 
 // Whether `own` is listed above every window of the caller.

@@ -178,7 +178,11 @@ void TMVQRenovo::WatchStep()
         return;
     const platform::WindowStack stack = desktop_->Read();
     const auto own = static_cast<std::uint32_t>(winId());
-    switch (comeForward_.Step(stack, own, callerHandle_, waitingForCaller_)) {
+    const QRect frame = frameGeometry();
+    const qreal scale = devicePixelRatioF();
+    const platform::ScreenArea area{qRound(frame.x() * scale), qRound(frame.y() * scale),
+                                    qRound(frame.width() * scale), qRound(frame.height() * scale)};
+    switch (comeForward_.Step(stack, own, area, callerHandle_, waitingForCaller_)) {
     case renovo::Move::Stay:
         return;
     case renovo::Move::Show:

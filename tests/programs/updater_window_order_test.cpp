@@ -56,6 +56,7 @@ struct Seen {
     std::optional<TopWindow> caller;  // the caller's dialog or splash, when one is up
     std::optional<TopWindow> warning; // Renovo's question, when it is up
     bool offerAsks = false;           // the offer asks for its user's attention
+    std::uint32_t keysTo = 0;         // the window that keys go to
 
     int IndexOf(const std::optional<TopWindow>& w) const { return w ? stack.IndexOf(w->id) : -1; }
     bool Active(const std::optional<TopWindow>& w) const { return w && stack.active == w->id; }
@@ -66,8 +67,9 @@ using Check = std::function<bool(const Seen&)>;
 // The offer is above the caller's main window, with no dialog of the caller up.
 bool OfferAbove(const Seen& s) { return s.offer && s.main && !s.caller && s.IndexOf(s.offer) > s.IndexOf(s.main); }
 // ... and asks for its user's attention, which it has not got: the keyboard is elsewhere.
-bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && !s.Active(s.offer); }
-bool OfferNotActive(const Seen& s) { return !s.Active(s.offer); }
+bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && !(s.offer && s.keysTo == s.offer->id); }
+// Keys go to the active window or, where none holds the keyboard, to the window under the pointer.
+bool OfferNotActive(const Seen& s) { return !(s.offer && s.keysTo == s.offer->id); }
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
@@ -131,6 +133,7 @@ protected:
             }
         }
         seen.offerAsks = seen.offer && desktop.AsksAttention(seen.offer->id);
+        seen.keysTo = seen.stack.keyboardAtPointer ? desktop.UnderPointer() : seen.stack.active;
         for (auto rule = kept_.begin(); rule != kept_.end();) {
             if (rule->holds(seen)) {
                 ++rule;
@@ -200,7 +203,7 @@ protected:
                                       : s.caller && w.id == s.caller->id   ? "caller-dialog"
                                       : s.warning && w.id == s.warning->id ? "renovo-question"
                                                                            : "other");
-        text += s.Active(s.offer) ? "; the offer is active" : "; the offer is not active";
+        text += s.offer && s.keysTo == s.offer->id ? "; keys go to the offer" : "; keys do not go to the offer";
         return text + (s.offerAsks ? ", asking for attention" : ", not asking for attention");
     }
 
@@ -242,7 +245,7 @@ private:
     std::vector<Rule> kept_;
 };
 
-constexpr const char* kNeverActive = "the offer was never to be the active window before the user clicked it";
+constexpr const char* kNeverActive = "keys were never to go to the offer before the user clicked it";
 
 // Where Qt's file dialog has its cancel button: the lower of the two buttons at its right edge.
 constexpr int kCancelFromRight = 50;
@@ -470,26 +473,50 @@ std::string WriteProjectOfOneItem(const std::string& folder)
 
 } // namespace
 
+// Norvo with its splash and its save question, with and without a window manager.
+class WaitingForNorvo : public RenovoOverItsCaller,
+                        public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+protected:
+    WaitingForNorvo() : RenovoOverItsCaller(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, WaitingForNorvo,
+                         ::testing::Values(testsupport::VirtualDesktop::Manager::Openbox,
+                                           testsupport::VirtualDesktop::Manager::None),
+                         [](const auto& info) {
+                             return info.param == testsupport::VirtualDesktop::Manager::None ? "WithoutAWindowManager"
+                                                                                             : "WithOpenbox";
+                         });
+
+// Where Qt's message box has its last button (取消 of 是, 否, 取消).
+constexpr int kLastButtonFromRight = 50;
+constexpr int kLastButtonFromBottom = 25;
+
 // Renovo asks Norvo to close; Norvo asks its user whether to save the changed project, above
-// Renovo's waiting window. The user cancels: Norvo stays, and the waiting window comes forward
-// again over Norvo's main window.
-TEST_F(RenovoOverItsCaller, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardWhenItCloses)
+// Renovo's waiting window. The user clicks 取消: Norvo stays, and the waiting window comes forward
+// again over Norvo's main window without the keyboard.
+TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardWhenItCloses)
 {
     Stage(NORVO_CLASSIC_DIR);
     Keep(kNeverActive, OfferNotActive);
+    // The pointer rests in a corner: without a window manager keys go where it is, and the offer
+    // shows only where it would not take them.
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "0", "0"}));
     StartCaller("Norvo", {QString::fromStdString(WriteProjectOfOneItem(site.Folder()))});
     const auto offered = LookUntil("the offer above Norvo's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(offered);
 
     // The user changes the project: a copy of its item (the first row of the list, then
-    // 复制选型 on the tool bar); then goes to the offer with the window manager's switch, and
-    // answers 升级 and 是 to its warning.
+    // 复制选型 on the tool bar); then goes to the offer (with the window manager's switch, as the
+    // main window now covers it; without one the click left it on top), and answers 升级 and 是 to
+    // its warning.
     const std::uint32_t main = offered->main->id;
     ASSERT_TRUE(Click(main, 100, 120));
     ASSERT_TRUE(Click(main, 662, 35));
     StopKeeping();
     const std::uint32_t offer = offered->offer->id;
-    ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
+    if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox)
+        ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
     ASSERT_TRUE(Click(offer, 273, 106));
     ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
@@ -509,8 +536,14 @@ TEST_F(RenovoOverItsCaller, TheWaitingWindowStaysBelowNorvosQuestionAndComesForw
     // 取消: Norvo stays open, and the waiting window comes forward over its main window, asking
     // for attention; the keyboard goes back to Norvo.
     StopKeeping();
-    ASSERT_TRUE(desktop.Xdotool({"key", "Escape"}));
-    Keep("the waiting window was never to be the active window after the question closed", OfferNotActive);
+    const QRect question = desktop.OnScreen(asked->caller->id);
+    ASSERT_TRUE(Click(asked->caller->id, question.width() - kLastButtonFromRight, question.height() - kLastButtonFromBottom));
+    Keep("keys were never to go to the waiting window after the question closed", OfferNotActive);
+    // Without a window manager keys now go to the window under the pointer, still on 取消 and so
+    // where the waiting window is: it waited under Norvo's windows, and comes forward once the
+    // pointer has gone to the top of Norvo's main window.
+    ASSERT_TRUE(LookUntil("Norvo's question closed", [](const Seen& s) { return s.main && !s.caller; }));
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "640", "120"}));
     const auto cancelled = LookUntil("the waiting window above Norvo's main window, asking for attention", OfferRaised);
     Shoot("renovo-waiting-over-norvo");
     EXPECT_TRUE(cancelled);

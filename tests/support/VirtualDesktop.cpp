@@ -210,4 +210,15 @@ QRect VirtualDesktop::OnScreen(std::uint32_t window) const
     return rect;
 }
 
+std::uint32_t VirtualDesktop::UnderPointer() const
+{
+    const Connection c(display_);
+    if (!c.Ok())
+        return 0;
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(*c, xcb_query_pointer(*c, c.Root()), nullptr);
+    const std::uint32_t window = pointer ? pointer->child : 0;
+    std::free(pointer);
+    return window;
+}
+
 } // namespace testsupport

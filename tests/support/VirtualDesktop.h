@@ -42,6 +42,9 @@ public:
     bool AsksAttention(std::uint32_t window) const;
     // Where `window` is on the screen; empty when it is not shown.
     QRect OnScreen(std::uint32_t window) const;
+    // The top-level window under the pointer (under a window manager, the frame around it); 0 when
+    // there is none.
+    std::uint32_t UnderPointer() const;
 
 private:
     std::unique_ptr<QProcess> server_;

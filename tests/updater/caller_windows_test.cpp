@@ -43,6 +43,23 @@ WindowStack Stack(std::vector<TopWindow> bottomFirst, std::uint32_t active)
     return s;
 }
 
+// Where the offer is on the screen, and a place in it and one beside it.
+constexpr platform::ScreenArea kOfferArea{420, 335, 439, 130};
+constexpr platform::ScreenPoint kOnTheOffer{640, 400};
+constexpr platform::ScreenPoint kBesideTheOffer{880, 544};
+
+// The same without a window manager: `active` holds the keyboard or, when it is 0, keys go to the
+// window under the pointer at `pointer`.
+WindowStack Bare(std::vector<TopWindow> bottomFirst, std::uint32_t active,
+                 platform::ScreenPoint pointer = kBesideTheOffer)
+{
+    WindowStack s = Stack(std::move(bottomFirst), active);
+    s.managed = false;
+    if (active == 0)
+        s.keyboardAtPointer = pointer;
+    return s;
+}
+
 struct Step {
     WindowStack stack;
     bool waiting;
@@ -202,6 +219,39 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Main(), Offer(), Question()}, kQuestion), true, Move::Stay},
           {Stack({Offer(), Main()}, kMain), true, Move::Stay},
           {Stack({Offer(), Main()}, kMain), true, Move::Raise}}},
+        {"without a window manager: under the caller's windows while the caller asks, also once it came "
+         "forward, and raised again when the question closes",
+         {{Bare({Main()}, kMain), false, Move::Show},
+          {Bare({Main(), Offer()}, kMain), false, Move::Stay},
+          {Bare({Main(), Offer()}, kMain), false, Move::Raise},
+          {Bare({Main(), Offer()}, kMain), false, Move::Stay},
+          {Bare({Main(), Offer()}, kMain), false, Move::Stay}, // came forward
+          {Bare({Main(), Offer(), Question()}, kQuestion), false, Move::Lower},
+          {Bare({Offer(), Main(), Question()}, kQuestion), false, Move::Stay},
+          {Bare({Offer(), Main()}, 0), false, Move::Stay}, // closed: the keyboard with the pointer
+          {Bare({Offer(), Main()}, 0), false, Move::Raise},
+          {Bare({Main(), Offer()}, 0), false, Move::Stay},
+          {Bare({Main(), Offer()}, 0), false, Move::Stay}}},
+        {"without a window manager, keys going to the window under the pointer: never shown or raised "
+         "where the pointer is",
+         {{Bare({Main()}, 0, kOnTheOffer), false, Move::Stay},
+          {Bare({Main()}, 0, kBesideTheOffer), false, Move::Show},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},
+          {Bare({Offer(), Main()}, kMain, kOnTheOffer), false, Move::Raise}, // a window holds the keyboard
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},      // undone: waits for the pointer
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), false, Move::Raise},
+          {Bare({Main(), Offer()}, 0, kOnTheOffer), false, Move::Stay}, // the user's pointer went to it
+          {Bare({Main(), Offer()}, 0, kOnTheOffer), false, Move::Stay}}},
+        {"without a window manager, the waiting window under the save question's 取消: under the caller's "
+         "windows while it is open, and raised once the pointer has left its place",
+         {{Bare({Main()}, kMain), false, Move::Show},
+          {Bare({Main(), Offer()}, kOffer), false, Move::Stay},
+          {Bare({Main(), Offer(), Question()}, kQuestion), true, Move::Lower},
+          {Bare({Offer(), Main(), Question()}, kQuestion), true, Move::Stay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), true, Move::Stay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), true, Move::Stay},
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), true, Move::Raise}}},
         {"a dialog of the caller closed after the offer came forward: not raised again",
          {{Stack({}, 0), false, Move::Show},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
@@ -217,7 +267,8 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         renovo::CComeForward decision;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            EXPECT_STREQ(Name(decision.Step(s.stack, kOffer, kCaller, s.waiting)), Name(s.move)) << "step " << i;
+            EXPECT_STREQ(Name(decision.Step(s.stack, kOffer, kOfferArea, kCaller, s.waiting)), Name(s.move))
+                << "step " << i;
         }
         // Renovo reads the desktop only while a step could act: the same table, with the steps it
         // leaves out, comes to the same decisions.
@@ -225,7 +276,8 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
             const Move move =
-                watching.CanStillAct(s.waiting) ? watching.Step(s.stack, kOffer, kCaller, s.waiting) : Move::Stay;
+                watching.CanStillAct(s.waiting) ? watching.Step(s.stack, kOffer, kOfferArea, kCaller, s.waiting)
+                                                : Move::Stay;
             EXPECT_STREQ(Name(move), Name(s.move)) << "step " << i << ", reading only while a step could act";
         }
     }

@@ -81,6 +81,14 @@ public:
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
         xcb_flush(c_);
     }
+    // No window holds the keyboard: keys go to the window under the pointer, which moves to (x, y).
+    void FocusThePointer(int x, int y)
+    {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_warp_pointer(c_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y));
+        xcb_flush(c_);
+    }
 
     // The hints a toolkit gives every window: it takes the keyboard when given it (WM_HINTS input).
     // Written before this returns, so that no later change by another client comes first.
@@ -270,6 +278,7 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     EXPECT_TRUE(client.InputHint(b));
     stack = desktop.Read();
     EXPECT_EQ(stack.active, a);
+    EXPECT_FALSE(stack.keyboardAtPointer) << "the manager gave a window the keyboard";
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     client.Activate(b);
     ASSERT_TRUE(Settle([&] { return !client.Marked(b); })) << "the mark stayed after the user went to the window";
@@ -318,6 +327,15 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     EXPECT_EQ(stack.active, b);
     desktop.AskAttention(a, false);
     EXPECT_TRUE(Settle([&] { return !client.Urgent(a); }));
+
+    // Where no window holds the keyboard, a look says where the pointer is that it follows.
+    EXPECT_FALSE(stack.keyboardAtPointer);
+    client.FocusThePointer(150, 60);
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.keyboardAtPointer.has_value(); });
+    ASSERT_TRUE(stack.keyboardAtPointer);
+    EXPECT_EQ(stack.keyboardAtPointer->x, 150);
+    EXPECT_EQ(stack.keyboardAtPointer->y, 60);
+    EXPECT_EQ(stack.active, 0u);
 }
 
 TEST(DesktopWindows, NothingToReadOffscreen)
