@@ -191,12 +191,12 @@ void TMVQRenovo::WatchStep()
         show();
         return;
     case renovo::Move::Raise:
-        raise();
+        desktop_->Restack(own, true);
         desktop_->AskAttention(own, true);
         askingAttention_ = true;
         return;
     case renovo::Move::Lower:
-        lower();
+        desktop_->Restack(own, false);
         return;
     }
 }

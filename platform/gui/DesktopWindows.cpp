@@ -208,6 +208,15 @@ WindowStack DesktopWindows::Read() const
     return stack;
 }
 
+void DesktopWindows::Restack(std::uint32_t window, bool above) const
+{
+    if (!x_)
+        return;
+    const std::uint32_t mode = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+    xcb_configure_window(x_->c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(x_->c);
+}
+
 void DesktopWindows::AskAttention(std::uint32_t window, bool ask) const
 {
     if (!x_)

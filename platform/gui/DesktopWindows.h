@@ -2,7 +2,7 @@
 // The desktop's top-level windows as the window system stacks them, read over X11: the program each
 // belongs to, whether it is a dialog or splash of another window and asks modally, and which one is
 // active. The updater watches by it when the program that started it shows or closes a window, and
-// asks through it for its user's attention.
+// raises or lowers its own window and asks for its user's attention through it.
 //
 // Under a window manager the order and the active window are the manager's
 // (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW); on an X server without one, the mapped children
@@ -67,6 +67,10 @@ public:
     bool HasWindowManager() const;
     // Empty when not available.
     WindowStack Read() const;
+    // Puts `window` above or below all others, without giving it the keyboard (under a window
+    // manager, above or below the others of its layer). Sent at once: a program busy in a loop of
+    // its own may not send its toolkit's requests for a while.
+    void Restack(std::uint32_t window, bool above) const;
     // Sets or clears the urgency hint of `window` (WM_HINTS), the desktop's way for a window to ask
     // for its user's attention without taking the keyboard: a window manager marks it as demanding
     // attention (_NET_WM_STATE_DEMANDS_ATTENTION) until the user goes to it. The window's other

@@ -74,7 +74,7 @@ bool OfferNotActive(const Seen& s) { return !(s.offer && s.keysTo == s.offer->id
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
     explicit RenovoOverItsCaller(testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
-        : desktop(manager)
+        : desktop(manager), pictureSuffix_(manager == testsupport::VirtualDesktop::Manager::None ? "-bare" : "")
     {
     }
 
@@ -220,7 +220,7 @@ protected:
             return still;
         });
         QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
-        now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name) + ".png");
+        now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name + pictureSuffix_) + ".png");
     }
 
     // The user's click at (x, y) in `window`, then, with no pause, what xdotool does next.
@@ -238,6 +238,8 @@ protected:
     long long renovoPid = 0;
 
 private:
+    // Pictures of the desktop without a window manager end in "-bare".
+    std::string pictureSuffix_;
     struct Rule {
         std::string what;
         Check holds;
@@ -386,6 +388,9 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
     const auto quiet = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     Shoot("renovo-after-typing-into-norvo4");
     ASSERT_TRUE(quiet);
+    // However long the pause, what the user types next goes to Norvo4 too.
+    ASSERT_TRUE(type(" Ltd"));
+    EXPECT_TRUE(OfferNotActive(Look()));
     EXPECT_EQ(CustomerNameKept(main->id), typed);
     renovo.kill();
     renovo.waitForFinished(5000);
@@ -530,6 +535,11 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     Keep("the waiting window was to stay under Norvo's question", [](const Seen& s) {
         return !s.caller || (s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer));
     });
+    // Without a window manager it goes under Norvo's main window too, so that it is not where the
+    // pointer is when the question closes.
+    if (GetParam() == testsupport::VirtualDesktop::Manager::None)
+        ASSERT_TRUE(LookUntil("the waiting window under Norvo's main window while the question is open",
+                              [](const Seen& s) { return s.caller && s.IndexOf(s.offer) < s.IndexOf(s.main); }));
     Shoot("renovo-below-norvos-question");
     Look();
 

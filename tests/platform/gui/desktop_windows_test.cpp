@@ -280,6 +280,15 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     EXPECT_EQ(stack.active, a);
     EXPECT_FALSE(stack.keyboardAtPointer) << "the manager gave a window the keyboard";
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    // Raised and lowered by another program, without the keyboard.
+    desktop.Restack(b, true);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
+    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    EXPECT_EQ(stack.active, a);
+    desktop.Restack(b, false);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    EXPECT_EQ(stack.active, a);
     client.Activate(b);
     ASSERT_TRUE(Settle([&] { return !client.Marked(b); })) << "the mark stayed after the user went to the window";
     desktop.AskAttention(b, false);
@@ -327,6 +336,13 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     EXPECT_EQ(stack.active, b);
     desktop.AskAttention(a, false);
     EXPECT_TRUE(Settle([&] { return !client.Urgent(a); }));
+    desktop.Restack(a, false);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
+    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    desktop.Restack(a, true);
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    EXPECT_EQ(stack.active, b);
 
     // Where no window holds the keyboard, a look says where the pointer is that it follows.
     EXPECT_FALSE(stack.keyboardAtPointer);
