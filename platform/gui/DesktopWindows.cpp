@@ -94,7 +94,10 @@ struct DesktopWindows::Connection {
 
     // Whether keys go to the window under the pointer with the input focus `focus`: the root window,
     // or PointerRoot, which is the root window the pointer is on. None discards them.
-    bool KeyboardFollowsPointer(xcb_window_t focus) const { return focus == root || focus == XCB_INPUT_FOCUS_POINTER_ROOT; }
+    bool KeyboardFollowsPointer(xcb_window_t focus) const
+    {
+        return focus == root || focus == XCB_INPUT_FOCUS_POINTER_ROOT;
+    }
 };
 
 int WindowStack::IndexOf(std::uint32_t id) const
@@ -191,7 +194,8 @@ WindowStack DesktopWindows::Read() const
         asked.push_back({AskProperty(c, id, x_->wmPid, XCB_ATOM_CARDINAL, 1),
                          AskProperty(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1),
                          AskProperty(c, id, x_->wmState, XCB_ATOM_ATOM, kMaxStates),
-                         AskProperty(c, id, x_->windowType, XCB_ATOM_ATOM, kMaxStates), xcb_get_window_attributes(c, id)});
+                         AskProperty(c, id, x_->windowType, XCB_ATOM_ATOM, kMaxStates),
+                         xcb_get_window_attributes(c, id)});
     for (std::size_t i = 0; i < ids.size(); ++i) {
         TopWindow w;
         w.id = ids[i];
@@ -225,7 +229,8 @@ void DesktopWindows::AskAttention(std::uint32_t window, bool ask) const
     // The hints are one property that the window's own toolkit writes too: changed in place, with
     // the server held so that nothing comes between the read and the write.
     const ServerGrab oneMoment(c);
-    std::vector<std::uint32_t> hints = Values(c, AskProperty(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, kHintFields));
+    std::vector<std::uint32_t> hints =
+        Values(c, AskProperty(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, kHintFields));
     hints.resize(kHintFields, 0);
     hints[0] = ask ? hints[0] | kUrgencyHint : hints[0] & ~kUrgencyHint;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields,

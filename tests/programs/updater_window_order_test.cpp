@@ -64,16 +64,17 @@ struct Seen {
 
 using Check = std::function<bool(const Seen&)>;
 
+// Keys go to the active window or, where none holds the keyboard, to the window under the pointer.
+bool KeysNotToTheOffer(const Seen& s) { return !(s.offer && s.keysTo == s.offer->id); }
 // The offer is above the caller's main window, with no dialog of the caller up.
 bool OfferAbove(const Seen& s) { return s.offer && s.main && !s.caller && s.IndexOf(s.offer) > s.IndexOf(s.main); }
-// ... and asks for its user's attention, which it has not got: the keyboard is elsewhere.
-bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && !(s.offer && s.keysTo == s.offer->id); }
-// Keys go to the active window or, where none holds the keyboard, to the window under the pointer.
-bool OfferNotActive(const Seen& s) { return !(s.offer && s.keysTo == s.offer->id); }
+// ... and asks for its user's attention, which it has not got: keys go elsewhere.
+bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && KeysNotToTheOffer(s); }
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
-    explicit RenovoOverItsCaller(testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
+    explicit RenovoOverItsCaller(
+        testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
         : desktop(manager), pictureSuffix_(manager == testsupport::VirtualDesktop::Manager::None ? "-bare" : "")
     {
     }
@@ -223,12 +224,11 @@ protected:
         now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name + pictureSuffix_) + ".png");
     }
 
-    // The user's click at (x, y) in `window`, then, with no pause, what xdotool does next.
-    bool Click(std::uint32_t window, int x, int y, const QStringList& then = {})
+    // The user's click at (x, y) in `window`.
+    bool Click(std::uint32_t window, int x, int y)
     {
-        return desktop.Xdotool(QStringList{"mousemove", "--window", QString::number(window), QString::number(x),
-                                           QString::number(y), "click", "1"} +
-                               then);
+        return desktop.Xdotool(
+            {"mousemove", "--window", QString::number(window), QString::number(x), QString::number(y), "click", "1"});
     }
 
     testsupport::VirtualDesktop desktop;
@@ -247,7 +247,7 @@ private:
     std::vector<Rule> kept_;
 };
 
-constexpr const char* kNeverActive = "keys were never to go to the offer before the user clicked it";
+constexpr const char* kKeysNeverToTheOffer = "keys were never to go to the offer before the user clicked it";
 
 // Where Qt's file dialog has its cancel button: the lower of the two buttons at its right edge.
 constexpr int kCancelFromRight = 50;
@@ -258,7 +258,7 @@ constexpr int kCancelFromBottom = 22;
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
 {
     Stage(NORVO_CLASSIC_DIR);
-    Keep(kNeverActive, OfferNotActive);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     StartCaller("Norvo");
     const auto seen = LookUntil("the offer above Norvo's main window, asking for attention", OfferRaised);
     Shoot("renovo-over-norvo");
@@ -270,15 +270,16 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
 {
     Stage(NORVO4_DIR);
-    Keep(kNeverActive, OfferNotActive);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     StartCaller("Norvo4");
     const auto asked = LookUntil("Norvo4's start window and Renovo's question to the update server",
                                  [this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
     ASSERT_TRUE(asked);
     // An offer shown before a busy window manager listed the start window goes under it.
-    const auto start = LookUntilPlaced("Norvo4's start window, not under the offer", asked->caller->id, [](const Seen& s) {
-        return s.caller && !(s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
-    });
+    const auto start = LookUntilPlaced("Norvo4's start window, not under the offer", asked->caller->id,
+                                       [](const Seen& s) {
+                                           return s.caller && !(s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
+                                       });
     ASSERT_TRUE(start);
     // The product line "空调风机".
     ASSERT_TRUE(Click(start->caller->id, 687, 130));
@@ -313,7 +314,8 @@ protected:
         const std::uint32_t main = opened->main->id;
         if (!LookUntilPlaced("Norvo4's main window", main) || !Click(main, 300, 238))
             return std::nullopt;
-        if (!LookUntil("Norvo4's main window active after the click", [main](const Seen& s) { return s.stack.active == main; }))
+        if (!LookUntil("Norvo4's main window active after the click",
+                       [main](const Seen& s) { return s.stack.active == main; }))
             return std::nullopt;
         return opened->main;
     }
@@ -364,7 +366,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
 {
     const std::optional<TopWindow> main = OpenAtTheCustomersName();
     ASSERT_TRUE(main);
-    Keep(kNeverActive, OfferNotActive);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
 
     QProcess renovo;
     std::string typed;
@@ -390,7 +392,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
     ASSERT_TRUE(quiet);
     // However long the pause, what the user types next goes to Norvo4 too.
     ASSERT_TRUE(type(" Ltd"));
-    EXPECT_TRUE(OfferNotActive(Look()));
+    EXPECT_TRUE(KeysNotToTheOffer(Look()));
     EXPECT_EQ(CustomerNameKept(main->id), typed);
     renovo.kill();
     renovo.waitForFinished(5000);
@@ -412,7 +414,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
     ASSERT_TRUE(dialog);
 
-    Keep(kNeverActive, OfferNotActive);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     Keep("the offer was never to show over Norvo4's file dialog", [](const Seen& s) {
         return !(s.caller && s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
     });
@@ -503,7 +505,7 @@ constexpr int kLastButtonFromBottom = 25;
 TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardWhenItCloses)
 {
     Stage(NORVO_CLASSIC_DIR);
-    Keep(kNeverActive, OfferNotActive);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     // The pointer rests in a corner: without a window manager keys go where it is, and the offer
     // shows only where it would not take them.
     ASSERT_TRUE(desktop.Xdotool({"mousemove", "0", "0"}));
@@ -528,9 +530,10 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
 
     // Downloaded, Renovo waits for Norvo, and Norvo asks whether to save, above the waiting window,
     // the active window once the window manager has focused it; so it stays while it is open.
-    const auto asked = LookUntil("Norvo's save question above the waiting window, the active window", [](const Seen& s) {
-        return s.caller && s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer) && s.Active(s.caller);
-    });
+    const auto asked =
+        LookUntil("Norvo's save question above the waiting window, the active window", [](const Seen& s) {
+            return s.caller && s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer) && s.Active(s.caller);
+        });
     ASSERT_TRUE(asked);
     Keep("the waiting window was to stay under Norvo's question", [](const Seen& s) {
         return !s.caller || (s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer));
@@ -547,8 +550,9 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     // for attention; the keyboard goes back to Norvo.
     StopKeeping();
     const QRect question = desktop.OnScreen(asked->caller->id);
-    ASSERT_TRUE(Click(asked->caller->id, question.width() - kLastButtonFromRight, question.height() - kLastButtonFromBottom));
-    Keep("keys were never to go to the waiting window after the question closed", OfferNotActive);
+    ASSERT_TRUE(Click(asked->caller->id, question.width() - kLastButtonFromRight,
+                      question.height() - kLastButtonFromBottom));
+    Keep("keys were never to go to the waiting window after the question closed", KeysNotToTheOffer);
     // Without a window manager keys now go to the window under the pointer, still on 取消 and so
     // where the waiting window is: it waited under Norvo's windows, and comes forward once the
     // pointer has gone to the top of Norvo's main window.
