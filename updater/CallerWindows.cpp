@@ -73,7 +73,9 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, c
     managed_ = stack.managed;
     const CallerView view = ViewOf(stack, callerPid);
     if (!shown_) {
-        if (view == CallerView::Asking || KeysWouldGoTo(stack, ownArea))
+        // Shown before the caller's main window, it would be the one window left to hand the
+        // keyboard to as the caller's start window closes: a window manager gives it the keyboard.
+        if (view != CallerView::Shown || KeysWouldGoTo(stack, ownArea))
             return Move::Stay;
         shown_ = true;
         return Move::Show;

@@ -1,9 +1,9 @@
 #pragma once
 // When Renovo's window shows and comes forward over the program that started it. That program
-// starts Renovo before its own start window and main window, so the offer may come first and be
-// covered: it comes forward once the caller's main window is up. While Renovo waits for the caller
-// to close, the caller may ask its user whether to save; when that question closes and the caller
-// stays (its user cancelled), the waiting window comes forward again.
+// starts Renovo before its own start window and main window: the offer shows once the caller's main
+// window is up, and comes forward over it. While Renovo waits for the caller to close, the caller may
+// ask its user whether to save; when that question closes and the caller stays (its user
+// cancelled), the waiting window comes forward again.
 //
 // Two things are never taken from the caller's user: a question the caller asks or its splash
 // (Renovo's window is not shown or raised over it) and the keyboard. Nothing can tell when a user
@@ -49,7 +49,7 @@ public:
 
     // What to do with the window `own`, which covers `ownArea` on the screen, now.
     // `waitingForCaller`: Renovo has asked the caller to close and waits for it. The first move is
-    // Show, as soon as the caller asks nothing.
+    // Show, as soon as the caller's main window is up and it asks nothing.
     Move Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
               long long callerPid, bool waitingForCaller);
     // Whether a step could still move the window: not once the offer came forward under a window

@@ -160,7 +160,7 @@ bool TMVQRenovo::WatchCaller()
 {
     if (watch_.isActive())
         return true;
-    if (callerHandle_ <= 1)
+    if (!update_.CallerRuns(callerHandle_))
         return false;
     desktop_ = std::make_unique<platform::DesktopWindows>();
     if (!desktop_->Available())
@@ -176,6 +176,14 @@ void TMVQRenovo::WatchStep()
 {
     if (!comeForward_.CanStillAct(waitingForCaller_))
         return;
+    // The offer waits for the caller's main window; a caller that ended before showing one leaves
+    // nothing to wait for.
+    if (!isVisible() && !update_.CallerRuns(callerHandle_)) {
+        watch_.stop();
+        show();
+        raise();
+        return;
+    }
     const platform::WindowStack stack = desktop_->Read();
     const auto own = static_cast<std::uint32_t>(winId());
     const QRect frame = frameGeometry();

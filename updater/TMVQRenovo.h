@@ -34,8 +34,9 @@ public:
 
     // Shows the offer without taking the keyboard. The calling program, which started the updater
     // at its own start, may be asking its user a question, have opened its main window meanwhile,
-    // or open it later over the offer: where its windows can be read the offer shows once no
-    // question is open and comes forward as CComeForward says; elsewhere it shows at once, raised.
+    // or open it later: where its windows can be read the offer shows once its main window is up
+    // and no question is open, and comes forward as CComeForward says; elsewhere, or when the
+    // number given names none of our running programs, it shows at once, raised.
     void ShowOffer();
 
     void Label5Click(); // upgrade now

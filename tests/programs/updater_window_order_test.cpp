@@ -4,11 +4,10 @@
 // (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW) or the server holds them.
 //
 // The calling program starts Renovo before its own splash and main window. Norvo4's main window
-// comes only after its user has answered its start window, so there the offer is up first and the
-// main window opens over it; Norvo's main window may come before or after the offer. Either way
-// the offer must end above the main window, asking for its user's attention, and never take the
-// keyboard by itself: the user gives it the keyboard with a click. Pictures of the screen land in
-// <build>/appshots/ for looking at.
+// comes only after its user has answered its start window; Norvo's after its splash. The offer
+// shows once the main window is up and must end above it, asking for its user's attention, and
+// never take the keyboard by itself: the user gives it the keyboard with a click. Pictures of the
+// screen land in <build>/appshots/ for looking at.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "platform/gui/DesktopWindows.h"
@@ -265,8 +264,8 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
     ASSERT_TRUE(seen);
 }
 
-// Norvo4: its start window asks for the product line first, and the offer does not cover it; once
-// it is answered and the main window is up, the offer comes forward over it.
+// Norvo4: its start window asks for the product line first, and the offer does not show over it;
+// once it is answered and the main window is up, the offer comes forward over it.
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
 {
     Stage(NORVO4_DIR);
@@ -275,7 +274,6 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
     const auto asked = LookUntil("Norvo4's start window and Renovo's question to the update server",
                                  [this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
     ASSERT_TRUE(asked);
-    // An offer shown before a busy window manager listed the start window goes under it.
     const auto start = LookUntilPlaced("Norvo4's start window, not under the offer", asked->caller->id,
                                        [](const Seen& s) {
                                            return s.caller && !(s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
@@ -286,6 +284,18 @@ TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
     const auto seen = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     Shoot("renovo-over-norvo4");
     ASSERT_TRUE(seen);
+}
+
+// Norvo4 ends at its start window, before any main window: the offer waits for none, and shows.
+TEST_F(RenovoOverItsCaller, TheOfferShowsWhenItsCallerEndsBeforeItsMainWindow)
+{
+    Stage(NORVO4_DIR);
+    StartCaller("Norvo4");
+    ASSERT_TRUE(LookUntil("Norvo4's start window and Renovo's question to the update server",
+                          [this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); }));
+    caller.kill();
+    ASSERT_TRUE(caller.waitForFinished(10000));
+    EXPECT_TRUE(LookUntil("the offer, Norvo4 gone", [](const Seen& s) { return s.offer && !s.main && !s.caller; }));
 }
 
 // The same desktop with and without a window manager.
@@ -340,7 +350,7 @@ protected:
         std::string copy;
         const bool kept = Await("Norvo4's recovery copy of the project", [&] {
             for (const std::string& name : updatertest::FilesIn(site.Folder()))
-                if (name.rfind("~~NEWFILE.", 0) == 0)
+                if (name.rfind("~~NEWFILE.", 0) == 0 && name.ends_with(".~tmp")) // not the copy being written
                     copy = site.Folder() + name;
             return !copy.empty();
         });

@@ -111,12 +111,14 @@ TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalDialogOrS
 TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
 {
     const std::vector<Case> table = {
-        {"the caller's start window asks first: shown once it closes, raised once the main window is up, "
-         "then left where the user puts it",
-         {{Stack({Start()}, kStart), false, Move::Stay},
+        {"the caller's start window asks first: shown once the main window is up and raised over it, then "
+         "left where the user puts it",
+         {{Stack({}, 0), false, Move::Stay},
           {Stack({Start()}, kStart), false, Move::Stay},
-          {Stack({}, 0), false, Move::Show},
-          {Stack({Offer()}, 0), false, Move::Stay},
+          {Stack({Start()}, kStart), false, Move::Stay},
+          {Stack({}, 0), false, Move::Stay}, // nothing to hand the keyboard to but the offer
+          {Stack({Main()}, kMain), false, Move::Show},
+          {Stack({Main()}, kMain), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay}, // seen: acted on one step later
           {Stack({Offer(), Main()}, kMain), false, Move::Raise},
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
@@ -134,12 +136,12 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
-        {"the caller's start window listed only after the offer showed, and under it: the offer goes under "
-         "it once, and comes forward once the main window is up",
-         {{Stack({}, 0), false, Move::Show},
-          {Stack({Start(), Offer()}, kStart), false, Move::Lower},
-          {Stack({Start(), Offer()}, kStart), false, Move::Stay},
-          {Stack({Offer(), Start()}, kStart), false, Move::Stay},
+        {"a question of the caller listed only after the offer showed, and under it: the offer goes under "
+         "it once, and comes forward when it closes",
+         {{Stack({Main()}, kMain), false, Move::Show},
+          {Stack({Main(), Question(), Offer()}, kQuestion), false, Move::Lower},
+          {Stack({Main(), Question(), Offer()}, kQuestion), false, Move::Stay},
+          {Stack({Offer(), Main(), Question()}, kQuestion), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Raise}}},
         {"while Renovo waits, the save question listed under the waiting window: it goes under it",
@@ -183,7 +185,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
           {Stack({Main(), Offer()}, kMain), false, Move::Raise}}},
         {"a main window that is gone again before the next step",
-         {{Stack({}, 0), false, Move::Show},
+         {{Stack({Main()}, kMain), false, Move::Show},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
           {Stack({Offer(), Start()}, kStart), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
@@ -253,7 +255,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Bare({Offer(), Main()}, 0, kOnTheOffer), true, Move::Stay},
           {Bare({Offer(), Main()}, 0, kBesideTheOffer), true, Move::Raise}}},
         {"a dialog of the caller closed after the offer came forward: not raised again",
-         {{Stack({}, 0), false, Move::Show},
+         {{Stack({Main()}, kMain), false, Move::Show},
           {Stack({Offer(), Main()}, kMain), false, Move::Stay},
           {Stack({Offer(), Main()}, kMain), false, Move::Raise},
           {Stack({Main(), Offer()}, kMain), false, Move::Stay},
