@@ -190,26 +190,28 @@ void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog,
     EXPECT_FALSE(Find(stack, plain)->splash);
 }
 
-platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
-                                const std::function<bool(const platform::WindowStack&)>& done)
-{
-    platform::WindowStack stack = desktop.Read();
-    for (int i = 0; i < kSettleSteps && !done(stack); ++i) {
-        QThread::msleep(50);
-        stack = desktop.Read();
-    }
-    return stack;
-}
-
-// Waits until `done` holds, at most kSettleSteps times; whether it did.
-bool Settle(const std::function<bool()>& done)
+// Waits until `done` holds, at most kSettleSteps times; whether it did. The test fails, naming
+// `awaited`, when it does not.
+bool Settle(const std::string& awaited, const std::function<bool()>& done)
 {
     for (int i = 0; i < kSettleSteps; ++i) {
         if (done())
             return true;
         QThread::msleep(50);
     }
-    return done();
+    if (done())
+        return true;
+    ADD_FAILURE() << "waited " << kSettleSteps * 50 / 1000 << " s for " << awaited;
+    return false;
+}
+
+// Reads the desktop until `done` holds (see Settle); the last look.
+platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop, const std::string& awaited,
+                                const std::function<bool(const platform::WindowStack&)>& done)
+{
+    platform::WindowStack stack;
+    Settle(awaited, [&] { return done(stack = desktop.Read()); });
+    return stack;
 }
 
 using Expected = std::vector<std::string>;
@@ -227,39 +229,40 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
 
     Client client(display.Display());
     const std::uint32_t a = client.Show(101);
-    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 1; });
+    ReadUntil(desktop, "the first window listed", [&](const auto& s) { return Order(s).size() == 1; });
     const std::uint32_t b = client.Show(102);
-    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
+    ReadUntil(desktop, "the second window listed", [&](const auto& s) { return Order(s).size() == 2; });
     const std::uint32_t dialog = client.Show(101, a);
-    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    platform::WindowStack stack =
+        ReadUntil(desktop, "the dialog listed", [&](const auto& s) { return Order(s).size() == 3; });
     EXPECT_TRUE(stack.managed);
     EXPECT_GE(stack.IndexOf(dialog), 0);
     EXPECT_EQ(stack.IndexOf(12345), -1);
 
     // The user brings one program forward, then the other; a dialog stays above its window.
+    // The manager may list the new order a moment after the new active window.
     client.Activate(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
-    EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "101+", "102"}));
+    ReadUntil(desktop, "the second program active, on top",
+              [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a || s.active == dialog; });
-    EXPECT_TRUE(stack.active == a || stack.active == dialog);
-    EXPECT_EQ(Order(stack), (Expected{"102", "101", "101+"}));
+    ReadUntil(desktop, "the first program active, its dialog above it", [&](const auto& s) {
+        return (s.active == a || s.active == dialog) && Order(s) == Expected{"102", "101", "101+"};
+    });
 
     client.Hide(dialog);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
-    EXPECT_EQ(stack.IndexOf(dialog), -1);
+    ReadUntil(desktop, "the hidden dialog unlisted", [&](const auto& s) { return s.IndexOf(dialog) < 0; });
 
     // A modal question, a splash, an iconified window.
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    stack = ReadUntil(desktop, [&](const auto& s) {
+    stack = ReadUntil(desktop, "a modal question and a splash listed", [&](const auto& s) {
         const platform::TopWindow* q = Find(s, question);
         return q && q->modal && q->viewable && Find(s, splash);
     });
     ExpectStates(stack, question, splash, a);
     client.Minimize(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
+    stack = ReadUntil(desktop, "an iconified window listed as not shown",
+                      [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
     ASSERT_TRUE(Find(stack, a)) << "an iconified window stays listed";
     EXPECT_FALSE(Find(stack, a)->viewable);
 
@@ -268,12 +271,13 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     client.Hide(question);
     client.Hide(splash);
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a && s.IndexOf(question) < 0; });
+    stack = ReadUntil(desktop, "the first program active again, the question hidden",
+                      [&](const auto& s) { return s.active == a && s.IndexOf(question) < 0; });
     ASSERT_EQ(Order(stack), (Expected{"102", "101"}));
     client.SetInputHint(b);
     desktop.AskAttention(b, true);
-    ASSERT_TRUE(Settle([&] { return display.AsksAttention(b) && client.Marked(b); }))
-        << "no mark _NET_WM_STATE_DEMANDS_ATTENTION on a window asking for attention";
+    ASSERT_TRUE(Settle("the mark _NET_WM_STATE_DEMANDS_ATTENTION on a window asking for attention",
+                       [&] { return display.AsksAttention(b) && client.Marked(b); }));
     EXPECT_TRUE(client.Urgent(b));
     EXPECT_TRUE(client.InputHint(b));
     stack = desktop.Read();
@@ -282,17 +286,17 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     // Raised and lowered by another program, without the keyboard.
     desktop.Restack(b, true);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    stack = ReadUntil(desktop, "the second program raised",
+                      [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
     EXPECT_EQ(stack.active, a);
     desktop.Restack(b, false);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
-    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    stack = ReadUntil(desktop, "the second program lowered",
+                      [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
     EXPECT_EQ(stack.active, a);
     client.Activate(b);
-    ASSERT_TRUE(Settle([&] { return !client.Marked(b); })) << "the mark stayed after the user went to the window";
+    ASSERT_TRUE(Settle("the mark gone once the user went to the window", [&] { return !client.Marked(b); }));
     desktop.AskAttention(b, false);
-    ASSERT_TRUE(Settle([&] { return !display.AsksAttention(b); }));
+    ASSERT_TRUE(Settle("no attention asked for", [&] { return !display.AsksAttention(b); }));
     EXPECT_TRUE(client.InputHint(b));
 }
 
@@ -309,45 +313,49 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     const std::uint32_t a = client.Show(101);
     const std::uint32_t b = client.Show(102);
     const std::uint32_t dialog = client.Show(101, a);
-    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    platform::WindowStack stack =
+        ReadUntil(desktop, "three windows listed", [&](const auto& s) { return Order(s).size() == 3; });
     EXPECT_FALSE(stack.managed);
     EXPECT_EQ(Order(stack), (Expected{"101", "102", "101+"}));
 
     client.Raise(a);
     client.Hide(dialog);
     client.Focus(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
+    stack = ReadUntil(desktop, "the first raised, the dialog hidden, the second with the keyboard",
+                      [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
 
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
+    stack = ReadUntil(desktop, "a question and a splash listed",
+                      [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
     ExpectStates(stack, question, splash, a);
 
     // Without a manager the urgency hint is all there is to ask with; nothing moves.
     client.Hide(question);
     client.Hide(splash);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) < 0 && s.IndexOf(splash) < 0; });
+    stack = ReadUntil(desktop, "the question and the splash hidden",
+                      [&](const auto& s) { return s.IndexOf(question) < 0 && s.IndexOf(splash) < 0; });
     desktop.AskAttention(a, true);
-    EXPECT_TRUE(Settle([&] { return client.Urgent(a); }));
+    EXPECT_TRUE(Settle("the urgency hint set", [&] { return client.Urgent(a); }));
     stack = desktop.Read();
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
     desktop.AskAttention(a, false);
-    EXPECT_TRUE(Settle([&] { return !client.Urgent(a); }));
+    EXPECT_TRUE(Settle("the urgency hint cleared", [&] { return !client.Urgent(a); }));
     desktop.Restack(a, false);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    ReadUntil(desktop, "the first lowered", [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
     desktop.Restack(a, true);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
-    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    stack = ReadUntil(desktop, "the first raised",
+                      [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
     EXPECT_EQ(stack.active, b);
 
     // Where no window holds the keyboard, a look says where the pointer is that it follows.
     EXPECT_FALSE(stack.keyboardAtPointer);
     client.FocusThePointer(150, 60);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.keyboardAtPointer.has_value(); });
+    stack = ReadUntil(desktop, "the keyboard with the pointer",
+                      [&](const auto& s) { return s.keyboardAtPointer.has_value(); });
     ASSERT_TRUE(stack.keyboardAtPointer);
     EXPECT_EQ(stack.keyboardAtPointer->x, 150);
     EXPECT_EQ(stack.keyboardAtPointer->y, 60);
