@@ -73,6 +73,8 @@ CloseOutcome CRenovoUpdate::CloseCaller(long long pid, const std::function<void(
     return renovo::CloseCaller(pid, programFolder_, limits_.callerClose, whileWaiting);
 }
 
+bool CRenovoUpdate::CallerRuns(long long pid) const { return !HasEnded(pid, programFolder_); }
+
 InstallStatus CRenovoUpdate::RunInstaller(const std::function<void()>& whileWaiting)
 {
     // Checked once more right before the run: the file is the one whose bytes were verified.

@@ -58,6 +58,8 @@ public:
 
     DownloadResult DownloadInstaller(const platform::HttpProgress& progress);
     CloseOutcome CloseCaller(long long pid, const std::function<void()>& whileWaiting) const;
+    // Whether `pid` runs one of our programs from this program folder.
+    bool CallerRuns(long long pid) const;
     InstallStatus RunInstaller(const std::function<void()>& whileWaiting);
 
     // The installer's address for the browser: base + name when it is an http(s) address and the

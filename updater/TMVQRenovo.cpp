@@ -160,7 +160,7 @@ bool TMVQRenovo::WatchCaller()
 {
     if (watch_.isActive())
         return true;
-    if (callerHandle_ <= 1)
+    if (!update_.CallerRuns(callerHandle_))
         return false;
     desktop_ = std::make_unique<platform::DesktopWindows>();
     if (!desktop_->Available())
@@ -176,9 +176,21 @@ void TMVQRenovo::WatchStep()
 {
     if (!comeForward_.CanStillAct(waitingForCaller_))
         return;
+    // The offer waits for the caller's main window; a caller that ended before showing one leaves
+    // nothing to wait for.
+    if (!isVisible() && !update_.CallerRuns(callerHandle_)) {
+        watch_.stop();
+        show();
+        raise();
+        return;
+    }
     const platform::WindowStack stack = desktop_->Read();
     const auto own = static_cast<std::uint32_t>(winId());
-    switch (comeForward_.Step(stack, own, callerHandle_, waitingForCaller_)) {
+    const QRect frame = frameGeometry();
+    const qreal scale = devicePixelRatioF();
+    const platform::ScreenArea area{qRound(frame.x() * scale), qRound(frame.y() * scale),
+                                    qRound(frame.width() * scale), qRound(frame.height() * scale)};
+    switch (comeForward_.Step(stack, own, area, callerHandle_, waitingForCaller_)) {
     case renovo::Move::Stay:
         return;
     case renovo::Move::Show:
@@ -187,13 +199,12 @@ void TMVQRenovo::WatchStep()
         show();
         return;
     case renovo::Move::Raise:
-        raise();
-        return;
-    case renovo::Move::Activate:
-        desktop_->Activate(own, stack.active);
+        desktop_->Restack(own, true);
+        desktop_->AskAttention(own, true);
+        askingAttention_ = true;
         return;
     case renovo::Move::Lower:
-        lower();
+        desktop_->Restack(own, false);
         return;
     }
 }
@@ -336,6 +347,16 @@ void TMVQRenovo::End()
     busy_ = false;
     ending_ = true;
     close();
+}
+
+void TMVQRenovo::changeEvent(QEvent* event)
+{
+    // The user came to the window: it has the attention it asked for.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && askingAttention_) {
+        askingAttention_ = false;
+        desktop_->AskAttention(static_cast<std::uint32_t>(winId()), false);
+    }
+    QWidget::changeEvent(event);
 }
 
 void TMVQRenovo::closeEvent(QCloseEvent* event)

@@ -4,8 +4,8 @@
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
 // On an X11 desktop it watches the calling program's windows: it shows when the caller asks
-// nothing, rises over the caller's main window, and takes the keyboard only once the caller's user
-// has stopped typing (CComeForward).
+// nothing, rises over the caller's main window and asks for its user's attention; it never takes the
+// keyboard by itself (CComeForward).
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
 #include "updater/CallerWindows.h"
@@ -34,8 +34,9 @@ public:
 
     // Shows the offer without taking the keyboard. The calling program, which started the updater
     // at its own start, may be asking its user a question, have opened its main window meanwhile,
-    // or open it later over the offer: where its windows can be read the offer shows once no
-    // question is open and comes forward as CComeForward says; elsewhere it shows at once, raised.
+    // or open it later: where its windows can be read the offer shows once its main window is up
+    // and no question is open, and comes forward as CComeForward says; elsewhere, or when the
+    // number given names none of our running programs, it shows at once, raised.
     void ShowOffer();
 
     void Label5Click(); // upgrade now
@@ -50,6 +51,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Build();
@@ -77,6 +79,7 @@ private:
     renovo::CComeForward comeForward_;
     QTimer watch_;
     bool waitingForCaller_ = false;
+    bool askingAttention_ = false;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;

@@ -16,6 +16,9 @@ namespace {
 constexpr std::uint32_t kMaxWindows = 4096;
 // More states or types than a window has at once (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
 constexpr std::uint32_t kMaxStates = 32;
+// WM_HINTS: nine 32-bit fields, the first of them flags; the urgency hint is the ninth flag.
+constexpr std::uint32_t kHintFields = 9;
+constexpr std::uint32_t kUrgencyHint = 1u << 8;
 
 template <typename T>
 struct Freed {
@@ -80,10 +83,8 @@ private:
 struct DesktopWindows::Connection {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
-    // A window of this connection's own, never shown: a change of its property tells the time.
-    xcb_window_t clock = 0;
     xcb_atom_t supportingCheck = 0, clientStacking = 0, activeWindow = 0, wmPid = 0, wmState = 0, modal = 0,
-               windowType = 0, splash = 0, userTime = 0, userTimeWindow = 0, clockProperty = 0;
+               windowType = 0, splash = 0;
 
     ~Connection()
     {
@@ -91,21 +92,11 @@ struct DesktopWindows::Connection {
             xcb_disconnect(c);
     }
 
-    // The server's time now. X requests carry no time of their own: the server stamps the
-    // notification of a property change, here an empty append to the clock window's property.
-    std::uint32_t Now() const
+    // Whether keys go to the window under the pointer with the input focus `focus`: the root window,
+    // or PointerRoot, which is the root window the pointer is on. None discards them.
+    bool KeyboardFollowsPointer(xcb_window_t focus) const
     {
-        xcb_change_property(c, XCB_PROP_MODE_APPEND, clock, clockProperty, XCB_ATOM_STRING, 8, 0, nullptr);
-        xcb_flush(c);
-        while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-            const Freed<xcb_generic_event_t> event(e);
-            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                if (change->window == clock)
-                    return change->time;
-            }
-        }
-        return 0;
+        return focus == root || focus == XCB_INPUT_FOCUS_POINTER_ROOT;
     }
 };
 
@@ -137,13 +128,6 @@ DesktopWindows::DesktopWindows(const std::string& display)
     x->modal = Intern(x->c, "_NET_WM_STATE_MODAL");
     x->windowType = Intern(x->c, "_NET_WM_WINDOW_TYPE");
     x->splash = Intern(x->c, "_NET_WM_WINDOW_TYPE_SPLASH");
-    x->userTime = Intern(x->c, "_NET_WM_USER_TIME");
-    x->userTimeWindow = Intern(x->c, "_NET_WM_USER_TIME_WINDOW");
-    x->clockProperty = Intern(x->c, "_NORVO_CLOCK");
-    x->clock = xcb_generate_id(x->c);
-    const std::uint32_t attributes[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE}; // override-redirect, events
-    xcb_create_window(x->c, XCB_COPY_FROM_PARENT, x->clock, x->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, attributes);
     x_ = std::move(x);
 }
 
@@ -166,7 +150,7 @@ WindowStack DesktopWindows::Read() const
         return stack;
     xcb_connection_t* c = x_->c;
     const ServerGrab oneMoment(c);
-    stack.serverTime = x_->Now();
+    const xcb_get_input_focus_cookie_t focusAsked = xcb_get_input_focus(c);
     std::vector<std::uint32_t> ids;
     if (HasWindowManager()) {
         stack.managed = true;
@@ -190,14 +174,18 @@ WindowStack DesktopWindows::Read() const
                     ids.push_back(children[i]);
             }
         }
-        Freed<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        if (focus && focus->focus != x_->root && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT)
-            stack.active = focus->focus;
     }
-    // All questions first, then all answers: one round trip for the whole list, and one more for
-    // the input times that programs keep on a window of their own.
+    Freed<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, focusAsked, nullptr));
+    if (!stack.managed && focus && !x_->KeyboardFollowsPointer(focus->focus))
+        stack.active = focus->focus;
+    if (focus && x_->KeyboardFollowsPointer(focus->focus)) {
+        Freed<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root), nullptr));
+        if (pointer && pointer->same_screen)
+            stack.keyboardAtPointer = ScreenPoint{pointer->root_x, pointer->root_y};
+    }
+    // All questions first, then all answers: one round trip for the whole list.
     struct Asked {
-        xcb_get_property_cookie_t pid, owner, state, type, userTime, userTimeWindow;
+        xcb_get_property_cookie_t pid, owner, state, type;
         xcb_get_window_attributes_cookie_t attributes;
     };
     std::vector<Asked> asked;
@@ -207,9 +195,7 @@ WindowStack DesktopWindows::Read() const
                          AskProperty(c, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1),
                          AskProperty(c, id, x_->wmState, XCB_ATOM_ATOM, kMaxStates),
                          AskProperty(c, id, x_->windowType, XCB_ATOM_ATOM, kMaxStates),
-                         AskProperty(c, id, x_->userTime, XCB_ATOM_CARDINAL, 1),
-                         AskProperty(c, id, x_->userTimeWindow, XCB_ATOM_WINDOW, 1), xcb_get_window_attributes(c, id)});
-    std::vector<std::pair<std::size_t, xcb_get_property_cookie_t>> keptElsewhere;
+                         xcb_get_window_attributes(c, id)});
     for (std::size_t i = 0; i < ids.size(); ++i) {
         TopWindow w;
         w.id = ids[i];
@@ -219,43 +205,36 @@ WindowStack DesktopWindows::Read() const
         w.modal = std::find(states.begin(), states.end(), x_->modal) != states.end();
         const std::vector<std::uint32_t> types = Values(c, asked[i].type);
         w.splash = std::find(types.begin(), types.end(), x_->splash) != types.end();
-        w.userTime = FirstValue(c, asked[i].userTime);
         Freed<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
         w.viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        if (const std::uint32_t timeWindow = FirstValue(c, asked[i].userTimeWindow); timeWindow != 0)
-            keptElsewhere.emplace_back(i, AskProperty(c, timeWindow, x_->userTime, XCB_ATOM_CARDINAL, 1));
         stack.windows.push_back(w);
     }
-    for (const auto& [i, cookie] : keptElsewhere)
-        if (const std::uint32_t time = FirstValue(c, cookie); time != 0)
-            stack.windows[i].userTime = time;
     return stack;
 }
 
-void DesktopWindows::Activate(std::uint32_t window, std::uint32_t active) const
+void DesktopWindows::Restack(std::uint32_t window, bool above) const
+{
+    if (!x_)
+        return;
+    const std::uint32_t mode = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+    xcb_configure_window(x_->c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(x_->c);
+}
+
+void DesktopWindows::AskAttention(std::uint32_t window, bool ask) const
 {
     if (!x_)
         return;
     xcb_connection_t* c = x_->c;
-    const std::uint32_t now = x_->Now();
-    if (HasWindowManager()) {
-        // The request of an application (source 1), as the manager's protocol has it.
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = window;
-        request.type = x_->activeWindow;
-        request.data.data32[0] = 1;
-        request.data.data32[1] = now;
-        request.data.data32[2] = active;
-        xcb_send_event(c, 0, x_->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&request));
-    } else {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, now);
-    }
-    xcb_flush(c);
+    // The hints are one property that the window's own toolkit writes too: changed in place, with
+    // the server held so that nothing comes between the read and the write.
+    const ServerGrab oneMoment(c);
+    std::vector<std::uint32_t> hints =
+        Values(c, AskProperty(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, kHintFields));
+    hints.resize(kHintFields, 0);
+    hints[0] = ask ? hints[0] | kUrgencyHint : hints[0] & ~kUrgencyHint;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintFields,
+                        hints.data());
 }
 
 } // namespace platform

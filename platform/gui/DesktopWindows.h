@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's top-level windows as the window system stacks them, read over X11: the program each
-// belongs to, whether it is a dialog or splash of another window and asks modally, when its user
-// last gave it input, and which one is active. The updater watches by it when the program that
-// started it shows or closes a window, and brings its own window forward by it.
+// belongs to, whether it is a dialog or splash of another window and asks modally, and which one is
+// active. The updater watches by it when the program that started it shows or closes a window, and
+// raises or lowers its own window and asks for its user's attention through it.
 //
 // Under a window manager the order and the active window are the manager's
 // (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW); on an X server without one, the mapped children
@@ -10,10 +10,26 @@
 // is held for its few requests. Elsewhere (Wayland, offscreen) nothing can be read.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// A place on the screen, in the screen's pixels from its top left corner.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Contains(ScreenPoint p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+};
 
 struct TopWindow {
     std::uint32_t id = 0;
@@ -22,16 +38,16 @@ struct TopWindow {
     bool modal = false;     // it blocks input to its program's other windows (_NET_WM_STATE_MODAL)
     bool splash = false;    // a splash window shown while its program starts (_NET_WM_WINDOW_TYPE_SPLASH)
     bool viewable = true;   // mapped and on the screen, not iconified or withdrawn
-    // The server time of its user's last key or click in it (_NET_WM_USER_TIME, through
-    // _NET_WM_USER_TIME_WINDOW where the program keeps it there); 0 when it names none.
-    std::uint32_t userTime = 0;
 };
 
 struct WindowStack {
     std::vector<TopWindow> windows; // bottom first
     std::uint32_t active = 0;       // 0 when none is known
     bool managed = false;           // read from a window manager's lists
-    std::uint32_t serverTime = 0;   // the server's clock (ms, wrapping) at the look; 0 when unknown
+    // Where the pointer is when no window holds the keyboard and keys go to the window under the
+    // pointer (the input focus is the root window or PointerRoot), as it is on a desktop without a
+    // window manager once the window that had the keyboard closed. Empty when a window holds it.
+    std::optional<ScreenPoint> keyboardAtPointer;
 
     // The position of a window from the bottom; -1 when it is not listed.
     int IndexOf(std::uint32_t id) const;
@@ -51,10 +67,15 @@ public:
     bool HasWindowManager() const;
     // Empty when not available.
     WindowStack Read() const;
-    // Gives `window` the keyboard and raises it, stamped with the server's time now: a request with
-    // an older time would be refused by the server or by a manager that prevents focus stealing.
-    // `active` is the window that has the keyboard (0 when none is known).
-    void Activate(std::uint32_t window, std::uint32_t active) const;
+    // Puts `window` above or below all others, without giving it the keyboard (under a window
+    // manager, above or below the others of its layer). Sent at once: a program busy in a loop of
+    // its own may not send its toolkit's requests for a while.
+    void Restack(std::uint32_t window, bool above) const;
+    // Sets or clears the urgency hint of `window` (WM_HINTS), the desktop's way for a window to ask
+    // for its user's attention without taking the keyboard: a window manager marks it as demanding
+    // attention (_NET_WM_STATE_DEMANDS_ATTENTION) until the user goes to it. The window's other
+    // hints are kept.
+    void AskAttention(std::uint32_t window, bool ask) const;
 
     struct Connection;
 

@@ -4,10 +4,10 @@
 // (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW) or the server holds them.
 //
 // The calling program starts Renovo before its own splash and main window. Norvo4's main window
-// comes only after its user has answered its start window, so there the offer is up first and the
-// main window opens over it; Norvo's main window may come before or after the offer. Either way
-// the offer must end in front, the active window. Pictures of the screen land in
-// <build>/appshots/ for looking at.
+// comes only after its user has answered its start window; Norvo's after its splash. The offer
+// shows once the main window is up and must end above it, asking for its user's attention, and
+// never take the keyboard by itself: the user gives it the keyboard with a click. Pictures of the
+// screen land in <build>/appshots/ for looking at.
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "platform/gui/DesktopWindows.h"
@@ -21,22 +21,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::TopWindow;
 using platform::WindowStack;
+using Clock = std::chrono::steady_clock;
 
-// Steps of 100 ms for the programs to start and the windows to settle, with room for a machine
+// How long the programs may take to start and their windows to settle, with room for a machine
 // busy with other tests.
-constexpr int kSettleSteps = 300;
-// Time for the programs to draw what a change of the stacking uncovered.
-constexpr int kRepaintMs = 1000;
+constexpr std::chrono::seconds kDeadline{90};
+// Between two looks at the desktop.
+constexpr unsigned long kLookIntervalMs = 100;
 
 std::string ExecutableOf(long long pid)
 {
@@ -51,12 +54,27 @@ struct Seen {
     std::optional<TopWindow> main;    // the caller's main window
     std::optional<TopWindow> caller;  // the caller's dialog or splash, when one is up
     std::optional<TopWindow> warning; // Renovo's question, when it is up
+    bool offerAsks = false;           // the offer asks for its user's attention
+    std::uint32_t keysTo = 0;         // the window that keys go to
+
+    int IndexOf(const std::optional<TopWindow>& w) const { return w ? stack.IndexOf(w->id) : -1; }
+    bool Active(const std::optional<TopWindow>& w) const { return w && stack.active == w->id; }
 };
+
+using Check = std::function<bool(const Seen&)>;
+
+// Keys go to the active window or, where none holds the keyboard, to the window under the pointer.
+bool KeysNotToTheOffer(const Seen& s) { return !(s.offer && s.keysTo == s.offer->id); }
+// The offer is above the caller's main window, with no dialog of the caller up.
+bool OfferAbove(const Seen& s) { return s.offer && s.main && !s.caller && s.IndexOf(s.offer) > s.IndexOf(s.main); }
+// ... and asks for its user's attention, which it has not got: keys go elsewhere.
+bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && KeysNotToTheOffer(s); }
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
-    explicit RenovoOverItsCaller(testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
-        : desktop(manager)
+    explicit RenovoOverItsCaller(
+        testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
+        : desktop(manager), pictureSuffix_(manager == testsupport::VirtualDesktop::Manager::None ? "-bare" : "")
     {
     }
 
@@ -96,6 +114,11 @@ protected:
         ASSERT_TRUE(caller.waitForStarted(10000));
     }
 
+    // From here on every look must find `holds` true; the test fails once, saying `what`, when
+    // one does not.
+    void Keep(const std::string& what, Check holds) { kept_.push_back({what, std::move(holds)}); }
+    void StopKeeping() { kept_.clear(); }
+
     Seen Look()
     {
         Seen seen;
@@ -109,7 +132,57 @@ protected:
                 renovoPid = w.pid;
             }
         }
+        seen.offerAsks = seen.offer && desktop.AsksAttention(seen.offer->id);
+        seen.keysTo = seen.stack.keyboardAtPointer ? desktop.UnderPointer() : seen.stack.active;
+        for (auto rule = kept_.begin(); rule != kept_.end();) {
+            if (rule->holds(seen)) {
+                ++rule;
+                continue;
+            }
+            ADD_FAILURE() << rule->what << ", and it did not: " << Describe(seen);
+            rule = kept_.erase(rule);
+        }
         return seen;
+    }
+
+    // Waits until `done` holds; false, and the test fails naming `awaited`, when it does not
+    // before the deadline.
+    static bool Await(const std::string& awaited, const std::function<bool()>& done,
+                      const std::function<std::string()>& lastSeen = {})
+    {
+        const Clock::time_point deadline = Clock::now() + kDeadline;
+        while (!done()) {
+            if (Clock::now() > deadline) {
+                ADD_FAILURE() << "waited " << kDeadline.count() << " s for " << awaited
+                              << (lastSeen ? "; last seen: " + lastSeen() : std::string());
+                return false;
+            }
+            QThread::msleep(kLookIntervalMs);
+        }
+        return true;
+    }
+
+    // Looks until `done` holds; the look that found it, or nothing (and the test fails, naming
+    // `awaited` and what the last look saw) when none did before the deadline.
+    std::optional<Seen> LookUntil(const std::string& awaited, const Check& done)
+    {
+        Seen seen;
+        if (!Await(awaited, [&] { return done(seen = Look()); }, [&] { return Describe(seen); }))
+            return std::nullopt;
+        return seen;
+    }
+
+    // Looks until `window` is shown where it stays (its place the same at two looks in a row) and
+    // `also` holds: a click then lands where it is aimed.
+    std::optional<Seen> LookUntilPlaced(const std::string& what, std::uint32_t window, const Check& also = {})
+    {
+        QRect before;
+        return LookUntil(what + ", shown and in place", [&](const Seen& s) {
+            const QRect now = desktop.OnScreen(window);
+            const bool placed = !now.isEmpty() && now == before;
+            before = now;
+            return placed && (!also || also(s));
+        });
     }
 
     // Whether Renovo has asked the update server what it publishes.
@@ -121,41 +194,40 @@ protected:
         return false;
     }
 
-    // Looks until `done` holds, at most kSettleSteps times; the last look.
-    Seen LookUntil(const std::function<bool(const Seen&)>& done)
-    {
-        Seen seen = Look();
-        for (int i = 0; i < kSettleSteps && !done(seen); ++i) {
-            QThread::msleep(100);
-            seen = Look();
-        }
-        return seen;
-    }
-
-    static bool OfferInFront(const Seen& s)
-    {
-        return s.offer && s.main && !s.caller && s.stack.IndexOf(s.offer->id) > s.stack.IndexOf(s.main->id) &&
-               s.stack.active == s.offer->id;
-    }
-
     static std::string Describe(const Seen& s)
     {
         std::string text = "bottom first:";
         for (const TopWindow& w : s.stack.windows)
-            text += " " + std::string(s.offer && w.id == s.offer->id  ? "offer"
-                                      : s.main && w.id == s.main->id   ? "main"
-                                      : s.caller && w.id == s.caller->id ? "caller-dialog"
-                                                                         : "other");
-        const bool offerActive = s.offer && s.stack.active == s.offer->id;
-        return text + (offerActive ? "; the offer is active" : "; the offer is not active");
+            text += " " + std::string(s.offer && w.id == s.offer->id       ? "offer"
+                                      : s.main && w.id == s.main->id       ? "main"
+                                      : s.caller && w.id == s.caller->id   ? "caller-dialog"
+                                      : s.warning && w.id == s.warning->id ? "renovo-question"
+                                                                           : "other");
+        text += s.offer && s.keysTo == s.offer->id ? "; keys go to the offer" : "; keys do not go to the offer";
+        return text + (s.offerAsks ? ", asking for attention" : ", not asking for attention");
     }
 
-    // A picture of the screen once the windows uncovered have drawn themselves again.
+    // A picture of the screen once it is still (the same at two looks in a row): the windows
+    // uncovered have drawn themselves again.
     void Shoot(const std::string& name)
     {
-        QThread::msleep(kRepaintMs);
+        QImage before;
+        QImage now;
+        Await("the screen to be still for the picture " + name, [&] {
+            now = desktop.Grab();
+            const bool still = !now.isNull() && now == before;
+            before = now;
+            return still;
+        });
         QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
-        desktop.Grab().save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name) + ".png");
+        now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name + pictureSuffix_) + ".png");
+    }
+
+    // The user's click at (x, y) in `window`.
+    bool Click(std::uint32_t window, int x, int y)
+    {
+        return desktop.Xdotool(
+            {"mousemove", "--window", QString::number(window), QString::number(x), QString::number(y), "click", "1"});
     }
 
     testsupport::VirtualDesktop desktop;
@@ -163,45 +235,67 @@ protected:
     updatertest::UpdateSite site;
     QProcess caller;
     long long renovoPid = 0;
+
+private:
+    // Pictures of the desktop without a window manager end in "-bare".
+    std::string pictureSuffix_;
+    struct Rule {
+        std::string what;
+        Check holds;
+    };
+    std::vector<Rule> kept_;
 };
 
+constexpr const char* kKeysNeverToTheOffer = "keys were never to go to the offer before the user clicked it";
+
+// Where Qt's file dialog has its cancel button: the lower of the two buttons at its right edge.
+constexpr int kCancelFromRight = 50;
+constexpr int kCancelFromBottom = 22;
+
 // Norvo: its splash stays above everything until it fades; the offer ends above the main window,
-// the active window.
+// asking for attention, the keyboard left with Norvo.
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvosMainWindow)
 {
     Stage(NORVO_CLASSIC_DIR);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     StartCaller("Norvo");
-    const Seen seen = LookUntil(OfferInFront);
+    const auto seen = LookUntil("the offer above Norvo's main window, asking for attention", OfferRaised);
     Shoot("renovo-over-norvo");
-    ASSERT_TRUE(seen.offer) << "Renovo showed no offer";
-    ASSERT_TRUE(seen.main) << "Norvo showed no main window";
-    EXPECT_TRUE(OfferInFront(seen)) << Describe(seen);
+    ASSERT_TRUE(seen);
 }
 
-// Norvo4: its start window asks for the product line first, and the offer does not cover it; once
-// it is answered and the main window is up, the offer comes forward over it.
+// Norvo4: its start window asks for the product line first, and the offer does not show over it;
+// once it is answered and the main window is up, the offer comes forward over it.
 TEST_F(RenovoOverItsCaller, TheOfferComesForwardOverNorvo4sMainWindow)
 {
     Stage(NORVO4_DIR);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
     StartCaller("Norvo4");
-    const Seen asked = LookUntil([this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
-    ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
-    // The product line "空调风机", once the window has drawn its buttons. An offer shown before a busy
-    // window manager listed the start window goes under it.
-    QThread::msleep(kRepaintMs);
-    const Seen start = LookUntil([](const Seen& s) {
-        return s.caller && !(s.offer && s.stack.IndexOf(s.offer->id) > s.stack.IndexOf(s.caller->id));
-    });
-    ASSERT_TRUE(start.caller) << Describe(start);
-    EXPECT_FALSE(start.offer && start.stack.IndexOf(start.offer->id) > start.stack.IndexOf(start.caller->id))
-        << "the offer covers Norvo4's start window: " << Describe(start);
-    EXPECT_FALSE(start.offer && start.stack.active == start.offer->id) << Describe(start);
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", QString::number(asked.caller->id), "687", "130", "click", "1"}));
-    const Seen seen = LookUntil(OfferInFront);
+    const auto asked = LookUntil("Norvo4's start window and Renovo's question to the update server",
+                                 [this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
+    ASSERT_TRUE(asked);
+    const auto start = LookUntilPlaced("Norvo4's start window, not under the offer", asked->caller->id,
+                                       [](const Seen& s) {
+                                           return s.caller && !(s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
+                                       });
+    ASSERT_TRUE(start);
+    // The product line "空调风机".
+    ASSERT_TRUE(Click(start->caller->id, 687, 130));
+    const auto seen = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     Shoot("renovo-over-norvo4");
-    ASSERT_TRUE(seen.offer) << "Renovo showed no offer";
-    ASSERT_TRUE(seen.main) << "Norvo4 showed no main window";
-    EXPECT_TRUE(OfferInFront(seen)) << Describe(seen);
+    ASSERT_TRUE(seen);
+}
+
+// Norvo4 ends at its start window, before any main window: the offer waits for none, and shows.
+TEST_F(RenovoOverItsCaller, TheOfferShowsWhenItsCallerEndsBeforeItsMainWindow)
+{
+    Stage(NORVO4_DIR);
+    StartCaller("Norvo4");
+    ASSERT_TRUE(LookUntil("Norvo4's start window and Renovo's question to the update server",
+                          [this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); }));
+    caller.kill();
+    ASSERT_TRUE(caller.waitForFinished(10000));
+    EXPECT_TRUE(LookUntil("the offer, Norvo4 gone", [](const Seen& s) { return s.offer && !s.main && !s.caller; }));
 }
 
 // The same desktop with and without a window manager.
@@ -209,6 +303,62 @@ class TypingIntoNorvo4 : public RenovoOverItsCaller,
                          public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
 protected:
     TypingIntoNorvo4() : RenovoOverItsCaller(GetParam()) {}
+
+    // Norvo4 up to its main window, with nothing new published yet, and the user's click into the
+    // edit of the customer's name (客户名称); the main window.
+    std::optional<TopWindow> OpenAtTheCustomersName()
+    {
+        Stage(NORVO4_DIR);
+        site.WriteLocalIni("2014-9-3");
+        StartCaller("Norvo4");
+        const auto asked = LookUntil("Norvo4's start window", [](const Seen& s) { return s.caller.has_value(); });
+        if (!asked)
+            return std::nullopt;
+        const auto start = LookUntilPlaced("Norvo4's start window", asked->caller->id);
+        if (!start || !Click(start->caller->id, 687, 130))
+            return std::nullopt;
+        const auto opened = LookUntil("Norvo4's main window, its start window closed",
+                                      [](const Seen& s) { return s.main && !s.caller; });
+        if (!opened)
+            return std::nullopt;
+        const std::uint32_t main = opened->main->id;
+        if (!LookUntilPlaced("Norvo4's main window", main) || !Click(main, 300, 238))
+            return std::nullopt;
+        if (!LookUntil("Norvo4's main window active after the click",
+                       [main](const Seen& s) { return s.stack.active == main; }))
+            return std::nullopt;
+        return opened->main;
+    }
+
+    // A newer release is published, and Renovo starts as Norvo4 starts it.
+    void StartRenovo(QProcess& renovo)
+    {
+        site.WriteLocalIni("2012-1-1");
+        renovo.setProcessEnvironment(desktop.Environment());
+        renovo.setWorkingDirectory(QString::fromStdString(site.Folder()));
+        renovo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        renovo.start(QString::fromStdString(site.Folder() + "Renovo"), {QString::number(caller.processId())});
+        ASSERT_TRUE(renovo.waitForStarted(10000));
+    }
+
+    // What the edit of the customer's name holds goes into the project as its page is left
+    // (下一步), and so into the project's recovery copy, which is read back.
+    std::string CustomerNameKept(std::uint32_t main)
+    {
+        if (!Click(main, 930, 643))
+            return "(no click)";
+        std::string copy;
+        const bool kept = Await("Norvo4's recovery copy of the project", [&] {
+            for (const std::string& name : updatertest::FilesIn(site.Folder()))
+                if (name.rfind("~~NEWFILE.", 0) == 0 && name.ends_with(".~tmp")) // not the copy being written
+                    copy = site.Folder() + name;
+            return !copy.empty();
+        });
+        ::FanSelProject saved;
+        if (!kept || !saved.ReadFromFile(copy))
+            return "(no recovery copy read)";
+        return saved.customerName;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, TypingIntoNorvo4,
@@ -220,73 +370,98 @@ INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, TypingIntoNorvo4,
                          });
 
 // Norvo4's user types a customer name while the offer appears: every key reaches the edit. The
-// offer shows without the keyboard and takes it once the user has stopped typing, above the main
-// window.
+// offer shows without the keyboard, rises over the main window and asks for attention, and
+// never takes the keyboard, also once the user has stopped typing.
 TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
 {
-    // Nothing new at Norvo4's start: the offer is to come only while its user types.
-    Stage(NORVO4_DIR);
-    site.WriteLocalIni("2014-9-3");
-    StartCaller("Norvo4");
-    const Seen asked = LookUntil([this](const Seen& s) { return s.caller.has_value() && UpdateChecked(); });
-    ASSERT_TRUE(asked.caller) << "Norvo4 showed no start window";
-    QThread::msleep(kRepaintMs);
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", QString::number(asked.caller->id), "687", "130", "click", "1"}));
-    const Seen opened = LookUntil([](const Seen& s) { return s.main && !s.caller; });
-    ASSERT_TRUE(opened.main && !opened.caller) << Describe(opened);
-    QThread::msleep(kRepaintMs);
-    const QString main = QString::number(opened.main->id);
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "300", "238", "click", "1"})); // 客户名称
-    const Seen clicked = LookUntil([&](const Seen& s) { return s.stack.active == opened.main->id; });
-    ASSERT_EQ(clicked.stack.active, opened.main->id) << Describe(clicked);
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
 
-    // A newer release is published, and Renovo starts as Norvo4 starts it, while the user types.
-    site.WriteLocalIni("2012-1-1");
     QProcess renovo;
-    renovo.setProcessEnvironment(desktop.Environment());
-    renovo.setWorkingDirectory(QString::fromStdString(site.Folder()));
-    renovo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     std::string typed;
     const auto type = [&](const char* keys) {
         typed += keys;
         return desktop.Xdotool({"type", "--delay", "30", keys});
     };
     ASSERT_TRUE(type("Kestrane "));
-    renovo.start(QString::fromStdString(site.Folder() + "Renovo"), {QString::number(caller.processId())});
-    ASSERT_TRUE(renovo.waitForStarted(10000));
+    StartRenovo(renovo);
+    // Typing on until the offer is there.
     Seen seen = Look();
-    for (int i = 0; i < kSettleSteps && !seen.offer; ++i) {
-        ASSERT_TRUE(type("a"));
-        seen = Look();
-    }
-    ASSERT_TRUE(seen.offer) << "Renovo showed no offer";
+    ASSERT_TRUE(Await("Renovo's offer while the user types", [&] { return type("a") && (seen = Look()).offer; },
+                      [&] { return Describe(seen); }));
     for (const char* word : {" Air", " Handling", " Co.", " 2026"}) {
-        EXPECT_NE(seen.stack.active, seen.offer->id) << "the offer took the keyboard: " << Describe(seen);
         ASSERT_TRUE(type(word));
-        seen = Look();
+        Look();
     }
-    EXPECT_NE(seen.stack.active, seen.offer->id) << "the offer took the keyboard: " << Describe(seen);
 
-    // The user stops: the offer is above the main window, the active one.
-    const Seen quiet = LookUntil(OfferInFront);
+    // The user stops: the offer is above the main window and asks for attention; the keyboard
+    // stays with Norvo4.
+    const auto quiet = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     Shoot("renovo-after-typing-into-norvo4");
-    EXPECT_TRUE(OfferInFront(quiet)) << Describe(quiet);
+    ASSERT_TRUE(quiet);
+    // However long the pause, what the user types next goes to Norvo4 too.
+    ASSERT_TRUE(type(" Ltd"));
+    EXPECT_TRUE(KeysNotToTheOffer(Look()));
+    EXPECT_EQ(CustomerNameKept(main->id), typed);
+    renovo.kill();
+    renovo.waitForFinished(5000);
+}
 
-    // What the edit holds goes into the project as its page is left (下一步), and so into the
-    // project's recovery copy, which is read back.
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "930", "643", "click", "1"}));
-    std::string copy;
-    for (int i = 0; i < kSettleSteps && copy.empty(); ++i) {
-        for (const std::string& name : updatertest::FilesIn(site.Folder()))
-            if (name.rfind("~~NEWFILE.", 0) == 0)
-                copy = site.Folder() + name;
-        if (copy.empty())
-            QThread::msleep(100);
-    }
-    ASSERT_FALSE(copy.empty()) << "Norvo4 kept no recovery copy of the project";
-    ::FanSelProject saved;
-    ASSERT_TRUE(saved.ReadFromFile(copy));
-    EXPECT_EQ(saved.customerName, typed);
+// Renovo starts while Norvo4's user has its file dialog open (打开), so the offer is due as the
+// dialog closes. The user clicks 取消 and types at once: every key reaches the edit of the customer's
+// name; the offer rises over the main window and asks for attention, and is the active window only
+// once the user has clicked it.
+TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
+{
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    const std::string before = "Kestrane ";
+    ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "30", QString::fromStdString(before)}));
+    ASSERT_TRUE(Click(main->id, 346, 105)); // 打开
+    const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
+    ASSERT_TRUE(opened);
+    const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    ASSERT_TRUE(dialog);
+
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
+    Keep("the offer was never to show over Norvo4's file dialog", [](const Seen& s) {
+        return !(s.caller && s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
+    });
+    QProcess renovo;
+    StartRenovo(renovo);
+    // Renovo makes its window as it first looks at the desktop, and keeps it hidden while the
+    // dialog is open.
+    const QString renovoPid = QString::number(renovo.processId());
+    ASSERT_TRUE(Await("Renovo's window, made and not shown", [&] {
+        return UpdateChecked() && desktop.Xdotool({"search", "--pid", renovoPid});
+    }));
+    EXPECT_FALSE(Look().offer) << "the offer showed while Norvo4's file dialog was open";
+
+    // 取消, at the dialog's bottom right; the user types as soon as the main window is back.
+    const QRect place = desktop.OnScreen(dialog->caller->id);
+    ASSERT_TRUE(Click(dialog->caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom));
+    const std::uint32_t mainId = main->id;
+    // Without a window manager nothing gives the main window the keyboard back: keys go to the
+    // window under the pointer.
+    ASSERT_TRUE(LookUntil("Norvo4's file dialog closed, and its main window active or the keyboard with the pointer",
+                          [mainId](const Seen& s) {
+                              return !s.caller && (s.stack.active == mainId || s.stack.keyboardAtPointer);
+                          }));
+    const std::string after = "abcdefghijklmnopqrst";
+    ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "30", QString::fromStdString(after)}));
+
+    const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
+    Shoot("renovo-after-norvo4s-dialog");
+    ASSERT_TRUE(raised);
+
+    // The user clicks the offer (beside its text): now it has the keyboard, and asks no more.
+    StopKeeping();
+    ASSERT_TRUE(Click(raised->offer->id, 200, 80));
+    EXPECT_TRUE(LookUntil("the offer active after the user's click, no longer asking for attention",
+                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
+
+    EXPECT_EQ(CustomerNameKept(mainId), before + after);
     renovo.kill();
     renovo.waitForFinished(5000);
 }
@@ -315,49 +490,86 @@ std::string WriteProjectOfOneItem(const std::string& folder)
 
 } // namespace
 
+// Norvo with its splash and its save question, with and without a window manager.
+class WaitingForNorvo : public RenovoOverItsCaller,
+                        public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+protected:
+    WaitingForNorvo() : RenovoOverItsCaller(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, WaitingForNorvo,
+                         ::testing::Values(testsupport::VirtualDesktop::Manager::Openbox,
+                                           testsupport::VirtualDesktop::Manager::None),
+                         [](const auto& info) {
+                             return info.param == testsupport::VirtualDesktop::Manager::None ? "WithoutAWindowManager"
+                                                                                             : "WithOpenbox";
+                         });
+
+// Where Qt's message box has its last button (取消 of 是, 否, 取消).
+constexpr int kLastButtonFromRight = 50;
+constexpr int kLastButtonFromBottom = 25;
+
 // Renovo asks Norvo to close; Norvo asks its user whether to save the changed project, above
-// Renovo's waiting window. The user cancels: Norvo stays, and the waiting window comes forward
-// again over Norvo's main window.
-TEST_F(RenovoOverItsCaller, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardWhenItCloses)
+// Renovo's waiting window. The user clicks 取消: Norvo stays, and the waiting window comes forward
+// again over Norvo's main window without the keyboard.
+TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardWhenItCloses)
 {
     Stage(NORVO_CLASSIC_DIR);
+    Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
+    // The pointer rests in a corner: without a window manager keys go where it is, and the offer
+    // shows only where it would not take them.
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "0", "0"}));
     StartCaller("Norvo", {QString::fromStdString(WriteProjectOfOneItem(site.Folder()))});
-    const Seen offered = LookUntil(OfferInFront);
-    ASSERT_TRUE(OfferInFront(offered)) << Describe(offered);
+    const auto offered = LookUntil("the offer above Norvo's main window, asking for attention", OfferRaised);
+    ASSERT_TRUE(offered);
 
     // The user changes the project: a copy of its item (the first row of the list, then
-    // 复制选型 on the tool bar); then, back at the offer, 升级 and 是 to its warning.
-    const QString main = QString::number(offered.main->id);
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "100", "120", "click", "1"}));
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", main, "662", "35", "click", "1"}));
-    const QString offer = QString::number(offered.offer->id);
-    ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", offer}));
-    ASSERT_TRUE(desktop.Xdotool({"mousemove", "--window", offer, "273", "106", "click", "1"}));
-    const Seen warned = LookUntil([](const Seen& s) { return s.warning && s.stack.active == s.warning->id; });
-    ASSERT_TRUE(warned.warning) << "Renovo did not ask: " << Describe(warned);
+    // 复制选型 on the tool bar); then goes to the offer (with the window manager's switch, as the
+    // main window now covers it; without one the click left it on top), and answers 升级 and 是 to
+    // its warning.
+    const std::uint32_t main = offered->main->id;
+    ASSERT_TRUE(Click(main, 100, 120));
+    ASSERT_TRUE(Click(main, 662, 35));
+    StopKeeping();
+    const std::uint32_t offer = offered->offer->id;
+    if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox)
+        ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
+    ASSERT_TRUE(Click(offer, 273, 106));
+    ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
 
     // Downloaded, Renovo waits for Norvo, and Norvo asks whether to save, above the waiting window,
-    // the active window once the window manager has focused it.
-    const Seen asked = LookUntil([](const Seen& s) {
-        return s.caller && s.offer && s.stack.IndexOf(s.caller->id) > s.stack.IndexOf(s.offer->id) &&
-               s.stack.active == s.caller->id;
+    // the active window once the window manager has focused it; so it stays while it is open.
+    const auto asked =
+        LookUntil("Norvo's save question above the waiting window, the active window", [](const Seen& s) {
+            return s.caller && s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer) && s.Active(s.caller);
+        });
+    ASSERT_TRUE(asked);
+    Keep("the waiting window was to stay under Norvo's question", [](const Seen& s) {
+        return !s.caller || (s.offer && s.IndexOf(s.caller) > s.IndexOf(s.offer));
     });
-    ASSERT_TRUE(asked.caller) << "Norvo asked nothing: " << Describe(asked);
-    ASSERT_TRUE(asked.offer) << "Renovo's window is gone";
+    // Without a window manager it goes under Norvo's main window too, so that it is not where the
+    // pointer is when the question closes.
+    if (GetParam() == testsupport::VirtualDesktop::Manager::None)
+        ASSERT_TRUE(LookUntil("the waiting window under Norvo's main window while the question is open",
+                              [](const Seen& s) { return s.caller && s.IndexOf(s.offer) < s.IndexOf(s.main); }));
     Shoot("renovo-below-norvos-question");
-    EXPECT_GT(asked.stack.IndexOf(asked.caller->id), asked.stack.IndexOf(asked.offer->id)) << Describe(asked);
-    EXPECT_EQ(asked.stack.active, asked.caller->id) << Describe(asked);
-    // It stays so while the question is open.
-    QThread::msleep(kRepaintMs);
-    const Seen still = Look();
-    ASSERT_TRUE(still.caller && still.offer) << Describe(still);
-    EXPECT_GT(still.stack.IndexOf(still.caller->id), still.stack.IndexOf(still.offer->id)) << Describe(still);
+    Look();
 
-    // 取消: Norvo stays open, and the waiting window comes forward over its main window.
-    ASSERT_TRUE(desktop.Xdotool({"key", "Escape"}));
-    const Seen cancelled = LookUntil(OfferInFront);
+    // 取消: Norvo stays open, and the waiting window comes forward over its main window, asking
+    // for attention; the keyboard goes back to Norvo.
+    StopKeeping();
+    const QRect question = desktop.OnScreen(asked->caller->id);
+    ASSERT_TRUE(Click(asked->caller->id, question.width() - kLastButtonFromRight,
+                      question.height() - kLastButtonFromBottom));
+    Keep("keys were never to go to the waiting window after the question closed", KeysNotToTheOffer);
+    // Without a window manager keys now go to the window under the pointer, still on 取消 and so
+    // where the waiting window is: it waited under Norvo's windows, and comes forward once the
+    // pointer has gone to the top of Norvo's main window.
+    ASSERT_TRUE(LookUntil("Norvo's question closed", [](const Seen& s) { return s.main && !s.caller; }));
+    ASSERT_TRUE(desktop.Xdotool({"mousemove", "640", "120"}));
+    const auto cancelled = LookUntil("the waiting window above Norvo's main window, asking for attention", OfferRaised);
     Shoot("renovo-waiting-over-norvo");
-    EXPECT_TRUE(OfferInFront(cancelled)) << Describe(cancelled);
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(caller.state(), QProcess::Running);
 }

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace testsupport {
 
@@ -15,6 +16,48 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
+
+// A connection of its own to the display for one question, closed when it goes.
+class Connection {
+public:
+    explicit Connection(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    ~Connection()
+    {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Ok() const { return c_ && !xcb_connection_has_error(c_); }
+    xcb_connection_t* operator*() const { return c_; }
+    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+    // The 32-bit values of a property, at most `length`.
+    std::vector<std::uint32_t> Values(xcb_window_t window, xcb_atom_t property, std::uint32_t length) const
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, XCB_ATOM_ANY, 0, length), nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+private:
+    xcb_connection_t* c_;
+};
 
 void Stop(QProcess& process)
 {
@@ -135,6 +178,54 @@ bool VirtualDesktop::Xdotool(const QStringList& arguments) const
     if (!ended)
         ADD_FAILURE() << ended.message();
     return ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool VirtualDesktop::AsksAttention(std::uint32_t window) const
+{
+    const Connection c(display_);
+    if (!c.Ok())
+        return false;
+    constexpr std::uint32_t kUrgencyHint = 1u << 8;
+    const std::vector<std::uint32_t> hints = c.Values(window, XCB_ATOM_WM_HINTS, 9);
+    if (!hints.empty() && (hints[0] & kUrgencyHint) != 0)
+        return true;
+    const std::vector<std::uint32_t> states = c.Values(window, c.Atom("_NET_WM_STATE"), 32);
+    const xcb_atom_t demands = c.Atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    for (std::uint32_t state : states)
+        if (state == demands)
+            return true;
+    return false;
+}
+
+QRect VirtualDesktop::OnScreen(std::uint32_t window) const
+{
+    const Connection c(display_);
+    if (!c.Ok())
+        return {};
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(*c, xcb_get_window_attributes(*c, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(*c, xcb_get_geometry(*c, window), nullptr);
+    xcb_translate_coordinates_reply_t* origin =
+        xcb_translate_coordinates_reply(*c, xcb_translate_coordinates(*c, window, c.Root(), 0, 0), nullptr);
+    QRect rect;
+    if (shown && geometry && origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    std::free(geometry);
+    std::free(origin);
+    return rect;
+}
+
+std::uint32_t VirtualDesktop::UnderPointer() const
+{
+    const Connection c(display_);
+    if (!c.Ok())
+        return 0;
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(*c, xcb_query_pointer(*c, c.Root()), nullptr);
+    const std::uint32_t window = pointer ? pointer->child : 0;
+    std::free(pointer);
+    return window;
 }
 
 } // namespace testsupport

@@ -5,8 +5,10 @@
 // its offscreen platform.
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,15 @@ public:
     QImage Grab() const;
     // Runs xdotool with the arguments on this desktop; whether it succeeded.
     bool Xdotool(const QStringList& arguments) const;
+
+    // Whether `window` asks for its user's attention: the urgency hint of its WM_HINTS, or the
+    // window manager's mark _NET_WM_STATE_DEMANDS_ATTENTION.
+    bool AsksAttention(std::uint32_t window) const;
+    // Where `window` is on the screen; empty when it is not shown.
+    QRect OnScreen(std::uint32_t window) const;
+    // The top-level window under the pointer (under a window manager, the frame around it); 0 when
+    // there is none.
+    std::uint32_t UnderPointer() const;
 
 private:
     std::unique_ptr<QProcess> server_;

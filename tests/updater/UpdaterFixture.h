@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -86,12 +88,12 @@ public:
         }
         // The program is running once its executable is the copy.
         const std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
-        for (int i = 0; i < 1000; ++i) {
-            std::error_code ec;
-            if (std::filesystem::read_symlink(exe, ec) == path_)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (std::error_code ec; std::filesystem::read_symlink(exe, ec) != path_; ::usleep(5000))
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "waited 60 s for the stand-in caller " << name << " to run";
                 break;
-            ::usleep(5000);
-        }
+            }
     }
     ~StandInCaller()
     {

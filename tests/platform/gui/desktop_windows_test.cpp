@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,22 +55,6 @@ public:
         xcb_flush(c_);
         return w;
     }
-    // The time of its user's last input, on the window itself or, as toolkits do under a window
-    // manager, on a window kept for it.
-    void SetUserTime(std::uint32_t w, std::uint32_t time, bool onATimeWindow)
-    {
-        xcb_window_t holder = w;
-        if (onATimeWindow) {
-            holder = xcb_generate_id(c_);
-            xcb_create_window(c_, XCB_COPY_FROM_PARENT, holder, screen_->root, -1, -1, 1, 1, 0,
-                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 32,
-                                1, &holder);
-        }
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, holder, Atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
-                            &time);
-        xcb_flush(c_);
-    }
     // Iconified as its program asks the window manager (ICCCM WM_CHANGE_STATE).
     void Minimize(std::uint32_t w) { AskManager(w, "WM_CHANGE_STATE", 3); } // IconicState
     void Hide(std::uint32_t w)
@@ -91,8 +76,58 @@ public:
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
         xcb_flush(c_);
     }
+    // No window holds the keyboard: keys go to the window under the pointer, which moves to (x, y).
+    void FocusThePointer(int x, int y)
+    {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_warp_pointer(c_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y));
+        xcb_flush(c_);
+    }
+
+    // The hints a toolkit gives every window: it takes the keyboard when given it (WM_HINTS input).
+    // Written before this returns, so that no later change by another client comes first.
+    void SetInputHint(std::uint32_t w)
+    {
+        const std::uint32_t hints[9] = {kInputHint, 1};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    bool InputHint(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> hints = Values(w, XCB_ATOM_WM_HINTS);
+        return hints.size() >= 2 && (hints[0] & kInputHint) != 0 && hints[1] == 1;
+    }
+    // The urgency hint of its WM_HINTS.
+    bool Urgent(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> hints = Values(w, XCB_ATOM_WM_HINTS);
+        return !hints.empty() && (hints[0] & kUrgencyHint) != 0;
+    }
+    // The window manager's mark _NET_WM_STATE_DEMANDS_ATTENTION.
+    bool Marked(std::uint32_t w)
+    {
+        const std::vector<std::uint32_t> states = Values(w, Atom("_NET_WM_STATE"));
+        return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_DEMANDS_ATTENTION")) != states.end();
+    }
 
 private:
+    static constexpr std::uint32_t kInputHint = 1;
+    static constexpr std::uint32_t kUrgencyHint = 1u << 8;
+
+    std::vector<std::uint32_t> Values(std::uint32_t w, xcb_atom_t property)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, XCB_ATOM_ANY, 0, 32), nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
     // A request about window `w` sent to the window manager through the root window.
     void AskManager(std::uint32_t w, const char* type, std::uint32_t first)
     {
@@ -136,33 +171,35 @@ const platform::TopWindow* Find(const platform::WindowStack& stack, std::uint32_
     return i < 0 ? nullptr : &stack.windows[static_cast<std::size_t>(i)];
 }
 
-// What a look says of each window besides its place: modal, splash, shown, the input time.
+// What a look says of each window besides its place: modal, splash, shown.
 void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog, std::uint32_t splash,
-                  std::uint32_t timeOnItself, std::uint32_t timeElsewhere)
+                  std::uint32_t plain)
 {
-    ASSERT_TRUE(Find(stack, modalDialog) && Find(stack, splash) && Find(stack, timeOnItself) &&
-                Find(stack, timeElsewhere));
+    ASSERT_TRUE(Find(stack, modalDialog) && Find(stack, splash) && Find(stack, plain));
     EXPECT_TRUE(Find(stack, modalDialog)->modal);
     EXPECT_FALSE(Find(stack, modalDialog)->splash);
     EXPECT_TRUE(Find(stack, splash)->splash);
     EXPECT_FALSE(Find(stack, splash)->modal);
     EXPECT_TRUE(Find(stack, modalDialog)->viewable);
-    EXPECT_EQ(Find(stack, modalDialog)->userTime, 0u);
-    EXPECT_FALSE(Find(stack, timeOnItself)->modal);
-    EXPECT_EQ(Find(stack, timeOnItself)->userTime, 12345u);
-    EXPECT_EQ(Find(stack, timeElsewhere)->userTime, 23456u);
-    EXPECT_NE(stack.serverTime, 0u);
+    EXPECT_FALSE(Find(stack, plain)->modal);
+    EXPECT_FALSE(Find(stack, plain)->splash);
 }
 
-// The desktop's stacking once it shows what `done` looks for (the window manager takes changes in
-// in its own time); the test's next checks say what it does not show.
-platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
+// Waits until `done` holds; whether it did. The test fails, naming `awaited`, when it does not.
+bool Settle(const std::string& awaited, const std::function<bool()>& done)
+{
+    const ::testing::AssertionResult settled = testsupport::WaitFor(awaited, done, testsupport::EventLoop::Held);
+    if (!settled)
+        ADD_FAILURE() << settled.message();
+    return settled;
+}
+
+// Reads the desktop until `done` holds (see Settle); the last look.
+platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop, const std::string& awaited,
                                 const std::function<bool(const platform::WindowStack&)>& done)
 {
     platform::WindowStack stack;
-    EXPECT_TRUE(testsupport::WaitFor(
-        "the desktop to take the change in", [&] { return done(stack = desktop.Read()); },
-        testsupport::EventLoop::Held));
+    Settle(awaited, [&] { return done(stack = desktop.Read()); });
     return stack;
 }
 
@@ -181,63 +218,75 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
 
     Client client(display.Display());
     const std::uint32_t a = client.Show(101);
-    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 1; });
+    ReadUntil(desktop, "the first window listed", [&](const auto& s) { return Order(s).size() == 1; });
     const std::uint32_t b = client.Show(102);
-    ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
+    ReadUntil(desktop, "the second window listed", [&](const auto& s) { return Order(s).size() == 2; });
     const std::uint32_t dialog = client.Show(101, a);
-    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    platform::WindowStack stack =
+        ReadUntil(desktop, "the dialog listed", [&](const auto& s) { return Order(s).size() == 3; });
     EXPECT_TRUE(stack.managed);
     EXPECT_GE(stack.IndexOf(dialog), 0);
     EXPECT_EQ(stack.IndexOf(12345), -1);
 
     // The user brings one program forward, then the other; a dialog stays above its window.
+    // The manager may list the new order a moment after the new active window.
     client.Activate(b);
-    // The manager marks the window active before it restacks: the wait is for both.
-    stack = ReadUntil(desktop,
-                      [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
-    EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "101+", "102"}));
+    ReadUntil(desktop, "the second program active, on top",
+              [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) {
+    ReadUntil(desktop, "the first program active, its dialog above it", [&](const auto& s) {
         return (s.active == a || s.active == dialog) && Order(s) == Expected{"102", "101", "101+"};
     });
-    EXPECT_TRUE(stack.active == a || stack.active == dialog);
-    EXPECT_EQ(Order(stack), (Expected{"102", "101", "101+"}));
 
     client.Hide(dialog);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2; });
-    EXPECT_EQ(stack.IndexOf(dialog), -1);
+    ReadUntil(desktop, "the hidden dialog unlisted", [&](const auto& s) { return s.IndexOf(dialog) < 0; });
 
-    // A modal question, the input times, an iconified window; the server's clock goes on.
+    // A modal question, a splash, an iconified window.
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    client.SetUserTime(a, 12345, false);
-    client.SetUserTime(b, 23456, true);
-    stack = ReadUntil(desktop, [&](const auto& s) {
+    stack = ReadUntil(desktop, "a modal question and a splash listed", [&](const auto& s) {
         const platform::TopWindow* q = Find(s, question);
-        if (!Find(s, splash))
-            return false;
-        const platform::TopWindow* main = Find(s, b);
-        return q && q->modal && q->viewable && main && main->userTime != 0 && Find(s, a) &&
-               Find(s, a)->userTime != 0;
+        return q && q->modal && q->viewable && Find(s, splash);
     });
-    ExpectStates(stack, question, splash, a, b);
-    const std::uint32_t before = stack.serverTime;
+    ExpectStates(stack, question, splash, a);
     client.Minimize(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
+    stack = ReadUntil(desktop, "an iconified window listed as not shown",
+                      [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
     ASSERT_TRUE(Find(stack, a)) << "an iconified window stays listed";
     EXPECT_FALSE(Find(stack, a)->viewable);
-    EXPECT_GT(static_cast<std::int32_t>(stack.serverTime - before), 0);
 
-    // Brought forward by the program itself, with the server's time of the request.
+    // A window asks for its user's attention: the manager marks it, and neither raises it nor gives
+    // it the keyboard; the user's activation takes the mark away. The window's own hints stay.
     client.Hide(question);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.IndexOf(question) < 0; });
+    client.Hide(splash);
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a; });
-    desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "102"}; });
-    EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    stack = ReadUntil(desktop, "the first program active again, the question hidden",
+                      [&](const auto& s) { return s.active == a && s.IndexOf(question) < 0; });
+    ASSERT_EQ(Order(stack), (Expected{"102", "101"}));
+    client.SetInputHint(b);
+    desktop.AskAttention(b, true);
+    ASSERT_TRUE(Settle("the mark _NET_WM_STATE_DEMANDS_ATTENTION on a window asking for attention",
+                       [&] { return display.AsksAttention(b) && client.Marked(b); }));
+    EXPECT_TRUE(client.Urgent(b));
+    EXPECT_TRUE(client.InputHint(b));
+    stack = desktop.Read();
+    EXPECT_EQ(stack.active, a);
+    EXPECT_FALSE(stack.keyboardAtPointer) << "the manager gave a window the keyboard";
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
+    // Raised and lowered by another program, without the keyboard.
+    desktop.Restack(b, true);
+    stack = ReadUntil(desktop, "the second program raised",
+                      [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
+    EXPECT_EQ(stack.active, a);
+    desktop.Restack(b, false);
+    stack = ReadUntil(desktop, "the second program lowered",
+                      [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
+    EXPECT_EQ(stack.active, a);
+    client.Activate(b);
+    ASSERT_TRUE(Settle("the mark gone once the user went to the window", [&] { return !client.Marked(b); }));
+    desktop.AskAttention(b, false);
+    ASSERT_TRUE(Settle("no attention asked for", [&] { return !display.AsksAttention(b); }));
+    EXPECT_TRUE(client.InputHint(b));
 }
 
 TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
@@ -253,35 +302,53 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     const std::uint32_t a = client.Show(101);
     const std::uint32_t b = client.Show(102);
     const std::uint32_t dialog = client.Show(101, a);
-    platform::WindowStack stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 3; });
+    platform::WindowStack stack =
+        ReadUntil(desktop, "three windows listed", [&](const auto& s) { return Order(s).size() == 3; });
     EXPECT_FALSE(stack.managed);
     EXPECT_EQ(Order(stack), (Expected{"101", "102", "101+"}));
 
     client.Raise(a);
     client.Hide(dialog);
     client.Focus(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"} && s.active == b; });
+    stack = ReadUntil(desktop, "the first raised, the dialog hidden, the second with the keyboard",
+                      [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
 
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    client.SetUserTime(a, 12345, false);
-    client.SetUserTime(b, 23456, true);
-    stack = ReadUntil(desktop, [&](const auto& s) {
-        return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0 && Find(s, a) && Find(s, a)->userTime != 0 && Find(s, b) &&
-               Find(s, b)->userTime != 0;
-    });
-    ExpectStates(stack, question, splash, a, b);
+    stack = ReadUntil(desktop, "a question and a splash listed",
+                      [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
+    ExpectStates(stack, question, splash, a);
 
-    // Without a manager the request goes to the server: raised and given the keyboard.
+    // Without a manager the urgency hint is all there is to ask with; nothing moves.
     client.Hide(question);
-    desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) {
-        return s.active == b && s.IndexOf(question) < 0 && Order(s) == Expected{"101", "102"};
-    });
+    client.Hide(splash);
+    stack = ReadUntil(desktop, "the question and the splash hidden",
+                      [&](const auto& s) { return s.IndexOf(question) < 0 && s.IndexOf(splash) < 0; });
+    desktop.AskAttention(a, true);
+    EXPECT_TRUE(Settle("the urgency hint set", [&] { return client.Urgent(a); }));
+    stack = desktop.Read();
+    EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
-    EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
+    desktop.AskAttention(a, false);
+    EXPECT_TRUE(Settle("the urgency hint cleared", [&] { return !client.Urgent(a); }));
+    desktop.Restack(a, false);
+    ReadUntil(desktop, "the first lowered", [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
+    desktop.Restack(a, true);
+    stack = ReadUntil(desktop, "the first raised",
+                      [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
+    EXPECT_EQ(stack.active, b);
+
+    // Where no window holds the keyboard, a look says where the pointer is that it follows.
+    EXPECT_FALSE(stack.keyboardAtPointer);
+    client.FocusThePointer(150, 60);
+    stack = ReadUntil(desktop, "the keyboard with the pointer",
+                      [&](const auto& s) { return s.keyboardAtPointer.has_value(); });
+    ASSERT_TRUE(stack.keyboardAtPointer);
+    EXPECT_EQ(stack.keyboardAtPointer->x, 150);
+    EXPECT_EQ(stack.keyboardAtPointer->y, 60);
+    EXPECT_EQ(stack.active, 0u);
 }
 
 TEST(DesktopWindows, NothingToReadOffscreen)
