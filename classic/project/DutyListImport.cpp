@@ -130,18 +130,20 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     std::size_t start = 0;
     bool quoted = false;
-    for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells; ++i) {
+    // From comma or quote to the next, the end of the line ending the last cell: inside quotes
+    // only a quote counts.
+    for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells;) {
+        i = std::min(dutylist::FindCellMark(line, i, quoted ? std::string_view("\"") : std::string_view(",\"")), line.size());
         if (i < line.size() && line[i] == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"')
                 ++i; // "" inside quotes is one quote
             else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
                 quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
+            ++i;
             continue;
         }
-        if (i < line.size() && (quoted || line[i] != ','))
-            continue;
         cells.push_back(CellText(line.substr(start, i - start)));
-        start = i + 1;
+        start = ++i;
     }
     return cells;
 }
@@ -149,9 +151,6 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
     const std::string text = dutylist::ReadListText(path);
-    // A list whose text holds no character that no text may have needs no look at each row's cells.
-    char32_t character = 0;
-    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (int header = 0; header < DutyListHeaderRows; ++header)
@@ -166,8 +165,8 @@ std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
         const bool endsList = row[0].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList && !allText)
-            dutylist::RefuseNonTextCells(row, path, {}, dutylist::FileRowOfListRow(rows.size()));
+        if (!endsList)
+            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(row));
         if (endsList)
             break;
@@ -238,8 +237,11 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
 {
     static const std::string empty;
     const auto cell = [&row](std::size_t i) -> const std::string& { return i < row.size() ? row[i] : empty; };
-    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well.
+    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well. Most cells
+    // are a few digits alone, read as they stand.
     const auto positive = [](const std::string& text) {
+        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
+            return text.find_first_not_of('0') != std::string::npos;
         return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
     };
     if (!positive(cell(3)))

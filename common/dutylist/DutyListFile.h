@@ -38,17 +38,32 @@ std::string ReadListText(const std::string& path);
 // included; the columns are named counted from 1.
 void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string& path, const std::string& sheet,
                         int fileRow);
+// The same for the cells of a row of a comma-separated list, cut from `line`: they are looked at
+// only when the line holds such a character, as the cells hold nothing the line does not.
+void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+                              int fileRow);
+
+// Where the first of the bytes `marks` (one to three of them) lies in `text` from `from` on; npos
+// when there is none. The bytes between are passed over eight at a time: the cutters of a list's
+// lines into cells look for the commas and quotes between its texts with it.
+std::size_t FindCellMark(std::string_view text, std::size_t from, std::string_view marks);
 
 // The lines of a text one after another, as the platform's string list loads them: each ended by
-// CR LF, LF or CR; a last line without an end counts when it is not empty.
+// CR LF, LF or CR; a last line without an end counts when it is not empty. Each byte is looked at
+// once, whatever the line ends and however long a line: a list saved with CR alone, or a line of
+// many megabytes, costs what its bytes cost.
 class TextLines {
 public:
     explicit TextLines(std::string_view text) : rest_(text) {}
     // False after the last line.
     bool Next(std::string_view& line);
+    // How many bytes the search for line ends has looked at so far: at most the bytes of the lines
+    // given and a few past each line's end.
+    std::size_t LookedAt() const { return lookedAt_; }
 
 private:
     std::string_view rest_;
+    std::size_t lookedAt_ = 0;
 };
 
 } // namespace dutylist
