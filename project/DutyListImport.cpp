@@ -171,13 +171,14 @@ private:
     std::optional<LastFanType> lastFanType_;
 };
 
-// The item of one row, whose flow and pressure read usable.
-std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row, const DutyCellReading& flow,
+// The item of one row, whose flow and pressure read usable. The texts it takes as they stand leave
+// the row.
+std::unique_ptr<FanSelItem> ItemFromRow(std::vector<std::string>& row, const DutyCellReading& flow,
                                         const DutyCellReading& pressure, CatalogueAnswers& catalogue)
 {
     auto item = std::make_unique<FanSelItem>();
     item->number = platform::LeadingDecimalInteger(row[ColNumber]);
-    item->tagNo = row[ColTagNo];
+    item->tagNo = std::move(row[ColTagNo]);
     item->useCode = Trim(row[ColUse]);
     item->useName = catalogue.UseName(item->useCode);
     item->designFanType = Trim(row[ColFanType]);
@@ -201,11 +202,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row, con
     item->SetPressure(pressure.first, pressure.second);
     item->SetFlowUnit(0);
     item->SetPressureUnit(0);
-    item->designPower = row[ColPower];
-    item->designNoise = row[ColNoise];
+    item->designPower = std::move(row[ColPower]);
+    item->designNoise = std::move(row[ColNoise]);
     item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
-    item->remark = row[ColRemark];
-    item->motorType = row[ColMotorType];
+    item->remark = std::move(row[ColRemark]);
+    item->motorType = std::move(row[ColMotorType]);
     // The list builds the texts it shows when it shows the item.
     item->RefreshDisplayMapWhenRead();
     return item;

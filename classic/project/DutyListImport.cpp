@@ -199,17 +199,14 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
     return rows;
 }
 
-std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names)
+std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListNames& names)
 {
-    const auto cell = [&row](int i) -> const std::string& {
-        static const std::string empty;
-        return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : empty;
-    };
+    row.resize(std::max<std::size_t>(row.size(), DutyListColumns));
+    const auto cell = [&row](int i) -> std::string& { return row[static_cast<std::size_t>(i)]; };
     auto item = std::make_unique<FanSelItem>();
     item->Index = LeadingWholeNumber(cell(0));
-    item->EquipmentNo = cell(1);
-    item->RecommendedType = cell(2);
     item->Category = CategoryOf(cell(2), names);
+    item->RecommendedType = std::move(cell(2));
     item->Flow = LeadingWholeNumber(cell(3));
     if (!cell(4).empty()) {
         item->Pressure = LeadingWholeNumber(cell(4));
@@ -218,13 +215,15 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyL
         item->Pressure = LeadingWholeNumber(cell(5));
         item->PressureType = 1;
     }
-    item->RecommendedPower = cell(6);
-    item->RecommendedNoise = cell(7);
-    item->MotorBrand = cell(8);
-    item->MotorSpec = cell(9);
     item->Count = cell(10).empty() ? 1 : LeadingWholeNumber(cell(10));
     item->FanUse = FanUseOf(cell(11), names);
-    item->Remark = cell(12);
+    // The texts taken as they stand leave the row.
+    item->EquipmentNo = std::move(cell(1));
+    item->RecommendedPower = std::move(cell(6));
+    item->RecommendedNoise = std::move(cell(7));
+    item->MotorBrand = std::move(cell(8));
+    item->MotorSpec = std::move(cell(9));
+    item->Remark = std::move(cell(12));
     item->AllSeries = true;
     item->AllSubSeries = true;
     // The list's units are m3/h and Pa, the item's default units.
@@ -253,7 +252,7 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
 dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
 {
     ProgressScope wait(progress);
-    const std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
+    std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
@@ -264,7 +263,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         if (!names)
             names.emplace(CurrentDutyListNames());
-        Items.Add(ItemFromDutyRow(rows[i], *names).release());
+        Items.Add(ItemFromDutyRow(std::move(rows[i]), *names).release());
         ++summary.imported;
         Modified = true;
     }

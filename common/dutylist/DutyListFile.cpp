@@ -153,6 +153,18 @@ std::size_t FindCellMark(std::string_view text, std::size_t from, std::string_vi
         patterns[k] = ones * static_cast<unsigned char>(marks[k < kinds ? k : 0]);
     const auto isMark = [&](char c) { return marks.substr(0, kinds).find(c) != std::string_view::npos; };
     std::size_t i = std::min(from, text.size());
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the cell goes on that long.
+    const __m128i first = _mm_set1_epi8(static_cast<char>(patterns[0])), second = _mm_set1_epi8(static_cast<char>(patterns[1])),
+                  third = _mm_set1_epi8(static_cast<char>(patterns[2]));
+    for (; text.size() - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)),
+                                           _mm_cmpeq_epi8(chunk, third));
+        if (const auto places = static_cast<unsigned>(_mm_movemask_epi8(found)); places != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(places));
+    }
+#endif
     // A word holds a mark when one of its bytes equals one: that byte's high bit is set below.
     for (; text.size() - i >= 8; i += 8) {
         std::uint64_t word;

@@ -83,6 +83,28 @@ TEST(DutyListFile, LinesAreFoundInOnePassWhateverTheirEnds)
     }
 }
 
+// The search for the commas and quotes between cells finds what a search a byte at a time finds,
+// wherever the mark lies among the bytes taken together and whichever bytes are looked for.
+TEST(DutyListFile, CellMarksAreFoundAsAByteByByteSearchFindsThem)
+{
+    const std::string_view markSets[] = {",", ",\"", ",\"'", "\"'", "\""};
+    for (std::size_t length = 0; length <= 40; ++length)
+        for (std::size_t at = 0; at <= length; ++at)
+            for (const char mark : {',', '"', '\'', ';'})
+                for (const std::string_view marks : markSets) {
+                    std::string text(length, 'x');
+                    if (at < length) text[at] = mark;
+                    if (length > 3) text[1] = static_cast<char>(0xE9);
+                    for (std::size_t from : {std::size_t{0}, std::size_t{2}, at, length + 1}) {
+                        std::size_t expected = std::string_view::npos;
+                        for (std::size_t i = from; i < text.size() && expected == std::string_view::npos; ++i)
+                            if (marks.find(text[i]) != std::string_view::npos) expected = i;
+                        ASSERT_EQ(FindCellMark(text, from, marks), expected)
+                            << "length " << length << ", mark " << mark << " at " << at << ", from " << from << ", marks " << marks;
+                    }
+                }
+}
+
 TEST(DutyListFile, TextInCodePage936OrMarkedUtf8AndAClearMessageForAFileTooLarge)
 {
     TempFolder folder;
