@@ -231,18 +231,15 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     bool quoted = false;
     std::size_t cellStart = 0;
-    // From comma or quote to the next: inside quotes only a quote counts.
-    for (std::size_t i = 0; cells.size() < maxCells;) {
-        const std::size_t at = dutylist::FindCellMark(line, i, quoted ? std::string_view("\"'") : std::string_view(",\"'"));
-        if (at == std::string_view::npos)
-            break;
-        if (line[at] == ',') {
+    // From comma or quote to the next: inside quotes a comma is text.
+    dutylist::CellMarks marks(line, ",\"'");
+    for (std::size_t at; cells.size() < maxCells && (at = marks.Next()) != std::string_view::npos;) {
+        if (line[at] != ',') {
+            quoted = !quoted;
+        } else if (!quoted) {
             cells.emplace_back(line.substr(cellStart, at - cellStart));
             cellStart = at + 1;
-        } else {
-            quoted = !quoted;
         }
-        i = at + 1;
     }
     if (cells.size() < maxCells)
         cells.emplace_back(line.substr(cellStart));

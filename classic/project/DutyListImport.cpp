@@ -130,20 +130,24 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     std::size_t start = 0;
     bool quoted = false;
-    // From comma or quote to the next, the end of the line ending the last cell: inside quotes
-    // only a quote counts.
-    for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells;) {
-        i = std::min(dutylist::FindCellMark(line, i, quoted ? std::string_view("\"") : std::string_view(",\"")), line.size());
+    // From comma or quote to the next, the end of the line ending the last cell: inside quotes a
+    // comma is text.
+    dutylist::CellMarks marks(line, ",\"");
+    while (cells.size() < maxCells) {
+        const std::size_t i = std::min(marks.Next(), line.size());
         if (i < line.size() && line[i] == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"')
-                ++i; // "" inside quotes is one quote
+                marks.Next(); // "" inside quotes is one quote
             else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
                 quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
-            ++i;
             continue;
         }
+        if (i < line.size() && quoted)
+            continue;
         cells.push_back(CellText(line.substr(start, i - start)));
-        start = ++i;
+        start = i + 1;
+        if (i == line.size())
+            break;
     }
     return cells;
 }

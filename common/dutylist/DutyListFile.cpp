@@ -144,43 +144,48 @@ std::string ReadListText(const std::string& path)
     return platform::Cp936ToUtf8(bytes);
 }
 
-std::size_t FindCellMark(std::string_view text, std::size_t from, std::string_view marks)
+CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-    std::uint64_t patterns[3] = {};
-    const std::size_t kinds = std::min<std::size_t>(marks.size(), 3);
     for (std::size_t k = 0; k < 3; ++k)
-        patterns[k] = ones * static_cast<unsigned char>(marks[k < kinds ? k : 0]);
-    const auto isMark = [&](char c) { return marks.substr(0, kinds).find(c) != std::string_view::npos; };
-    std::size_t i = std::min(from, text.size());
+        marks_[k] = marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)];
+    if (marks.empty())
+        line_ = {};
+    Load();
+}
+
+void CellMarks::Load()
+{
+    bits_ = 0;
+    if (base_ >= line_.size())
+        return;
+    const char* const bytes = line_.data() + base_;
+    if (line_.size() - base_ >= 16) {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time where the cell goes on that long.
-    const __m128i first = _mm_set1_epi8(static_cast<char>(patterns[0])), second = _mm_set1_epi8(static_cast<char>(patterns[1])),
-                  third = _mm_set1_epi8(static_cast<char>(patterns[2]));
-    for (; text.size() - i >= 16; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)),
-                                           _mm_cmpeq_epi8(chunk, third));
-        if (const auto places = static_cast<unsigned>(_mm_movemask_epi8(found)); places != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(places));
-    }
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[0])),
+                                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[1]))),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[2])));
+        bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+        return;
 #endif
-    // A word holds a mark when one of its bytes equals one: that byte's high bit is set below.
-    for (; text.size() - i >= 8; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        std::uint64_t found = 0;
-        for (const std::uint64_t pattern : patterns) {
-            const std::uint64_t equal = word ^ pattern;
-            found |= (equal - ones) & ~equal;
-        }
-        if ((found & high) != 0)
-            break;
     }
-    for (; i < text.size(); ++i)
-        if (isMark(text[i]))
-            return i;
-    return std::string_view::npos;
+    const std::size_t count = std::min<std::size_t>(line_.size() - base_, 16);
+    for (std::size_t k = 0; k < count; ++k)
+        if (bytes[k] == marks_[0] || bytes[k] == marks_[1] || bytes[k] == marks_[2])
+            bits_ |= std::uint32_t{1} << k;
+}
+
+std::size_t CellMarks::Next()
+{
+    while (bits_ == 0) {
+        base_ += 16;
+        if (base_ >= line_.size())
+            return std::string_view::npos;
+        Load();
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
+    bits_ &= bits_ - 1;
+    return at;
 }
 
 bool TextLines::Next(std::string_view& line)

@@ -4,6 +4,7 @@
 #include "platform/base/Exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,24 @@ void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string
 void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
                               int fileRow);
 
-// Where the first of the bytes `marks` (one to three of them) lies in `text` from `from` on; npos
-// when there is none. The bytes between are passed over eight at a time: the cutters of a list's
-// lines into cells look for the commas and quotes between its texts with it.
-std::size_t FindCellMark(std::string_view text, std::size_t from, std::string_view marks);
+// The places of the commas and quotes of a line, one after another: the bytes equal to one of
+// `marks` (one to three bytes), found sixteen bytes at a time, so that cutting a line into cells
+// costs little more than its cells.
+class CellMarks {
+public:
+    CellMarks(std::string_view line, std::string_view marks);
+    // The place of the next mark; npos after the last.
+    std::size_t Next();
+
+private:
+    // Loads the marks of the sixteen bytes from `base_` into `bits_`.
+    void Load();
+
+    std::string_view line_;
+    char marks_[3];
+    std::size_t base_ = 0;
+    std::uint32_t bits_ = 0;
+};
 
 // The lines of a text one after another, as the platform's string list loads them: each ended by
 // CR LF, LF or CR; a last line without an end counts when it is not empty. Each byte is looked at

@@ -83,11 +83,11 @@ TEST(DutyListFile, LinesAreFoundInOnePassWhateverTheirEnds)
     }
 }
 
-// The search for the commas and quotes between cells finds what a search a byte at a time finds,
-// wherever the mark lies among the bytes taken together and whichever bytes are looked for.
+// The commas and quotes between cells are found where a search a byte at a time finds them, wherever
+// they lie among the bytes taken together and whichever bytes are looked for.
 TEST(DutyListFile, CellMarksAreFoundAsAByteByByteSearchFindsThem)
 {
-    const std::string_view markSets[] = {",", ",\"", ",\"'", "\"'", "\""};
+    const std::string_view markSets[] = {",", ",\"", ",\"'", "\"'"};
     for (std::size_t length = 0; length <= 40; ++length)
         for (std::size_t at = 0; at <= length; ++at)
             for (const char mark : {',', '"', '\'', ';'})
@@ -95,13 +95,13 @@ TEST(DutyListFile, CellMarksAreFoundAsAByteByByteSearchFindsThem)
                     std::string text(length, 'x');
                     if (at < length) text[at] = mark;
                     if (length > 3) text[1] = static_cast<char>(0xE9);
-                    for (std::size_t from : {std::size_t{0}, std::size_t{2}, at, length + 1}) {
-                        std::size_t expected = std::string_view::npos;
-                        for (std::size_t i = from; i < text.size() && expected == std::string_view::npos; ++i)
-                            if (marks.find(text[i]) != std::string_view::npos) expected = i;
-                        ASSERT_EQ(FindCellMark(text, from, marks), expected)
-                            << "length " << length << ", mark " << mark << " at " << at << ", from " << from << ", marks " << marks;
-                    }
+                    if (length > 20) text[length - 2] = ',';
+                    std::vector<std::size_t> expected, found;
+                    for (std::size_t i = 0; i < text.size(); ++i)
+                        if (marks.find(text[i]) != std::string_view::npos) expected.push_back(i);
+                    CellMarks places(text, marks);
+                    for (std::size_t place; (place = places.Next()) != std::string_view::npos;) found.push_back(place);
+                    ASSERT_EQ(found, expected) << "length " << length << ", mark " << mark << " at " << at << ", marks " << marks;
                 }
 }
 
