@@ -54,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -368,14 +369,28 @@ void BM_CrEndedList(benchmark::State& state, Program which, std::size_t fileKilo
         state.SkipWithError("the list cannot be written or the program started");
         return;
     }
-    double least = 1e9;
+    double least = 1e9, user = 0, system = 0, faults = 0;
     for (auto _ : state) {
         program->Empty();
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         const double start = bench::ThreadSeconds();
         MeasuredImportAction(*program, file->Path(), false);
         MeasuredEventsAfter();
-        least = std::min(least, bench::ThreadSeconds() - start);
+        const double seconds = bench::ThreadSeconds() - start;
+        getrusage(RUSAGE_THREAD, &after);
+        if (seconds < least) {
+            least = seconds;
+            const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+            user = ms(after.ru_utime) - ms(before.ru_utime);
+            system = ms(after.ru_stime) - ms(before.ru_stime);
+            faults = static_cast<double>(after.ru_minflt - before.ru_minflt);
+        }
     }
+    // Of the processor time, the system's is mostly the pages the import first touches.
+    state.counters["user_ms"] = user;
+    state.counters["system_ms"] = system;
+    state.counters["page_faults"] = faults;
     state.counters["items"] = program->Items();
     state.counters["refused"] = program->Refused() ? 1 : 0;
     if (program->Refused()) {
