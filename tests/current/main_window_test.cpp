@@ -1112,8 +1112,9 @@ TEST_F(MainWindowTest, AnImportedListShowsEveryRowAsWritingItAtOnceShowsIt)
     for (int r = grid.RowCount() - 1; r >= 0; --r) {
         for (int c = 0; c < grid.ColCount(); ++c)
             EXPECT_EQ(grid.Cells(c, r), table.Cells(c, r)) << "row " << r << ", column " << c;
-        if (r >= 2)
+        if (r >= 2) {
             EXPECT_EQ(grid.CheckBoxState(1, r), std::optional<bool>(false)) << r;
+        }
     }
 }
 
