@@ -132,6 +132,7 @@
 // Norvo .xlsx 0.39-0.49, Norvo CSV 3.0-3.5 (an .xlsx floor parses the whole sheet into a tree, which
 // touches more new pages than an import reading it run by run); before, by the same measure, 1.6,
 // 8.5-16, 1.1 and 9-19.
+#include "bench/support/ListFloors.h"
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelItem.h"
@@ -573,65 +574,6 @@ BENCHMARK_CAPTURE(BM_ImportNorvo, wide_20000_rows, ListFile::WideNorvo, true)->U
 
 enum class ImportingProgram { Norvo4, Norvo };
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The floor of an .xlsx import: the sheet part inflated whole and parsed into a tree; the rows of
-// the tree, or -1 when the part cannot be read.
-[[gnu::noinline]] int InflateAndParseSheet(const std::string& path)
-{
-    int error = 0;
-    zip_t* package = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!package) return -1;
-    const char* name = "xl/worksheets/sheet1.xml";
-    zip_stat_t stat;
-    zip_file_t* part = zip_stat(package, name, 0, &stat) == 0 ? zip_fopen(package, name, 0) : nullptr;
-    std::string bytes(part ? stat.size : 0, '\0');
-    const bool read = part && zip_fread(part, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
-    if (part) zip_fclose(part);
-    zip_discard(package);
-    pugi::xml_document sheet;
-    if (!read || !sheet.load_buffer_inplace(bytes.data(), bytes.size())) return -1;
-    int rows = 0;
-    for (pugi::xml_node row = sheet.child("worksheet").child("sheetData").first_child(); row; row = row.next_sibling()) ++rows;
-    return rows;
-}
-
-// The floor of a comma-separated import: the file read, taken from code page 936 to UTF-8 by the
-// platform's converter, as every reader of such a list must, and split into lines and cells; the
-// cells, or -1 when the file cannot be read.
-[[gnu::noinline]] int ReadAndSplitList(const std::string& path)
-{
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (file < 0 || ::fstat(file, &status) != 0) {
-        if (file >= 0) ::close(file);
-        return -1;
-    }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    const bool read = ::read(file, bytes.get(), size) == static_cast<ssize_t>(size);
-    ::close(file);
-    if (!read) return -1;
-    const std::string text = platform::Cp936ToUtf8(std::string_view(bytes.get(), size));
-    std::vector<std::string_view> cells;
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos; line.remove_prefix(comma + 1))
-            cells.push_back(line.substr(0, comma));
-        cells.push_back(line);
-    }
-    return static_cast<int>(cells.size());
-}
-
 // How a list of 10,000 duties is written: as openpyxl writes it, as comma-separated text in code
 // page 936, or as comma-separated UTF-8 after a byte order mark.
 enum class ListForm { Openpyxl, Cp936Text, Utf8Text };
@@ -687,17 +629,17 @@ int ImportOnce(ImportingProgram program, const std::string& path, bool xlsx, dou
 {
     if (program == ImportingProgram::Norvo4) {
         TheFanSelProject().NewUntitled();
-        const double start = ThreadSeconds();
+        const double start = bench::ThreadSeconds();
         TheFanSelProject().ImportDutyList(path, xlsx);
-        seconds = ThreadSeconds() - start;
+        seconds = bench::ThreadSeconds() - start;
         const int items = TheFanSelProject().GetItemCount();
         TheFanSelProject().NewUntitled();
         return items;
     }
     classic::FanSelProject project;
-    const double start = ThreadSeconds();
+    const double start = bench::ThreadSeconds();
     project.ImportDutyList(path, xlsx);
-    seconds = ThreadSeconds() - start;
+    seconds = bench::ThreadSeconds() - start;
     return project.Items.Count();
 }
 
@@ -714,9 +656,9 @@ void BM_ImportAgainstFloor(benchmark::State& state, ImportingProgram program, bo
         double seconds = 0;
         items = ImportOnce(program, path, xlsx, seconds);
         importSeconds = std::min(importSeconds, seconds);
-        const double start = ThreadSeconds();
-        floorUnits = xlsx ? InflateAndParseSheet(path) : ReadAndSplitList(path);
-        floorSeconds = std::min(floorSeconds, ThreadSeconds() - start);
+        const double start = bench::ThreadSeconds();
+        floorUnits = xlsx ? bench::InflateAndParseSheet(path) : bench::ReadAndSplitList(path, false);
+        floorSeconds = std::min(floorSeconds, bench::ThreadSeconds() - start);
     }
     state.counters["items"] = items;
     state.counters["floor_units"] = floorUnits;

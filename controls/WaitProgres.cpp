@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -23,7 +25,15 @@ struct WaitState {
     std::vector<Entry>* stack = nullptr;
     bool classicForm = false;
     std::function<void(int)> observer;
+    // When the window last laid out and painted a text.
+    std::chrono::steady_clock::time_point shownAt;
 };
+
+// A work of many steps may replace the text at every one (an import names each row it reads), far
+// faster than anyone can read it: a text comes to the screen at once when the window has shown
+// none for this long, and otherwise with the next one after that, or when the program next waits
+// for events. Laying out and painting every text would cost the work many times what it does.
+constexpr std::chrono::milliseconds ShownTextInterval(40);
 
 WaitState& State()
 {
@@ -122,12 +132,25 @@ void TWaitProgres::SetAlphaBlendValue(int alpha)
         State().observer(alpha);
 }
 
-QString TWaitProgres::Text() const { return Label1->text(); }
+QString TWaitProgres::Text() const { return waiting_ ? waitingText_ : Label1->text(); }
 
 void TWaitProgres::SetText(const QString& text)
 {
+    waiting_ = false;
     Label1->setText(text);
     Label1->adjustSize();
+}
+
+void TWaitProgres::SetTextLater(const QString& text)
+{
+    waitingText_ = text;
+    if (waiting_)
+        return;
+    waiting_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (waiting_)
+            SetText(waitingText_);
+    });
 }
 
 void CCutomProgres::ShowText(const std::string& text)
@@ -136,6 +159,7 @@ void CCutomProgres::ShowText(const std::string& text)
     if (!s.window)
         s.window = new TWaitProgres();
     s.window->SetText(QString::fromStdString(text));
+    s.shownAt = std::chrono::steady_clock::now();
     if (s.window->isVisible()) {
         s.window->repaint();
         return;
@@ -198,9 +222,15 @@ void CCutomProgres::SetText(const std::string& text)
     WaitState& s = State();
     if (!s.window || !s.stack || s.stack->empty())
         return;
+    s.stack->back().text = text;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.shownAt < ShownTextInterval) {
+        s.window->SetTextLater(QString::fromStdString(text));
+        return;
+    }
     s.window->SetText(QString::fromStdString(text));
     s.window->repaint();
-    s.stack->back().text = text;
+    s.shownAt = now;
 }
 
 void CCutomProgres::SetClassicForm(bool classic) { State().classicForm = classic; }

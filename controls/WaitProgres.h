@@ -3,7 +3,8 @@
 // CCutomProgres. While one lives, the shared borderless TWaitProgres floats above the program with
 // its text and the caller's control is disabled. Messages nest: an inner message replaces the text
 // while it lives and the outer text comes back when it ends. The window fades in and out by its
-// opacity, repainting at every step.
+// opacity, repainting at every step. A text replaced at every step of a long work comes to the
+// screen at most every few hundredths of a second (CCutomProgres::SetText).
 //
 // A control shared by nested messages is enabled again only when the outermost of them ends, so a
 // nested message never hands the caller back while the outer work still runs.
@@ -25,8 +26,12 @@ public:
     // The opacity as the original's alpha value, 0 to 255.
     void SetAlphaBlendValue(int alpha);
     int AlphaBlendValue() const { return alpha_; }
+    // The text last given, shown or still waiting to be.
     QString Text() const;
+    // Lays the text out and shows it at the next paint.
     void SetText(const QString& text);
+    // Keeps the text for the next SetText, or shows it when the program next waits for events.
+    void SetTextLater(const QString& text);
 
     QWidget* Shape1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -34,6 +39,8 @@ public:
 
 private:
     int alpha_ = 255;
+    bool waiting_ = false;
+    QString waitingText_;
 };
 
 class CCutomProgres {
@@ -45,7 +52,9 @@ public:
     CCutomProgres& operator=(const CCutomProgres&) = delete;
 
     // Replaces the text of the innermost message; a message nested inside it that ends brings the
-    // window back with this text.
+    // window back with this text. The window shows it at once unless it showed another text less
+    // than 40 ms ago; then it shows it with the next text after that, or when the program next
+    // waits for events.
     static void SetText(const std::string& text);
     // Shows a text in the shared window, making it and fading it in when it is not visible.
     static void ShowText(const std::string& text);

@@ -128,6 +128,10 @@ public:
     void ClearList() override { unit_.ClearItemList(); }
     void BeginUpdate() override { Grid().BeginUpdate(); }
     void EndUpdate() override { Grid().EndUpdate(); }
+    void FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std::function<void(int row)> fill) override
+    {
+        Grid().FillRowsWhenNeeded(firstRow, lastRow, firstCol, std::move(fill));
+    }
 
 private:
     TDgvUnit& unit_;
@@ -720,11 +724,14 @@ void TDgvUnit::RefreshItemList()
 {
     // The items of the project shown before are gone: nothing may point at them any more.
     currentItem = nullptr;
-    resultView->ShowProjectItems();
-    if (project_.GetItemCount() > 0) {
+    if (project_.GetItemCount() == 0) {
+        resultView->ShowProjectItems();
+    } else {
+        // The list is written once, by the change of list mode below, which selects the first item's
+        // row. The rows shown before go first, so that none of their ticks is kept for the new rows.
+        ClearItemList();
         currentItem = project_.items.Get(0);
         workItem.Assign(*currentItem, false);
-        lv1->SelectRows(2, 1);
         edtPrjName->SetText(project_.projectName);
         lbl7->setText(QString::fromUtf8(hc::FlowUnitNames[hc::SafeUnitIndex(project_.flowUnit)].data()));
         lbl8->setText(QString::fromUtf8(hc::PressureUnitNames[hc::SafeUnitIndex(project_.pressureUnit)].data()));

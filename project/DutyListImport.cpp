@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -60,9 +61,31 @@ struct DutyCellReading {
     bool positiveNumbers = false;
 };
 
+// The value of a cell of one to fifteen decimal digits, as most duty cells are; none for any other.
+std::optional<double> WholeNumberCell(std::string_view cell)
+{
+    if (cell.empty() || cell.size() > 15)
+        return std::nullopt;
+    double value = 0;
+    for (const char c : cell) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 DutyCellReading ReadingOf(const std::string& cell)
 {
-    // Most cells hold one number: they are read as they stand, without a list of their values.
+    // A cell of digits alone reads as its number, which is above 0 unless it is 0.
+    if (const std::optional<double> whole = WholeNumberCell(cell)) {
+        DutyCellReading reading;
+        reading.first = *whole;
+        reading.usable = true;
+        reading.positiveNumbers = *whole > 0;
+        return reading;
+    }
+    // Most other cells hold one number too: they are read as they stand, without a list of their values.
     std::vector<std::string> split;
     const bool single = platform::IsSingleDelimitedValue(cell, '/');
     if (!single) split = platform::SplitDelimitedText(cell, '/');
@@ -100,16 +123,30 @@ public:
     // empty when there is none.
     const std::string& FanTypeCode(const std::string& useCode, const std::string& fanTypeName)
     {
-        return Remembered(fanTypeCodes_, useCode + '\0' + fanTypeName, [&] { return FindFanTypeCode(useCode, fanTypeName); });
+        if (lastFanType_ && lastFanType_->useCode == useCode && lastFanType_->name == fanTypeName)
+            return lastFanType_->code;
+        const std::string& code =
+            Remembered(fanTypeCodes_, useCode + '\0' + fanTypeName, [&] { return FindFanTypeCode(useCode, fanTypeName); });
+        lastFanType_ = LastFanType{useCode, fanTypeName, code};
+        return lastFanType_->code;
     }
 
 private:
-    static const std::string& Remembered(std::map<std::string, std::string>& answers, const std::string& key,
-                                         const std::function<std::string()>& lookUp)
+    // The answer for the key, looked up the first time. A list gives the same texts row after row:
+    // the answer given last is tried first.
+    struct Answers {
+        std::map<std::string, std::string> byKey;
+        const std::pair<const std::string, std::string>* last = nullptr;
+    };
+
+    static const std::string& Remembered(Answers& answers, const std::string& key, const std::function<std::string()>& lookUp)
     {
-        auto found = answers.find(key);
-        if (found == answers.end())
-            found = answers.emplace(key, lookUp()).first;
+        if (answers.last && answers.last->first == key)
+            return answers.last->second;
+        auto found = answers.byKey.find(key);
+        if (found == answers.byKey.end())
+            found = answers.byKey.emplace(key, lookUp()).first;
+        answers.last = &*found;
         return found->second;
     }
 
@@ -126,16 +163,22 @@ private:
         return {};
     }
 
-    std::map<std::string, std::string> useNames_, useCodes_, fanTypeCodes_;
+    Answers useNames_, useCodes_, fanTypeCodes_;
+    // The fan type found last, by the texts it was asked for with.
+    struct LastFanType {
+        std::string useCode, name, code;
+    };
+    std::optional<LastFanType> lastFanType_;
 };
 
-// The item of one row, whose flow and pressure read usable.
-std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row, const DutyCellReading& flow,
+// The item of one row, whose flow and pressure read usable. The texts it takes as they stand leave
+// the row.
+std::unique_ptr<FanSelItem> ItemFromRow(std::vector<std::string>& row, const DutyCellReading& flow,
                                         const DutyCellReading& pressure, CatalogueAnswers& catalogue)
 {
     auto item = std::make_unique<FanSelItem>();
     item->number = platform::LeadingDecimalInteger(row[ColNumber]);
-    item->tagNo = row[ColTagNo];
+    item->tagNo = std::move(row[ColTagNo]);
     item->useCode = Trim(row[ColUse]);
     item->useName = catalogue.UseName(item->useCode);
     item->designFanType = Trim(row[ColFanType]);
@@ -159,11 +202,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(const std::vector<std::string>& row, con
     item->SetPressure(pressure.first, pressure.second);
     item->SetFlowUnit(0);
     item->SetPressureUnit(0);
-    item->designPower = row[ColPower];
-    item->designNoise = row[ColNoise];
+    item->designPower = std::move(row[ColPower]);
+    item->designNoise = std::move(row[ColNoise]);
     item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
-    item->remark = row[ColRemark];
-    item->motorType = row[ColMotorType];
+    item->remark = std::move(row[ColRemark]);
+    item->motorType = std::move(row[ColMotorType]);
     // The list builds the texts it shows when it shows the item.
     item->RefreshDisplayMapWhenRead();
     return item;
@@ -188,13 +231,14 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     bool quoted = false;
     std::size_t cellStart = 0;
-    for (std::size_t i = 0; i < line.size() && cells.size() < maxCells; ++i) {
-        const char c = line[i];
-        if (c == '"' || c == '\'') {
+    // From comma or quote to the next: inside quotes a comma is text.
+    dutylist::CellMarks marks(line, ",\"'");
+    for (std::size_t at; cells.size() < maxCells && (at = marks.Next()) != std::string_view::npos;) {
+        if (line[at] != ',') {
             quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            cells.emplace_back(line.substr(cellStart, i - cellStart));
-            cellStart = i + 1;
+        } else if (!quoted) {
+            cells.emplace_back(line.substr(cellStart, at - cellStart));
+            cellStart = at + 1;
         }
     }
     if (cells.size() < maxCells)
@@ -205,9 +249,6 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     const std::string text = dutylist::ReadListText(path);
-    // A list whose text holds no character that no text may have needs no look at each row's cells.
-    char32_t character = 0;
-    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (std::size_t header = 0; header < HeaderLines; ++header)
@@ -223,8 +264,8 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
         const bool endsList = cells[ColNumber].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList && !allText)
-            dutylist::RefuseNonTextCells(cells, path, {}, dutylist::FileRowOfListRow(rows.size()));
+        if (!endsList)
+            dutylist::RefuseNonTextCellsOfLine(line, cells, path, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(cells));
         if (endsList)
             break;

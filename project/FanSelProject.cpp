@@ -10,8 +10,9 @@
 #include "project/ProjectSettings.h"
 #include "project/RecoveryCopies.h"
 
+#include <algorithm>
 #include <exception>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -76,12 +77,17 @@ int FanSelProject::DeleteItem(int index)
 
 int FanSelProject::NextFreeNumber() const
 {
-    std::unordered_set<int> used;
-    items.ForEach([&](const FanSelItem* item) { used.insert(item->number); });
-    int n = items.Count() + 1;
-    while (used.count(n))
-        ++n;
-    return n;
+    // The count plus one, or the first number after it that no item holds: of the count + 1
+    // numbers from there on, one at least is free.
+    const int count = items.Count();
+    std::vector<char> taken(static_cast<std::size_t>(count) + 1, 0);
+    items.ForEach([&](const FanSelItem* item) {
+        const long long offset = static_cast<long long>(item->number) - count - 1;
+        if (offset >= 0 && offset <= count)
+            taken[static_cast<std::size_t>(offset)] = 1;
+    });
+    const auto free = std::find(taken.begin(), taken.end(), 0);
+    return count + 1 + static_cast<int>(free - taken.begin());
 }
 
 bool FanSelProject::IsNumberUsedByOther(int number, int ownNumber) const

@@ -7,9 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace bench {
 
-inline int RunWithWidgets(int argc, char** argv)
+// `beforeTheEnd` runs after the benchmarks, while the application object still lives: windows a
+// benchmark keeps across its cases are closed there.
+inline int RunWithWidgets(int argc, char** argv, const std::function<void()>& beforeTheEnd = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,6 +22,8 @@ inline int RunWithWidgets(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeTheEnd)
+        beforeTheEnd();
     return 0;
 }
 

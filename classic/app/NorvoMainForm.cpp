@@ -5,6 +5,7 @@
 #include "classic/app/CurveViewForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/ItemCommands.h"
+#include "classic/app/ItemListRow.h"
 #include "classic/app/ItemListRows.h"
 #include "classic/app/OutputCommands.h"
 #include "classic/app/PartSelectMng.h"
@@ -294,6 +295,21 @@ void TNorvoMainForm::AddItemRow(FanSelItem& item)
     lv1->setFocus();
     ShowItem(item);
     pnlMainClientPanel->show();
+}
+
+void TNorvoMainForm::AddItemRows(int first)
+{
+    // Added in one step, the list laying out its rows once; each row writes its texts when the
+    // list first reads them.
+    QList<QTreeWidgetItem*> rows;
+    for (int i = std::max(first, 0); i < project_.Items.Count(); ++i)
+        rows.append(new ItemListRow(project_, *project_.Items.Get(i), i));
+    {
+        const QSignalBlocker block(lv1);
+        lv1->addTopLevelItems(rows);
+    }
+    if (lv1->topLevelItemCount() > 0)
+        pnlMainClientPanel->show();
 }
 
 FanSelItem* TNorvoMainForm::NewItem()

@@ -67,6 +67,10 @@ public:
     FanSelItem* SelectedItem() const;
     // Appends a row for the item, selects and focuses it, shows the item and the client panel.
     void AddItemRow(FanSelItem& item);
+    // Appends the rows of the project's items from position `first` on, all at once, and shows the
+    // client panel when the list holds rows. Nothing is selected. Each row writes its texts when
+    // they are first read (ItemListRow).
+    void AddItemRows(int first);
     // A new item appended to the project with the next number ("001", ...) and index, shown in a
     // new selected row.
     FanSelItem* NewItem();

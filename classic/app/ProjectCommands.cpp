@@ -219,18 +219,7 @@ void CProjectCommands::act_importExecute()
         // program's language here.
         throw platform::Exception(Translated(refusal.Text()));
     }
-    for (int i = first; i < project_.Items.Count(); ++i) {
-        auto* row = new QTreeWidgetItem;
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        {
-            const QSignalBlocker block(form_.lv1);
-            row->setCheckState(0, Qt::Unchecked);
-            form_.lv1->addTopLevelItem(row);
-        }
-        form_.FillRow(row, *project_.Items.Get(i));
-    }
-    if (form_.lv1->topLevelItemCount() > 0)
-        form_.pnlMainClientPanel->show();
+    form_.AddItemRows(first);
     // The user learns what arrived and which rows to check.
     platform::MessageBox(dutylist::SummaryText(summary, [this](const std::string& text) { return Translated(text); }),
                          Translated(platform::CaptionInfo), platform::MB_OK | platform::MB_ICONINFORMATION);

@@ -130,18 +130,24 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
     std::size_t start = 0;
     bool quoted = false;
-    for (std::size_t i = 0; i <= line.size() && cells.size() < maxCells; ++i) {
+    // From comma or quote to the next, the end of the line ending the last cell: inside quotes a
+    // comma is text.
+    dutylist::CellMarks marks(line, ",\"");
+    while (cells.size() < maxCells) {
+        const std::size_t i = std::min(marks.Next(), line.size());
         if (i < line.size() && line[i] == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"')
-                ++i; // "" inside quotes is one quote
+                marks.Next(); // "" inside quotes is one quote
             else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
                 quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
             continue;
         }
-        if (i < line.size() && (quoted || line[i] != ','))
+        if (i < line.size() && quoted)
             continue;
         cells.push_back(CellText(line.substr(start, i - start)));
         start = i + 1;
+        if (i == line.size())
+            break;
     }
     return cells;
 }
@@ -149,9 +155,6 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
 std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
 {
     const std::string text = dutylist::ReadListText(path);
-    // A list whose text holds no character that no text may have needs no look at each row's cells.
-    char32_t character = 0;
-    const bool allText = platform::FirstNonTextCharacter(text, character) == std::string::npos;
     dutylist::TextLines lines(text);
     std::string_view line;
     for (int header = 0; header < DutyListHeaderRows; ++header)
@@ -166,8 +169,8 @@ std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
         const bool endsList = row[0].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList && !allText)
-            dutylist::RefuseNonTextCells(row, path, {}, dutylist::FileRowOfListRow(rows.size()));
+        if (!endsList)
+            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(std::move(row));
         if (endsList)
             break;
@@ -200,17 +203,14 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
     return rows;
 }
 
-std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names)
+std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListNames& names)
 {
-    const auto cell = [&row](int i) -> const std::string& {
-        static const std::string empty;
-        return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : empty;
-    };
+    row.resize(std::max<std::size_t>(row.size(), DutyListColumns));
+    const auto cell = [&row](int i) -> std::string& { return row[static_cast<std::size_t>(i)]; };
     auto item = std::make_unique<FanSelItem>();
     item->Index = LeadingWholeNumber(cell(0));
-    item->EquipmentNo = cell(1);
-    item->RecommendedType = cell(2);
     item->Category = CategoryOf(cell(2), names);
+    item->RecommendedType = std::move(cell(2));
     item->Flow = LeadingWholeNumber(cell(3));
     if (!cell(4).empty()) {
         item->Pressure = LeadingWholeNumber(cell(4));
@@ -219,13 +219,15 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyL
         item->Pressure = LeadingWholeNumber(cell(5));
         item->PressureType = 1;
     }
-    item->RecommendedPower = cell(6);
-    item->RecommendedNoise = cell(7);
-    item->MotorBrand = cell(8);
-    item->MotorSpec = cell(9);
     item->Count = cell(10).empty() ? 1 : LeadingWholeNumber(cell(10));
     item->FanUse = FanUseOf(cell(11), names);
-    item->Remark = cell(12);
+    // The texts taken as they stand leave the row.
+    item->EquipmentNo = std::move(cell(1));
+    item->RecommendedPower = std::move(cell(6));
+    item->RecommendedNoise = std::move(cell(7));
+    item->MotorBrand = std::move(cell(8));
+    item->MotorSpec = std::move(cell(9));
+    item->Remark = std::move(cell(12));
     item->AllSeries = true;
     item->AllSubSeries = true;
     // The list's units are m3/h and Pa, the item's default units.
@@ -238,8 +240,11 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
 {
     static const std::string empty;
     const auto cell = [&row](std::size_t i) -> const std::string& { return i < row.size() ? row[i] : empty; };
-    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well.
+    // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well. Most cells
+    // are a few digits alone, read as they stand.
     const auto positive = [](const std::string& text) {
+        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
+            return text.find_first_not_of('0') != std::string::npos;
         return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
     };
     if (!positive(cell(3)))
@@ -251,7 +256,7 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
 dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
 {
     ProgressScope wait(progress);
-    const std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
+    std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
@@ -262,7 +267,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         if (!names)
             names.emplace(CurrentDutyListNames());
-        Items.Add(ItemFromDutyRow(rows[i], *names).release());
+        Items.Add(ItemFromDutyRow(std::move(rows[i]), *names).release());
         ++summary.imported;
         Modified = true;
     }

@@ -67,7 +67,7 @@ std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
 // A new item from one row (cell 0 must not be empty): the row's identity, duty and texts, the
 // category whose translated name is cell 2, the fan use whose translated name is cell 11 (else the
 // first), every series ticked, and the duty also in m3/h and Pa.
-std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names);
+std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListNames& names);
 // Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
 // or one with decimals) whose whole part, which the item takes, is above 0; `fileRow` is the row's
 // place in the file or sheet.

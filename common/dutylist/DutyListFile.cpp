@@ -1,13 +1,18 @@
 #include "common/dutylist/DutyListFile.h"
 
-#include <algorithm>
-
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dutylist {
 
@@ -44,6 +49,38 @@ bool LooksLikeUtf16(std::string_view bytes)
     return (zeros[0] == 0 && zeros[1] >= enough) || (zeros[1] == 0 && zeros[0] >= enough);
 }
 
+// Where the first CR or LF of the text lies; npos when it holds none. `lookedAt` grows by the bytes
+// looked at: sixteen at a time where the processor can, eight at a time otherwise.
+std::size_t FirstLineEnd(std::string_view text, std::size_t& lookedAt)
+{
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; text.size() - i >= 16; i += 16) {
+        lookedAt += 16;
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const unsigned ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+#endif
+    // Eight bytes at a time: a word without CR or LF is passed over whole.
+    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const std::uint64_t crs = word ^ (ones * '\r'), lfs = word ^ (ones * '\n');
+        if (((((crs - ones) & ~crs) | ((lfs - ones) & ~lfs)) & high) != 0) break;
+        lookedAt += 8;
+    }
+    for (; i < text.size(); ++i) {
+        ++lookedAt;
+        if (bytes[i] == '\r' || bytes[i] == '\n') return i;
+    }
+    return std::string_view::npos;
+}
+
 // U+0001 as it is named: four hexadecimal digits at least.
 std::string CharacterName(char32_t character)
 {
@@ -73,6 +110,14 @@ void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string
     }
 }
 
+void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+                              int fileRow)
+{
+    char32_t character = 0;
+    if (platform::FirstNonTextCharacter(line, character) != std::string_view::npos)
+        RefuseNonTextCells(cells, path, {}, fileRow);
+}
+
 std::string ReadListText(const std::string& path)
 {
     static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
@@ -99,14 +144,56 @@ std::string ReadListText(const std::string& path)
     return platform::Cp936ToUtf8(bytes);
 }
 
+CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
+{
+    for (std::size_t k = 0; k < 3; ++k)
+        marks_[k] = marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)];
+    if (marks.empty())
+        line_ = {};
+    Load();
+}
+
+void CellMarks::Load()
+{
+    bits_ = 0;
+    if (base_ >= line_.size())
+        return;
+    const char* const bytes = line_.data() + base_;
+    if (line_.size() - base_ >= 16) {
+#if defined(__SSE2__)
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[0])),
+                                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[1]))),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[2])));
+        bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+        return;
+#endif
+    }
+    const std::size_t count = std::min<std::size_t>(line_.size() - base_, 16);
+    for (std::size_t k = 0; k < count; ++k)
+        if (bytes[k] == marks_[0] || bytes[k] == marks_[1] || bytes[k] == marks_[2])
+            bits_ |= std::uint32_t{1} << k;
+}
+
+std::size_t CellMarks::Next()
+{
+    while (bits_ == 0) {
+        base_ += 16;
+        if (base_ >= line_.size())
+            return std::string_view::npos;
+        Load();
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
+    bits_ &= bits_ - 1;
+    return at;
+}
+
 bool TextLines::Next(std::string_view& line)
 {
     if (rest_.empty())
         return false;
-    // The line ends at its first CR or LF: the LF looked for first, then a CR before it.
-    const std::size_t newline = std::min(rest_.find('\n'), rest_.size());
-    const std::size_t end = std::min(rest_.substr(0, newline).find('\r'), newline);
-    if (end == rest_.size()) {
+    const std::size_t end = FirstLineEnd(rest_, lookedAt_);
+    if (end == std::string_view::npos) {
         line = rest_;
         rest_ = {};
         return true;

@@ -4,6 +4,7 @@
 #include "platform/base/Exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,17 +39,46 @@ std::string ReadListText(const std::string& path);
 // included; the columns are named counted from 1.
 void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string& path, const std::string& sheet,
                         int fileRow);
+// The same for the cells of a row of a comma-separated list, cut from `line`: they are looked at
+// only when the line holds such a character, as the cells hold nothing the line does not.
+void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+                              int fileRow);
+
+// The places of the commas and quotes of a line, one after another: the bytes equal to one of
+// `marks` (one to three bytes), found sixteen bytes at a time, so that cutting a line into cells
+// costs little more than its cells.
+class CellMarks {
+public:
+    CellMarks(std::string_view line, std::string_view marks);
+    // The place of the next mark; npos after the last.
+    std::size_t Next();
+
+private:
+    // Loads the marks of the sixteen bytes from `base_` into `bits_`.
+    void Load();
+
+    std::string_view line_;
+    char marks_[3];
+    std::size_t base_ = 0;
+    std::uint32_t bits_ = 0;
+};
 
 // The lines of a text one after another, as the platform's string list loads them: each ended by
-// CR LF, LF or CR; a last line without an end counts when it is not empty.
+// CR LF, LF or CR; a last line without an end counts when it is not empty. Each byte is looked at
+// once, whatever the line ends and however long a line: a list saved with CR alone, or a line of
+// many megabytes, costs what its bytes cost.
 class TextLines {
 public:
     explicit TextLines(std::string_view text) : rest_(text) {}
     // False after the last line.
     bool Next(std::string_view& line);
+    // How many bytes the search for line ends has looked at so far: at most the bytes of the lines
+    // given and a few past each line's end.
+    std::size_t LookedAt() const { return lookedAt_; }
 
 private:
     std::string_view rest_;
+    std::size_t lookedAt_ = 0;
 };
 
 } // namespace dutylist

@@ -3,6 +3,7 @@
 // (0 titles, 1 units), data rows from row 2, a hidden number column 0, column widths and check
 // boxes. The workbench hands its string grid through an adapter; headless callers use a plain
 // table of their own.
+#include <functional>
 #include <string>
 
 class ResultGrid {
@@ -28,4 +29,13 @@ public:
     // Brackets many writes so that a window repaints once.
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+    // Has `fill` write the texts of the columns from `firstCol` on of the rows from `firstRow` to
+    // `lastRow` (one past) when they are needed rather than now: a list on the screen fills a row
+    // when it shows it or its texts are read. A table that shows nothing fills them at once.
+    virtual void FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std::function<void(int row)> fill)
+    {
+        (void)firstCol;
+        for (int row = firstRow; row < lastRow; ++row)
+            fill(row);
+    }
 };

@@ -357,11 +357,22 @@ void ResultViewMsg::ShowProjectItems()
     LayoutColumns(SetAll);
     const int count = project_.GetItemCount();
     grid_.SetRowCount(2 + count);
+    // Each row's number and tick at once; its texts when the list shows or reads them, from the
+    // item its number names then: a project of thousands of items is listed for what is seen of it.
     for (int i = 0; i < count; ++i) {
-        FanSelItem* item = project_.items.Get(i);
-        WriteRow(item, item->GetSelectedResult(), SetAll, i + 2, i);
+        grid_.SetCells(0, i + 2, platform::IntToStr(i));
         grid_.AddCheckBox(1, i + 2, false);
     }
+    grid_.FillRowsWhenNeeded(2, 2 + count, 1, [this](int row) { WriteItemRow(row); });
+}
+
+void ResultViewMsg::WriteItemRow(int row)
+{
+    long long number = -1;
+    if (!platform::TryParseInt(grid_.Cells(0, row), number) || number < 0 || number >= project_.GetItemCount())
+        return;
+    FanSelItem* item = project_.items.Get(static_cast<int>(number));
+    WriteRow(item, item->GetSelectedResult(), SetAll, row, static_cast<int>(number));
 }
 
 void ResultViewMsg::ShowCandidates(FanSelItem& item)

@@ -100,6 +100,9 @@ private:
     // The list column of a set column, appended at the right when its title has none yet.
     int ColumnFor(const ResultItem& column);
 
+    // Writes the row of the project item its number (column 0) names.
+    void WriteItemRow(int row);
+
     struct RowContext;
     std::string CellText(const ResultItem& column, const RowContext& row) const;
     std::string ValueCell(const ResultItem& column, const RowContext& row, double v) const;

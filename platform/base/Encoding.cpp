@@ -330,11 +330,16 @@ std::size_t FirstNonTextCharacter(std::string_view utf8, char32_t& character)
     };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: only a byte below 0x20 or an EF is looked at closer.
+    // Sixteen bytes at a time: only a byte below 0x20 other than tab, LF and CR, or an EF, is looked
+    // at closer. The line ends of a text of short lines pass without a closer look.
     const __m128i lastControl = _mm_set1_epi8(0x1F), ef = _mm_set1_epi8(static_cast<char>(0xEF));
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     for (; utf8.size() - i >= 16; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i controls = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+        const __m128i textControls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, tab), _mm_cmpeq_epi8(chunk, lf)),
+                                                  _mm_cmpeq_epi8(chunk, cr));
+        const __m128i controls =
+            _mm_andnot_si128(textControls, _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl));
         for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(chunk, ef))));
              places != 0; places &= places - 1)
             if (const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(places)); isNoText(at)) return at;

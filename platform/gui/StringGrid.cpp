@@ -2,6 +2,7 @@
 
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -13,8 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 namespace platform {
@@ -68,6 +71,8 @@ public:
     {
         const int row = grid_->DataRowOf(index);
         const int col = index.column();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            grid_->FillIfNeeded(col, row);
         const StringGrid::Cell* cell = grid_->At(col, row);
         if (!cell)
             return {};
@@ -401,7 +406,11 @@ void StringGrid::SetRowCount(int rows)
     ++quiet_;
     const int oldData = std::max(0, old - fixedRows_);
     const int newData = std::max(0, rows - fixedRows_);
-    const auto resize = [&] { cells_.resize(rows, std::vector<Cell>(cols_)); };
+    const auto resize = [&] {
+        cells_.resize(rows, std::vector<Cell>(cols_));
+        if (!toFill_.empty())
+            toFill_.resize(rows, 0);
+    };
     if (newData > oldData) {
         model_->BeginInsertRows(oldData, newData - 1);
         resize();
@@ -513,12 +522,14 @@ const StringGrid::Cell* StringGrid::At(int col, int row) const
 
 std::string StringGrid::Cells(int col, int row) const
 {
+    FillIfNeeded(col, row);
     const Cell* cell = At(col, row);
     return cell ? cell->text : std::string();
 }
 
 void StringGrid::SetCells(int col, int row, const std::string& text)
 {
+    FillIfNeeded(col, row);
     Cell* cell = At(col, row);
     if (!cell || cell->text == text)
         return;
@@ -526,8 +537,51 @@ void StringGrid::SetCells(int col, int row, const std::string& text)
     CellChanged(col, row);
 }
 
+void StringGrid::FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std::function<void(int row)> fill)
+{
+    FillAllNeeded();
+    firstRow = std::max(firstRow, fixedRows_);
+    lastRow = std::min(lastRow, RowCount());
+    toFill_.assign(cells_.size(), 0);
+    filler_ = std::move(fill);
+    fillFromCol_ = std::max(firstCol, 0);
+    if (!filler_ || firstRow >= lastRow) {
+        toFill_.clear();
+        return;
+    }
+    std::fill(toFill_.begin() + firstRow, toFill_.begin() + lastRow, 1);
+}
+
+void StringGrid::FillIfNeeded(int col, int row) const
+{
+    if (toFill_.empty() || col < fillFromCol_ || !InGrid(col, row) || !toFill_[row] || filling_)
+        return;
+    toFill_[row] = 0;
+    // The texts are written as though they had been there all along: a view that asks for them
+    // now gets them now, and nothing that showed them before has to show them again.
+    filling_ = true;
+    try {
+        filler_(row);
+    } catch (...) {
+        // Raised while a view paints or code reads a cell: shown once that is over, as the
+        // program's event handlers show what they raise.
+        QTimer::singleShot(0, qApp, [error = std::current_exception()] {
+            RunGuarded([&error] { std::rethrow_exception(error); });
+        });
+    }
+    filling_ = false;
+}
+
+void StringGrid::FillAllNeeded()
+{
+    for (int row = 0; row < static_cast<int>(toFill_.size()); ++row)
+        FillIfNeeded(fillFromCol_, row);
+}
+
 void StringGrid::CellChanged(int col, int row)
 {
+    if (filling_)
+        return;
     if (updates_ > 0) {
         dirty_ = true;
         return;
@@ -551,6 +605,8 @@ void StringGrid::EndUpdate()
 
 void StringGrid::ClearAll()
 {
+    toFill_.clear();
+    filler_ = nullptr;
     for (auto& row : cells_)
         for (Cell& cell : row)
             cell = Cell{};
@@ -569,6 +625,8 @@ void StringGrid::RemoveRows(int row, int count)
     ++quiet_;
     model_->BeginRemoveRows(first - fixedRows_, last - 1 - fixedRows_);
     cells_.erase(cells_.begin() + first, cells_.begin() + last);
+    if (!toFill_.empty())
+        toFill_.erase(toFill_.begin() + first, toFill_.begin() + last);
     model_->EndRemoveRows();
     const int rows = RowCount();
     std::erase_if(merges_, [rows](const Merge& m) { return m.row >= rows; });
@@ -628,6 +686,7 @@ void StringGrid::UserTicked(int col, int row, bool checked)
 
 void StringGrid::UserEdited(int col, int row, const std::string& text)
 {
+    FillIfNeeded(col, row);
     if (Cell* cell = At(col, row)) {
         cell->text = text;
         CellChanged(col, row);
@@ -916,6 +975,7 @@ void StringGrid::QSort()
     const int rows = RowCount();
     if (col < 0 || col >= cols_ || rows - fixedRows_ < 2)
         return;
+    FillAllNeeded();
     std::vector<int> order(rows - fixedRows_);
     std::iota(order.begin(), order.end(), fixedRows_);
     std::vector<SortKey> keys(rows);

@@ -81,6 +81,17 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // ---- rows whose texts are written when needed ----
+    // The texts of the columns from `firstCol` on of the data rows from `firstRow` to `lastRow`
+    // (one past) are written by `fill`, a row at a time, only when the row is first painted, one of
+    // those texts is read or written, or the grid is sorted: a list of thousands of rows costs what
+    // is seen of it. The columns before `firstCol`, and every check box, colour and merge, are the
+    // caller's to set at once. `fill` writes the row's texts with SetCells; what it raises is shown
+    // as an event handler's exception is, once the event at hand is done. A later call first fills
+    // the rows still waiting and then replaces them; rows that SetRowCount or RemoveRows remove, and
+    // all rows at ClearAll, are no longer filled.
+    void FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std::function<void(int row)> fill);
+
     // ---- check boxes ----
     void AddCheckBox(int col, int row, bool checked);
     void RemoveCheckBox(int col, int row);
@@ -198,6 +209,10 @@ private:
     Cell* At(int col, int row);
     const Cell* At(int col, int row) const;
     const Merge* MergeCovering(int col, int row) const;
+    // Writes the texts of the row through the filler when they are still to be written and the
+    // column is one of those it writes.
+    void FillIfNeeded(int col, int row) const;
+    void FillAllNeeded();
     void ApplyBodySpans();
     void CellChanged(int col, int row);
     void UserTicked(int col, int row, bool checked);
@@ -206,6 +221,11 @@ private:
     int DataRowOf(const QModelIndex& index) const { return index.row() + fixedRows_; }
 
     std::vector<std::vector<Cell>> cells_; // [row][col]
+    // Per row, whether the filler is still to write its texts; empty while no row waits.
+    mutable std::vector<char> toFill_;
+    std::function<void(int row)> filler_;
+    int fillFromCol_ = 0;
+    mutable bool filling_ = false;
     std::vector<int> widths_;              // per column; 0 hidden
     std::vector<Merge> merges_;
     int cols_ = 0;

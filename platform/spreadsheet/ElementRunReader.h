@@ -26,8 +26,11 @@ PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offse
 
 class ElementRunReader {
 public:
-    // The options of every parse: the parser's defaults, and a text of blanks alone kept as it is.
-    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // The options of every parse: the parser's defaults, and every text of blanks alone kept as it
+    // is. A text split by comments, processing instructions or CDATA sections may hold a piece of
+    // blanks alone between two others ("AHU<!--c--> <!--d-->1"), which is part of it; the readers
+    // pass over the blanks between elements.
+    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
     ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold);
 

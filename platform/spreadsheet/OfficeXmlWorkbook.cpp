@@ -129,6 +129,16 @@ bool IsTextPiece(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// A text of blanks alone beside other nodes: the blanks between elements that a writer lays its
+// markup out with. They are no cell and count as none.
+bool IsBlankBesideOthers(pugi::xml_node node)
+{
+    if (node.type() != pugi::node_pcdata || (!node.previous_sibling() && !node.next_sibling())) return false;
+    for (const char* c = node.value(); *c != '\0'; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+    return true;
+}
+
 // Whether the text the texts of a tree were parsed from holds a comment, a processing instruction
 // or a CDATA section. Only these split an element's text into pieces in the tree: the tree keeps
 // neither comments nor instructions, and a CDATA section is a piece of its own. A text that holds
@@ -478,6 +488,7 @@ private:
         }
         std::uint32_t column = 0;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (IsBlankBesideOthers(c)) continue;
             if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
             if (!Is(c, "c")) continue;
             const CellAttributes attributes = AttributesOf(c);

@@ -3,6 +3,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/LiveDialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 
@@ -97,6 +98,20 @@ TEST_F(WaitWindowTest, ReplacedTextComesBackAfterANestedMessage)
     { CCutomProgres inner("inner"); }
     EXPECT_EQ(CCutomProgres::Window()->Text(), "Processing(No.1)......");
     EXPECT_EQ(CCutomProgres::Texts(), std::vector<std::string>{"Processing(No.1)......"});
+}
+
+// A work that names each of its thousands of steps: whichever texts the window skipped on the way,
+// it holds the last one given, and its label shows that one once the program waits for events.
+TEST_F(WaitWindowTest, TheLastOfManyQuickTextsIsTheOneShown)
+{
+    CCutomProgres wait("Loading......");
+    for (int row = 1; row <= 2000; ++row)
+        CCutomProgres::SetText("Processing(No." + std::to_string(row) + ")......");
+    EXPECT_EQ(CCutomProgres::Window()->Text(), "Processing(No.2000)......");
+    EXPECT_EQ(CCutomProgres::Texts(), std::vector<std::string>{"Processing(No.2000)......"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CCutomProgres::Window()->Label1->text(), "Processing(No.2000)......");
+    EXPECT_EQ(CCutomProgres::Window()->Label1->width(), CCutomProgres::Window()->Label1->sizeHint().width());
 }
 
 TEST_F(WaitWindowTest, NullOwnerAndAnOwnerFreedMeanwhileAreHarmless)

@@ -3,6 +3,8 @@
 #include "current/DgvUnit.h"
 #include "current/MainUnit.h"
 #include "current/PrjUnit.h"
+#include "current/model/ResultGrid.h"
+#include "current/model/ResultViewMsg.h"
 #include "platform/base/Dialogs.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/base/Encoding.h"
@@ -1044,6 +1046,76 @@ TEST_F(MainWindowTest, ImportReadsTheChosenFileAsTheChosenTypeAndShowsTheNewItem
     window->btnImportClick();
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(dialogs->shown.size(), 1u);
+}
+
+namespace {
+
+// A table of texts that shows nothing: its rows are written at once.
+class PlainTable : public ResultGrid {
+public:
+    int RowCount() const override { return static_cast<int>(cells_.size()); }
+    void SetRowCount(int rows) override { cells_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(cols_)); }
+    int ColCount() const override { return static_cast<int>(cols_); }
+    void SetColCount(int cols) override
+    {
+        cols_ = static_cast<std::size_t>(cols);
+        for (auto& row : cells_) row.resize(cols_);
+    }
+    int ColWidth(int) const override { return DefaultColWidth; }
+    void SetColWidth(int, int) override {}
+    std::string Cells(int col, int row) const override
+    {
+        return row < RowCount() && col < ColCount() ? cells_[row][col] : std::string();
+    }
+    void SetCells(int col, int row, const std::string& text) override
+    {
+        if (row >= 0 && row < RowCount() && col >= 0 && col < ColCount()) cells_[row][col] = text;
+    }
+    void AddCheckBox(int, int, bool) override {}
+    void ClearList() override
+    {
+        cells_.assign(2, std::vector<std::string>(1));
+        cols_ = 1;
+    }
+
+private:
+    std::vector<std::vector<std::string>> cells_;
+    std::size_t cols_ = 0;
+};
+
+} // namespace
+
+// The workbench list writes the texts of a row of a long imported list when it first needs them.
+// Whichever rows are needed first, it then holds what a table written at once holds: every item in
+// the row its number names, unticked.
+TEST_F(MainWindowTest, AnImportedListShowsEveryRowAsWritingItAtOnceShowsIt)
+{
+    window->InitMainWindow();
+    window->show();
+    std::string lines = DutyListHeader;
+    for (int n = 1; n <= 60; ++n)
+        lines += std::to_string(n) + ",PF-" + std::to_string(n) + ",一般通风,离心风机(皮带),," + std::to_string(9000 - n * 100) +
+                 (n % 2 ? ",600," : ",,450") + ",5.5,78,ptdj,2,否," + (n % 3 ? "east" : "west") + "\r\n";
+    const std::string list = folder.Write("list.csv", platform::Utf8ToCp936(lines));
+    dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
+    window->btnImportClick();
+    QApplication::processEvents();
+    ASSERT_EQ(Project().GetItemCount(), 60);
+    platform::StringGrid& grid = *DgvUnit()->lv1;
+    ASSERT_EQ(grid.RowCount(), 62);
+
+    PlainTable table;
+    ResultViewMsg view(table, Project());
+    ASSERT_TRUE(view.LoadConfigFile(folder.File("lib/data/resultconfig.xml")));
+    view.ShowProjectItems();
+    ASSERT_EQ(grid.ColCount(), table.ColCount());
+    for (int r = grid.RowCount() - 1; r >= 0; --r) {
+        for (int c = 0; c < grid.ColCount(); ++c)
+            EXPECT_EQ(grid.Cells(c, r), table.Cells(c, r)) << "row " << r << ", column " << c;
+        if (r >= 2) {
+            EXPECT_EQ(grid.CheckBoxState(1, r), std::optional<bool>(false)) << r;
+        }
+    }
 }
 
 // After an import the user is told, in the program's language, how many items arrived and which

@@ -206,6 +206,16 @@ inline std::vector<CharacterDutyList> WriteCharacterDutyLists(const TempFolder& 
     xlsx("a shared text split by a processing instruction", sharedTag, duty, "<si><t>AH<?x y?>U-1</t></si>", "AHU-1", 100);
     xlsx("rich-text runs split by a comment and CDATA", sharedTag, duty,
          "<si><r><t>A<!---->H</t></r><r><rPr><b/></rPr><t><![CDATA[U]]>-1</t></r></si>", "AHU-1", 100);
+    // A piece of blanks alone between two others is part of the text; blanks between elements are not.
+    xlsx("an inline text with a blank between two comments", inlineTag("<t>AHU<!--c--> <!--d-->1</t>"), duty, "", "AHU 1", 100);
+    xlsx("an inline text with a blank between two CDATA sections", inlineTag("<t><![CDATA[Fan]]> <![CDATA[2]]></t>"), duty, "",
+         "Fan 2", 100);
+    xlsx("an inline text laid out on lines around a blank between pieces",
+         inlineTag("\n  <t>AHU<?x?>\t<![CDATA[1]]></t>\n"), "\n  <v>1<!---->00</v>\n", "", "AHU\t1", 100);
+    xlsx("a shared text with blanks between an instruction and CDATA", sharedTag, duty,
+         "<si><t>Fan<?x y?>  <![CDATA[2]]></t></si>", "Fan  2", 100);
+    xlsx("rich-text runs with a blank between pieces, laid out on lines", sharedTag, duty,
+         "\n<si>\n <r><t>Fan<!----> </t></r>\n <r><rPr><b/></rPr><t><![CDATA[2]]> <!---->B</t></r>\n</si>\n", "Fan 2 B", 100);
 
     // Characters that are no text in an .xlsx workbook's texts, by every route but a character
     // reference (which refuses the part at its byte): escapes, raw bytes, a UTF-16 part.

@@ -5,12 +5,15 @@
 // lines.
 #include <zip.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -473,6 +476,48 @@ inline std::string CompoundFile(std::string stream)
     file += entry(u"Root Entry", 5, 1, endOfChain, 0) + entry(u"Workbook", 2, noStream, static_cast<std::uint32_t>(fatSectors), size)
             + entry(u"", 0, noStream, 0, 0) + entry(u"", 0, noStream, 0, 0);
     return file;
+}
+
+// The UTF-16 units of a UTF-8 text (characters past U+FFFF as pairs).
+inline std::u16string Utf16Units(const std::string& utf8)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (code > 0xFFFF) {
+            units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(code);
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return units;
+}
+
+// A list as an Excel 97 workbook (.xls): one sheet of `rows` rows and `columns` columns, the text of
+// each cell given by `cell(row, column)` (both from 1; an empty text leaves the cell out). Decimal
+// numbers become NUMBER records, all other texts LABEL records (in 8 bits when they are ASCII).
+inline std::string BiffList(int rows, int columns, const std::function<std::string(int, int)>& cell)
+{
+    std::string cells;
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column) {
+            const std::string text = cell(row, column);
+            if (text.empty()) continue;
+            double number = 0;
+            if (IsPlainDecimal(text) && std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc()) {
+                cells += BiffNumber(row - 1, column - 1, number);
+                continue;
+            }
+            const std::u16string units = Utf16Units(text);
+            const bool wide = std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
+            cells += BiffLabel(row - 1, column - 1, Biff8Text(units, wide));
+        }
+    return CompoundFile(BiffSheetStream(0x0600, "", cells));
 }
 
 // A comma-separated duty list (ASCII, so in code page 936 as it stands): two header lines, then

@@ -3,6 +3,7 @@
 // change with its restart, and the save question when the window closes (also on the updater's
 // close request).
 #include "classic/app/GlobalData.h"
+#include "classic/app/ItemListRows.h"
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
 #include "classic/app/ProjectCommands.h"
@@ -538,6 +539,57 @@ TEST_F(NorvoProjectCommands, ImportAppendsRowsWithoutSelectingThem)
     form->act_import->trigger();
     EXPECT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(project.Items.Count(), 5);
+}
+
+// The rows of a long imported list write their texts when the list first reads them. Each row,
+// whichever is read first and however the list is sorted, holds what writing it at once gives, an
+// unticked box and its item's identity; a tick and a row written anew stay as they are.
+TEST_F(NorvoProjectCommands, AnImportedListShowsEveryRowAsWritingItAtOnceShowsIt)
+{
+    std::string lines = "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,电机规格,数量,使用类别,备注\r\n"
+                        "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n";
+    for (int n = 1; n <= 60; ++n)
+        lines += std::to_string(n) + ",PF-" + std::to_string(n) + ",," + std::to_string(9000 - n * 100) + "," +
+                 (n % 2 ? "600," : ",450") + ",5.5,70,,,1,," + (n % 3 ? "east" : "west") + "\r\n";
+    const std::string list = folder.Write("duties.csv", platform::Utf8ToCp936(lines));
+    Shown();
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    QTreeWidget& rows = *form->lv1;
+    ASSERT_EQ(rows.topLevelItemCount(), 63);
+    // Before any of them is read: a tick, and a text written into a row.
+    rows.topLevelItem(40)->setCheckState(0, Qt::Checked);
+    rows.topLevelItem(50)->setText(17, "typed");
+    const FanSelItem* typedItem = form->ItemOfRow(rows.topLevelItem(50));
+    const auto expectEveryRowWhole = [&] {
+        int ticked = 0;
+        for (int i = rows.topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* row = rows.topLevelItem(i);
+            FanSelItem* item = form->ItemOfRow(row);
+            ASSERT_NE(item, nullptr) << i;
+            classic::ItemRowTexts texts = classic::RowTexts(*item);
+            if (item == typedItem)
+                texts[17] = "typed";
+            for (int c = 0; c <= classic::ItemListIdentityColumn; ++c)
+                EXPECT_EQ(platform::FromQ(row->text(c)), texts[static_cast<std::size_t>(c)]) << i << ", column " << c;
+            if (row->checkState(0) == Qt::Checked) {
+                ++ticked;
+                EXPECT_EQ(item, project.Items.Get(40));
+            }
+        }
+        EXPECT_EQ(ticked, 1);
+    };
+    expectEveryRowWhole();
+    EXPECT_EQ(rows.topLevelItem(62)->checkState(0), Qt::Unchecked);
+
+    // Sorted by flow, read from the last row up.
+    form->lv1ColumnClick(5);
+    for (int i = 1; i < rows.topLevelItemCount(); ++i)
+        EXPECT_LE(classic::CompareCells(platform::FromQ(rows.topLevelItem(i - 1)->text(5)),
+                                        platform::FromQ(rows.topLevelItem(i)->text(5)), 5),
+                  0)
+            << i;
+    expectEveryRowWhole();
 }
 
 // Rows whose flow or pressure is not a number are imported as read and named afterwards, in the

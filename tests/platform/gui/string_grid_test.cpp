@@ -129,6 +129,77 @@ TEST_F(ListGrid, HeaderRowsAreRowsZeroAndOneAndDataStartsAtRowTwo)
     EXPECT_EQ(grid.Cells(3, 1), "m3/h");
 }
 
+// A list of many rows has its texts written row by row as they are needed: the rows the list shows,
+// a text read or written, a sort. What it then holds is what writing every row at once holds,
+// whichever row is needed first; a row the filler is still to write keeps its number and tick
+// readable without it, and a removed row is never written.
+TEST_F(ListGrid, RowsFilledWhenNeededHoldWhatAFullFillHolds)
+{
+    const std::vector<std::pair<std::string, std::string>> texts = {{"B", "10"}, {"A", "9"}, {"C", "100"}, {"A", "9.5"}, {"B", ""}};
+    std::vector<int> written;
+    const auto fillLater = [&] {
+        written.clear();
+        grid.SetRowCount(2);
+        grid.SetRowCount(2 + static_cast<int>(texts.size()));
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+            grid.SetCells(0, i + 2, std::to_string(i));
+            grid.AddCheckBox(1, i + 2, false);
+        }
+        grid.FillRowsWhenNeeded(2, grid.RowCount(), 1, [&](int row) {
+            written.push_back(row);
+            const auto& [model, flow] = texts[static_cast<std::size_t>(grid.RowNumber(row))];
+            grid.SetCells(2, row, model);
+            grid.SetCells(3, row, flow);
+        });
+    };
+    const auto everyText = [&] {
+        std::vector<std::string> all;
+        for (int r = 2; r < grid.RowCount(); ++r)
+            for (int c = 0; c < 4; ++c)
+                all.push_back(grid.Cells(c, r));
+        return all;
+    };
+    const std::vector<std::string> full = everyText();
+
+    // Reading the number, the tick or ticking writes nothing; a text read or written, or a row
+    // the list paints, writes that row once, before the text written.
+    fillLater();
+    EXPECT_EQ(Numbers(), (std::vector<int>{0, 1, 2, 3, 4}));
+    grid.SetCheckBoxState(1, 5, true);
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(grid.Cells(3, 4), "100");
+    grid.SetCells(2, 3, "A2");
+    EXPECT_EQ(grid.Cells(3, 3), "9");
+    EXPECT_EQ(grid.model()->index(4, 2).data().toString().toStdString(), "B");
+    EXPECT_EQ(written, (std::vector<int>{4, 3, 6}));
+    grid.SetCells(2, 3, "A");
+    EXPECT_EQ(everyText(), full);
+    EXPECT_EQ(written.size(), 5u);
+    EXPECT_EQ(grid.CheckBoxState(1, 5), std::optional<bool>(true));
+
+    // A row removed before it was written is never written; the rows below it keep theirs to come.
+    fillLater();
+    grid.RemoveRows(3, 1);
+    EXPECT_EQ(grid.Cells(2, 3), "C");
+    EXPECT_EQ(grid.Cells(2, 5), "B");
+    EXPECT_EQ(written, (std::vector<int>{3, 5}));
+
+    // A sort writes every row first, so it orders what a full fill holds.
+    fillLater();
+    grid.SortSettings().column = 3;
+    grid.SortSettings().autoFormat = true;
+    grid.SortSettings().direction = GridSortDirection::Ascending;
+    grid.QSort();
+    EXPECT_EQ(Numbers(), (std::vector<int>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(written.size(), 5u);
+
+    // Emptied, the grid writes nothing more.
+    fillLater();
+    grid.ClearAll();
+    EXPECT_EQ(grid.Cells(2, 2), "");
+    EXPECT_TRUE(written.empty());
+}
+
 TEST_F(ListGrid, SortingMovesWholeRowsSoTheNumbersStillMapToTheirObjects)
 {
     // Row 3 (number 1, "A"/"9") is ticked and coloured: both travel with it.

@@ -22,7 +22,7 @@ using platform::spreadsheet::XmlTextFeed;
 
 namespace {
 
-constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+constexpr unsigned ParseOptions = ElementRunReader::ParseOptions;
 
 // A text handed over in pieces of one size.
 class PiecesFeed : public XmlTextFeed {
