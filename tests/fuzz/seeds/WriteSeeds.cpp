@@ -72,11 +72,11 @@ const std::string kSource = NORVO_SOURCE_DIR;
 const std::string kNorvo4 = NORVO4_DIR;
 const std::string kNorvo = NORVO_CLASSIC_DIR;
 
-std::string Package(const std::vector<PackagePart>& parts)
+std::string Package(const std::vector<PackagePart>& parts, zip_int32_t method = ZIP_CM_DEFAULT)
 {
     TempFolder folder;
     const std::string path = folder.File("package.xlsx");
-    if (!WritePackage(path, parts))
+    if (!WritePackage(path, parts, method))
         throw std::runtime_error("cannot write a package");
     return Corpus::Read(path);
 }
@@ -188,6 +188,10 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
                                                                 "2 , B-2 ,,,,3000/1500,600/300,,,,,2,,\"备注\"\r\n\r\n3,C\r\n"));
     corpus.Put(to.xlsx, "list-shared-texts.xlsx", Package(SpreadsheetList(32, to.columns, to.cell)));
     corpus.Put(to.xlsx, "list-inline-texts.xlsx", Package(InlineTextList(32, to.columns, to.cell)));
+    // Stored, not deflated: a mutation of a part's bytes changes its XML (the target mends the
+    // part's checksum).
+    corpus.Put(to.xlsx, "list-shared-texts-stored.xlsx", Package(SpreadsheetList(8, to.columns, to.cell), ZIP_CM_STORE));
+    corpus.Put(to.xlsx, "list-inline-texts-stored.xlsx", Package(InlineTextList(8, to.columns, to.cell), ZIP_CM_STORE));
     corpus.Put(to.xlsx, "column-a-list.xlsx", Package(ColumnAList(200, true)));
     corpus.Put(to.xlsx, "many-sheets.xlsx", Package(ManySheetsWorkbook(40, 3, 40)));
     corpus.Put(to.xls, "biff8-column-a.xls", CompoundFile(BiffWorkbookStream(2, 60)));
