@@ -7,6 +7,7 @@
 //
 // It writes only the files it names (a target's folder may hold further inputs added by hand).
 #include "classic/catalogue/ParaData.h"
+#include "common/catalogue/CatalogueLayout.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
 #include "platform/base/SettingsStore.h"
@@ -125,6 +126,11 @@ void DrawingSeeds(Corpus& corpus)
                           P(1, words.substr(0, 5000)) + P(0, "TEXT") + P(8, "0") + P(10, "0") + P(20, "-20") +
                           P(40, "2") + P(1, words.substr(0, 5000) + "风机");
         corpus.Put(target, "long-text-line.dxf", single.Text());
+        // An MTEXT just under the length past which texts are laid out only when a view shows them.
+        Dxf under;
+        under.entities = P(0, "MTEXT") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "2.5") + P(41, "80") +
+                         P(1, words.substr(0, 4000));
+        corpus.Put(target, "mtext-under-layout-limit.dxf", under.Text());
     }
     const std::vector<std::pair<std::string, std::function<std::string()>>> generated = {
         {"floor-plan.dxf", [] { return MetricFloorPlan(); }},
@@ -291,10 +297,13 @@ void KeepFirst(List& list, int count)
 
 void CatalogueSeeds(Corpus& corpus)
 {
-    // Norvo4's thirteen files whole: the targets that need a catalogue load them from here.
-    for (const auto& entry : fs::directory_iterator(kNorvo4))
-        if (entry.path().extension() == ".para")
-            corpus.Copy("norvo4_catalogue", entry.path().string(), entry.path().filename().string());
+    // Norvo4's thirteen files whole, each with the byte that tells the target which file it is
+    // appended (targets/norvo4_catalogue.cpp). The targets that need a catalogue load them from here:
+    // the load passes over the byte.
+    for (int file = 0; file < catalogue::FileCount; ++file) {
+        const std::string name(catalogue::Files[file].fileName);
+        corpus.Put("norvo4_catalogue", name, Corpus::Read(kNorvo4 + "/" + name) + static_cast<char>(file));
+    }
 
     // Norvo's seven files under their own names (the targets that need a catalogue load them from
     // here), the axial and motor files cut down to a few series each, and its accessory catalogue.
