@@ -7,6 +7,7 @@
 #include "platform/cad/DxfReason.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include <dlfcn.h>
@@ -56,12 +57,13 @@ CCADImage::ScreenMetrics CurrentScreen()
 
 // A pixel position from a computed value, truncated toward zero; values beyond what a canvas can
 // address are held at the limit instead of overflowing.
+constexpr double kPixelLimit = 1 << 30;
+
 std::int32_t ToPixel(double v)
 {
-    constexpr double limit = 1 << 30;
     if (!std::isfinite(v))
-        return v < 0 ? static_cast<std::int32_t>(-limit) : static_cast<std::int32_t>(limit);
-    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -limit, limit)));
+        return v < 0 ? static_cast<std::int32_t>(-kPixelLimit) : static_cast<std::int32_t>(kPixelLimit);
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -kPixelLimit, kPixelLimit)));
 }
 
 } // namespace
@@ -218,27 +220,39 @@ void CCADImage::Draw(QPainter* canvas)
     QPainter* target = canvas ? canvas : canvas_;
     if (!drawing_ || !target || !drawCADEx_ || !(pixelSize_ > 0))
         return;
-    const std::int32_t left = offsetX;
-    const std::int32_t top = offsetY;
-    std::int32_t right = ToPixel(offsetX + width_ / pixelSize_ * scale_);
-    if (right == left)
-        right = left + 1;
-    // The height follows from the width, so the drawing keeps its proportions; a drawing without
-    // height (one straight line) gets the one pixel a flat rectangle is widened to.
-    const double span = static_cast<double>(right) - left;
-    const double h = aspect_ > 0 ? span / aspect_ : 0;
-    std::int32_t bottom = ToPixel(offsetY + h);
-    if (bottom == top)
-        bottom = top + 1;
+    // The height follows from the width, so the drawing keeps its proportions; a flat rectangle (a
+    // drawing of one straight line) is widened to one pixel.
+    const QRectF drawn = DrawnRect();
     CADDRAW record{};
     record.size = sizeof(CADDRAW);
     record.dc = target;
-    record.left = left;
-    record.top = top;
-    record.right = right;
-    record.bottom = bottom;
+    record.left = offsetX;
+    record.top = offsetY;
+    record.right = ToPixel(offsetX + drawn.width());
+    record.bottom = ToPixel(offsetY + drawn.height());
     record.drawMode = 0;
+    // The library takes the corner in whole pixels; the fraction a zoom left is a shift of the
+    // canvas, so what shows is where the zoom put it.
+    const QPointF fraction = drawn.topLeft() - QPointF(offsetX, offsetY);
+    if (fraction.isNull()) {
+        drawCADEx_(drawing_, &record);
+        return;
+    }
+    target->save();
+    target->translate(fraction);
     drawCADEx_(drawing_, &record);
+    target->restore();
+}
+
+QRectF CCADImage::DrawnRect() const
+{
+    double width = 1;
+    double height = 1;
+    if (pixelSize_ > 0) {
+        width = std::max(1.0, std::trunc(std::min(width_ / pixelSize_ * scale_, kPixelLimit)));
+        height = aspect_ > 0 ? std::max(1.0, std::trunc(width / aspect_)) : 1;
+    }
+    return {offsetX + cornerX_.exact - cornerX_.placed, offsetY + cornerY_.exact - cornerY_.placed, width, height};
 }
 
 void CCADImage::FitToWindow(int viewHeight, int viewWidth)
@@ -252,8 +266,9 @@ void CCADImage::FitToWindow(int viewHeight, int viewWidth)
     // A narrow margin keeps the outermost lines inside the view: the library draws the extents
     // up to the rectangle's edges and adds no border of its own.
     scale_ = fit * kFitMargin;
-    offsetX = ToPixel((viewWidth - width_ / pixelSize_ * scale_) * 0.5);
-    offsetY = ToPixel((viewHeight - height_ / pixelSize_ * scale_) * 0.5);
+    // Whole pixels: a fitted drawing shows as the design places it.
+    PlaceCorner(ToPixel((viewWidth - width_ / pixelSize_ * scale_) * 0.5),
+                ToPixel((viewHeight - height_ / pixelSize_ * scale_) * 0.5));
 }
 
 double CCADImage::FitScale(int viewWidth, int viewHeight) const
@@ -274,6 +289,7 @@ void CCADImage::Zoom(int delta, int x, int y)
 {
     const int steps = std::abs(delta / 4);
     const double oldScale = scale_;
+    const QRectF before = DrawnRect();
     // Once a step no longer changes the scale (it has run out of range) the rest change nothing
     // either, so a huge delta ends there instead of spinning.
     const double factor = delta > 0 ? kZoomInStep : 0.96;
@@ -285,9 +301,35 @@ void CCADImage::Zoom(int delta, int x, int y)
     }
     if (scale_ == 0)
         scale_ = 1e-19;
-    const float ratio = static_cast<float>(std::fabs(scale_ / oldScale));
-    offsetX = ToPixel(static_cast<double>(ratio) * (static_cast<double>(offsetX) - x) + x);
-    offsetY = ToPixel(static_cast<double>(ratio) * (static_cast<double>(offsetY) - y) + y);
+    // The drawing point under (x, y) as it shows now stays there as it shows next: the corner
+    // moves, to a fraction of a pixel, by as much as the drawing's size on screen changes. Whole
+    // pixels for the corner, or the scale's ratio where the size shown is whole pixels, would move
+    // that point a little at every step, and each later step in magnifies what was lost before.
+    const QRectF after = DrawnRect();
+    const bool measured = drawing_ && pixelSize_ > 0 && width_ > 0;
+    const double ratioX = measured ? after.width() / before.width() : std::fabs(scale_ / oldScale);
+    const double ratioY = measured && aspect_ > 0 ? after.height() / before.height() : ratioX;
+    PlaceCorner(ratioX * (cornerX_.Follow(offsetX) - x) + x, ratioY * (cornerY_.Follow(offsetY) - y) + y);
+}
+
+double CCADImage::PreciseCorner::Follow(std::int32_t offset)
+{
+    exact += static_cast<double>(offset) - placed;
+    placed = offset;
+    return exact;
+}
+
+std::int32_t CCADImage::PreciseCorner::Place(double at)
+{
+    exact = std::isfinite(at) ? std::clamp(at, -kPixelLimit, kPixelLimit) : ToPixel(at);
+    placed = ToPixel(exact);
+    return placed;
+}
+
+void CCADImage::PlaceCorner(double x, double y)
+{
+    offsetX = cornerX_.Place(x);
+    offsetY = cornerY_.Place(y);
 }
 
 void CCADImage::SetLibraryOptions(bool useShxFonts, bool searchAutoCadPaths, const std::string& searchPaths,

@@ -6,6 +6,8 @@
 #include "platform/base/UserText.h"
 #include "platform/cad/CADImageApi.h"
 
+#include <QRectF>
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -67,12 +69,15 @@ public:
     void SetCanvas(QPainter* canvas) { canvas_ = canvas; }
     // Draws at the current scale and offsets on the given canvas, else the remembered one.
     void Draw(QPainter* canvas = nullptr);
+    // Where Draw puts the open drawing in the view, to a fraction of a pixel.
+    QRectF DrawnRect() const;
     // Scales and centres the drawing so that all of it shows in a view of that size (pixels).
     void FitToWindow(int viewHeight, int viewWidth);
     // The scale at which the drawing's extents just fill a view of that size (pixels), before the
     // fit's margin; 0 when there is none.
     double FitScale(int viewWidth, int viewHeight) const;
-    // |delta / 4| steps of 4 % in or out about the point (x, y) of the view.
+    // |delta / 4| steps of 4 % in or out about the point (x, y) of the view: the drawing's point
+    // there stays there, within the pixel the whole-pixel offsets round it to, however many steps.
     void Zoom(int delta, int x, int y);
     // One step in of Zoom.
     static constexpr double kZoomInStep = 1.04;
@@ -95,8 +100,21 @@ public:
     std::int32_t offsetY = 0;
 
 private:
+    // One coordinate of the drawing's corner as fitting and zooming place it, to a fraction of a
+    // pixel, and the whole pixels it gave the public offset; a caller's pan of the offset moves it
+    // by as much.
+    struct PreciseCorner {
+        double exact = 0;
+        std::int32_t placed = 0;
+        // Where the corner lies now, given the public offset.
+        double Follow(std::int32_t offset);
+        // Places the corner; the public offset it gives.
+        std::int32_t Place(double at);
+    };
+
     void Load(const std::string& primaryPath, bool allowSearch);
     platform::UserText LibraryReason() const;
+    void PlaceCorner(double x, double y);
 
     void* library_ = nullptr;
     std::uint32_t drawing_ = 0;
@@ -109,6 +127,8 @@ private:
     double aspect_ = 0;
     int openAttempts_;
     platform::UserText openFailure_;
+    PreciseCorner cornerX_;
+    PreciseCorner cornerY_;
 
     CreateCADProc createCAD_ = nullptr;
     CloseCADProc closeCAD_ = nullptr;

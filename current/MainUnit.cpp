@@ -274,7 +274,7 @@ void TMainUnit::ImageButton3Click()
     }
 }
 
-void TMainUnit::CloseRequested() { close(); }
+bool TMainUnit::CloseRequested() { return close(); }
 
 void TMainUnit::closeEvent(QCloseEvent* event)
 {

@@ -87,7 +87,8 @@ public:
 public slots:
     // A request from outside to end the program (the updater's close request): the same close as
     // the close button, with its save question; a refused close keeps the program running.
-    void CloseRequested();
+    // Whether the window closed.
+    bool CloseRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -122,7 +122,7 @@ void Norvo4Startup::RunSteps()
     platform::DeleteFile(updateLog);
     main_->InitMainWindow();
     main_->show();
-    platform::CloseRequests::SetHandler([window = main_.get()] { window->CloseRequested(); });
+    platform::CloseRequests::SetHandler([window = main_.get()] { return window->CloseRequested(); });
     if (options_.runMessageLoop)
         QApplication::exec();
 }

@@ -82,7 +82,7 @@ bool NorvoApplication::Start(const std::vector<std::string>& arguments)
     platform::SetApplicationTitle(LgText("comm", ApplicationTitleText));
 
     mainForm_ = std::make_unique<TNorvoMainForm>(TheProject());
-    platform::CloseRequests::SetHandler([form = mainForm_.get()] { form->CloseRequested(); });
+    platform::CloseRequests::SetHandler([form = mainForm_.get()] { return form->CloseRequested(); });
     splash_->StartFade();
     return true;
 }

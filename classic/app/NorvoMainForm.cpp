@@ -315,6 +315,7 @@ void TNorvoMainForm::ShowItem(FanSelItem& item)
     if (auto* parts = findChild<CPartSelectMng*>())
         parts->ShowItemParts();
     ShowInMainCurveView(*this, item);
+    ShowInDrawingPanel(*this);
 }
 
 void TNorvoMainForm::ArrangePanel()
@@ -545,7 +546,7 @@ void TNorvoMainForm::act_CloseExecute() { close(); }
 
 void TNorvoMainForm::btn4Click() { pm1->popup(btn4->mapToGlobal(btn4->rect().bottomRight())); }
 
-void TNorvoMainForm::CloseRequested() { close(); }
+bool TNorvoMainForm::CloseRequested() { return close(); }
 
 bool TNorvoMainForm::FormCloseQuery()
 {

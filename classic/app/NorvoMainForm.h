@@ -90,8 +90,9 @@ public:
     void BuildRecentMenu();
     const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
-    // The close request of another program (the updater): the normal close with its question.
-    void CloseRequested();
+    // The close request of another program (the updater): the normal close with its question;
+    // whether the window closed.
+    bool CloseRequested();
 
     // ---- handlers, named as the form binds them ------------------------------------------
     void FormCreate();

@@ -7,6 +7,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GuiDialogs.h"
 
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -150,6 +152,7 @@ void TShowDWGForm::OpenDrawing(const std::string& path)
 
 void TShowDWGForm::ShowItemDrawing(FanSelItem* item)
 {
+    drawingDue_ = false;
     std::string path;
     try {
         path = item ? TheDwgTool().FillTemplate(*item) : std::string();
@@ -159,6 +162,44 @@ void TShowDWGForm::ShowItemDrawing(FanSelItem* item)
         throw;
     }
     OpenDrawing(path);
+}
+
+void TShowDWGForm::FollowItem(std::function<FanSelItem*()> shownItem) { shownItem_ = std::move(shownItem); }
+
+void TShowDWGForm::ItemDrawingDue()
+{
+    drawingDue_ = true;
+    if (isVisible())
+        PostDueDrawing();
+}
+
+void TShowDWGForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (drawingDue_)
+        PostDueDrawing();
+}
+
+void TShowDWGForm::PostDueDrawing()
+{
+    if (duePosted_)
+        return;
+    duePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            duePosted_ = false;
+            ShowDueDrawing();
+        },
+        Qt::QueuedConnection);
+}
+
+void TShowDWGForm::ShowDueDrawing()
+{
+    // Hidden again meanwhile: the drawing waits for the next show.
+    if (!drawingDue_ || !isVisible() || !shownItem_)
+        return;
+    platform::RunGuarded([this] { ShowItemDrawing(shownItem_()); });
 }
 
 void TShowDWGForm::SetToolButtonsEnabled(bool enabled)
@@ -240,12 +281,21 @@ void TShowDWGForm::pb1MouseWheel(QWheelEvent& event)
 TShowDWGForm* AttachDrawingPanel(TNorvoMainForm& mainForm)
 {
     auto* panel = new TShowDWGForm(mainForm.TabSheet4);
+    panel->FollowItem([&mainForm] { return mainForm.SelectedItem(); });
     panel->show();
     QObject::connect(mainForm.pct1, &QTabWidget::currentChanged, panel, [&mainForm, panel] {
         if (mainForm.pct1->currentWidget() == mainForm.TabSheet4)
             panel->ShowItemDrawing(mainForm.SelectedItem());
     });
+    // The page shows the selected item's drawing, not the one selected when it became active.
+    QObject::connect(mainForm.lv1, &QTreeWidget::itemSelectionChanged, panel, [panel] { panel->ItemDrawingDue(); });
     return panel;
+}
+
+void ShowInDrawingPanel(TNorvoMainForm& mainForm)
+{
+    if (auto* panel = mainForm.TabSheet4->findChild<TShowDWGForm*>())
+        panel->ItemDrawingDue();
 }
 
 } // namespace classic

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QFrame;
@@ -42,6 +43,11 @@ public:
     // The page became active: the item's template filled and shown (no item, or an item without a
     // drawing: the default drawing). A failure to fill is raised after the default is shown.
     void ShowItemDrawing(FanSelItem* item);
+    // Where the panel learns which item the window shows.
+    void FollowItem(std::function<FanSelItem*()> shownItem);
+    // The window shows another item, or the item shown changed: its drawing is shown once the panel
+    // is on screen and the events at hand are handled (a project's whole list is filled first).
+    void ItemDrawingDue();
 
     const std::string& CurrentPath() const { return currentPath_; }
     int PanFlag() const { return panFlag_; }
@@ -71,8 +77,13 @@ public:
     QToolButton* btnDown = nullptr;
     QToolButton* btnScreen = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Build();
+    void PostDueDrawing();
+    void ShowDueDrawing();
     void SetToolButtonsEnabled(bool enabled);
     // A digest of the file's bytes; 0 when it cannot be read.
     static std::size_t Fingerprint(const std::string& path);
@@ -85,10 +96,16 @@ private:
     DrawingPanTracker pan_;
     WheelNotches wheel_;
     QString failureText_;
+    std::function<FanSelItem*()> shownItem_;
+    bool drawingDue_ = false;
+    bool duePosted_ = false;
 };
 
 // Makes the drawing panel on the main window's page "尺寸图" and shows the selected item's drawing
-// whenever that page becomes active.
+// whenever that page becomes active, and whenever the window shows another item while the page is
+// on screen, or comes back on screen after it did.
 TShowDWGForm* AttachDrawingPanel(TNorvoMainForm& mainForm);
+// The window shows another item, or the item shown changed.
+void ShowInDrawingPanel(TNorvoMainForm& mainForm);
 
 } // namespace classic

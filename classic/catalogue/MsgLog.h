@@ -7,6 +7,11 @@
 // becomes "msg.log.1" (replacing the older one) and the next line starts a new "msg.log". Lines are
 // appended whole and never rewritten, so both files hold whole lines and together at least the
 // newest rotation size of them; the disk never holds more than two rotation sizes and a line.
+//
+// The program keeps the log's size in memory: it reads it when it writes its first line, counts
+// the lines it appends, and asks the file again only when the count says the log is full. Lines
+// that another program appends to the same log are not counted, so with two writers the log turns
+// over later, by at most what the others wrote.
 #include <cstdint>
 #include <string_view>
 

@@ -15,10 +15,12 @@
 #include "platform/report/ReportEngine.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 // The spreadsheet entry names real XLSX files.
@@ -69,6 +71,10 @@ TTMVQPreviewForm_5::TTMVQPreviewForm_5(QWidget* owner) : QDialog(owner)
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("报表预览"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    // Maximised where a window manager takes the request; without one a window opens at its own
+    // geometry, so that is the screen's work area already.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     QFont font = platform::DesignFont("宋体", 9);
     font.setPixelSize(13);

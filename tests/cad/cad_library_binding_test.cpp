@@ -13,8 +13,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -257,7 +259,7 @@ TEST_F(FakeLibrary, FittingWithoutADrawingOrWithoutExtentsChangesNothing)
     EXPECT_EQ(fake->lastDraw.bottom - fake->lastDraw.top, 1);
 }
 
-TEST_F(FakeLibrary, ZoomStepsAndKeepsThePointUnderTheMouse)
+TEST_F(FakeLibrary, ZoomStepsAboutThePointUnderTheMouse)
 {
     CCADImage cad(CCADImage::kNorvo4OpenAttempts, kFakePath);
     ASSERT_TRUE(cad.Open("a.dxf"));
@@ -271,9 +273,10 @@ TEST_F(FakeLibrary, ZoomStepsAndKeepsThePointUnderTheMouse)
     }
     cad.Zoom(12, 300, 200);
     EXPECT_DOUBLE_EQ(cad.Scale(), 1.04 * 1.04 * 1.04);
-    const double ratio = static_cast<float>(1.04 * 1.04 * 1.04);
-    EXPECT_EQ(cad.offsetX, static_cast<int>(std::trunc(ratio * (100 - 300) + 300)));
-    EXPECT_EQ(cad.offsetY, static_cast<int>(std::trunc(ratio * (-50 - 200) + 200)));
+    // The drawing, 800 x 400 pixels at scale 1, grows about (300, 200) by what its size on screen
+    // grows, in whole pixels: 899 x 449.
+    EXPECT_EQ(cad.offsetX, static_cast<int>(std::trunc(899.0 / 800 * (100 - 300) + 300)));
+    EXPECT_EQ(cad.offsetY, static_cast<int>(std::trunc(449.0 / 400 * (-50 - 200) + 200)));
     cad.Zoom(-12, 300, 200);
     EXPECT_NEAR(cad.Scale(), 0.99520, 1e-5);  // not back to 1: 1.04^3 x 0.96^3
     const double before = cad.Scale();
@@ -286,8 +289,80 @@ TEST_F(FakeLibrary, ZoomStepsAndKeepsThePointUnderTheMouse)
     cad.offsetX = 0;
     cad.offsetY = 0;
     cad.Draw(&painter);
+    EXPECT_EQ(fake->lastDraw.left, 0);
     EXPECT_EQ(fake->lastDraw.right, static_cast<int>(std::trunc(800 * cad.Scale())));
     EXPECT_EQ(fake->lastDraw.bottom, static_cast<int>(std::trunc(fake->lastDraw.right / 2.0)));
+}
+
+namespace {
+
+// Where the last draw put the drawing: the library's rectangle moved by the canvas's shift.
+QRectF LastDrawn(const FakeCadState& fake)
+{
+    const CADDRAW& r = fake.lastDraw;
+    return {r.left + fake.lastDrawShiftX, r.top + fake.lastDrawShiftY, static_cast<double>(r.right - r.left),
+            static_cast<double>(r.bottom - r.top)};
+}
+
+} // namespace
+
+// The drawing point under the mouse stays under it, as drawn, at every wheel or button step from
+// the fitted view to a thousand times it and back, however the user pans or moves the mouse in
+// between. Whole-pixel corners, the whole-pixel size the library is given and a single-precision
+// ratio each moved it a little at every step, and each later step in magnified that.
+TEST_F(FakeLibrary, ThePointUnderTheMouseStaysThereAtEveryStep)
+{
+    fake->width = 297;  // an A4 sheet across, in millimetres
+    fake->height = 210;
+    struct Leg {
+        QPoint panBefore;  // a drag before the leg
+        QPoint mouse;
+        int delta;  // of one step: 12 Drawlo's wheel, 6 Norvo's, 30 a button
+        int steps;
+    };
+    const struct {
+        const char* what;
+        std::vector<Leg> legs;
+    } runs[] = {
+        {"Drawlo's wheel, in to a thousand times and out",
+         {{{}, {137, 421}, 12, 59}, {{}, {137, 421}, -12, 59}}},
+        {"Norvo's wheel, in to a thousand times and out",
+         {{{}, {611, 95}, 6, 177}, {{}, {611, 95}, -6, 177}}},
+        {"the buttons about the centre", {{{}, {500, 350}, 30, 26}, {{}, {500, 350}, -30, 26}}},
+        {"the mouse moved and the view panned between steps",
+         {{{}, {137, 421}, 12, 20}, {{}, {800, 40}, 12, 20}, {{-37, 59}, {800, 40}, 12, 19}, {{}, {3, 690}, -12, 40}}},
+    };
+    QImage image(1000, 700, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        CCADImage cad(CCADImage::kNorvo4OpenAttempts, kFakePath);
+        ASSERT_TRUE(cad.Open("a4.dxf"));
+        cad.FitToWindow(700, 1000);
+        const double fitted = cad.Scale();
+        double farthest = 0;
+        double worst = 0;
+        for (const Leg& leg : run.legs) {
+            cad.offsetX += leg.panBefore.x();
+            cad.offsetY += leg.panBefore.y();
+            cad.Draw(&painter);
+            const QPointF mouse(leg.mouse);
+            // The point under the mouse, as a share of the drawing's width and height.
+            const QRectF aimed = LastDrawn(*fake);
+            const QPointF share((mouse.x() - aimed.left()) / aimed.width(), (mouse.y() - aimed.top()) / aimed.height());
+            for (int i = 0; i < leg.steps; ++i) {
+                cad.Zoom(leg.delta, leg.mouse.x(), leg.mouse.y());
+                cad.Draw(&painter);
+                const QRectF drawn = LastDrawn(*fake);
+                EXPECT_EQ(drawn, cad.DrawnRect());
+                const QPointF shown(drawn.left() + share.x() * drawn.width(), drawn.top() + share.y() * drawn.height());
+                worst = std::max(worst, std::max(std::abs(shown.x() - mouse.x()), std::abs(shown.y() - mouse.y())));
+                farthest = std::max(farthest, cad.Scale() / fitted);
+            }
+        }
+        EXPECT_GT(farthest, 1000);
+        EXPECT_LT(worst, 0.01) << "pixels the point under the mouse drifted";
+    }
 }
 
 TEST_F(FakeLibrary, ExtremeZoomsStayWithinTheCanvasRange)

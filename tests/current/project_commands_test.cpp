@@ -20,6 +20,7 @@
 #include "tests/current/ProgramFolder.h"
 #include "tests/support/CutShortWhileRead.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 
@@ -71,7 +72,7 @@ protected:
         MainUnit = window.get();
         window->InitMainWindow();
         window->show();
-        platform::CloseRequests::SetHandler([w = window.get()] { w->CloseRequested(); });
+        platform::CloseRequests::SetHandler([w = window.get()] { return w->CloseRequested(); });
     }
 
     // A project file of `items` items, written by the program's own writer.
@@ -122,8 +123,8 @@ protected:
     void RequestClose()
     {
         ::kill(::getpid(), SIGTERM);
-        for (int i = 0; i < 200 && window->isVisible() && dialogs->shown.empty(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(testsupport::WaitFor("the close request's answer: a question or the window closed",
+                                         [this] { return !window->isVisible() || !dialogs->shown.empty(); }));
     }
 
     int Count(const std::string& text)

@@ -14,6 +14,7 @@
 #include "tests/current/ProgramFolder.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/QtChinese.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,16 +158,16 @@ TEST_F(StartupTest, ACloseRequestDuringTheSplashIsAnsweredOnceTheMainWindowIsSho
     const auto answerSplash = options.runSplash;
     options.runSplash = [&](TLogWin& splash) {
         ::kill(::getpid(), SIGTERM); // the updater's request, while the splash is open
-        QApplication::processEvents();
-        EXPECT_TRUE(platform::CloseRequests::Pending());
+        EXPECT_TRUE(testsupport::WaitFor("the close request to be read and kept",
+                                         [] { return platform::CloseRequests::Pending(); }));
         answerSplash(splash);
     };
     Norvo4Startup startup(options);
     startup.Run();
     // Answered through the close query: an empty project without a copy closes without a question.
-    QApplication::processEvents();
-    EXPECT_FALSE(platform::CloseRequests::Pending());
-    EXPECT_FALSE(startup.MainWindow()->isVisible());
+    EXPECT_TRUE(testsupport::WaitFor("the kept request to close the main window", [&] {
+        return !platform::CloseRequests::Pending() && !startup.MainWindow()->isVisible();
+    }));
 }
 
 // The updater's request after start-up is the close button's close, with its save question; once
@@ -184,8 +185,7 @@ TEST_F(StartupTest, TheUpdatersCloseRequestReachesTheMainWindowOnlyWhileItLives)
         dialogs->shown.clear();
         dialogs->answers = {platform::IDCANCEL};
         ::kill(::getpid(), SIGTERM);
-        for (int i = 0; i < 50 && dialogs->shown.empty(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(testsupport::WaitFor("the close request's save question", [&] { return !dialogs->shown.empty(); }));
         ASSERT_EQ(dialogs->shown.size(), 1u);
         EXPECT_EQ(dialogs->shown[0].text, "Save the current project?"); // the run is in English
         EXPECT_TRUE(startup.MainWindow()->isVisible()); // Cancel keeps the program running
@@ -193,18 +193,15 @@ TEST_F(StartupTest, TheUpdatersCloseRequestReachesTheMainWindowOnlyWhileItLives)
     }
     dialogs->shown.clear();
     ::kill(::getpid(), SIGTERM);
-    for (int i = 0; i < 50 && !platform::CloseRequests::Pending(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(platform::CloseRequests::Pending());
+    EXPECT_TRUE(
+        testsupport::WaitFor("the close request to be kept", [] { return platform::CloseRequests::Pending(); }));
     EXPECT_TRUE(dialogs->shown.empty());
 
     // Answer the kept request here, so that it reaches no later test.
     bool answered = false;
-    platform::CloseRequests::SetHandler([&answered] { answered = true; });
-    for (int i = 0; i < 50 && !answered; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    platform::CloseRequests::SetHandler([&answered] { return answered = true; });
+    EXPECT_TRUE(testsupport::WaitFor("the kept request to reach its handler", [&] { return answered; }));
     platform::CloseRequests::SetHandler(nullptr);
-    EXPECT_TRUE(answered);
     fs::remove(TheFanSelProject().RecoveryFileName());
 }
 

@@ -1,5 +1,7 @@
 // The programs as a newcomer meets them: `make run` builds only the programs and their folders,
 // and a program started where no display can be opened says so in one line.
+#include "tests/support/WaitFor.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -74,7 +76,7 @@ TEST(MakeRun, BuildsTheProgramsAndTheirFoldersButNoTests)
     QProcess make;
     make.setProcessEnvironment(WithoutMake());
     make.start("make", {"-n", "-C", NORVO_SOURCE_DIR, "run", QString("BUILD=") + NORVO_BINARY_DIR});
-    ASSERT_TRUE(make.waitForFinished(-1));
+    ASSERT_TRUE(testsupport::Ends(make, "make -n run"));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     std::vector<std::string> builds;
     for (const QString& line : QString::fromUtf8(make.readAllStandardOutput()).split('\n'))
@@ -110,7 +112,7 @@ TEST(ProgramStart, WithoutADisplayEachProgramEndsWithOneClearLine)
         run.setProcessEnvironment(env);
         run.setWorkingDirectory(QString::fromStdString(fs::path(program).parent_path().string()));
         run.start(QString::fromStdString(program), {});
-        ASSERT_TRUE(run.waitForFinished(-1));
+        ASSERT_TRUE(testsupport::Ends(run, program + " without a display"));
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended, not aborted";
         EXPECT_EQ(run.exitCode(), 1);
         const QString out = QString::fromUtf8(run.readAllStandardError() + run.readAllStandardOutput());

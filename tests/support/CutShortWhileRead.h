@@ -6,18 +6,17 @@
 // to a page's end. RewrittenWhileRead writes other bytes of the same size over it in place and
 // puts its modification time back, as cp -p, rsync --inplace -t or touch -r leave it.
 #include "platform/base/SafeFile.h"
+#include "tests/support/WaitFor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace testsupport {
 
@@ -65,14 +64,23 @@ private:
         struct stat before {};
         if (::stat(path.c_str(), &before) != 0 || static_cast<std::size_t>(before.st_size) != bytes.size())
             return false;
-        // A writer comes later than the open by more than the system clock's coarse tick.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int fd = ::open(path.c_str(), O_WRONLY);
-        const bool written = fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-        if (fd >= 0)
-            ::close(fd);
+        // A writer comes later than the open: its write shows in the file's change time, which the
+        // file system's clock gives in coarse ticks.
+        bool written = true;
+        const bool later = WaitFor(
+            "a write to show in the file's change time",
+            [&] {
+                const int fd = ::open(path.c_str(), O_WRONLY);
+                written = fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+                if (fd >= 0)
+                    ::close(fd);
+                struct stat now {};
+                return !written || (::stat(path.c_str(), &now) == 0 && (now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+                                                                        now.st_ctim.tv_nsec != before.st_ctim.tv_nsec));
+            },
+            EventLoop::Held);
         const timespec times[2] = {before.st_atim, before.st_mtim};
-        return written && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+        return written && later && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
     }
 };
 

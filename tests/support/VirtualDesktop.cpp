@@ -1,9 +1,9 @@
 #include "tests/support/VirtualDesktop.h"
 
 #include "platform/gui/DesktopWindows.h"
+#include "tests/support/WaitFor.h"
 
 #include <QStandardPaths>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-
-// Steps of 100 ms while the server or the window manager starts.
-constexpr int kStartSteps = 100;
 
 void Stop(QProcess& process)
 {
@@ -44,12 +41,17 @@ VirtualDesktop::VirtualDesktop(Manager manager)
     server_ = std::make_unique<QProcess>();
     server_->start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(kWidth).arg(kHeight),
                             "-nolisten", "tcp", "-noreset"});
-    for (int i = 0; i < kStartSteps && display_.empty() && server_->state() != QProcess::NotRunning; ++i)
-        if (server_->waitForReadyRead(100) || server_->canReadLine()) {
-            const QByteArray line = server_->readLine().trimmed();
-            if (!line.isEmpty())
-                display_ = ":" + line.toStdString();
-        }
+    WaitFor(
+        "Xvfb to name its display",
+        [this] {
+            if (server_->canReadLine() || server_->waitForReadyRead(20)) {
+                const QByteArray line = server_->readLine().trimmed();
+                if (!line.isEmpty())
+                    display_ = ":" + line.toStdString();
+            }
+            return !display_.empty() || server_->state() == QProcess::NotRunning;
+        },
+        EventLoop::Held);
     if (display_.empty())
         return;
     if (manager == Manager::None) {
@@ -69,11 +71,13 @@ VirtualDesktop::VirtualDesktop(Manager manager)
                       screen->root_visual, 0, nullptr);
     xcb_map_window(c, probe);
     xcb_flush(c);
-    for (int i = 0; i < kStartSteps && !ready_ && manager_->state() != QProcess::NotRunning; ++i) {
-        ready_ = desktop.HasWindowManager() && desktop.Read().IndexOf(probe) >= 0;
-        if (!ready_)
-            QThread::msleep(100);
-    }
+    WaitFor(
+        "openbox to take windows in",
+        [&] {
+            ready_ = desktop.HasWindowManager() && desktop.Read().IndexOf(probe) >= 0;
+            return ready_ || manager_->state() == QProcess::NotRunning || manager_->waitForFinished(0);
+        },
+        EventLoop::Held);
     xcb_destroy_window(c, probe);
     xcb_disconnect(c);
 }
@@ -127,7 +131,10 @@ bool VirtualDesktop::Xdotool(const QStringList& arguments) const
     QProcess tool;
     tool.setProcessEnvironment(Environment());
     tool.start("xdotool", arguments);
-    return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    const ::testing::AssertionResult ended = Ends(tool, "xdotool " + arguments.join(' ').toStdString());
+    if (!ended)
+        ADD_FAILURE() << ended.message();
+    return ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
 #include "viewer/TDrawloForm.h"
 
@@ -63,9 +64,7 @@ protected:
     // The window reads a drawing on a thread of its own and takes it when the read is done.
     static void WaitForTheDrawing(TDrawloForm& form)
     {
-        for (int i = 0; i < 100000 && form.Reading(); ++i)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ASSERT_FALSE(form.Reading());
+        ASSERT_TRUE(testsupport::WaitFor("the window to take the drawing read", [&] { return !form.Reading(); }));
     }
 
     static QToolButton* Button(TDrawloForm& form, const char* name)

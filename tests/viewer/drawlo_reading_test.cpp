@@ -9,6 +9,7 @@
 #include "tests/cad/fake/FakeCadLibrary.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
 #include "viewer/TDrawloForm.h"
 
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -34,9 +34,7 @@ const std::string kWaitMessage = "正在读取图纸，请稍候……";
 
 void WaitForTheDrawing(TDrawloForm& form)
 {
-    for (int i = 0; i < 100000 && form.Reading(); ++i)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ASSERT_FALSE(form.Reading());
+    ASSERT_TRUE(testsupport::WaitFor("the window to take the drawing read", [&] { return !form.Reading(); }));
 }
 
 // What the process has read from files so far ("rchar" of /proc/self/io).
@@ -79,9 +77,9 @@ protected:
         ASSERT_NE(handle_, nullptr) << dlerror();
         fake = reinterpret_cast<FakeCadControlProc>(dlsym(handle_, "FakeCadControl"))();
         hold_ = reinterpret_cast<FakeCadHoldOpeningProc>(dlsym(handle_, "FakeCadHoldOpening"));
-        awaitHeld_ = reinterpret_cast<FakeCadAwaitHeldOpeningProc>(dlsym(handle_, "FakeCadAwaitHeldOpening"));
+        heldOpenings_ = reinterpret_cast<FakeCadHeldOpeningsProc>(dlsym(handle_, "FakeCadHeldOpenings"));
         ASSERT_NE(hold_, nullptr);
-        ASSERT_NE(awaitHeld_, nullptr);
+        ASSERT_NE(heldOpenings_, nullptr);
         *fake = FakeCadState{};
         fake->width = 200;
         fake->height = 100;
@@ -107,7 +105,8 @@ protected:
         form->show();
         QApplication::processEvents();
         // The read is under way: the library holds its first attempt.
-        awaitHeld_();
+        EXPECT_TRUE(testsupport::WaitFor("the library to hold the drawing's first read",
+                                         [this] { return heldOpenings_() > 0; }));
         return form;
     }
     void LetGo() { hold_(0); }
@@ -120,7 +119,7 @@ protected:
 private:
     void* handle_ = nullptr;
     FakeCadHoldOpeningProc hold_ = nullptr;
-    FakeCadAwaitHeldOpeningProc awaitHeld_ = nullptr;
+    FakeCadHeldOpeningsProc heldOpenings_ = nullptr;
 };
 
 } // namespace
@@ -265,9 +264,12 @@ TEST(DrawloClosing, ClosingTheWindowEndsTheReadOfALargeDrawing)
         form.show();
         QApplication::processEvents();
         ASSERT_TRUE(form.Reading());
-        // The library has the file in memory and works through it.
-        while (BytesReadByProcess() < before + static_cast<long long>(std::filesystem::file_size(path)))
-            std::this_thread::yield();
+        // The library has the file in memory and works through it. The window's events wait, so
+        // that the read stays the window's until it is closed.
+        const long long whole = before + static_cast<long long>(std::filesystem::file_size(path));
+        ASSERT_TRUE(testsupport::WaitFor(
+            "the library to read the whole file", [&] { return BytesReadByProcess() >= whole; },
+            testsupport::EventLoop::Held));
         ASSERT_TRUE(form.Reading());
         form.findChild<QToolButton*>("BtnClose")->click();
         EXPECT_FALSE(form.isVisible());

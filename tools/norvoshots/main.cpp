@@ -275,9 +275,7 @@ void Tour()
         // axial and pipe items together.
         std::string sheet = "sheet-belt";
         output::ModalRunner previous = output::SetModalRunner([&sheet](QDialog& dialog) {
-            // Maximised as the preview opens itself; the virtual screen has no window manager.
-            dialog.setWindowState(Qt::WindowNoState);
-            dialog.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+            // Shown as the preview opens itself; the virtual screen has no window manager.
             dialog.show();
             Shoot(sheet);
             dialog.hide();

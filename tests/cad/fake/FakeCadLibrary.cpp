@@ -1,9 +1,12 @@
 // A stand-in for the CAD drawing library with the same entry points: it counts every call,
 // fails to open as often as a test tells it, keeps the last draw record it was given, and holds an
-// opening call until the test lets it go (to look at a window while it reads).
+// opening call until the test lets it go (to look at a window while it reads), saying how many it
+// holds.
 // Tests reach its state through "FakeCadControl" after loading it themselves.
 #include "platform/cad/CADImageApi.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
+
+#include <QPainter>
 
 #include <condition_variable>
 #include <cstring>
@@ -37,10 +40,10 @@ FAKE_EXPORT void FakeCadHoldOpening(int hold)
     holdChanged.notify_all();
 }
 
-FAKE_EXPORT void FakeCadAwaitHeldOpening()
+FAKE_EXPORT int FakeCadHeldOpenings()
 {
-    std::unique_lock<std::mutex> guard(holdLock);
-    holdChanged.wait(guard, [] { return held > 0; });
+    std::lock_guard<std::mutex> guard(holdLock);
+    return held;
 }
 
 FAKE_EXPORT std::uint32_t CreateCAD(void*, const char* path)
@@ -87,6 +90,9 @@ FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
     ++state.drawCalls; Log('D');
     state.lastDrawHandle = handle;
     state.lastDraw = *draw;
+    const QTransform shift = draw->dc ? static_cast<QPainter*>(draw->dc)->combinedTransform() : QTransform();
+    state.lastDrawShiftX = shift.dx();
+    state.lastDrawShiftY = shift.dy();
     return 1;
 }
 #endif

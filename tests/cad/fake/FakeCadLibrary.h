@@ -19,6 +19,8 @@ struct FakeCadState {
     float width = 0;
     float height = 0;
     CADDRAW lastDraw{};
+    double lastDrawShiftX = 0;    // the canvas's translation at the last draw, in pixels
+    double lastDrawShiftY = 0;
     char lastPath[512] = {};
     char lastError[256] = {};     // what "GetLastErrorCAD" gives, with code 1 when not empty
     char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
@@ -27,5 +29,5 @@ struct FakeCadState {
 using FakeCadControlProc = FakeCadState* (*)();
 // While held (non-zero), an opening call waits until the hold is let go.
 using FakeCadHoldOpeningProc = void (*)(int hold);
-// Returns once an opening call waits in the hold.
-using FakeCadAwaitHeldOpeningProc = void (*)();
+// How many opening calls wait in the hold now.
+using FakeCadHeldOpeningsProc = int (*)();

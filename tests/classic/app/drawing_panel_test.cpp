@@ -12,6 +12,7 @@
 #include "platform/base/SettingsStore.h"
 #include "tests/classic/app/NorvoFolder.h"
 #include "tests/support/FormKeys.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 using classic::FanSelItem;
 using classic::FanSelProject;
@@ -355,6 +357,63 @@ TEST_F(DrawingPanel, TheDrawingPageShowsTheSelectedItemsFilledTemplate)
     panel->OpenDrawing(Stage("KT4-72.dxf"));
     EXPECT_THROW(panel->ShowItemDrawing(first), platform::Exception);
     EXPECT_EQ(panel->CurrentPath(), folder.File("lib/dwg/default.dwg"));
+}
+
+// The page on screen shows the item the window shows: a project opened, another row clicked, the
+// parameter panel shown again after the selection changed while it was hidden. It used to show the
+// item selected when the page became active until the page was left and entered again.
+TEST_F(DrawingPanel, ThePageOnScreenFollowsTheItemTheWindowShows)
+{
+    folder.Settings();
+    Stage("KT4-72.dxf");
+    classic::TheParaData().OpenAll(std::string(NORVO_CLASSIC_DIR) + "/Kestrane.par");
+    const std::string opened = folder.File("fans.qnz");
+    {
+        FanSelProject file;
+        for (auto [number, drawing] : {std::pair{"F-1", ""}, std::pair{"F-2", "KT4-72.dxf"}}) {
+            auto* item = new FanSelItem;
+            item->EquipmentNo = number;
+            item->DrawingName = drawing;
+            file.Items.Add(item);
+        }
+        ASSERT_TRUE(file.WriteFile(opened));
+    }
+    const std::string defaultDrawing = folder.File("lib/dwg/default.dwg");
+    const std::string filled = folder.File("lib/dwg/KT4-72_mk.dxf");
+
+    FanSelProject project;
+    TNorvoMainForm form(project);
+    form.show();
+    form.ShowParamPanel(true);
+    form.pct1->setCurrentWidget(form.TabSheet4);
+    auto* panel = form.TabSheet4->findChild<TShowDWGForm*>("ShowDWGForm");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->CurrentPath(), defaultDrawing);
+    const auto shows = [&](const std::string& path) {
+        return testsupport::WaitFor("the drawing page to show " + path, [&] { return panel->CurrentPath() == path; });
+    };
+
+    // The list is filled and its last row selected before the drawing is filled, once.
+    dialogs->fileAnswers = {platform::FileDialogResult{opened, 1}};
+    form.act_OpenPrj->trigger();
+    ASSERT_EQ(project.Items.Count(), 2);
+    ASSERT_TRUE(shows(filled));
+    EXPECT_THAT(folder.Read("lib/dwg/KT4-72_mk.dxf"), ::testing::HasSubstr("F-2"));
+    EXPECT_TRUE(panel->Cad().IsOpen());
+
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(0));
+    ASSERT_TRUE(shows(defaultDrawing));
+    form.lv1->setCurrentItem(form.lv1->topLevelItem(1));
+    ASSERT_TRUE(shows(filled));
+
+    // Nothing is opened for a page out of sight; it catches up when it is back.
+    form.ShowParamPanel(false);
+    form.lv1->clearSelection();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->CurrentPath(), filled);
+    form.ShowParamPanel(true);
+    ASSERT_TRUE(shows(defaultDrawing));
+    EXPECT_EQ(dialogs->shown.size(), 1u) << "only the file dialog";
 }
 
 TEST_F(DrawingPanel, EnglishCoversThePanel)

@@ -18,6 +18,7 @@
 #include "tests/classic/app/NumberedItems.h"
 #include "tests/support/CloseRequestWait.h"
 #include "tests/support/CutShortWhileRead.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -447,10 +448,7 @@ TEST_F(NorvoProjectCommands, RecentListKeepsMissingFilesButOffersOnlyExistingOne
 
     // The menu's entry opens its project (once the menu is done with the entry).
     form->pmReOpenMenus->actions().at(0)->trigger();
-    // However long a busy machine takes.
-    while (project.FilePath != a)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(project.FilePath, a);
+    ASSERT_TRUE(testsupport::WaitFor("the recent entry's project to open", [&] { return project.FilePath == a; }));
     EXPECT_THAT(Numbers(), ElementsAre("A1"));
     EXPECT_EQ(RecentFile(), a + "\r\n" + gone + "\r\n\r\n");
 

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,20 +84,28 @@ std::string NumberedLine(int n)
 
 } // namespace
 
+std::uintmax_t SizeOf(const char* name)
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(name, error);
+    return error ? 0 : bytes;
+}
+
 TEST(ClassicMsgLog, KeepsTheNewestWholeLinesWithinTwoRotationSizes)
 {
     InFolder here;
     constexpr std::uintmax_t rotateAt = 1000;
     constexpr std::uintmax_t longestLine = 50;
     for (int n = 0; n < 3000; ++n) {
+        // Someone clears the log while the program runs: it still turns over only once full.
+        if (n == 1010)
+            std::filesystem::remove("msg.log");
         WriteMsgLog(NumberedLine(n), rotateAt);
-        const auto size = [](const char* name) {
-            std::error_code error;
-            const auto bytes = std::filesystem::file_size(name, error);
-            return error ? 0 : bytes;
-        };
-        ASSERT_LT(size("msg.log"), rotateAt) << "after line " << n;
-        ASSERT_LT(size("msg.log.1"), rotateAt + longestLine) << "after line " << n;
+        ASSERT_LT(SizeOf("msg.log"), rotateAt) << "after line " << n;
+        if (std::filesystem::exists("msg.log.1")) {
+            ASSERT_GE(SizeOf("msg.log.1"), rotateAt) << "turned over before it was full, after line " << n;
+            ASSERT_LT(SizeOf("msg.log.1"), rotateAt + longestLine) << "after line " << n;
+        }
     }
     const std::string kept = here.Read("msg.log.1") + here.Read("msg.log");
     EXPECT_GE(kept.size(), rotateAt);
@@ -106,6 +115,33 @@ TEST(ClassicMsgLog, KeepsTheNewestWholeLinesWithinTwoRotationSizes)
     EXPECT_EQ(numbers.back(), 2999);
     for (std::size_t i = 1; i < numbers.size(); ++i)
         ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "a line lost between the files";
+}
+
+// The program learns the size of a log an earlier run left when it writes its first line, and
+// turns it over once that line fills it. A process of its own, which has written no line yet.
+TEST(ClassicMsgLog, ALogLeftByAnEarlierRunTurnsOverWhenTheFirstLineFillsIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::uintmax_t rotateAt = 1000;
+    constexpr int kTurnedOver = 0;
+    constexpr int kKeptGrowing = 1;
+    EXPECT_EXIT(
+        {
+            const std::string left(rotateAt - 10, 'x');
+            int outcome = kKeptGrowing;
+            {
+                InFolder here;
+                {
+                    std::ofstream earlier("msg.log", std::ios::binary);
+                    earlier << left << "\n";
+                }
+                WriteMsgLog("line 10 ..........", rotateAt);
+                if (!std::filesystem::exists("msg.log") && here.Read("msg.log.1") == left + "\nline 10 ..........\n")
+                    outcome = kTurnedOver;
+            }
+            std::_Exit(outcome);
+        },
+        ::testing::ExitedWithCode(kTurnedOver), "");
 }
 
 TEST(ClassicMsgLog, ALogThatCannotRotateStartsOverInsteadOfGrowing)

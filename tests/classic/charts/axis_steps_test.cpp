@@ -2,11 +2,11 @@
 // axis for the axial and pipe charts, and the flow ticks of the pictures.
 #include "classic/charts/ClassicAxisSteps.h"
 #include "classic/charts/ClassicSinglePictures.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 
 namespace classic {
 namespace {
@@ -101,7 +101,7 @@ TEST(ClassicAxisSteps, FlowTickLabelsInThousands)
 
 TEST(ClassicAxisSteps, SpansThatAreNoNumbersReturnAtOnce)
 {
-    auto done = std::async(std::launch::async, [] {
+    testsupport::Returns("the axis steps of spans that are no numbers", [] {
         double max = std::numeric_limits<double>::infinity(), min = 0;
         NiceAxisRange(max, min, 7);
         NiceAxisStepAxial(max, min);
@@ -113,7 +113,6 @@ TEST(ClassicAxisSteps, SpansThatAreNoNumbersReturnAtOnce)
         FlowAxisTicks(1e300, 0, outMax, outMin, ticks);
         return ticks.size();
     });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
 } // namespace

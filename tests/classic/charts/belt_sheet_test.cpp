@@ -4,12 +4,12 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Numbers.h"
 #include "tests/classic/charts/ChartFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <limits>
 
 namespace classic::test {
@@ -322,14 +322,13 @@ TEST(ClassicBeltSheet, ScaleDigitRules)
 
 TEST(ClassicBeltSheet, TinySheetsReturn)
 {
-    auto done = std::async(std::launch::async, [] {
+    testsupport::Returns("the belt sheets of tiny pictures", [] {
         for (int size : {1, 5, 60}) {
             Picture p(size, size);
             DrawSheet(p, "A", "5", 4000, 900, true, size, size);
         }
         return true;
     });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "classic/charts/ClassicPipeChart.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <future>
 
 namespace classic::test {
 namespace {
@@ -277,7 +277,7 @@ TEST(ClassicPipeChart, SystemCurveStopsAtThePressureMaximum)
 
 TEST(ClassicLinearCharts, TinyPicturesReturnAsAFrame)
 {
-    auto done = std::async(std::launch::async, [] {
+    testsupport::Returns("the axial and pipe charts of tiny pictures", [] {
         for (int size : {1, 5, 41}) {
             Picture p(size, size);
             DrawAxialFanCurve("KA-35", "400", "4", "2", "24", *p.canvas, size, size, 8000, 300, 0, 0, 0, 0, 8000, 300,
@@ -287,7 +287,6 @@ TEST(ClassicLinearCharts, TinyPicturesReturnAsAFrame)
         }
         return true;
     });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_FALSE(AxialDrawBuf().usable);
 }
 

@@ -4,12 +4,12 @@
 #include "platform/base/Exception.h"
 #include "tests/classic/charts/ChartFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 
 namespace classic::test {
 namespace {
@@ -177,7 +177,7 @@ TEST(ClassicSinglePictures, FilesOnlyForFoundFansAndAFailedSaveRaises)
 
 TEST(ClassicSinglePictures, TinyPicturesReturn)
 {
-    auto done = std::async(std::launch::async, [] {
+    testsupport::Returns("the single curves of tiny pictures", [] {
         for (int size : {1, 5, 30}) {
             Picture p(size, size);
             RenderBeltSingleCurves(*p.canvas, "KT4-72", "A", "5", 1450, 4000, 1.2, size, size, 0, 0, true, "T",
@@ -187,7 +187,6 @@ TEST(ClassicSinglePictures, TinyPicturesReturn)
         }
         return true;
     });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 } // namespace

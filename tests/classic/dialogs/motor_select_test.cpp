@@ -12,6 +12,7 @@
 #include "tests/classic/catalogue/ClassicFixture.h"
 #include "tests/classic/selection/SelectionFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -284,7 +286,9 @@ EntrySpots SpotsOf(QListWidget* list, QListWidgetItem* entry)
 TEST_F(MotorSelectDialog, AClickOnAnEntrysBoxOrTextOrSpaceTogglesItsTickOnce)
 {
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(testsupport::WaitFor("the dialog to be on screen", [&] {
+        return dialog.windowHandle() && dialog.windowHandle()->isExposed();
+    }));
     struct Case {
         QListWidget* list;
         int row;
@@ -365,8 +369,12 @@ DriveNearTheSpeed StoreADriveNearTheSpeed(FanSelItem& item, std::optional<std::a
     TMotorSelect dialog;
     dialog.SetItem(&item);
     dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog))
+    if (const auto shown = testsupport::WaitFor(
+            "the dialog to be on screen", [&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); });
+        !shown) {
+        ADD_FAILURE() << shown.message();
         return result;
+    }
     for (int i = 0; i < 4; ++i) {
         if (poles)
             dialog.CheckListBox1->item(i)->setCheckState((*poles)[static_cast<std::size_t>(i)] ? Qt::Checked

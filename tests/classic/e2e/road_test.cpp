@@ -5,14 +5,18 @@
 // saved, closed with the save question and opened again; a duty list imported; the data sheets
 // and the equipment list exported and read back; an outline drawing shown and opened in Drawlo.
 // Every step is checked on what the window shows: list cells and panel fields.
+#include "classic/app/AboutBox.h"
+#include "classic/app/AirDensityForm.h"
 #include "classic/app/GlobalData.h"
 #include "classic/app/LogWin.h"
 #include "classic/app/MotorSelect.h"
 #include "classic/app/NorvoApplication.h"
 #include "classic/app/NorvoMainForm.h"
+#include "classic/app/ProjectParam.h"
 #include "classic/app/QuickEnter.h"
 #include "classic/app/ResultViewForm.h"
 #include "classic/app/ShowDWGForm.h"
+#include "classic/app/ViewRemark.h"
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/lang/MultiLanguage.h"
@@ -24,19 +28,27 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
+#include "platform/gui/CloseRequest.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/current/ModalDriver.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/platform/report/WorkbookTexts.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
 #include "tests/support/TempFolder.h"
+<<<<<<< HEAD
+#include "tests/support/WindowsInTheWay.h"
+=======
+#include "tests/support/WaitFor.h"
+>>>>>>> misc
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,8 +213,14 @@ protected:
     {
         QApplication::setQuitOnLastWindowClosed(true);
         QTimer::singleShot(0, command);
-        // A program that does not end within this bound has failed; the loop never runs longer.
-        QTimer::singleShot(10000, [] { QApplication::exit(1); });
+        // A program that has not ended by the deadline has failed; the loop never runs longer.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] {
+            ADD_FAILURE() << "waited " << testsupport::kStateDeadline.count() << " ms for the program to end";
+            QApplication::exit(1);
+        });
+        deadline.start(testsupport::kStateDeadline);
         const int exitCode = QApplication::exec();
         QApplication::setQuitOnLastWindowClosed(false);
         return exitCode;
@@ -887,4 +905,70 @@ TEST_F(NorvoRoad, TheImportsRefusalsSpeakChinese)
 TEST_F(NorvoRoad, TheImportsRefusalsSpeakEnglish)
 {
     ExpectImportRefusalsInItsLanguage(true);
+}
+
+// The updater's close request with each of Norvo's other windows open, the project changed: a
+// modal window is closed as by its close button and a pop-up as by a click elsewhere, then the
+// save question is asked. Cancel keeps the program running; No ends it with nothing left open.
+TEST_F(NorvoRoad, TheCloseRequestEndsTheProgramWhateverWindowIsOpen)
+{
+    output::SetModalRunner(nullptr); // the preview runs its own modal loop, as in the program
+    testsupport::ScopedRealOpenDialogs script;
+    struct Window {
+        const char* name;
+        std::function<void(TNorvoMainForm&)> open;
+        std::function<bool()> isOpen;
+    };
+    const Window windows[] = {
+        {"the data-sheet preview", [](TNorvoMainForm& form) { form.act_Report->trigger(); },
+         testsupport::ModalIs<TTMVQPreviewForm_5>},
+        {"the candidates with their curves", [](TNorvoMainForm& form) { form.BitBtn2->click(); },
+         testsupport::PopupIs<classic::TResultViewForm>},
+        {"the air-density calculator", [](TNorvoMainForm& form) { form.SpeedButton1->click(); },
+         testsupport::PopupIs<classic::TAirDensityForm>},
+        {"the series help", [](TNorvoMainForm&) { classic::ShowRemarkPage("KT11-74", "KT11-74系列简介"); },
+         testsupport::ModalIs<classic::TViewRemark>},
+        {"the belt-drive dialog", [](TNorvoMainForm& form) { form.Button3->click(); },
+         testsupport::ModalIs<classic::TMotorSelect>},
+        {"the import dialog", [](TNorvoMainForm& form) { form.act_import->trigger(); }, testsupport::ModalIs<QFileDialog>},
+        {"the project parameters", [](TNorvoMainForm& form) { form.act_PrjParam->trigger(); },
+         testsupport::ModalIs<classic::TProjectParam>},
+        {"the about box", [](TNorvoMainForm& form) { form.act_About->trigger(); }, testsupport::ModalIs<classic::TAboutBox>},
+        {"the category picker", [](TNorvoMainForm& form) { form.btnreselection->click(); },
+         testsupport::PopupIs<classic::TQuickEnter>},
+    };
+    const auto saveQuestions = [&] {
+        int count = 0;
+        for (const platform::ShownMessage& shown : script->shown)
+            count += shown.text == "工程已经被修改，是否需要保存";
+        return count;
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.name);
+        TNorvoMainForm& form = Start();
+        norvo->Splash()->hide();
+        NewItemOf("空调离心风机");
+        Select("8000", "700");
+        if (QWidget* candidates = QApplication::activePopupWidget())
+            candidates->close();
+        for (const int answer : {platform::IDCANCEL, platform::IDNO}) {
+            classic::TheProject().Modified = true;
+            script->shown.clear();
+            script->answers = {answer};
+            const int exitCode = testsupport::RunRequestWithWindowOpen(
+                {[&] { window.open(form); }, window.isOpen,
+                 [&] { return saveQuestions() > 0 && !platform::CloseRequests::Pending() && form.isVisible(); },
+                 {}});
+            EXPECT_EQ(saveQuestions(), 1) << script->Transcript();
+            if (answer == platform::IDCANCEL) {
+                EXPECT_EQ(exitCode, testsupport::ProgramGoesOn);
+                EXPECT_TRUE(form.isVisible());
+            } else {
+                EXPECT_EQ(exitCode, 0) << "the program ends";
+                EXPECT_EQ(testsupport::VisibleWindows(), std::vector<std::string>{});
+            }
+        }
+        norvo.reset();
+        classic::TheProject().Reset();
+    }
 }

@@ -34,6 +34,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/gui/CloseRequest.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/report/ReportEngine.h"
@@ -48,13 +49,17 @@
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/platform/report/WorkbookTexts.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
 #include "tests/support/ScopedTable.h"
 #include "tests/support/LiveDialogs.h"
 #include "tests/support/MotorTag.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/WindowsInTheWay.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -1155,9 +1160,7 @@ TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
     TMainUnit& window = Start("ImageButton1");
     Click(Button(PrjUnit, "ImageButton5"));
     window.activateWindow();
-    for (int i = 0; i < 200 && !window.isActiveWindow(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_TRUE(testsupport::WaitFor("the main window to be active", [&] { return window.isActiveWindow(); }));
     std::vector<std::string> shown;
     testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -1243,8 +1246,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     ::kill(::getpid(), SIGTERM);
-    for (int i = 0; i < 200 && dialogs->shown.empty(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(testsupport::WaitFor("the close request's save question", [&] { return !dialogs->shown.empty(); }));
     ASSERT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
     EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << dialogs->Transcript();
     EXPECT_TRUE(window.isVisible());
@@ -1393,3 +1395,66 @@ TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakEnglish)
 }
 
 } // namespace
+
+// The updater's close request with each of Norvo4's other windows open, a recovery copy of the
+// changed project kept: the window is closed as by its close button, then the save question is
+// asked. Cancel keeps the program running; No ends it with nothing left open.
+TEST_F(Norvo4RoadTest, TheCloseRequestEndsTheProgramWhateverWindowIsOpen)
+{
+    output::SetModalRunner(nullptr); // the preview runs its own modal loop, as in the program
+    testsupport::ScopedRealOpenDialogs script;
+    struct Window {
+        const char* name;
+        std::vector<int> answersFirst; // what opening it asks
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    };
+    const Window windows[] = {
+        {"the data-sheet preview", {platform::IDNO}, [] { Click(Button(MainUnit, "btnrpt")); },
+         testsupport::ModalIs<TTMVQPreviewForm_5>},
+        {"the smart-selection settings", {},
+         [this] {
+             ASSERT_TRUE(List().SetCheckBoxState(1, 2, true));
+             Click(Workbench().bttIntellectS);
+         },
+         testsupport::ModalIs<TSmartSetForm>},
+        {"the import dialog", {}, [] { Click(Button(MainUnit, "btnimport")); }, testsupport::ModalIs<QFileDialog>},
+    };
+    const auto saveQuestions = [&] {
+        int count = 0;
+        for (const platform::ShownMessage& shown : script->shown)
+            count += shown.text == "是否保存当前工程";
+        return count;
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.name);
+        TMainUnit& main = Start("ImageButton1");
+        Click(Button(PrjUnit, "ImageButton5"));
+        SelectDuty(DirectDriven, "4000", "600");
+        Click(Workbench().btn4);
+        ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << script->Transcript();
+        ClickRow(2);
+        ASSERT_TRUE(TheFanSelProject().HasRecoveryCopy());
+        for (const int answer : {platform::IDCANCEL, platform::IDNO}) {
+            script->shown.clear();
+            script->answers = {window.answersFirst.begin(), window.answersFirst.end()};
+            script->answers.push_back(answer);
+            const int exitCode = testsupport::RunRequestWithWindowOpen(
+                {window.open, window.isOpen,
+                 [&] { return saveQuestions() > 0 && !platform::CloseRequests::Pending() && main.isVisible(); },
+                 {}});
+            EXPECT_EQ(saveQuestions(), 1) << script->Transcript();
+            if (answer == platform::IDCANCEL) {
+                EXPECT_EQ(exitCode, testsupport::ProgramGoesOn);
+                EXPECT_TRUE(main.isVisible());
+            } else {
+                EXPECT_EQ(exitCode, 0) << "the program ends";
+                EXPECT_EQ(testsupport::VisibleWindows(), std::vector<std::string>{});
+            }
+        }
+        startup.reset();
+        DestroyDgvUnit();
+        GlobalCalResult().Clear();
+        TheFanSelProject().NewUntitled();
+    }
+}

@@ -4,6 +4,7 @@
 #include "selection/Calresultunit.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/LiveDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -139,9 +140,7 @@ TEST_F(WorkbenchTest, ARefusedCharacterTypedWhileTheMessageTakesTheFocusGoesAlon
     // The window system of the tests hands the activation back only when asked.
     const auto activate = [this] {
         host.activateWindow();
-        for (int i = 0; i < 200 && !host.isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return host.isActiveWindow();
+        return testsupport::WaitFor("the window to be active again", [this] { return host.isActiveWindow(); });
     };
     std::vector<std::string> shown;
     testsupport::LiveDialogs boxes([&shown](QDialog& dialog) {

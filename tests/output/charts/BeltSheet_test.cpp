@@ -2,6 +2,7 @@
 #include "platform/base/Dialogs.h"
 #include "tests/output/charts/ChartPixels.h"
 #include "tests/output/charts/FixedCanvas.h"
+#include "tests/support/WaitFor.h"
 #include "tools/chartshots/SyntheticModels.h"
 
 #include <gtest/gtest.h>
@@ -363,15 +364,13 @@ TEST_F(BeltSheetTest, PowerAndNoiseLineValuesFollowTheModelsRanges)
 TEST_F(BeltSheetTest, TinySheetsReturn)
 {
     for (auto [w, h] : {std::pair{0, 0}, std::pair{30, 30}, std::pair{120, 90}}) {
-        auto done = std::async(std::launch::async, [&, w = w, h = h] {
-            Picture small(std::max(w, 1), std::max(h, 1));
-            return DrawBeltFanSheet(*small.canvas, "KT", "A", SyntheticBelt::model, 10000, 1250, w, h, true, 1.2, "t");
-        });
-        if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-            ADD_FAILURE() << "sheet " << w << "x" << h << " did not return";
-            std::_Exit(1);
-        }
-        EXPECT_EQ(done.get(), 1);
+        const std::string what = "the sheet of " + std::to_string(w) + " x " + std::to_string(h);
+        EXPECT_EQ(testsupport::Returns(what, [&, w = w, h = h] {
+                      Picture small(std::max(w, 1), std::max(h, 1));
+                      return DrawBeltFanSheet(*small.canvas, "KT", "A", SyntheticBelt::model, 10000, 1250, w, h, true,
+                                              1.2, "t");
+                  }),
+                  1);
     }
 }
 

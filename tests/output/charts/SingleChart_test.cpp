@@ -2,6 +2,7 @@
 #include "tests/output/charts/ChartPixels.h"
 #include "tests/output/charts/DirectModel.h"
 #include "tests/output/charts/FixedCanvas.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -232,12 +233,7 @@ TEST_F(SingleChartTest, DisplayUnitsAreKeptWithTheState)
 template <class F>
 void ReturnsInTime(F&& f)
 {
-    auto done = std::async(std::launch::async, std::forward<F>(f));
-    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "the chart did not return";
-        std::_Exit(1);
-    }
-    done.get();
+    testsupport::Returns("the chart", std::forward<F>(f));
 }
 
 TEST(SingleChartDegenerate, TinyPicturesAndFlatAxesDrawAFrameAndReturn)

@@ -15,10 +15,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace reporttest;
@@ -76,6 +78,20 @@ protected:
         QCoreApplication::sendEvent(w, &press);
     }
 };
+
+// Maximised, and as large as the screen's work area by its own geometry, which is what shows where
+// no window manager takes the request to maximise (it used to open at its small default size there).
+TEST_F(PreviewTest, OpensOverTheScreensWorkAreaWithOrWithoutAWindowManager)
+{
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "Norvo's look" : "Norvo4's look");
+        TTMVQPreviewForm_5::SetClassicLook(classic);
+        TTMVQPreviewForm_5 form(nullptr);
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(form.geometry(), workArea);
+    }
+}
 
 TEST_F(PreviewTest, PageCounterFollowsEveryPageChange)
 {

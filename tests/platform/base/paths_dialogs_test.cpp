@@ -4,6 +4,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SafeFile.h"
 #include "platform/gui/GuardedApplication.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,8 @@ TEST(Processes, StartARealProgramWithoutAShell)
     const fs::path marker = fs::temp_directory_path() / ("spawn_marker_" + std::to_string(::getpid()));
     fs::remove(marker);
     ASSERT_TRUE(StartProgram("touch", {marker.string()}, "/"));
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
-        ::usleep(10000);
-    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(
+        testsupport::WaitFor("the started program to make " + marker.string(), [&] { return fs::exists(marker); }));
     fs::remove(marker);
     EXPECT_FALSE(StartProgram("/nonexistent/program", {}));
 }

@@ -1,5 +1,6 @@
 #include "platform/base/SafeFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
-#include <thread>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,9 +149,17 @@ TEST_F(SafeFileReading, AFileChangedWhileItIsReadIsNeverAFault)
          [&](const std::string& path) {
              struct stat before {};
              ASSERT_EQ(::stat(path.c_str(), &before), 0);
-             // Later than the open by more than the system clock's coarse tick, as a writer is.
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-             writeAt(path, 10, "XXXX");
+             // Later than the open, as a writer is: the write shows in the file's change time,
+             // which the file system's clock gives in coarse ticks.
+             ASSERT_TRUE(testsupport::WaitFor(
+                 "a write to show in the file's change time",
+                 [&] {
+                     writeAt(path, 10, "XXXX");
+                     struct stat now {};
+                     return ::stat(path.c_str(), &now) == 0 && (now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+                                                                now.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+                 },
+                 testsupport::EventLoop::Held));
              const timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
          },

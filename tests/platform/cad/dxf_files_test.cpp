@@ -5,6 +5,7 @@
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfTemplate.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
@@ -234,7 +235,8 @@ TEST(DxfFiles, ADxfLibraryAuditsOurFilesClean)
     const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     QProcess probe;
     probe.start(python, {"-c", "import ezdxf"});
-    if (!probe.waitForFinished(-1) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    ASSERT_TRUE(testsupport::Ends(probe, "python3 looking for ezdxf"));
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no DXF library (python3-ezdxf) to audit with";
 
     TempFolder folder;
@@ -261,7 +263,7 @@ for path in sys.argv[1:]:
     args << QString::fromStdString(folder.Path() + "filled.dxf");
     QProcess audit;
     audit.start(python, args);
-    ASSERT_TRUE(audit.waitForFinished(-1));
+    ASSERT_TRUE(testsupport::Ends(audit, "the ezdxf audit"));
     const QString err = QString::fromUtf8(audit.readAllStandardError());
     ASSERT_EQ(audit.exitCode(), 0) << err.toStdString();
     const QStringList report = QString::fromUtf8(audit.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

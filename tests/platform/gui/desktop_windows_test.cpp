@@ -3,8 +3,7 @@
 // dialog of another.
 #include "platform/gui/DesktopWindows.h"
 #include "tests/support/VirtualDesktop.h"
-
-#include <QThread>
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@
 namespace {
 
 using testsupport::VirtualDesktop;
-
-// Steps of 50 ms for the window manager to take a change in, with room for a machine busy with
-// other work.
-constexpr int kSettleSteps = 1200;
 
 // A client of the test's own on the virtual display.
 class Client {
@@ -159,14 +154,15 @@ void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog,
     EXPECT_NE(stack.serverTime, 0u);
 }
 
+// The desktop's stacking once it shows what `done` looks for (the window manager takes changes in
+// in its own time); the test's next checks say what it does not show.
 platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop,
                                 const std::function<bool(const platform::WindowStack&)>& done)
 {
-    platform::WindowStack stack = desktop.Read();
-    for (int i = 0; i < kSettleSteps && !done(stack); ++i) {
-        QThread::msleep(50);
-        stack = desktop.Read();
-    }
+    platform::WindowStack stack;
+    EXPECT_TRUE(testsupport::WaitFor(
+        "the desktop to take the change in", [&] { return done(stack = desktop.Read()); },
+        testsupport::EventLoop::Held));
     return stack;
 }
 
@@ -196,11 +192,15 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
 
     // The user brings one program forward, then the other; a dialog stays above its window.
     client.Activate(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
+    // The manager marks the window active before it restacks: the wait is for both.
+    stack = ReadUntil(desktop,
+                      [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "101+", "102"}));
     client.Activate(a);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a || s.active == dialog; });
+    stack = ReadUntil(desktop, [&](const auto& s) {
+        return (s.active == a || s.active == dialog) && Order(s) == Expected{"102", "101", "101+"};
+    });
     EXPECT_TRUE(stack.active == a || stack.active == dialog);
     EXPECT_EQ(Order(stack), (Expected{"102", "101", "101+"}));
 
@@ -235,7 +235,7 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     client.Activate(a);
     stack = ReadUntil(desktop, [&](const auto& s) { return s.active == a; });
     desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b; });
+    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "102"}; });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
 }
@@ -260,7 +260,7 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     client.Raise(a);
     client.Hide(dialog);
     client.Focus(b);
-    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
+    stack = ReadUntil(desktop, [&](const auto& s) { return Order(s) == Expected{"102", "101"} && s.active == b; });
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
 
@@ -277,7 +277,9 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     // Without a manager the request goes to the server: raised and given the keyboard.
     client.Hide(question);
     desktop.Activate(b, stack.active);
-    stack = ReadUntil(desktop, [&](const auto& s) { return s.active == b && s.IndexOf(question) < 0; });
+    stack = ReadUntil(desktop, [&](const auto& s) {
+        return s.active == b && s.IndexOf(question) < 0 && Order(s) == Expected{"101", "102"};
+    });
     EXPECT_EQ(stack.active, b);
     EXPECT_EQ(Order(stack), (Expected{"101", "102"}));
 }

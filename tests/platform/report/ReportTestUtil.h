@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the report tests: temporary folders, reading files back and the outside readers
 // (pdftotext, pdfinfo, unzip) run with argument lists.
+#include "tests/support/WaitFor.h"
+
 #include <QColor>
 #include <QImage>
 #include <QProcess>
@@ -35,13 +37,17 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
 
 // Standard output of a program, or "<failed>" when it could not run or failed. It runs to its end,
 // however long a busy machine makes it take (an office conversion can take minutes there): what
-// the test reads is what the program left when it ended. The test's own time limit is the net for
-// a program that never ends.
+// the test reads is what the program left when it ended. One that has not ended in ten minutes
+// never will; the failure says which.
 inline std::string Run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (const auto ended = testsupport::Ends(p, program.toStdString(), std::chrono::minutes(10)); !ended) {
+        ADD_FAILURE() << ended.message();
+        return "<failed>";
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return "<failed>";
     return p.readAllStandardOutput().toStdString();
 }
