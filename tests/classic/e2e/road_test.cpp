@@ -39,11 +39,8 @@
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
 #include "tests/support/TempFolder.h"
-<<<<<<< HEAD
-#include "tests/support/WindowsInTheWay.h"
-=======
 #include "tests/support/WaitFor.h"
->>>>>>> misc
+#include "tests/support/WindowsInTheWay.h"
 
 #include <QApplication>
 #include <QCheckBox>
