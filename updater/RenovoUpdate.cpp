@@ -3,6 +3,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "updater/PublishedRelease.h"
 #include "updater/ReleaseDate.h"
 
 #include <cctype>
@@ -55,10 +56,9 @@ bool CRenovoUpdate::CheckForNewRelease()
         return false;
     if (!DownloadFile(settings_.baseAddress, UpgradeFolder(), "config.txt", limits_.config, std::nullopt).Ok())
         return false;
-    const platform::IniFile config(UpgradeFolder() + "config.txt");
-    publishedDate_ = 0;
-    ParseDate(publishedDate_, config.ReadString("time", "date", kDefaultReleaseDate));
-    publishedSha256_ = config.ReadString("file", "sha256", "");
+    const PublishedRelease published = ReadPublishedRelease(UpgradeFolder() + "config.txt");
+    publishedDate_ = published.date;
+    publishedSha256_ = published.sha256;
     return publishedDate_ > installedDate_;
 }
 

@@ -1,0 +1,34 @@
+// Norvo's duty-list import, as far as the items it adds: a list kept as text (comma-separated) or a
+// workbook (.xlsx or .xls, told apart by their content), as the target's name says.
+#include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelProject.h"
+#include "platform/base/Exception.h"
+#include "tests/fuzz/targets/FuzzInput.h"
+
+#ifndef FUZZ_WORKBOOK
+#error "FUZZ_WORKBOOK must say whether the lists are workbooks (1) or text (0)"
+#endif
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::StartTarget();
+    classic::TheParaData().OpenAll(fuzz::NorvoCataloguePath());
+    if (classic::TheParaData().Categories.Count() == 0)
+        fuzz::Fail("the sample catalogue does not load from " + fuzz::NorvoCataloguePath());
+    classic::TheProject().Reset();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    classic::FanSelProject& project = classic::TheProject();
+    const std::string path = fuzz::WriteInput(data, size, FUZZ_WORKBOOK ? "list.xlsx" : "list.csv");
+    try {
+        project.ImportDutyList(path, FUZZ_WORKBOOK);
+    } catch (const platform::Exception& refused) {
+        refused.Text();
+    }
+    project.Reset();
+    fuzz::ForgetShownMessages();
+    return 0;
+}
