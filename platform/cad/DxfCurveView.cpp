@@ -1,9 +1,10 @@
 #include "platform/cad/DxfCurveView.h"
 
-#include "platform/cad/DxfDrawingIndex.h"
+#include "platform/cad/DxfViewBox.h"
 #include "platform/cad/DxfGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace cadimage {
@@ -45,7 +46,7 @@ public:
         const double chords = std::ceil(std::fabs(sweep) / step);
         const QPointF middle = view_.toDevice.map(c.centre);
         const QRectF whole(middle.x() - radius, middle.y() - radius, 2 * radius, 2 * radius);
-        if (chords <= kEvenChords || view_.area.contains(whole)) {
+        if (chords <= kEvenChords || view_.even || view_.area.contains(whole)) {
             const int n = static_cast<int>(std::clamp(chords, 1.0, static_cast<double>(kMaxCurveChords)));
             for (int i = skipFirst ? 1 : 0; i <= n; ++i)
                 out_.push_back(c.At(t0 + sweep * i / n));
@@ -95,11 +96,261 @@ Conic Circle(QPointF centre, double r) { return {centre, QPointF(r, 0), QPointF(
 
 double Length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-// Samples of a B-spline for the view: a cubic (or any degree) over a span strays from the chords
-// of n even steps by at most d(d-1)/8 times the largest second difference of its control points
-// over n², taken in the painter's units. A rational spline is allowed for by its weights' spread.
-// Degree 1 keeps the sampling that meets its control points.
-int SplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector<double>& weights, const CurveView& view)
+// A B-spline of a path entity: its degree, control points, weights (positive: weights that are not
+// would take the curve out of its control points' hull, by which the drawing's index measures it,
+// so such a spline is taken as if they were 1) and knots (SplineKnots). Each span of its parameter
+// is a polynomial piece (rational when its weights differ), worked in homogeneous coordinates
+// (x w, y w, w), that lies within the hull of the control points it weighs, and is turned into its
+// Bezier piece when it must be looked at closer.
+class BSpline {
+public:
+    static constexpr int kMaxDegree = 10;
+    struct Point {
+        double x = 0, y = 0, w = 1;
+    };
+    using Piece = std::array<Point, kMaxDegree + 1>;
+
+    explicit BSpline(const RawEntity& e)
+        : cps_(e.pts), degree_(static_cast<int>(e.values[0])), weights_(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(cps_.size()))
+    {
+        const std::size_t n = cps_.size();
+        if (!std::all_of(weights_.begin(), weights_.end(), [](double w) { return w > 0 && std::isfinite(w); }))
+            weights_.assign(n, 1.0);
+        knots_ = SplineKnots(degree_, n, std::vector<double>(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end()));
+    }
+
+    // Whether it can be worked as spans: a degree from 1 to kMaxDegree, enough control points.
+    bool Valid() const
+    {
+        return degree_ >= 1 && degree_ <= kMaxDegree && cps_.size() >= static_cast<std::size_t>(degree_) + 1;
+    }
+    int Degree() const { return degree_; }
+    const std::vector<QPointF>& ControlPoints() const { return cps_; }
+    const std::vector<double>& Weights() const { return weights_; }
+    const std::vector<double>& Knots() const { return knots_; }
+
+    // Calls f(k) for each span k that is not empty, from knot k to k + 1, in order.
+    template <typename F>
+    void ForEachSpan(F f) const
+    {
+        for (std::size_t k = static_cast<std::size_t>(degree_); k < cps_.size(); ++k)
+            if (knots_[k + 1] > knots_[k] && !f(k))
+                return;
+    }
+
+    // The control points span k weighs.
+    void Hull(std::size_t k, Piece& out) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        for (std::size_t j = 0; j <= d; ++j)
+            out[j] = Weighted(k - d + j);
+    }
+    // The curve's points where span k starts and ends.
+    Point Start(std::size_t k) const { return Blossom(k, knots_[k], knots_[k], 0); }
+    Point End(std::size_t k) const { return Blossom(k, knots_[k + 1], knots_[k + 1], 0); }
+    // Span k as a Bezier piece: the blossoms at (a^(d-j), b^j) of its ends a, b.
+    void Bezier(std::size_t k, Piece& out) const
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(degree_); ++j)
+            out[j] = Blossom(k, knots_[k], knots_[k + 1], static_cast<int>(j));
+    }
+    // A Bezier piece of this degree halved (de Casteljau).
+    void Halve(const Piece& p, Piece& left, Piece& right) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        Piece work = p;
+        left[0] = work[0];
+        right[d] = work[d];
+        for (std::size_t r = 1; r <= d; ++r) {
+            for (std::size_t j = 0; j + r <= d; ++j)
+                work[j] = Lerp(work[j], work[j + 1], 0.5);
+            left[r] = work[0];
+            right[d - r] = work[d - r];
+        }
+    }
+    static QPointF Project(const Point& p) { return QPointF(p.x / p.w, p.y / p.w); }
+
+private:
+    static Point Lerp(const Point& p, const Point& q, double t)
+    {
+        return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.w + (q.w - p.w) * t};
+    }
+    Point Weighted(std::size_t i) const
+    {
+        const double w = weights_[i];
+        return {cps_[i].x() * w, cps_[i].y() * w, w};
+    }
+    // The blossom of span k at (a, ..., a, b, ..., b), `bs` of them b: de Boor's triangle with the
+    // parameter of each level given.
+    Point Blossom(std::size_t k, double a, double b, int bs) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        Piece p;
+        Hull(k, p);
+        for (std::size_t r = 1; r <= d; ++r) {
+            const double t = static_cast<int>(r) <= bs ? b : a;
+            for (std::size_t j = d; j >= r; --j) {
+                const double left = knots_[k - d + j], right = knots_[k + 1 + j - r];
+                const double alpha = right > left ? (t - left) / (right - left) : 0.0;
+                p[j] = Lerp(p[j - 1], p[j], alpha);
+            }
+        }
+        return p[d];
+    }
+
+    const std::vector<QPointF>& cps_;
+    int degree_;
+    std::vector<double> weights_;
+    std::vector<double> knots_;
+};
+
+// A B-spline flattened for the view: a span whose control points' box is beside the view takes
+// one chord, which stays beside it too; a span that may show becomes its Bezier piece, halved while
+// the piece's control points stray from its chord by more than the tolerance and their box meets
+// the view. A piece's control polygon holds it, and halving brings it onto the curve.
+class SplineFlattener {
+public:
+    SplineFlattener(const BSpline& spline, const CurveView& view, std::vector<QPointF>& out, std::size_t maxPoints)
+        : spline_(spline), view_(view), out_(out), maxPoints_(maxPoints)
+    {
+    }
+
+    void Flatten()
+    {
+        bool first = true;
+        spline_.ForEachSpan([&](std::size_t k) {
+            if (first)
+                out_.push_back(BSpline::Project(spline_.Start(k)));
+            first = false;
+            BSpline::Piece hull;
+            spline_.Hull(k, hull);
+            if (!InView(hull)) {
+                out_.push_back(BSpline::Project(spline_.End(k)));
+            } else {
+                BSpline::Piece bezier;
+                spline_.Bezier(k, bezier);
+                Piece(bezier, 0);
+            }
+            return out_.size() < maxPoints_;
+        });
+    }
+
+private:
+    // The control points in the painter's coordinates (into device_), and whether their box meets
+    // the view (and can be measured): the curve they hold may show.
+    bool InView(const BSpline::Piece& p)
+    {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        for (std::size_t j = 0; j <= d; ++j)
+            device_[j] = view_.toDevice.map(BSpline::Project(p[j]));
+        const QRectF box = PointsBox(device_.data(), d + 1);
+        return Finite(box.topLeft()) && Finite(box.bottomRight()) && BoxesMeet(box, view_.area);
+    }
+
+    // Whether the Bezier piece in device_ keeps within the tolerance of its chord: its control
+    // points do, and the curve is a weighted mean of them.
+    bool Flat() const
+    {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        for (std::size_t j = 1; j < d; ++j)
+            if (Distance(device_[j], device_[0], device_[d]) > view_.tolerance)
+                return false;
+        return true;
+    }
+
+    static double Distance(QPointF p, QPointF a, QPointF b)
+    {
+        const QPointF ab = b - a, ap = p - a;
+        const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
+        const double t = length2 > 0 ? std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(ap.x() - ab.x() * t, ap.y() - ab.y() * t);
+    }
+
+    // A Bezier piece appended without its first point, halved while it shows.
+    void Piece(const BSpline::Piece& p, int halvings)
+    {
+        if (halvings >= kMaxHalvings || out_.size() >= maxPoints_ || !InView(p) || Flat()) {
+            out_.push_back(BSpline::Project(p[static_cast<std::size_t>(spline_.Degree())]));
+            return;
+        }
+        BSpline::Piece left, right;
+        spline_.Halve(p, left, right);
+        Piece(left, halvings + 1);
+        Piece(right, halvings + 1);
+    }
+
+    const BSpline& spline_;
+    const CurveView& view_;
+    std::vector<QPointF>& out_;
+    const std::size_t maxPoints_;
+    std::array<QPointF, BSpline::kMaxDegree + 1> device_;
+};
+
+// The box of a B-spline's curve to within `tolerance`: the curve's points where its spans start
+// and end, widened by the pieces whose control points reach past them, halved until they no longer
+// do or are smaller than the tolerance.
+class SplineBox {
+public:
+    SplineBox(const BSpline& spline, double tolerance) : spline_(spline), tolerance_(tolerance) {}
+
+    QRectF Measure()
+    {
+        std::vector<std::size_t> spans;
+        spline_.ForEachSpan([&](std::size_t k) {
+            Add(BSpline::Project(spline_.Start(k)));
+            Add(BSpline::Project(spline_.End(k)));
+            spans.push_back(k);
+            return true;
+        });
+        for (const std::size_t k : spans) {
+            BSpline::Piece hull;
+            spline_.Hull(k, hull);
+            if (Inside(hull))
+                continue;
+            BSpline::Piece bezier;
+            spline_.Bezier(k, bezier);
+            Refine(bezier, 0);
+        }
+        return box_;
+    }
+
+private:
+    void Add(QPointF p) { box_ = box_.isNull() ? PointsBox(&p, 1) : box_.united(PointsBox(&p, 1)); }
+    QRectF BoxOf(const BSpline::Piece& p) const
+    {
+        std::array<QPointF, BSpline::kMaxDegree + 1> points;
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        for (std::size_t j = 0; j <= d; ++j)
+            points[j] = BSpline::Project(p[j]);
+        return PointsBox(points.data(), d + 1);
+    }
+    bool Inside(const BSpline::Piece& p) const { return BoxHolds(box_, BoxOf(p)); }
+    void Refine(const BSpline::Piece& p, int halvings)
+    {
+        const QRectF box = BoxOf(p);
+        if (BoxHolds(box_, box) || !Finite(box.topLeft()) || !Finite(box.bottomRight()))
+            return;
+        if (halvings >= kMaxHalvings || (box.width() <= tolerance_ && box.height() <= tolerance_)) {
+            box_ = box_.united(box);
+            return;
+        }
+        BSpline::Piece left, right;
+        spline_.Halve(p, left, right);
+        Add(BSpline::Project(left[static_cast<std::size_t>(spline_.Degree())]));
+        Refine(left, halvings + 1);
+        Refine(right, halvings + 1);
+    }
+
+    const BSpline& spline_;
+    const double tolerance_;
+    QRectF box_;
+};
+
+// Samples of a B-spline at even steps for a view in which a length along it must not depend on
+// what shows (a dashed spline): a cubic (or any degree) over a span strays from the chords of n
+// even steps by at most d(d-1)/8 times the largest second difference of its control points over
+// n², taken in the painter's units; the weights' spread allows for a rational one.
+int EvenSplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector<double>& weights, const CurveView& view)
 {
     const std::size_t n = cps.size();
     if (degree < 2 || n < static_cast<std::size_t>(degree) + 1)
@@ -108,15 +359,8 @@ int SplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector
     double bend = 0;
     for (std::size_t i = 1; i + 1 < n; ++i)
         bend = std::max(bend, Length(linear.map(cps[i - 1] - 2 * cps[i] + cps[i + 1])));
-    double lightest = 1, heaviest = 1;
-    if (weights.size() == n && !weights.empty()) {
-        const auto [low, high] = std::minmax_element(weights.begin(), weights.end());
-        if (*low > 0) {
-            lightest = *low;
-            heaviest = *high;
-        }
-    }
-    const double spread = heaviest / lightest;
+    const auto [low, high] = std::minmax_element(weights.begin(), weights.end());
+    const double spread = *high / *low;
     const double perSpan = std::ceil(std::sqrt(degree * (degree - 1) / 8.0 * bend * spread / view.tolerance));
     const double spans = static_cast<double>(n) - degree;
     const double samples = perSpan * spans;
@@ -175,15 +419,32 @@ std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, 
         return pts;
     }
     case RawEntity::Curve::Spline: {
-        const std::size_t n = e.pts.size();
-        const int degree = static_cast<int>(e.values[0]);
-        std::vector<double> weights(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-        std::vector<double> knots(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end());
-        const int samples = SplineSamples(degree, e.pts, weights, view);
-        return SplinePoints(degree, e.pts, std::move(weights), std::move(knots), samples);
+        const BSpline spline(e);
+        if (!spline.Valid())
+            return e.pts;
+        if (view.even) {
+            const int samples = EvenSplineSamples(spline.Degree(), e.pts, spline.Weights(), view);
+            return SplinePoints(spline.Degree(), e.pts, spline.Weights(), spline.Knots(), samples);
+        }
+        SplineFlattener(spline, view, pts, maxPoints).Flatten();
+        return pts;
     }
     }
     return {};
+}
+
+} // namespace cadimage
+
+namespace cadimage {
+
+QRectF SplineCurveBox(const RawEntity& e)
+{
+    const BSpline spline(e);
+    const QRectF hull = PointsBox(e.pts);
+    if (!spline.Valid())
+        return hull;
+    // A millionth of the spline's size, far under what any view of all of it can tell.
+    return SplineBox(spline, 1e-6 * std::max(hull.width(), hull.height())).Measure();
 }
 
 } // namespace cadimage

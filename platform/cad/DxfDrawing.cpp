@@ -217,7 +217,10 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
         out.Record(record);
         ViewMaker maker(*model_, *index_, *text_, out, dev);
         maker.Make();
+        out.Flush();
         lastVisits_ = maker.Visits();
+        lastWork_ = maker.Work();
+        lastSimplified_ = maker.Simplified() || out.Full();
     }
     // Lines are laid out for one paint, unless they are as few as an ordinary drawing's: a
     // drawing of much text holds no more after a paint than before.

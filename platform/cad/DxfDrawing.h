@@ -50,6 +50,11 @@ public:
     std::vector<Primitive> Picture(const QSize& size) const;
     // Entities and array cells the last Draw visited.
     long long LastPaintVisits() const { return lastVisits_; }
+    // What the last Draw did to make the view's picture: visits and outline points (DxfViewMaker.h).
+    long long LastPaintWork() const { return lastWork_; }
+    // Whether the last Draw met what one paint may do, and showed what was left as the boxes of
+    // its entities (DxfViewMaker.h).
+    bool LastPaintSimplified() const { return lastSimplified_; }
 
 private:
     Drawing();
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<TextLayout> text_;     // lays out the texts a view shows
     mutable std::mutex painting_;
     mutable long long lastVisits_ = 0;
+    mutable long long lastWork_ = 0;
+    mutable bool lastSimplified_ = false;
 };
 
 } // namespace cadimage
