@@ -239,6 +239,8 @@ void CCADImage::Draw(QPainter* canvas)
     record.bottom = bottom;
     record.drawMode = 0;
     drawCADEx_(drawing_, &record);
+    const auto lastError = reinterpret_cast<GetLastErrorCADProc>(otherEntries_[kGetLastErrorEntry]);
+    lastDrawSimplified_ = lastError && lastError(nullptr, 0) == kCadPaintSimplified;
 }
 
 void CCADImage::FitToWindow(int viewHeight, int viewWidth)

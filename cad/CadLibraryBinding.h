@@ -67,6 +67,9 @@ public:
     void SetCanvas(QPainter* canvas) { canvas_ = canvas; }
     // Draws at the current scale and offsets on the given canvas, else the remembered one.
     void Draw(QPainter* canvas = nullptr);
+    // Whether the library said that the last Draw showed the drawing simplified: more than one
+    // paint may do lay in the view, and what was left is shown as outlines and dots.
+    bool LastDrawSimplified() const { return lastDrawSimplified_; }
     // Scales and centres the drawing so that all of it shows in a view of that size (pixels).
     void FitToWindow(int viewHeight, int viewWidth);
     // The scale at which the drawing's extents just fill a view of that size (pixels), before the
@@ -109,6 +112,7 @@ private:
     double aspect_ = 0;
     int openAttempts_;
     platform::UserText openFailure_;
+    bool lastDrawSimplified_ = false;
 
     CreateCADProc createCAD_ = nullptr;
     CloseCADProc closeCAD_ = nullptr;

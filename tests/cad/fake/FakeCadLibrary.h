@@ -21,6 +21,8 @@ struct FakeCadState {
     CADDRAW lastDraw{};
     char lastPath[512] = {};
     char lastError[256] = {};     // what "GetLastErrorCAD" gives, with code 1 when not empty
+    std::int32_t drawError = 0;   // the code "GetLastErrorCAD" gives after a draw, when set
+    bool drew = false;            // a draw was the last call that sets the error
     char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
 };
 
