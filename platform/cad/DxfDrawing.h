@@ -50,6 +50,8 @@ public:
     std::vector<Primitive> Picture(const QSize& size) const;
     // Entities and array cells the last Draw visited.
     long long LastPaintVisits() const { return lastVisits_; }
+    // Lines of text laid out so far: every text's when the drawing was read, and none since.
+    long long TextLinesLaid() const;
 
 private:
     Drawing();
@@ -60,7 +62,7 @@ private:
     std::size_t bytes_ = 0;
     std::unique_ptr<Model> model_;
     std::unique_ptr<DrawingIndex> index_;
-    std::unique_ptr<TextLayout> text_;     // lays out the texts a view shows
+    std::unique_ptr<TextLayout> text_;     // the faces of its texts, which hands a view the lines it shows
     mutable std::mutex painting_;
     mutable long long lastVisits_ = 0;
 };

@@ -196,20 +196,10 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         if (e.path)
             out_.Paint(HatchOf(e, xf, color));
         break;
-    case RawEntity::Kind::Text: {
-        if (!e.text)
-            break;
-        const QRectF box = MapBox(xf * dev_, e.text->box);
-        if (box.isNull() || !BoxesMeet(box, view_))
-            break;
-        // A text under a pixel has nothing to read.
-        const double pixel = out_.Pixel();
-        if (box.width() < pixel && box.height() < pixel)
-            break;
-        for (Primitive& line : text_.Lay(*e.text, xf, color))
-            out_.Paint(std::move(line));
+    case RawEntity::Kind::Text:
+        if (e.text)
+            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
         break;
-    }
     case RawEntity::Kind::Insert:
         EmitInsert(e, xf, layerIndex, aci, ctx);
         break;
@@ -444,7 +434,7 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     }
 }
 
-std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, std::size_t maxLines)
+std::vector<std::string> ViewMaker::Texts(const Model& model, std::size_t maxLines)
 {
     std::vector<std::string> out;
     std::vector<std::int32_t> stack;
@@ -458,9 +448,7 @@ std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, 
             if (!layer.visible)
                 continue;
             if (e.kind == RawEntity::Kind::Text && e.text) {
-                for (const Primitive& line : text.Lay(*e.text, QTransform(), QColor()))
-                    if (out.size() < maxLines)
-                        out.push_back(line.text.toStdString());
+                TextLayout::AppendLines(*e.text, out, maxLines);
             } else if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
                 const std::int32_t b = e.insert->block;
                 if (!model.blocks[static_cast<std::size_t>(b)].defined ||
