@@ -15,6 +15,7 @@
 #include <limits>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <sstream>
 
 namespace cadimage {
@@ -145,11 +146,17 @@ public:
             return;
         // Held by index: a later insert of a block not yet defined grows the block table.
         current_ = index;
-        // A block defined again replaces what it held.
+        // A block defined again replaces what it held, and what stood in for its dimensions.
         std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(index)].entities;
         for (const RawEntity& e : entities)
             budget_.ReleaseMemory(Footprint(e) - sizeof(RawEntity));
         entities.clear();
+        std::erase_if(standIns_, [&](const StandIn& s) {
+            if (s.list != index)
+                return false;
+            budget_.ReleaseMemory(Footprint(s.text) + sizeof(StandIn));
+            return true;
+        });
         m_.blocks[static_cast<std::size_t>(index)].base = QPointF(d.bpx, d.bpy);
         m_.blocks[static_cast<std::size_t>(index)].defined = true;
     }
@@ -424,32 +431,62 @@ public:
         const std::size_t index = dimIndex_++;
         const std::string name =
             index < scanned_.dimensionBlocks.size() ? Upper(scanned_.dimensionBlocks[index]) : std::string();
-        const std::int32_t block = name.empty() ? -1 : m_.blockNames.Find(name);
-        if (block >= 0 && m_.blocks[static_cast<std::size_t>(block)].defined) {
-            // The dimension's picture is its anonymous block, already in drawing coordinates.
-            RawEntity e = Begin(RawEntity::Kind::Insert);
-            auto insert = std::make_unique<RawInsert>();
-            insert->block = block;
-            e.insert = std::move(insert);
-            e.flipped = false;
-            Add(std::move(e));
-            return;
-        }
         // Without its block only a text written into the dimension can be shown.
         const std::string& written = Whole(d.text);
-        if (written.empty() || written.find("<>") != std::string::npos)
+        std::optional<RawEntity> text;
+        if (!written.empty() && written.find("<>") == std::string::npos) {
+            RawEntity e = Begin(RawEntity::Kind::Text);
+            auto t = std::make_unique<RawText>();
+            t->bytes = written;
+            t->mtext = true;
+            t->p1 = QPointF(d.mpx, d.mpy);
+            t->height = 2.5 * m_.dimscale;
+            t->attach = 5;
+            t->angle = d.angle * kPi / 180;
+            e.text = std::move(t);
+            text = std::move(e);
+        }
+        const std::int32_t block = name.empty() ? -1 : InternedName(name, &Model::BlockIndex);
+        if (block < 0) {
+            if (text)
+                Add(std::move(*text));
             return;
-        RawEntity e = Begin(RawEntity::Kind::Text);
-        auto text = std::make_unique<RawText>();
-        text->bytes = Whole(d.text);
-        text->mtext = true;
-        text->p1 = QPointF(d.mpx, d.mpy);
-        text->height = 2.5 * m_.dimscale;
-        text->attach = 5;
-        text->angle = d.angle * kPi / 180;
-        e.text = std::move(text);
-        Add(std::move(e));
+        }
+        // The dimension's picture is its anonymous block, already in drawing coordinates. The
+        // block may be defined later in the file: whether the text stands in for it is known once
+        // the file is read.
+        RawEntity e = Begin(RawEntity::Kind::Insert);
+        auto insert = std::make_unique<RawInsert>();
+        insert->block = block;
+        e.insert = std::move(insert);
+        e.flipped = false;
+        if (!Add(std::move(e)) || !text)
+            return;
+        if (!budget_.ChargeMemory(Footprint(*text) + sizeof(StandIn))) {
+            StopReading();
+            return;
+        }
+        standIns_.push_back({current_, Target().size() - 1, block, std::move(*text)});
     }
+
+    // Puts the texts of dimensions whose block the file never defined where their inserts are.
+    void PlaceDimensionTexts()
+    {
+        for (StandIn& standIn : standIns_) {
+            std::vector<RawEntity>& list =
+                standIn.list >= 0 ? m_.blocks[static_cast<std::size_t>(standIn.list)].entities : m_.entities;
+            if (m_.blocks[static_cast<std::size_t>(standIn.block)].defined) {
+                budget_.ReleaseMemory(Footprint(standIn.text));
+                continue;
+            }
+            RawEntity& slot = list[standIn.at];
+            budget_.ReleaseMemory(Footprint(slot));
+            slot = std::move(standIn.text);
+        }
+        budget_.ReleaseMemory(standIns_.size() * sizeof(StandIn));
+        std::vector<StandIn>().swap(standIns_);
+    }
+
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { AddDimension(d); }
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { AddDimension(d); }
     void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData&) override { AddDimension(d); }
@@ -458,10 +495,21 @@ public:
     void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override { AddDimension(d); }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { AddDimension(d); }
 
-    void Finish() { FinishPending(); }
+    void Finish()
+    {
+        FinishPending();
+        PlaceDimensionTexts();
+    }
 
 private:
     enum class Pending { None, Polyline, Spline, Leader, Hatch };
+    // A dimension's text, which stands in for its insert if its block is never defined.
+    struct StandIn {
+        std::int32_t list;     // the block whose entities hold the insert, -1 the drawing's own
+        std::size_t at;        // the insert's place in them
+        std::int32_t block;
+        RawEntity text;
+    };
 
     RawEntity Begin(RawEntity::Kind kind)
     {
@@ -486,7 +534,10 @@ private:
     // A table name as an index: its bytes are work done, and a new name is held once.
     std::int32_t Interned(const std::string& value, std::int32_t (Model::*index)(const std::string&))
     {
-        const std::string& name = Whole(value);
+        return InternedName(Whole(value), index);
+    }
+    std::int32_t InternedName(const std::string& name, std::int32_t (Model::*index)(const std::string&))
+    {
         if (!Work(name.size() / 16 + 1))
             return -1;
         const std::size_t tables = m_.layers.size() + m_.blocks.size() + m_.linetypes.size();
@@ -739,6 +790,7 @@ private:
     bool paperSpace_ = false;
     std::vector<double> pendingDashes_;
     std::string mtextChunks_;
+    std::vector<StandIn> standIns_;
 
     Pending pending_ = Pending::None;
     RawEntity pendingEntity_;
