@@ -27,8 +27,16 @@ using IndexValue = std::pair<IndexBox, std::uint32_t>;
 
 IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
 
+bool FiniteBox(const QRectF& r) { return Finite(r.topLeft()) && Finite(r.bottomRight()); }
+
+// A box that is not finite (a curve whose numbers overflow) stays so: the extents that take it
+// are out of any range, and the drawing is refused as such.
 QRectF Unite(const QRectF& a, const QRectF& b)
 {
+    if (!FiniteBox(a))
+        return a;
+    if (!FiniteBox(b))
+        return b;
     if (a.isNull())
         return b;
     if (b.isNull())
@@ -43,6 +51,8 @@ QRectF PointsBox(const std::vector<QPointF>& pts)
         return {};
     double minx = pts[0].x(), maxx = minx, miny = pts[0].y(), maxy = miny;
     for (const QPointF& p : pts) {
+        if (!Finite(p))
+            return QRectF(p, p);
         minx = std::min(minx, p.x());
         maxx = std::max(maxx, p.x());
         miny = std::min(miny, p.y());

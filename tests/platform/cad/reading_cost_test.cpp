@@ -81,6 +81,14 @@ std::string Polyline(int i, bool bulged)
     return s;
 }
 
+// A drawing of a line from (0, 0) to (1, 1) and `entity`.
+std::string Overflowing(const std::string& entity)
+{
+    Dxf dxf;
+    dxf.entities = Line("0", 0, 0, 1, 1) + entity;
+    return dxf.Text();
+}
+
 } // namespace
 
 TEST(ReadingCost, AllowancesFollowTheFilesSizeAndRecords)
@@ -140,6 +148,10 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
         {"90,000 inserted solids", InsertedSolids(), 268, ""},
         {"coordinates of 1e39", FarCoordinates(1e39), 170, "图纸的坐标超出可以绘制的范围。"},
         {"coordinates of 1e308", FarCoordinates(1e308), 172, "图纸的坐标超出可以绘制的范围。"},
+        // A curve whose numbers overflow to infinities and NaNs: its box is no box.
+        {"ellipse of ratio 1e300", Overflowing(P(0, "ELLIPSE") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, "1e10") +
+                                               P(21, "0") + P(40, "1e300") + P(41, "0") + P(42, "6.283185307179586")),
+         0, "图纸的坐标超出可以绘制的范围。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
