@@ -24,6 +24,24 @@
 
 namespace cadimage {
 
+namespace {
+
+// What measuring every entity for the index does: a step for each and for each point it holds.
+std::size_t MeasuringSteps(const Model& model)
+{
+    std::size_t steps = 0;
+    const auto add = [&steps](const std::vector<RawEntity>& entities) {
+        for (const RawEntity& e : entities)
+            steps += 1 + e.pts.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
+    };
+    add(model.entities);
+    for (const Block& block : model.blocks)
+        add(block.entities);
+    return steps;
+}
+
+} // namespace
+
 Drawing::Drawing() = default;
 Drawing::~Drawing() = default;
 
@@ -91,6 +109,10 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     drawing->model_ = std::make_unique<Model>(std::move(model));
     drawing->text_ = std::make_unique<TextLayout>(settings);
     if (!drawing->text_->LayAll(*drawing->model_, budget)) {
+        error = budget.Reason();
+        return nullptr;
+    }
+    if (!budget.ChargeWork(MeasuringSteps(*drawing->model_))) {
         error = budget.Reason();
         return nullptr;
     }
