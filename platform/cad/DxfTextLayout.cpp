@@ -6,8 +6,6 @@
 #include "platform/cad/DxfPainter.h"
 #include "platform/cad/DxfTextCodes.h"
 
-#include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -109,7 +107,19 @@ void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, c
 }
 
 // The bounding box of `r` placed by `xf`.
-QRectF Placed(const QTransform& xf, const QRectF& r) { return xf.map(QPolygonF(r)).boundingRect(); }
+QRectF Placed(const QTransform& xf, const QRectF& r)
+{
+    const QPointF corners[] = {xf.map(r.topLeft()), xf.map(r.topRight()), xf.map(r.bottomLeft()),
+                               xf.map(r.bottomRight())};
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF& c : corners) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
 
 QRectF United(const QRectF& a, const QRectF& b) { return a.isNull() ? b : a.united(b); }
 
@@ -357,7 +367,8 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     // Lines closer than the smallest detail: one in each such step shows for them all.
     const double stepPixels =
         QLineF(fontToDevice.map(QPointF(0, 0)), fontToDevice.map(QPointF(0, t.lineStep))).length();
-    const auto stride = static_cast<std::size_t>(t.lineStep > 0 && stepPixels < pixel ? std::ceil(pixel / stepPixels) : 1);
+    const auto stride = static_cast<std::size_t>(
+        t.lineStep > 0 && stepPixels < pixel ? std::min(std::ceil(pixel / stepPixels), last + 1) : 1.0);
     // Characters further than this outside the view are left out of a line.
     const double reach = std::max(lineHeight, seen.width());
     for (auto i = static_cast<std::size_t>(from); i <= static_cast<std::size_t>(to); i += stride) {
