@@ -55,6 +55,8 @@ public:
     // Whether the last Draw met what one paint may do, and showed what was left as the boxes of
     // its entities (DxfViewMaker.h).
     bool LastPaintSimplified() const { return lastSimplified_; }
+    // Lines of text laid out so far: every text's when the drawing was read, and none since.
+    long long TextLinesLaid() const;
 
 private:
     Drawing();
@@ -65,7 +67,7 @@ private:
     std::size_t bytes_ = 0;
     std::unique_ptr<Model> model_;
     std::unique_ptr<DrawingIndex> index_;
-    std::unique_ptr<TextLayout> text_;     // lays out the texts a view shows
+    std::unique_ptr<TextLayout> text_;     // the faces of its texts, which hands a view the lines it shows
     mutable std::mutex painting_;
     mutable long long lastVisits_ = 0;
     mutable long long lastWork_ = 0;

@@ -29,8 +29,16 @@ using IndexValue = std::pair<IndexBox, std::uint32_t>;
 
 IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
 
+bool FiniteBox(const QRectF& r) { return Finite(r.topLeft()) && Finite(r.bottomRight()); }
+
+// A box that is not finite (a curve whose numbers overflow) stays so: the extents that take it
+// are out of any range, and the drawing is refused as such.
 QRectF Unite(const QRectF& a, const QRectF& b)
 {
+    if (!FiniteBox(a))
+        return a;
+    if (!FiniteBox(b))
+        return b;
     if (a.isNull())
         return b;
     if (b.isNull())
@@ -225,7 +233,7 @@ QRectF DrawingIndex::BoxOf(const RawEntity& e, Reach reach) const
         break;
     case RawEntity::Kind::Text:
         if (e.text)
-            box = reach == Reach::Ink ? TextInkBox(*e.text) : e.text->box;
+            box = reach == Reach::Ink ? e.text->ink : e.text->box;
         break;
     case RawEntity::Kind::Insert:
         box = e.insert ? PlacedBox(*e.insert, reach) : QRectF();

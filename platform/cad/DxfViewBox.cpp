@@ -109,7 +109,10 @@ QRectF PointsBox(const QPointF* points, std::size_t count)
     if (count == 0)
         return {};
     double minx = points[0].x(), maxx = minx, miny = points[0].y(), maxy = miny;
-    for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        // A point that is not finite makes the box so: whoever measures by it can tell.
+        if (!Finite(points[i]))
+            return QRectF(points[i], points[i]);
         minx = std::min(minx, points[i].x());
         maxx = std::max(maxx, points[i].x());
         miny = std::min(miny, points[i].y());
@@ -128,8 +131,6 @@ QRectF InkBox(const QRectF& lineBox)
     const double h = lineBox.height();
     return lineBox.adjusted(-h, -h, h, h);
 }
-
-QRectF TextInkBox(const RawText& text) { return InkBox(text.box); }
 
 QRectF PathBox(const RawEntity& e)
 {

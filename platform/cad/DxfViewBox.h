@@ -34,7 +34,8 @@ QRectF ViewBounds(const QRectF& area, double pixel);
 // directions: it is drawn as one dot, the pixel its middle lies in.
 inline bool UnderAPixel(const QRectF& box, double pixel) { return box.width() < pixel && box.height() < pixel; }
 
-// The box of the points; a single point gives a box of no size that is not null.
+// The box of the points; a single point gives a box of no size that is not null, a point that is
+// not finite a box that is not finite.
 QRectF PointsBox(const QPointF* points, std::size_t count);
 inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(points.data(), points.size()); }
 
@@ -42,10 +43,6 @@ inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(p
 // advance: glyphs reach past it (the descender of a "j", the hook of an "f", a root sign), by less
 // than the line's height on any side.
 QRectF InkBox(const QRectF& lineBox);
-
-// The box a text's glyphs may ink, in its own coordinates: the box of its laid-out lines widened as
-// InkBox widens a line's.
-QRectF TextInkBox(const RawText& text);
 
 // The box of what a path entity draws, in its own coordinates: its vertices, arcs, ellipse or the
 // control points of its spline (which hold the curve). Null for an entity that draws nothing.

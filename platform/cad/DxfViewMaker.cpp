@@ -224,8 +224,7 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         const QRectF box = MapBox(ctx.xf * dev_, index_.Box(e));
         if (box.isNull() || !BoxesMeet(box, view_) || UnderAPixel(box, out_.Pixel()))
             break;
-        for (Primitive& line : text_.Lay(*e.text, xf, color))
-            out_.Paint(std::move(line));
+        text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
         break;
     }
     case RawEntity::Kind::Insert:
@@ -489,7 +488,7 @@ void ViewMaker::EmitDot(const RawEntity& e, QPointF at, const Context& ctx)
     out_.Dot(at, BlockColor(e.insert->block, inner, 0));
 }
 
-std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, std::size_t maxLines)
+std::vector<std::string> ViewMaker::Texts(const Model& model, std::size_t maxLines)
 {
     std::vector<std::string> out;
     std::vector<std::int32_t> stack;
@@ -503,9 +502,7 @@ std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, 
             if (!layer.visible)
                 continue;
             if (e.kind == RawEntity::Kind::Text && e.text) {
-                for (const Primitive& line : text.Lay(*e.text, QTransform(), QColor()))
-                    if (out.size() < maxLines)
-                        out.push_back(line.text.toStdString());
+                TextLayout::AppendLines(*e.text, out, maxLines);
             } else if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
                 const std::int32_t b = e.insert->block;
                 if (!model.blocks[static_cast<std::size_t>(b)].defined ||

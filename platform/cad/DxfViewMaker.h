@@ -48,7 +48,7 @@ public:
 
     // Every text line the drawing draws, in drawing order, each as often as its inserts place it
     // (at most `maxLines`).
-    static std::vector<std::string> Texts(const Model& model, TextLayout& text, std::size_t maxLines);
+    static std::vector<std::string> Texts(const Model& model, std::size_t maxLines);
 
 private:
     struct Context {
