@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace cadimage {
 
@@ -105,8 +107,10 @@ double Length(QPointF v) { return std::hypot(v.x(), v.y()); }
 class BSpline {
 public:
     static constexpr int kMaxDegree = 10;
+    // Left as it is made: pieces are made and halved by the thousand, and a piece of a low degree
+    // uses only the first of its points.
     struct Point {
-        double x = 0, y = 0, w = 1;
+        double x, y, w;
     };
     using Piece = std::array<Point, kMaxDegree + 1>;
 
@@ -117,9 +121,12 @@ public:
         if (!std::all_of(weights_.begin(), weights_.end(), [](double w) { return w > 0 && std::isfinite(w); }))
             weights_.assign(n, 1.0);
         knots_ = SplineKnots(degree_, n, std::vector<double>(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end()));
+        polynomial_ = std::all_of(weights_.begin(), weights_.end(), [](double w) { return w == 1; });
     }
 
     // Whether it can be worked as spans: a degree from 1 to kMaxDegree, enough control points.
+    // Whether its weights are all one: each span a polynomial piece.
+    bool Polynomial() const { return polynomial_; }
     bool Valid() const
     {
         return degree_ >= 1 && degree_ <= kMaxDegree && cps_.size() >= static_cast<std::size_t>(degree_) + 1;
@@ -157,18 +164,29 @@ public:
     // A Bezier piece of this degree halved (de Casteljau).
     void Halve(const Piece& p, Piece& left, Piece& right) const
     {
+        // Worked in `right`: each level overwrites all but the last point of the level before,
+        // which is the right half's point of that level.
         const auto d = static_cast<std::size_t>(degree_);
-        Piece work = p;
-        left[0] = work[0];
-        right[d] = work[d];
+        std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d) + 1, right.begin());
+        left[0] = p[0];
         for (std::size_t r = 1; r <= d; ++r) {
             for (std::size_t j = 0; j + r <= d; ++j)
-                work[j] = Lerp(work[j], work[j + 1], 0.5);
-            left[r] = work[0];
-            right[d - r] = work[d - r];
+                right[j] = Lerp(right[j], right[j + 1], 0.5);
+            left[r] = right[0];
         }
     }
     static QPointF Project(const Point& p) { return QPointF(p.x / p.w, p.y / p.w); }
+    // The point of a Bezier piece of this degree at parameter t (de Casteljau).
+    Point At(const Piece& p, double t) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        Piece work;
+        std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d) + 1, work.begin());
+        for (std::size_t r = 1; r <= d; ++r)
+            for (std::size_t j = 0; j + r <= d; ++j)
+                work[j] = Lerp(work[j], work[j + 1], t);
+        return work[0];
+    }
 
 private:
     static Point Lerp(const Point& p, const Point& q, double t)
@@ -202,6 +220,7 @@ private:
     int degree_;
     std::vector<double> weights_;
     std::vector<double> knots_;
+    bool polynomial_ = true;
 };
 
 // A B-spline flattened for the view: a span whose control points' box is beside the view takes
@@ -211,7 +230,9 @@ private:
 class SplineFlattener {
 public:
     SplineFlattener(const BSpline& spline, const CurveView& view, std::vector<QPointF>& out, std::size_t maxPoints)
-        : spline_(spline), view_(view), out_(out), maxPoints_(maxPoints)
+        : spline_(spline), view_(view), out_(out), maxPoints_(maxPoints), m11_(view.toDevice.m11()),
+          m12_(view.toDevice.m12()), m21_(view.toDevice.m21()), m22_(view.toDevice.m22()), dx_(view.toDevice.dx()),
+          dy_(view.toDevice.dy()), affine_(view.toDevice.isAffine())
     {
     }
 
@@ -241,10 +262,22 @@ private:
     bool InView(const BSpline::Piece& p)
     {
         const auto d = static_cast<std::size_t>(spline_.Degree());
-        for (std::size_t j = 0; j <= d; ++j)
-            device_[j] = view_.toDevice.map(BSpline::Project(p[j]));
-        const QRectF box = PointsBox(device_.data(), d + 1);
-        return Finite(box.topLeft()) && Finite(box.bottomRight()) && BoxesMeet(box, view_.area);
+        double minx = 0, maxx = 0, miny = 0, maxy = 0;
+        bool finite = true;
+        for (std::size_t j = 0; j <= d; ++j) {
+            const double x = p[j].x / p[j].w, y = p[j].y / p[j].w;
+            const QPointF q = affine_ ? QPointF(m11_ * x + m21_ * y + dx_, m12_ * x + m22_ * y + dy_)
+                                      : view_.toDevice.map(QPointF(x, y));
+            device_[j] = q;
+            finite = finite && std::isfinite(q.x()) && std::isfinite(q.y());
+            minx = j == 0 ? q.x() : std::min(minx, q.x());
+            maxx = j == 0 ? q.x() : std::max(maxx, q.x());
+            miny = j == 0 ? q.y() : std::min(miny, q.y());
+            maxy = j == 0 ? q.y() : std::max(maxy, q.y());
+        }
+        deviceBox_ = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        const QRectF& area = view_.area;
+        return finite && minx <= area.right() && area.left() <= maxx && miny <= area.bottom() && area.top() <= maxy;
     }
 
     // Whether the Bezier piece in device_ keeps within the tolerance of its chord: its control
@@ -252,25 +285,41 @@ private:
     bool Flat() const
     {
         const auto d = static_cast<std::size_t>(spline_.Degree());
-        for (std::size_t j = 1; j < d; ++j)
-            if (Distance(device_[j], device_[0], device_[d]) > view_.tolerance)
-                return false;
-        return true;
-    }
-
-    static double Distance(QPointF p, QPointF a, QPointF b)
-    {
-        const QPointF ab = b - a, ap = p - a;
+        const QPointF a = device_[0], ab = device_[d] - a;
         const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
-        const double t = length2 > 0 ? std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length2, 0.0, 1.0) : 0.0;
-        return std::hypot(ap.x() - ab.x() * t, ap.y() - ab.y() * t);
+        const double tolerance2 = view_.tolerance * view_.tolerance;
+        for (std::size_t j = 1; j < d; ++j) {
+            const QPointF ap = device_[j] - a;
+            const double t = length2 > 0 ? std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length2, 0.0, 1.0) : 0.0;
+            const double ex = ap.x() - ab.x() * t, ey = ap.y() - ab.y() * t;
+            if (ex * ex + ey * ey > tolerance2)
+                return false;
+        }
+        return true;
     }
 
     // A Bezier piece appended without its first point, halved while it shows.
     void Piece(const BSpline::Piece& p, int halvings)
     {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
         if (halvings >= kMaxHalvings || out_.size() >= maxPoints_ || !InView(p) || Flat()) {
-            out_.push_back(BSpline::Project(p[static_cast<std::size_t>(spline_.Degree())]));
+            out_.push_back(BSpline::Project(p[d]));
+            return;
+        }
+        // A polynomial piece that shows whole is sampled at even steps, as many as keep its chords
+        // within the tolerance: for a piece of degree d, d(d-1)/8 times the largest second
+        // difference of its control points over the square of the steps (Wang's bound).
+        if (spline_.Polynomial() && BoxHolds(view_.area, deviceBox_)) {
+            double bend = 0;
+            for (std::size_t j = 0; j + 2 <= d; ++j) {
+                const QPointF second = device_[j] - 2 * device_[j + 1] + device_[j + 2];
+                bend = std::max(bend, std::hypot(second.x(), second.y()));
+            }
+            const double steps = std::ceil(std::sqrt(static_cast<double>(d * (d - 1)) / 8 * bend / view_.tolerance));
+            const int n = static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(kMaxCurveChords)));
+            for (int i = 1; i < n; ++i)
+                out_.push_back(BSpline::Project(spline_.At(p, static_cast<double>(i) / n)));
+            out_.push_back(BSpline::Project(p[d]));
             return;
         }
         BSpline::Piece left, right;
@@ -283,12 +332,15 @@ private:
     const CurveView& view_;
     std::vector<QPointF>& out_;
     const std::size_t maxPoints_;
-    std::array<QPointF, BSpline::kMaxDegree + 1> device_;
+    const double m11_, m12_, m21_, m22_, dx_, dy_;   // the view's transform, as a painter's, affine
+    const bool affine_;
+    std::array<QPointF, BSpline::kMaxDegree + 1> device_;   // the piece looked at last, and its box
+    QRectF deviceBox_;
 };
 
 // The box of a B-spline's curve to within `tolerance`: the curve's points where its spans start
 // and end, widened by the pieces whose control points reach past them, halved until they no longer
-// do or are smaller than the tolerance.
+// do by more than the tolerance.
 class SplineBox {
 public:
     SplineBox(const BSpline& spline, double tolerance) : spline_(spline), tolerance_(tolerance) {}
@@ -297,41 +349,68 @@ public:
     {
         std::vector<std::size_t> spans;
         spline_.ForEachSpan([&](std::size_t k) {
-            Add(BSpline::Project(spline_.Start(k)));
+            if (spans.empty())
+                Add(BSpline::Project(spline_.Start(k)));
             Add(BSpline::Project(spline_.End(k)));
             spans.push_back(k);
             return true;
         });
         for (const std::size_t k : spans) {
-            BSpline::Piece hull;
-            spline_.Hull(k, hull);
-            if (Inside(hull))
+            BSpline::Piece piece;
+            spline_.Hull(k, piece);
+            if (Within(piece, 0))
                 continue;
-            BSpline::Piece bezier;
-            spline_.Bezier(k, bezier);
-            Refine(bezier, 0);
+            spline_.Bezier(k, piece);
+            Refine(piece, 0);
         }
-        return box_;
+        if (spans.empty())
+            return {};
+        // A point that cannot be placed makes the box as unplaceable, as PointsBox does.
+        if (unplaced_)
+            return QRectF(*unplaced_, *unplaced_);
+        QRectF box(QPointF(minx_, miny_), QPointF(maxx_, maxy_));
+        if (box.isNull())
+            box.setWidth(1e-300);
+        return box;
     }
 
 private:
-    void Add(QPointF p) { box_ = box_.isNull() ? PointsBox(&p, 1) : box_.united(PointsBox(&p, 1)); }
-    QRectF BoxOf(const BSpline::Piece& p) const
+    void Add(QPointF p)
     {
-        std::array<QPointF, BSpline::kMaxDegree + 1> points;
-        const auto d = static_cast<std::size_t>(spline_.Degree());
-        for (std::size_t j = 0; j <= d; ++j)
-            points[j] = BSpline::Project(p[j]);
-        return PointsBox(points.data(), d + 1);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            unplaced_ = p;
+        minx_ = std::min(minx_, p.x());
+        maxx_ = std::max(maxx_, p.x());
+        miny_ = std::min(miny_, p.y());
+        maxy_ = std::max(maxy_, p.y());
     }
-    bool Inside(const BSpline::Piece& p) const { return BoxHolds(box_, BoxOf(p)); }
+    // Whether the piece's control points lie within the box so far widened by `margin`, or cannot
+    // be placed: in either case there is nothing to widen the box by.
+    bool Within(const BSpline::Piece& p, double margin) const
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(spline_.Degree()); ++j) {
+            const QPointF q = BSpline::Project(p[j]);
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+                return true;
+            if (q.x() < minx_ - margin || q.x() > maxx_ + margin || q.y() < miny_ - margin || q.y() > maxy_ + margin)
+                return false;
+        }
+        return true;
+    }
+    void AddPiece(const BSpline::Piece& p)
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(spline_.Degree()); ++j)
+            Add(BSpline::Project(p[j]));
+    }
     void Refine(const BSpline::Piece& p, int halvings)
     {
-        const QRectF box = BoxOf(p);
-        if (BoxHolds(box_, box) || !Finite(box.topLeft()) || !Finite(box.bottomRight()))
+        if (Within(p, 0))
             return;
-        if (halvings >= kMaxHalvings || (box.width() <= tolerance_ && box.height() <= tolerance_)) {
-            box_ = box_.united(box);
+        // Near where the curve turns, its pieces' control points close in on it four times as
+        // fast as the pieces shrink: once they reach past the box by no more than the tolerance,
+        // they stand for the curve.
+        if (halvings >= kMaxHalvings || Within(p, tolerance_)) {
+            AddPiece(p);
             return;
         }
         BSpline::Piece left, right;
@@ -343,7 +422,9 @@ private:
 
     const BSpline& spline_;
     const double tolerance_;
-    QRectF box_;
+    double minx_ = std::numeric_limits<double>::infinity(), maxx_ = -std::numeric_limits<double>::infinity();
+    double miny_ = std::numeric_limits<double>::infinity(), maxy_ = -std::numeric_limits<double>::infinity();
+    std::optional<QPointF> unplaced_;
 };
 
 // Samples of a B-spline at even steps for a view in which a length along it must not depend on
