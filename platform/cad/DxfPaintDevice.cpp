@@ -193,7 +193,10 @@ void PaintDevice::ShowAsBox(const QRectF& box, const QColor& color)
         return;
     }
     FlushDots();
-    const QRectF r = box & bounds_;
+    // Cut to the view by hand: QRectF's own cut leaves nothing of a box without height or width,
+    // which a straight line's is.
+    const QRectF r(QPointF(std::max(box.left(), bounds_.left()), std::max(box.top(), bounds_.top())),
+                   QPointF(std::min(box.right(), bounds_.right()), std::min(box.bottom(), bounds_.bottom())));
     ShapeDigest d;
     d.Add(std::uint64_t{4});
     d.Add(color);

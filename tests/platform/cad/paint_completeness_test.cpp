@@ -193,3 +193,46 @@ TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
         }
     }
 }
+
+namespace {
+
+// The drawing of PastThePaintsBound fitted: the paint says it is simplified, and what came after
+// the bound shows as boxes where it lies.
+void ShowsWhatIsLeftAsBoxes(const std::string& text)
+{
+    const auto drawing = Open(text);
+    ASSERT_TRUE(drawing);
+    const View view(*drawing, 1);
+    const QImage picture = Painted(*drawing, view);
+    EXPECT_TRUE(drawing->LastPaintSimplified());
+    const auto colourNear = [&](QPointF at, const std::function<bool(QRgb)>& is) {
+        const QPointF p = view.Pixel(at);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (is(picture.pixel(static_cast<int>(p.x()) + dx, static_cast<int>(p.y()) + dy)))
+                    return true;
+        return false;
+    };
+    // A colour shows where its channel stands out of the other two (antialiased, over white or black).
+    const auto red = [](QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; };
+    const auto blue = [](QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; };
+    const auto green = [](QRgb c) { return qGreen(c) - std::max(qRed(c), qBlue(c)) > 60; };
+    // The red line is the outline of its box, over what came first; along its middle, no red.
+    for (const QPointF at : {QPointF(20, 35), QPointF(80, 35), QPointF(50, 20), QPointF(50, 50)})
+        EXPECT_TRUE(colourNear(at, red)) << at.x() << ", " << at.y();
+    EXPECT_FALSE(colourNear(QPointF(50, 35), red));
+    // The blue line under a pixel is a dot where it lies; the green line, its box, is itself.
+    EXPECT_TRUE(colourNear(QPointF(90.01, 90.005), blue));
+    for (double x = 12; x <= 88; x += 4)
+        EXPECT_TRUE(colourNear(QPointF(x, 95), green)) << x;
+}
+
+} // namespace
+
+TEST(PaintCompleteness, PastThePaintsBoundWhatIsLeftIsShownAsBoxesInFileOrder)
+{
+    for (const bool byVisits : {false, true}) {
+        SCOPED_TRACE(byVisits ? "past the entities a paint may visit" : "past what a paint may hand the painter");
+        ShowsWhatIsLeftAsBoxes(PastThePaintsBound(byVisits));
+    }
+}

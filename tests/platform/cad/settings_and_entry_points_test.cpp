@@ -6,6 +6,7 @@
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfRefusedFile.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include "platform/base/SafeFile.h"
@@ -386,4 +387,32 @@ TEST(RefusedFile, RemembersTheFileAsItStoodWhenItWasRead)
     EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(folder.Path() + "missing.dxf")), nullptr);
     refused.Remember(std::nullopt, platform::UserText("无法读取文件。"));
     EXPECT_EQ(refused.Recall(std::nullopt), nullptr);
+}
+
+TEST_F(CadLibrary, ADrawSaysWhenItShowedTheDrawingSimplified)
+{
+    TempFolder folder;
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    CADDRAW record{};
+    record.size = sizeof(CADDRAW);
+    record.right = 1000;
+    record.bottom = 1000;
+    const auto drawOnce = [&](std::uint32_t handle) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        record.dc = &painter;
+        return draw(handle, &record);
+    };
+    const std::uint32_t crowded = create(nullptr, folder.Write("crowded.dxf", dxftest::PastThePaintsBound(false)).c_str());
+    Dxf plain;
+    plain.entities = Line("0", 0, 0, 100, 100);
+    const std::uint32_t ordinary = create(nullptr, folder.Write("plain.dxf", plain.Text()).c_str());
+    ASSERT_TRUE(crowded && ordinary);
+    // The draw did what was asked, and the last error's code says how.
+    EXPECT_EQ(drawOnce(crowded), 1);
+    EXPECT_EQ(lastError(nullptr, 0), kCadPaintSimplified);
+    EXPECT_EQ(drawOnce(ordinary), 1);
+    EXPECT_EQ(lastError(nullptr, 0), 0);
+    close(crowded);
+    close(ordinary);
 }
