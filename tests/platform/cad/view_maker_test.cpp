@@ -209,6 +209,24 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
              EXPECT_GT(ink, 2000);
              EXPECT_LE(StronglyDiffering(one, other, QRect(0, 0, kSide, kSide)), ink / 50);
          }},
+        {"glyph ink past a text's box shows while the box lies beside the view", "the glyph's ink is lost",
+         [] {
+             // "J" reaches left of its origin, past its line's box, by about a ninth of its size: at
+             // ten pixels a unit, 10 units high, some 12 pixels. The view ends 6 pixels left of the
+             // box, more than its margin, so only the ink reaches into it.
+             Dxf d;
+             d.entities = P(0, "TEXT") + P(8, "0") + P(10, "100") + P(20, "0") + P(40, "10") + P(1, "JJJ") +
+                          Line("0", 0, -20, 0, 20);
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             // The text's box starts at x = 100, its origin.
+             const QImage picture = Painted(*drawing, 10, kSide + 6 - 100 * 10, 300);
+             int ink = 0;
+             for (int y = 150; y < kSide; ++y)
+                 for (int x = kSide - 6; x < kSide; ++x)
+                     ink += Inked(picture, x, y);
+             EXPECT_GT(ink, 5);
+         }},
         {"entities on layer 0 in a block take their insert's layer", "they take layer 0's colour",
          [] {
              // Layer 0 is white (black on paper), layer PIPES red; the block's line lies on layer 0,
