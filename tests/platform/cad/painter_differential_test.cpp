@@ -119,7 +119,12 @@ QImage White()
 
 QRectF BoxOf(const Shape& s) { return cadimage::PointsBox(s.points); }
 
-bool IsDot(const Shape& s) { return s.kind == Shape::Kind::Dot || cadimage::UnderAPixel(BoxOf(s), 1.0); }
+// A shape smaller than a pixel both ways is a dot; one a pixel or more either way is itself.
+bool IsDot(const Shape& s)
+{
+    const QRectF box = BoxOf(s);
+    return s.kind == Shape::Kind::Dot || (box.width() < 1 && box.height() < 1);
+}
 
 // What a shape paints through a plain painter, call by call.
 void PaintPlainly(QPainter& painter, const Shape& s)
