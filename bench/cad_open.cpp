@@ -9,75 +9,11 @@
 // the freed memory given back to the system, as in a program just started. dxflib_ms and vs_dxflib
 // set an open against dxflib alone reading the same file (see Open).
 //
-// The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
-// read by the reader that expands every insert, dash, curve and text while it reads. Instructions of
-// one open, the process's first (valgrind --tool=callgrind --toggle-collect='cadimage::Drawing::Load*'
-// bench_cad_open --benchmark_filter=<case> --benchmark_min_time=0; the bare parse toggles
-// 'DL_Dxf::in*' on BM_BareDxflibParse), and CPU and peak of a run on the loaded build machine:
-//   drawing                         file      instructions   dxflib alone   ratio   CPU, peak
-//   sample outline drawing          25 KB     59.64 M        -              -       4.2 ms, 25 MiB
-//   10,000 lines                    1.4 MB    627.4 M        528.3 M        1.19    144 ms, 36 MiB
-//   200,000 lines                   28 MB     12,586 M       10,637 M       1.18    3.3 s, 207 MiB
-//   mixed drawing, 100,000 entities 14.5 MB   11,918 M       6,650 M        1.79    3.1-5.3 s, 236 MiB
-//   metric floor plan               118 KB    opens: 234-341 ms, 41-56 MiB (dxflib alone 5 ms)
-//   10,250 circles                  0.53 MB   refused, "needs more than 72 MB", after 0.66-0.84 s, 95 MiB
-//   2,000 splines of 50 points      3.7 MB    refused, "needs more than 39 MB", after 0.5-0.75 s, 66 MiB
-//   one-line block in 150 x 150     419 B     refused, "more than 11676 inserts", after 38-122 ms
-// Crafted (CPU of the one open, peak):
-//   pattern hatch 30 x 30, shifted          2.4 KB    opens, 4.6 ms
-//   fine hatch 100 x 100, shifted           13.8 KB   opens, 82 ms, 32 MiB
-//   text 100 x 100, shifted                 13.7 KB   opens, 36 ms
-//   90,000 solids, shifted                  134 KB    opens, 0.65-0.75 s, 104 MiB
-//   one text 1,000,000 times                2.1 MB    refused (memory) after 0.4-0.5 s, 82 MiB
-//   hidden line, 1 MB layer name, 2 M cells 2 MB      opens after 170 s of CPU
-//   1 MB block name                         2 MB      opens, 43-53 ms
-//   MTEXT of 1 M characters, 1 unit wide    1 MB      opens, 0.6-0.7 s, 80 MiB
-//   the same padded to 16 MB                16 MB     opens, 0.74-0.86 s, 98 MiB
-//   8 levels of 10 x 10 arrays              1.1 KB    refused (inserts) after 48-176 ms
-//   the earlier rounds' shapes              -         refused or opened within 0.6 s each
-// Refusals cost at least a pass over the file: a plain drawing cut short before its end is refused
-// once scanned, 200,000 lines (28 MB) after 0.72 s and 1.5 million (215 MB) after 4.6 s at a peak of
-// 640 MiB (BM_RefuseCutShort).
-//
-// Figures (the 8-core build machine, RelWithDebInfo, other builds running now and then):
-//   drawing                                  before (8 MB file, 16 MB memory)   now
-//   sample outline drawing                   1.4 ms                             1.6 ms, peak 24 MiB
-//   plain lines   1,000 (0.14 MB)            7.4 ms                             7.6 ms, peak 25 MiB
-//                10,000 (1.4 MB)             79 ms                              95 ms, peak 35 MiB
-//                30,000 (4.2 MB)             220 ms (the most that opened)      -
-//                40,000 (5.6 MB)             refused: memory                    325 ms, peak 66 MiB
-//               200,000 (28 MB)              refused: file too large            2.1 s, peak 179 MiB
-//             1,000,000 (143 MB)             refused                            8.2 s, peak 656 MiB
-//             1,500,000 (215 MB)             refused                            refused (memory) after 11.8 s,
-//                                                                               peak 828 MiB
-//   largest file (268 MB) of hidden lines    -                                  refused (memory) after 15 s,
-//                                                                               peak 1042 MiB
-//   largest file of records not drawn        -                                  9.0 s, peak 530 MiB
-//   blocks expanded to the visit bound       -                                  7 ms (past it: refused, 7 ms)
-//   inserts expanded to the cell bound       -                                  6 ms (past it: refused, 6 ms)
-//   dashes past the memory bound             -                                  refused after 0.6 s, peak 114 MiB
-// The largest plain drawing that opens holds between 1 and 1.5 million lines: each line is paid
-// for twice within the 512 MB memory bound, as the entity read and as the polyline it is drawn as.
-//
-// Since every step is charged as it is done (work, memory of the items read, cells by the file's
-// size), on a machine loaded by other builds, so instructions counted by valgrind (callgrind, inside
-// Drawing::Load only) compare the ordinary drawings:
-//   drawing                        instructions before   after            CPU, peak after
-//   sample outline drawing         59.26 M               59.31 M (+0.1%)  2.8 ms, 24 MiB
-//   plain lines   10,000           625.4 M               623.0 M (-0.4%)  174 ms, 35 MiB
-//                 40,000           2,504 M               2,495 M (-0.4%)  717 ms, 59 MiB
-//                200,000           12,557 M              12,511 M (-0.4%) 2.8 s, 203 MiB (before 194)
-//   largest plain drawing (1 M lines, 143 MB)            opens: 16 s CPU, peak 642 MiB
-//   largest file of hidden lines                         refused (memory), peak 717 MiB (before 1042)
-// Drawings made to cost much (the sizes they were found at; before: minutes or gigabytes; all but
-// the hatch of many loops are cases of BM_OpenCrafted now):
-//   1.2 KB gap-only linetype in 5,000 cells   before 39-48 s      refused (work) after 65 ms CPU
-//   3 KB items announced, none following      before 17-48 s      opens in 0.2-0.6 ms
-//   65 KB polyline inserted at scale 1e308    before 138 s        refused (range) after 13 ms
-//   4 MB / 8 MB hatch of many bulged loops    before 1.8 / 3.6 GB refused (memory) after 0.2 s,
-//                                                                 peak 34 / 49 MiB
-//   268 bytes of 90,000 inserted solids       opened              refused (cells) after 0.1 s
-//   coordinates of 1e39 / 1e308               opened, drew nothing refused (range) at once
+// The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h)
+// are cases of their own; the instructions of one open, the process's first, are counted with
+// valgrind --tool=callgrind --toggle-collect='cadimage::Drawing::Load*' bench_cad_open
+// --benchmark_filter=<case> --benchmark_min_time=0 (the bare parse toggles 'DL_Dxf::in*' on
+// BM_BareDxflibParse).
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfLimits.h"
@@ -316,7 +252,9 @@ void BM_RefuseCutShort(benchmark::State& state)
 }
 BENCHMARK(BM_RefuseCutShort)->Arg(200000)->Arg(1500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The largest drawings each bound lets through, and the same a little larger.
+// The largest drawings each bound lets through, and the same a little larger. A drawing is not
+// expanded when it opens: its blocks' expansion is counted against the bounds, entities visited and
+// insert cells, which follow from the file's size.
 std::string HiddenVisits(long visits)
 {
     // A block of a thousand hidden lines inserted visits / 1000 times.
@@ -342,9 +280,11 @@ void BM_OpenAtTheVisitBound(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAtTheVisitBound)->Unit(benchmark::kMillisecond);
 
+// Twice the entities the file allows: refused as it opens, its inserts counted, not expanded.
 void BM_FailPastTheVisitBound(benchmark::State& state)
 {
-    Open(state, WriteDrawing("visits-past.dxf", HiddenVisits(100 * cadimage::kMaxEntitiesVisited)), false);
+    const long allowed = AllowanceOf(HiddenVisits(1000000)).VisitsAllowed();
+    Open(state, WriteDrawing("visits-past.dxf", HiddenVisits(2 * allowed)), false);
 }
 BENCHMARK(BM_FailPastTheVisitBound)->Unit(benchmark::kMillisecond);
 
@@ -357,7 +297,8 @@ BENCHMARK(BM_OpenAtTheCellBound)->Unit(benchmark::kMillisecond);
 
 void BM_FailPastTheCellBound(benchmark::State& state)
 {
-    Open(state, WriteDrawing("cells-past.dxf", EmptyCells(100 * cadimage::kMaxInsertCells)), false);
+    const long allowed = AllowanceOf(EmptyCells(100000)).CellsAllowed();
+    Open(state, WriteDrawing("cells-past.dxf", EmptyCells(2 * allowed)), false);
 }
 BENCHMARK(BM_FailPastTheCellBound)->Unit(benchmark::kMillisecond);
 
@@ -369,8 +310,9 @@ void BM_OpenVisibleCells(benchmark::State& state)
 }
 BENCHMARK(BM_OpenVisibleCells)->Unit(benchmark::kMillisecond);
 
-// Dashes past the memory bound.
-void BM_FailPastTheMemoryBound(benchmark::State& state)
+// A thousand lines of a linetype of dashes a thousandth of a unit long: millions of dashes, which
+// each view makes where they show, so that the drawing opens at the cost of its lines.
+void BM_OpenFineDashes(benchmark::State& state)
 {
     const std::string linetype = P(0, "TABLE") + P(2, "LTYPE") + P(0, "LTYPE") + P(2, "FINE") + P(70, "0") +
                                  P(3, "FINE") + P(72, "65") + P(73, "2") + P(40, "0.002") + P(49, "0.001") +
@@ -378,9 +320,9 @@ void BM_FailPastTheMemoryBound(benchmark::State& state)
     std::string lines;
     for (int i = 0; i < 1000; ++i)
         lines += Line("0", 0, i, 39.9, i, P(6, "FINE"));
-    Open(state, WriteDrawing("dashes.dxf", Drawing(linetype, "", lines)), false);
+    Open(state, WriteDrawing("dashes.dxf", Drawing(linetype, "", lines)), true);
 }
-BENCHMARK(BM_FailPastTheMemoryBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFineDashes)->Unit(benchmark::kMillisecond);
 
 // Small drawings made to take minutes or gigabytes are among the crafted drawings above; the hatch
 // of many bulged loops also at the sizes it was found at, 4.3 MB and 8.5 MB.

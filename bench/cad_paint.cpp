@@ -1,74 +1,26 @@
 // Painting drawings with the CAD library at 1600 x 1000 pixels: the sample outline drawing and a
-// plain drawing of 10,000 lines fitted, as a viewer first shows them, and shapes whose paint once
-// cost what the drawing holds rather than what shows: solids inserted 90,000 times on one spot
-// (each nearly a fill of the whole view) or side by side, sub-pixel lines, lines far larger than the
-// view, and ten lines of text zoomed in 10^5 times.
+// plain drawing of 10,000 lines fitted, as a viewer first shows them; the mixed drawing of 100,000
+// entities fitted and at each wheel notch of the viewer zooming in on it; the ordinary and crafted
+// drawings of the tests; and shapes whose paint once cost what the drawing holds rather than what
+// shows: solids inserted 90,000 times on one spot (each nearly a fill of the whole view) or side by
+// side, sub-pixel lines, lines far larger than the view, text zoomed in 10^5 times, splines winding
+// over the whole view, many small inserts and many array cells.
 //
-// Each case reads its drawing once and times only the paint, onto a white picture.
+// Each case reads its drawing once and times only the paint, onto a white picture. Instructions of
+// one paint, stable whatever else the machine does, are counted with valgrind --tool=callgrind
+// --toggle-collect='cadimage::Drawing::Draw*' bench_cad_paint --benchmark_filter=<case>
+// --benchmark_min_time=0. The first paint of a run also pays for loading the fonts.
 //
-// Figures (the 8-core build machine under a load of 12-20, RelWithDebInfo; CPU time of one paint;
-// "before": each primitive handed to the painter whole, wherever it lay and however small):
-//   drawing                                        before        now
-//   sample outline drawing, fitted                 1.1 ms        0.65 ms
-//   10,000 plain lines, fitted                     4.1 ms        2.5 ms
-//   the same zoomed in 1000 times                  2.6 ms        0.36 ms
-//   90,000 solids on one spot (207 bytes of entities)    18.0 s        16 ms
-//   90,000 solids side by side, 3 px each          280 ms        186 ms
-//   90,000 sub-pixel lines                         25 ms         24 ms
-//   ten text lines at 10^5, about the 1st glyph    568 ms        1.3 ms
-//                          about the 6th glyph     2.8 s         0.3 ms
-//                          beside the text         0.6 ms        0.3 ms
-//   ten text lines at 10^6, about the 1st glyph    1.7 ms        0.8 ms
-//   ten text lines at 15, glyphs of 1000 pixels    -             1.2 ms
-// The first paint of a run also pays for loading the fonts (some 15 ms).
-// Instructions of one paint of the ordinary drawings (valgrind --tool=callgrind
-// --toggle-collect='cadimage::Drawing::Draw*'), stable whatever else the machine does:
-//   sample outline drawing, fitted                 10.59 M       10.54 M
-//   10,000 plain lines, fitted                     32.3 M        21.4 M (lines under a pixel are a dot)
-//
-// Each view making its own picture (entities kept as the file gives them) against the picture
-// expanded at read time that it replaced; instructions of the first paint (--benchmark_min_time=0)
-// and CPU time of a paint, the least and the median of twelve runs taken in turn with the other
-// design's on the build machine:
-//   drawing                         instructions          CPU, least / median
-//                                   expanded   per view   expanded          per view
-//   sample outline drawing, fitted  10.53 M    9.86 M     0.68 / 0.84 ms    0.58 / 0.65 ms
-//   10,000 plain lines, fitted      21.39 M    10.82 M    2.5 / 3.0 ms      1.45 / 1.5 ms
-//   90,000 solids side by side      1,527 M    1,410 M    137 / 171 ms      123 / 127 ms
-//   90,000 sub-pixel lines          195 M      37 M       26 / 30 ms        5.7 / 5.8 ms
-// A steady paint of the sample drawing, its texts laid out already: 8.58 M expanded, 7.90 M per view.
-// Curves flattened for the view (chords within a quarter pixel where they show) against a fixed
-// count of points, or a tenth of a pixel for arcs and no more than 16,384 chords:
-//   drawing                         instructions          CPU, least / median
-//                                   fixed      per view   fixed             per view
-//   10,250 circles, fitted          248 M      171 M      38 / 77 ms        21 / 22 ms
-//   2,000 splines of 50 points      1,824 M    659 M      261 / 366 ms      78 / 88 ms
-//   metric floor plan, fitted       416 M      330 M      78 / 197 ms       43 / 48 ms
-//   a circle's edge at 1000 times   2.3 M      0.32 M     0.30 / 0.32 ms    0.10 / 0.11 ms
-//   the same at 10^5 times          7.1 M      0.33 M     0.78 / 0.83 ms    0.11 / 0.12 ms
-//
-// The ordinary and crafted drawings of the tests (tests/platform/cad/fixtures/GeneratedDrawings.h),
-// painted from primitives expanded at read time (--benchmark_min_time=0: one paint):
-//   drawing                          instructions   CPU of a paint   peak of the process
-//   sample outline drawing, fitted   10.53 M        1.0 ms           31 MiB
-//   10,000 lines, fitted             21.39 M        3.5 ms           36 MiB
-//   200,000 lines, fitted            432.4 M        77 ms            225 MiB
-//   mixed, 100,000 entities, fitted  1,322.8 M      404 ms           264 MiB
-//   the same at 1000 times           -              61 ms
-//   metric floor plan, fitted / 1000 times          87 ms / 3.5 ms
-// Crafted, fitted / at 1000 times (those that open):
-//   pattern hatch 30 x 30, shifted                  5.5 s / 0.8 ms
-//   fine hatch 100 x 100, shifted                   16.8 s / 7 ms
-//   text 100 x 100, shifted                         37.9 s / 1.9 s
-//   90,000 solids, shifted                          19.5 s / 0.9 ms
-//   MTEXT of 1 M characters, 1 unit wide            1.9 ms / 3.9 ms
-// paint_peak_MiB is how far a paint raised the process's peak past what it held with the drawing read.
+// Counters: visits, the entities and array cells the last paint visited; simplified, 1 when the
+// paint met its bound and showed what was left as boxes; peak_MiB, the process's peak, and
+// paint_peak_MiB, how far a paint raised it past what it held with the drawing read.
 #include "platform/cad/DxfDrawing.h"
 
 #include "bench/support/DrawingFiles.h"
 #include "bench/support/ProcessStatus.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -79,6 +31,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -134,15 +87,10 @@ QRectF Target(const cadimage::Drawing& d, double zoom, std::optional<QPointF> at
     return QRectF(left, top, std::max(e.width() * s, 1.0), std::max(e.height() * s, 1.0));
 }
 
-void Paint(benchmark::State& state, const std::string& path, double zoom = 1, std::optional<QPointF> at = {})
+// Paints the drawing into `target` at every step of the benchmark.
+void PaintDrawing(benchmark::State& state, const cadimage::Drawing& drawing, const QRectF& target)
 {
-    const auto drawing = Read(path);
-    if (!drawing) {
-        state.SkipWithError("the drawing did not open");
-        return;
-    }
     QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
-    const QRectF target = Target(*drawing, zoom, at);
     picture.fill(Qt::white);  // its memory is in place before the clock runs
     // The peak starts afresh from what the process holds with the drawing read.
     malloc_trim(0);
@@ -151,13 +99,24 @@ void Paint(benchmark::State& state, const std::string& path, double zoom = 1, st
     for (auto _ : state) {
         picture.fill(Qt::white);
         QPainter painter(&picture);
-        drawing->Draw(painter, target);
+        drawing.Draw(painter, target);
     }
-    state.counters["visits"] = static_cast<double>(drawing->LastPaintVisits());
+    state.counters["visits"] = static_cast<double>(drawing.LastPaintVisits());
+    state.counters["simplified"] = drawing.LastPaintSimplified() ? 1 : 0;
     // The process's peak while it painted, and how much painting raised it past what it held.
     const long peak = bench::StatusKiB("VmHWM:");
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     state.counters["paint_peak_MiB"] = static_cast<double>(peak - base) / 1024.0;
+}
+
+void Paint(benchmark::State& state, const std::string& path, double zoom = 1, std::optional<QPointF> at = {})
+{
+    const auto drawing = Read(path);
+    if (!drawing) {
+        state.SkipWithError("the drawing did not open");
+        return;
+    }
+    PaintDrawing(state, *drawing, Target(*drawing, zoom, at));
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities)
@@ -209,6 +168,46 @@ void BM_PaintMixed(benchmark::State& state)
     Paint(state, WriteDrawing("mixed" + std::to_string(n) + ".dxf", dxftest::MixedDrawing(n)));
 }
 BENCHMARK(BM_PaintMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The mixed drawing at Drawlo's wheel notches: each notch zooms three steps of 4 % about the
+// point under the mouse, here a third of the way into the drawing, from the fitted view (notch 0)
+// to the zoom limit (a thousand times the fit, about 59 notches).
+void BM_PaintMixedWheelStep(benchmark::State& state)
+{
+    // Read once for all the notches, as the viewer holds it.
+    static const std::unique_ptr<cadimage::Drawing> drawing =
+        Read(WriteDrawing("mixed100000.dxf", dxftest::MixedDrawing(100000)));
+    if (!drawing) {
+        state.SkipWithError("the drawing did not open");
+        return;
+    }
+    const int notches = static_cast<int>(state.range(0));
+    const QRectF e = drawing->Extents();
+    const QPointF at(e.left() + e.width() / 3, e.top() + e.height() / 3);
+    PaintDrawing(state, *drawing, Target(*drawing, std::min(1000.0, std::pow(1.04, 3 * notches)), at));
+}
+BENCHMARK(BM_PaintMixedWheelStep)->DenseRange(0, 10, 1)->Arg(20)->Arg(40)->Arg(59)->Unit(benchmark::kMillisecond);
+
+// The drawings whose paint once stopped short or cost seconds, fitted and at the zoom limit.
+void BM_PaintHeavy(benchmark::State& state)
+{
+    static const struct {
+        const char* name;
+        std::string (*text)();
+    } drawings[] = {
+        {"1,000 curves, then a grid", [] { return dxftest::CurvesThenGrid(); }},
+        {"a 300-line symbol inserted 20,000 times", [] { return dxftest::SymbolInserts(); }},
+        {"700,000 short lines, then a diagonal", [] { return dxftest::ShortLinesThenDiagonal(); }},
+        {"100 degree-10 splines zig-zagging", [] { return dxftest::ZigzagSplines(100); }},
+        {"1,000 degree-10 splines zig-zagging", [] { return dxftest::ZigzagSplines(1000); }},
+        {"1,700 splines of 250 control points", [] { return dxftest::WanderingSplines(); }},
+        {"a 1 MB block name in 2 M array cells", [] { return dxftest::LongBlockNameInCells(); }},
+    };
+    const auto& d = drawings[state.range(0)];
+    state.SetLabel(d.name);
+    Paint(state, WriteDrawing("heavy.dxf", d.text()), state.range(1) == 0 ? 1 : 1000);
+}
+BENCHMARK(BM_PaintHeavy)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The ordinary and the crafted drawings of the tests, by their index there, fitted and at Drawlo's
 // zoom limit (1000 times the fit) about the middle; a drawing that is not opened is skipped.

@@ -236,12 +236,14 @@ void CCADImage::Draw(QPainter* canvas)
     const QPointF fraction = drawn.topLeft() - QPointF(offsetX, offsetY);
     if (fraction.isNull()) {
         drawCADEx_(drawing_, &record);
-        return;
+    } else {
+        target->save();
+        target->translate(fraction);
+        drawCADEx_(drawing_, &record);
+        target->restore();
     }
-    target->save();
-    target->translate(fraction);
-    drawCADEx_(drawing_, &record);
-    target->restore();
+    const auto lastError = reinterpret_cast<GetLastErrorCADProc>(otherEntries_[kGetLastErrorEntry]);
+    lastDrawSimplified_ = lastError && lastError(nullptr, 0) == kCadPaintSimplified;
 }
 
 QRectF CCADImage::DrawnRect() const

@@ -71,6 +71,9 @@ public:
     void Draw(QPainter* canvas = nullptr);
     // Where Draw puts the open drawing in the view, to a fraction of a pixel.
     QRectF DrawnRect() const;
+    // Whether the library said that the last Draw showed the drawing simplified: more than one
+    // paint may do lay in the view, and what was left is shown as outlines and dots.
+    bool LastDrawSimplified() const { return lastDrawSimplified_; }
     // Scales and centres the drawing so that all of it shows in a view of that size (pixels).
     void FitToWindow(int viewHeight, int viewWidth);
     // The scale at which the drawing's extents just fill a view of that size (pixels), before the
@@ -129,6 +132,7 @@ private:
     platform::UserText openFailure_;
     PreciseCorner cornerX_;
     PreciseCorner cornerY_;
+    bool lastDrawSimplified_ = false;
 
     CreateCADProc createCAD_ = nullptr;
     CloseCADProc closeCAD_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/cad/DxfScan.h"
 #include "platform/gui/GuiDialogs.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -136,4 +137,23 @@ QString DrawingFailureText(const CCADImage& cad, const std::string& path, const 
     else
         reason = platform::UserText("文件不是可读取的 DXF 图纸，或已损坏。");
     return tr(platform::UserText("图纸文件无法打开：")) + "\n" + platform::ToQ(path) + "\n" + tr(reason);
+}
+
+QString SimplifiedDrawingText(const char* group)
+{
+    return platform::ToQ(LgText(group, platform::UserText("图纸过于复杂，视图为简化显示：部分图形只显示其外框。")));
+}
+
+void PaintSimplifiedNote(QPainter& painter, const QRect& box, const char* group)
+{
+    const QString text = SimplifiedDrawingText(group);
+    const QFontMetrics metrics(painter.font());
+    const int height = metrics.height() + 8;
+    const QRect band(box.left(), box.bottom() - height + 1, box.width(), height);
+    painter.save();
+    painter.fillRect(band, QColor(0xFF, 0xF4, 0xCC));
+    painter.setPen(QColor(0x60, 0x48, 0x00));
+    painter.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     metrics.elidedText(text, Qt::ElideRight, band.width() - 16));
+    painter.restore();
 }

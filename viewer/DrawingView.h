@@ -1,7 +1,9 @@
 #pragma once
 // What the two drawing views share, Drawlo's window and Norvo's drawing panel: the paint box that
 // hands its painting and mouse to the view's handlers, the pan that follows a dragging mouse, the
-// wheel counted in whole notches, and the text that says why a drawing could not be opened.
+// wheel counted in whole notches, the text that says why a drawing could not be opened, and the
+// note over a drawing shown simplified.
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -66,6 +68,11 @@ inline constexpr double kMaxMagnification = 1000;
 void ZoomWithinLimit(CCADImage& cad, int delta, int x, int y, int viewWidth, int viewHeight);
 // Whether one more step in stays within that limit (the zoom-in button is greyed out otherwise).
 bool CanZoomIn(const CCADImage& cad, int viewWidth, int viewHeight);
+
+// The note a view paints over a drawing the library showed simplified (CCADImage::LastDrawSimplified):
+// a band along the bottom of `box` saying so, translated in the view's language group.
+QString SimplifiedDrawingText(const char* group);
+void PaintSimplifiedNote(QPainter& painter, const QRect& box, const char* group);
 
 // Why the drawing at the path could not be opened (the library is missing, a DWG file, or the
 // library's reason: too large, too costly, incomplete, damaged), translated in the view's language

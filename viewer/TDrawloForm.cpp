@@ -251,6 +251,8 @@ void TDrawloForm::pb1Paint(QPainter& painter)
     if (cad_.IsOpen()) {
         // Qt paints only inside a paint event, so the canvas is handed to each draw rather than kept.
         cad_.Draw(&painter);
+        if (cad_.LastDrawSimplified())
+            PaintSimplifiedNote(painter, pb1_->rect(), kGroup);
         return;
     }
     PaintMessage(painter, Reading() ? readingText_ : failureText_);

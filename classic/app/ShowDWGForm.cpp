@@ -248,6 +248,8 @@ void TShowDWGForm::pb1Paint(QPainter& painter)
     if (cad_.IsOpen()) {
         // Qt paints only inside a paint event, so the canvas is handed to each draw rather than kept.
         cad_.Draw(&painter);
+        if (cad_.LastDrawSimplified())
+            PaintSimplifiedNote(painter, pb1->rect(), kGroup);
         return;
     }
     if (!failureText_.isEmpty()) {

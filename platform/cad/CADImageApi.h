@@ -12,6 +12,10 @@ inline constexpr const char* kCadLibraryFileName = "CADImage.so";
 
 // The code "GetLastErrorCAD" gives after "CreateCADStoppable" was stopped (no text goes with it).
 inline constexpr std::int32_t kCadErrorOpenStopped = 5;
+// The code "GetLastErrorCAD" gives after a draw call that painted the drawing simplified: the view
+// held more than one paint may do, and what was left is shown as the boxes of its entities (the
+// call still returns 1; no text goes with it).
+inline constexpr std::int32_t kCadPaintSimplified = 6;
 
 // Unit codes of "CADUnits".
 inline constexpr std::int32_t kCadUnitMillimetres = 1;

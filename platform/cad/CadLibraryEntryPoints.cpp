@@ -37,6 +37,7 @@ enum ErrorCode : std::int32_t {
     kBadArgument = 3,
     kNotSupported = 4,
     kOpenStopped = kCadErrorOpenStopped,
+    kPaintSimplified = kCadPaintSimplified,
 };
 
 struct Library {
@@ -104,7 +105,7 @@ std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::in
         }
         const QRectF target = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
         d->Draw(*painter, target);
-        SetError(lib, kNoError, {});
+        SetError(lib, d->LastPaintSimplified() ? kPaintSimplified : kNoError, {});
         return 1;
     } catch (...) {
         SetError(lib, kBadArgument, "drawing failed");

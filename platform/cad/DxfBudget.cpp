@@ -15,11 +15,6 @@ namespace {
 
 long long Megabytes(std::size_t bytes) { return static_cast<long long>(bytes / (1024 * 1024)); }
 
-std::size_t PathFootprint(const QPainterPath& path)
-{
-    return static_cast<std::size_t>(path.elementCount()) * sizeof(QPainterPath::Element);
-}
-
 // The free part and `perUnit` for each unit, held at the bound; no product overflows.
 template <typename T>
 T Allowance(T free, T perUnit, std::size_t units, T bound)
@@ -144,21 +139,50 @@ bool WithinDrawingRange(double x, double y)
 
 platform::UserText BeyondDrawingRange() { return platform::UserText("图纸的坐标超出可以绘制的范围。"); }
 
+std::size_t HeapBytes(std::size_t bytes)
+{
+    if (bytes == 0)
+        return 0;
+    return std::max<std::size_t>(32, (bytes + sizeof(std::size_t) + 15) & ~std::size_t{15});
+}
+
+std::size_t BufferBytes(const std::string& s)
+{
+    // Short strings live inside the string itself.
+    return s.capacity() > 15 ? HeapBytes(s.capacity() + 1) : 0;
+}
+
+std::size_t BufferBytes(const QString& s)
+{
+    // Qt's array header, the characters and a terminating one.
+    return s.capacity() > 0 ? HeapBytes(16 + sizeof(QChar) * (static_cast<std::size_t>(s.capacity()) + 1)) : 0;
+}
+
+std::size_t PathBytes(std::size_t elements)
+{
+    // The path's shared part (its element list, bounds and fill rule) and its elements.
+    constexpr std::size_t kPathPrivate = 120;
+    return elements == 0 ? 0 : HeapBytes(kPathPrivate) + HeapBytes(16 + elements * sizeof(QPainterPath::Element));
+}
+
+std::size_t BufferBytes(const QPainterPath& path) { return PathBytes(static_cast<std::size_t>(path.capacity())); }
+
 std::size_t Footprint(const RawEntity& e)
 {
-    std::size_t bytes = sizeof(RawEntity) + e.pts.capacity() * sizeof(QPointF) + e.values.capacity() * sizeof(double);
+    std::size_t bytes = sizeof(RawEntity) + BufferBytes(e.pts) + BufferBytes(e.values);
     if (e.path)
-        bytes += sizeof(QPainterPath) + PathFootprint(*e.path);
+        bytes += HeapBytes(sizeof(QPainterPath)) + BufferBytes(*e.path);
     if (e.text)
-        bytes += sizeof(RawText) + e.text->bytes.capacity() + e.text->style.capacity();
+        bytes += HeapBytes(sizeof(RawText)) + BufferBytes(e.text->bytes) + BufferBytes(e.text->style) +
+                 BufferBytes(e.text->shown) + BufferBytes(e.text->lines);
     if (e.insert)
-        bytes += sizeof(RawInsert);
+        bytes += HeapBytes(sizeof(RawInsert));
     return bytes;
 }
 
 std::size_t Footprint(const Primitive& p)
 {
-    return sizeof(Primitive) + p.points.capacity() * sizeof(QPointF) + PathFootprint(p.path) +
+    return sizeof(Primitive) + p.points.capacity() * sizeof(QPointF) + BufferBytes(p.path) +
            static_cast<std::size_t>(p.text.capacity()) * sizeof(QChar);
 }
 

@@ -9,6 +9,11 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
+
+class QPainterPath;
+class QString;
 
 namespace cadimage {
 
@@ -77,7 +82,23 @@ private:
 bool WithinDrawingRange(double x, double y);
 platform::UserText BeyondDrawingRange();
 
-// What an entity or a primitive holds on the heap and in itself, near enough to bound a drawing.
+// What the heap takes for one allocation of `bytes`: the request and a word of its own, in steps of
+// 16 bytes, 32 at least; nothing for nothing.
+std::size_t HeapBytes(std::size_t bytes);
+// What a buffer takes on the heap.
+template <typename T>
+std::size_t BufferBytes(const std::vector<T>& v)
+{
+    return HeapBytes(v.capacity() * sizeof(T));
+}
+std::size_t BufferBytes(const std::string& s);
+std::size_t BufferBytes(const QString& s);
+std::size_t BufferBytes(const QPainterPath& path);
+// What a path of room for `elements` elements takes on the heap.
+std::size_t PathBytes(std::size_t elements);
+
+// What an entity holds, in itself and on the heap; what a primitive holds, near enough to bound a
+// paint.
 std::size_t Footprint(const RawEntity& e);
 std::size_t Footprint(const Primitive& p);
 

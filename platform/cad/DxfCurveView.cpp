@@ -1,10 +1,13 @@
 #include "platform/cad/DxfCurveView.h"
 
-#include "platform/cad/DxfDrawingIndex.h"
+#include "platform/cad/DxfViewBox.h"
 #include "platform/cad/DxfGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace cadimage {
 
@@ -45,7 +48,7 @@ public:
         const double chords = std::ceil(std::fabs(sweep) / step);
         const QPointF middle = view_.toDevice.map(c.centre);
         const QRectF whole(middle.x() - radius, middle.y() - radius, 2 * radius, 2 * radius);
-        if (chords <= kEvenChords || view_.area.contains(whole)) {
+        if (chords <= kEvenChords || view_.even || view_.area.contains(whole)) {
             const int n = static_cast<int>(std::clamp(chords, 1.0, static_cast<double>(kMaxCurveChords)));
             for (int i = skipFirst ? 1 : 0; i <= n; ++i)
                 out_.push_back(c.At(t0 + sweep * i / n));
@@ -95,11 +98,340 @@ Conic Circle(QPointF centre, double r) { return {centre, QPointF(r, 0), QPointF(
 
 double Length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-// Samples of a B-spline for the view: a cubic (or any degree) over a span strays from the chords
-// of n even steps by at most d(d-1)/8 times the largest second difference of its control points
-// over n², taken in the painter's units. A rational spline is allowed for by its weights' spread.
-// Degree 1 keeps the sampling that meets its control points.
-int SplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector<double>& weights, const CurveView& view)
+// A B-spline of a path entity: its degree, control points, weights (positive: weights that are not
+// would take the curve out of its control points' hull, by which the drawing's index measures it,
+// so such a spline is taken as if they were 1) and knots (SplineKnots). Each span of its parameter
+// is a polynomial piece (rational when its weights differ), worked in homogeneous coordinates
+// (x w, y w, w), that lies within the hull of the control points it weighs, and is turned into its
+// Bezier piece when it must be looked at closer.
+class BSpline {
+public:
+    static constexpr int kMaxDegree = 10;
+    // Left as it is made: pieces are made and halved by the thousand, and a piece of a low degree
+    // uses only the first of its points.
+    struct Point {
+        double x, y, w;
+    };
+    using Piece = std::array<Point, kMaxDegree + 1>;
+
+    explicit BSpline(const RawEntity& e)
+        : cps_(e.pts), degree_(static_cast<int>(e.values[0])), weights_(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(cps_.size()))
+    {
+        const std::size_t n = cps_.size();
+        if (!std::all_of(weights_.begin(), weights_.end(), [](double w) { return w > 0 && std::isfinite(w); }))
+            weights_.assign(n, 1.0);
+        knots_ = SplineKnots(degree_, n, std::vector<double>(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end()));
+        polynomial_ = std::all_of(weights_.begin(), weights_.end(), [](double w) { return w == 1; });
+    }
+
+    // Whether it can be worked as spans: a degree from 1 to kMaxDegree, enough control points.
+    // Whether its weights are all one: each span a polynomial piece.
+    bool Polynomial() const { return polynomial_; }
+    bool Valid() const
+    {
+        return degree_ >= 1 && degree_ <= kMaxDegree && cps_.size() >= static_cast<std::size_t>(degree_) + 1;
+    }
+    int Degree() const { return degree_; }
+    const std::vector<QPointF>& ControlPoints() const { return cps_; }
+    const std::vector<double>& Weights() const { return weights_; }
+    const std::vector<double>& Knots() const { return knots_; }
+
+    // Calls f(k) for each span k that is not empty, from knot k to k + 1, in order.
+    template <typename F>
+    void ForEachSpan(F f) const
+    {
+        for (std::size_t k = static_cast<std::size_t>(degree_); k < cps_.size(); ++k)
+            if (knots_[k + 1] > knots_[k] && !f(k))
+                return;
+    }
+
+    // The control points span k weighs.
+    void Hull(std::size_t k, Piece& out) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        for (std::size_t j = 0; j <= d; ++j)
+            out[j] = Weighted(k - d + j);
+    }
+    // The curve's points where span k starts and ends.
+    Point Start(std::size_t k) const { return Blossom(k, knots_[k], knots_[k], 0); }
+    Point End(std::size_t k) const { return Blossom(k, knots_[k + 1], knots_[k + 1], 0); }
+    // Span k as a Bezier piece: the blossoms at (a^(d-j), b^j) of its ends a, b.
+    void Bezier(std::size_t k, Piece& out) const
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(degree_); ++j)
+            out[j] = Blossom(k, knots_[k], knots_[k + 1], static_cast<int>(j));
+    }
+    // A Bezier piece of this degree halved (de Casteljau).
+    void Halve(const Piece& p, Piece& left, Piece& right) const
+    {
+        // Worked in `right`: each level overwrites all but the last point of the level before,
+        // which is the right half's point of that level.
+        const auto d = static_cast<std::size_t>(degree_);
+        std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d) + 1, right.begin());
+        left[0] = p[0];
+        for (std::size_t r = 1; r <= d; ++r) {
+            for (std::size_t j = 0; j + r <= d; ++j)
+                right[j] = Lerp(right[j], right[j + 1], 0.5);
+            left[r] = right[0];
+        }
+    }
+    static QPointF Project(const Point& p) { return QPointF(p.x / p.w, p.y / p.w); }
+    // The point of a Bezier piece of this degree at parameter t (de Casteljau).
+    Point At(const Piece& p, double t) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        Piece work;
+        std::copy(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(d) + 1, work.begin());
+        for (std::size_t r = 1; r <= d; ++r)
+            for (std::size_t j = 0; j + r <= d; ++j)
+                work[j] = Lerp(work[j], work[j + 1], t);
+        return work[0];
+    }
+
+private:
+    static Point Lerp(const Point& p, const Point& q, double t)
+    {
+        return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.w + (q.w - p.w) * t};
+    }
+    Point Weighted(std::size_t i) const
+    {
+        const double w = weights_[i];
+        return {cps_[i].x() * w, cps_[i].y() * w, w};
+    }
+    // The blossom of span k at (a, ..., a, b, ..., b), `bs` of them b: de Boor's triangle with the
+    // parameter of each level given.
+    Point Blossom(std::size_t k, double a, double b, int bs) const
+    {
+        const auto d = static_cast<std::size_t>(degree_);
+        Piece p;
+        Hull(k, p);
+        for (std::size_t r = 1; r <= d; ++r) {
+            const double t = static_cast<int>(r) <= bs ? b : a;
+            for (std::size_t j = d; j >= r; --j) {
+                const double left = knots_[k - d + j], right = knots_[k + 1 + j - r];
+                const double alpha = right > left ? (t - left) / (right - left) : 0.0;
+                p[j] = Lerp(p[j - 1], p[j], alpha);
+            }
+        }
+        return p[d];
+    }
+
+    const std::vector<QPointF>& cps_;
+    int degree_;
+    std::vector<double> weights_;
+    std::vector<double> knots_;
+    bool polynomial_ = true;
+};
+
+// A B-spline flattened for the view: a span whose control points' box is beside the view takes
+// one chord, which stays beside it too; a span that may show becomes its Bezier piece, halved while
+// the piece's control points stray from its chord by more than the tolerance and their box meets
+// the view. A piece's control polygon holds it, and halving brings it onto the curve.
+class SplineFlattener {
+public:
+    SplineFlattener(const BSpline& spline, const CurveView& view, std::vector<QPointF>& out, std::size_t maxPoints)
+        : spline_(spline), view_(view), out_(out), maxPoints_(maxPoints), m11_(view.toDevice.m11()),
+          m12_(view.toDevice.m12()), m21_(view.toDevice.m21()), m22_(view.toDevice.m22()), dx_(view.toDevice.dx()),
+          dy_(view.toDevice.dy()), affine_(view.toDevice.isAffine())
+    {
+    }
+
+    void Flatten()
+    {
+        bool first = true;
+        spline_.ForEachSpan([&](std::size_t k) {
+            if (first)
+                out_.push_back(BSpline::Project(spline_.Start(k)));
+            first = false;
+            BSpline::Piece hull;
+            spline_.Hull(k, hull);
+            if (!InView(hull)) {
+                out_.push_back(BSpline::Project(spline_.End(k)));
+            } else {
+                BSpline::Piece bezier;
+                spline_.Bezier(k, bezier);
+                Piece(bezier, 0);
+            }
+            return out_.size() < maxPoints_;
+        });
+    }
+
+private:
+    // The control points in the painter's coordinates (into device_), and whether their box meets
+    // the view (and can be measured): the curve they hold may show.
+    bool InView(const BSpline::Piece& p)
+    {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        double minx = 0, maxx = 0, miny = 0, maxy = 0;
+        bool finite = true;
+        for (std::size_t j = 0; j <= d; ++j) {
+            const double x = p[j].x / p[j].w, y = p[j].y / p[j].w;
+            const QPointF q = affine_ ? QPointF(m11_ * x + m21_ * y + dx_, m12_ * x + m22_ * y + dy_)
+                                      : view_.toDevice.map(QPointF(x, y));
+            device_[j] = q;
+            finite = finite && std::isfinite(q.x()) && std::isfinite(q.y());
+            minx = j == 0 ? q.x() : std::min(minx, q.x());
+            maxx = j == 0 ? q.x() : std::max(maxx, q.x());
+            miny = j == 0 ? q.y() : std::min(miny, q.y());
+            maxy = j == 0 ? q.y() : std::max(maxy, q.y());
+        }
+        deviceBox_ = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        const QRectF& area = view_.area;
+        return finite && minx <= area.right() && area.left() <= maxx && miny <= area.bottom() && area.top() <= maxy;
+    }
+
+    // Whether the Bezier piece in device_ keeps within the tolerance of its chord: its control
+    // points do, and the curve is a weighted mean of them.
+    bool Flat() const
+    {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        const QPointF a = device_[0], ab = device_[d] - a;
+        const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
+        const double tolerance2 = view_.tolerance * view_.tolerance;
+        for (std::size_t j = 1; j < d; ++j) {
+            const QPointF ap = device_[j] - a;
+            const double t = length2 > 0 ? std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length2, 0.0, 1.0) : 0.0;
+            const double ex = ap.x() - ab.x() * t, ey = ap.y() - ab.y() * t;
+            if (ex * ex + ey * ey > tolerance2)
+                return false;
+        }
+        return true;
+    }
+
+    // A Bezier piece appended without its first point, halved while it shows.
+    void Piece(const BSpline::Piece& p, int halvings)
+    {
+        const auto d = static_cast<std::size_t>(spline_.Degree());
+        if (halvings >= kMaxHalvings || out_.size() >= maxPoints_ || !InView(p) || Flat()) {
+            out_.push_back(BSpline::Project(p[d]));
+            return;
+        }
+        // A polynomial piece that shows whole is sampled at even steps, as many as keep its chords
+        // within the tolerance: for a piece of degree d, d(d-1)/8 times the largest second
+        // difference of its control points over the square of the steps (Wang's bound).
+        if (spline_.Polynomial() && BoxHolds(view_.area, deviceBox_)) {
+            double bend = 0;
+            for (std::size_t j = 0; j + 2 <= d; ++j) {
+                const QPointF second = device_[j] - 2 * device_[j + 1] + device_[j + 2];
+                bend = std::max(bend, std::hypot(second.x(), second.y()));
+            }
+            const double steps = std::ceil(std::sqrt(static_cast<double>(d * (d - 1)) / 8 * bend / view_.tolerance));
+            const int n = static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(kMaxCurveChords)));
+            for (int i = 1; i < n; ++i)
+                out_.push_back(BSpline::Project(spline_.At(p, static_cast<double>(i) / n)));
+            out_.push_back(BSpline::Project(p[d]));
+            return;
+        }
+        BSpline::Piece left, right;
+        spline_.Halve(p, left, right);
+        Piece(left, halvings + 1);
+        Piece(right, halvings + 1);
+    }
+
+    const BSpline& spline_;
+    const CurveView& view_;
+    std::vector<QPointF>& out_;
+    const std::size_t maxPoints_;
+    const double m11_, m12_, m21_, m22_, dx_, dy_;   // the view's transform, as a painter's, affine
+    const bool affine_;
+    std::array<QPointF, BSpline::kMaxDegree + 1> device_;   // the piece looked at last, and its box
+    QRectF deviceBox_;
+};
+
+// The box of a B-spline's curve to within `tolerance`: the curve's points where its spans start
+// and end, widened by the pieces whose control points reach past them, halved until they no longer
+// do by more than the tolerance.
+class SplineBox {
+public:
+    SplineBox(const BSpline& spline, double tolerance) : spline_(spline), tolerance_(tolerance) {}
+
+    QRectF Measure()
+    {
+        std::vector<std::size_t> spans;
+        spline_.ForEachSpan([&](std::size_t k) {
+            if (spans.empty())
+                Add(BSpline::Project(spline_.Start(k)));
+            Add(BSpline::Project(spline_.End(k)));
+            spans.push_back(k);
+            return true;
+        });
+        for (const std::size_t k : spans) {
+            BSpline::Piece piece;
+            spline_.Hull(k, piece);
+            if (Within(piece, 0))
+                continue;
+            spline_.Bezier(k, piece);
+            Refine(piece, 0);
+        }
+        if (spans.empty())
+            return {};
+        // A point that cannot be placed makes the box as unplaceable, as PointsBox does.
+        if (unplaced_)
+            return QRectF(*unplaced_, *unplaced_);
+        QRectF box(QPointF(minx_, miny_), QPointF(maxx_, maxy_));
+        if (box.isNull())
+            box.setWidth(1e-300);
+        return box;
+    }
+
+private:
+    void Add(QPointF p)
+    {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            unplaced_ = p;
+        minx_ = std::min(minx_, p.x());
+        maxx_ = std::max(maxx_, p.x());
+        miny_ = std::min(miny_, p.y());
+        maxy_ = std::max(maxy_, p.y());
+    }
+    // Whether the piece's control points lie within the box so far widened by `margin`, or cannot
+    // be placed: in either case there is nothing to widen the box by.
+    bool Within(const BSpline::Piece& p, double margin) const
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(spline_.Degree()); ++j) {
+            const QPointF q = BSpline::Project(p[j]);
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+                return true;
+            if (q.x() < minx_ - margin || q.x() > maxx_ + margin || q.y() < miny_ - margin || q.y() > maxy_ + margin)
+                return false;
+        }
+        return true;
+    }
+    void AddPiece(const BSpline::Piece& p)
+    {
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(spline_.Degree()); ++j)
+            Add(BSpline::Project(p[j]));
+    }
+    void Refine(const BSpline::Piece& p, int halvings)
+    {
+        if (Within(p, 0))
+            return;
+        // Near where the curve turns, its pieces' control points close in on it four times as
+        // fast as the pieces shrink: once they reach past the box by no more than the tolerance,
+        // they stand for the curve.
+        if (halvings >= kMaxHalvings || Within(p, tolerance_)) {
+            AddPiece(p);
+            return;
+        }
+        BSpline::Piece left, right;
+        spline_.Halve(p, left, right);
+        Add(BSpline::Project(left[static_cast<std::size_t>(spline_.Degree())]));
+        Refine(left, halvings + 1);
+        Refine(right, halvings + 1);
+    }
+
+    const BSpline& spline_;
+    const double tolerance_;
+    double minx_ = std::numeric_limits<double>::infinity(), maxx_ = -std::numeric_limits<double>::infinity();
+    double miny_ = std::numeric_limits<double>::infinity(), maxy_ = -std::numeric_limits<double>::infinity();
+    std::optional<QPointF> unplaced_;
+};
+
+// Samples of a B-spline at even steps for a view in which a length along it must not depend on
+// what shows (a dashed spline): a cubic (or any degree) over a span strays from the chords of n
+// even steps by at most d(d-1)/8 times the largest second difference of its control points over
+// n², taken in the painter's units; the weights' spread allows for a rational one.
+int EvenSplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector<double>& weights, const CurveView& view)
 {
     const std::size_t n = cps.size();
     if (degree < 2 || n < static_cast<std::size_t>(degree) + 1)
@@ -108,15 +440,8 @@ int SplineSamples(int degree, const std::vector<QPointF>& cps, const std::vector
     double bend = 0;
     for (std::size_t i = 1; i + 1 < n; ++i)
         bend = std::max(bend, Length(linear.map(cps[i - 1] - 2 * cps[i] + cps[i + 1])));
-    double lightest = 1, heaviest = 1;
-    if (weights.size() == n && !weights.empty()) {
-        const auto [low, high] = std::minmax_element(weights.begin(), weights.end());
-        if (*low > 0) {
-            lightest = *low;
-            heaviest = *high;
-        }
-    }
-    const double spread = heaviest / lightest;
+    const auto [low, high] = std::minmax_element(weights.begin(), weights.end());
+    const double spread = *high / *low;
     const double perSpan = std::ceil(std::sqrt(degree * (degree - 1) / 8.0 * bend * spread / view.tolerance));
     const double spans = static_cast<double>(n) - degree;
     const double samples = perSpan * spans;
@@ -175,15 +500,32 @@ std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, 
         return pts;
     }
     case RawEntity::Curve::Spline: {
-        const std::size_t n = e.pts.size();
-        const int degree = static_cast<int>(e.values[0]);
-        std::vector<double> weights(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-        std::vector<double> knots(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end());
-        const int samples = SplineSamples(degree, e.pts, weights, view);
-        return SplinePoints(degree, e.pts, std::move(weights), std::move(knots), samples);
+        const BSpline spline(e);
+        if (!spline.Valid())
+            return e.pts;
+        if (view.even) {
+            const int samples = EvenSplineSamples(spline.Degree(), e.pts, spline.Weights(), view);
+            return SplinePoints(spline.Degree(), e.pts, spline.Weights(), spline.Knots(), samples);
+        }
+        SplineFlattener(spline, view, pts, maxPoints).Flatten();
+        return pts;
     }
     }
     return {};
+}
+
+} // namespace cadimage
+
+namespace cadimage {
+
+QRectF SplineCurveBox(const RawEntity& e)
+{
+    const BSpline spline(e);
+    const QRectF hull = PointsBox(e.pts);
+    if (!spline.Valid())
+        return hull;
+    // A millionth of the spline's size, far under what any view of all of it can tell.
+    return SplineBox(spline, 1e-6 * std::max(hull.width(), hull.height())).Measure();
 }
 
 } // namespace cadimage

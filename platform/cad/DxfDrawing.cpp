@@ -26,61 +26,18 @@ namespace cadimage {
 
 namespace {
 
-// Texts longer than this are not laid out while a drawing is read: their box is estimated.
-constexpr std::size_t kMeasuredTextBytes = 4096;
-// Characters of laid-out text lines, at most, a drawing keeps from one paint to the next.
-constexpr std::size_t kKeptTextCharacters = 8192;
-
-// A box surely holding a long text's lines: its height and character count make its size.
-QRectF EstimatedTextBox(const RawText& t)
+// What measuring every entity for the index does: a step for each and for each point it holds.
+std::size_t MeasuringSteps(const Model& model)
 {
-    const double height = t.height > 0 && Finite(t.height) ? t.height : 2.5;
-    const double characters = static_cast<double>(t.bytes.size());
-    double width = characters * height * t.widthFactor;
-    double lines = 1;
-    if (t.mtext) {
-        for (std::size_t at = t.bytes.find("\\P"); at != std::string::npos; at = t.bytes.find("\\P", at + 2))
-            ++lines;
-        if (t.refWidth > 0) {
-            lines += characters * height / t.refWidth;
-            width = t.refWidth + height * 4;
-        }
-    }
-    const double reach = std::hypot(width, lines * height * 2 * std::max(1.0, t.lineSpacing)) + 2 * height;
-    QRectF box(t.p1 - QPointF(reach, reach), t.p1 + QPointF(reach, reach));
-    if (t.hasP2)
-        box |= QRectF(t.p2 - QPointF(reach, reach), t.p2 + QPointF(reach, reach));
-    return box;
-}
-
-// Gives every text of the model its box, laid out once whatever the count of its inserts, each
-// character charged as work; false when the budget stops it.
-bool MeasureTexts(Model& model, TextLayout& layout, DrawingBudget& budget)
-{
-    std::size_t laid = 0;
-    const auto measure = [&](std::vector<RawEntity>& entities) {
-        for (RawEntity& e : entities) {
-            if (e.kind != RawEntity::Kind::Text || !e.text)
-                continue;
-            if (!budget.ChargeWork(1 + e.text->bytes.size()))
-                return false;
-            if (e.text->bytes.size() > kMeasuredTextBytes) {
-                e.text->box = EstimatedTextBox(*e.text);
-                continue;
-            }
-            e.text->box = layout.Box(*e.text);
-            // The lines of much text are not kept: a view lays out again the few it shows.
-            if (++laid % 1024 == 0)
-                layout.Forget();
-        }
-        return true;
+    std::size_t steps = 0;
+    const auto add = [&steps](const std::vector<RawEntity>& entities) {
+        for (const RawEntity& e : entities)
+            steps += 1 + e.pts.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
     };
-    bool measured = measure(model.entities);
-    for (std::size_t b = 0; b < model.blocks.size() && measured; ++b)
-        measured = measure(model.blocks[b].entities);
-    // The first paint takes the lines of a drawing of little text as they are.
-    layout.ForgetPast(kKeptTextCharacters);
-    return measured;
+    add(model.entities);
+    for (const Block& block : model.blocks)
+        add(block.entities);
+    return steps;
 }
 
 } // namespace
@@ -150,8 +107,12 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         break;
     }
     drawing->model_ = std::make_unique<Model>(std::move(model));
-    drawing->text_ = std::make_unique<TextLayout>(*drawing->model_, settings);
-    if (!MeasureTexts(*drawing->model_, *drawing->text_, budget)) {
+    drawing->text_ = std::make_unique<TextLayout>(settings);
+    if (!drawing->text_->LayAll(*drawing->model_, budget)) {
+        error = budget.Reason();
+        return nullptr;
+    }
+    if (!budget.ChargeWork(MeasuringSteps(*drawing->model_))) {
         error = budget.Reason();
         return nullptr;
     }
@@ -177,9 +138,13 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
 std::vector<std::string> Drawing::Texts() const
 {
     const std::lock_guard<std::mutex> lock(painting_);
-    std::vector<std::string> out = ViewMaker::Texts(*model_, *text_, kMaxListedTextLines);
-    text_->Forget();
-    return out;
+    return ViewMaker::Texts(*model_, kMaxListedTextLines);
+}
+
+long long Drawing::TextLinesLaid() const
+{
+    const std::lock_guard<std::mutex> lock(painting_);
+    return text_->LinesLaid();
 }
 
 void Drawing::Draw(QPainter& painter, const QRectF& target) const { Paint(painter, target, nullptr); }
@@ -217,11 +182,11 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
         out.Record(record);
         ViewMaker maker(*model_, *index_, *text_, out, dev);
         maker.Make();
+        out.Flush();
         lastVisits_ = maker.Visits();
+        lastWork_ = maker.Work();
+        lastSimplified_ = maker.Simplified() || out.Full();
     }
-    // Lines are laid out for one paint, unless they are as few as an ordinary drawing's: a
-    // drawing of much text holds no more after a paint than before.
-    text_->ForgetPast(kKeptTextCharacters);
 }
 
 } // namespace cadimage

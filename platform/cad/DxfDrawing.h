@@ -50,6 +50,13 @@ public:
     std::vector<Primitive> Picture(const QSize& size) const;
     // Entities and array cells the last Draw visited.
     long long LastPaintVisits() const { return lastVisits_; }
+    // What the last Draw did to make the view's picture: visits and outline points (DxfViewMaker.h).
+    long long LastPaintWork() const { return lastWork_; }
+    // Whether the last Draw met what one paint may do, and showed what was left as the boxes of
+    // its entities (DxfViewMaker.h).
+    bool LastPaintSimplified() const { return lastSimplified_; }
+    // Lines of text laid out so far: every text's when the drawing was read, and none since.
+    long long TextLinesLaid() const;
 
 private:
     Drawing();
@@ -60,9 +67,11 @@ private:
     std::size_t bytes_ = 0;
     std::unique_ptr<Model> model_;
     std::unique_ptr<DrawingIndex> index_;
-    std::unique_ptr<TextLayout> text_;     // lays out the texts a view shows
+    std::unique_ptr<TextLayout> text_;     // the faces of its texts, which hands a view the lines it shows
     mutable std::mutex painting_;
     mutable long long lastVisits_ = 0;
+    mutable long long lastWork_ = 0;
+    mutable bool lastSimplified_ = false;
 };
 
 } // namespace cadimage

@@ -1,6 +1,8 @@
 #include "platform/cad/DxfDrawingIndex.h"
 
+#include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfViewBox.h"
 
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
@@ -27,8 +29,16 @@ using IndexValue = std::pair<IndexBox, std::uint32_t>;
 
 IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
 
+bool FiniteBox(const QRectF& r) { return Finite(r.topLeft()) && Finite(r.bottomRight()); }
+
+// A box that is not finite (a curve whose numbers overflow) stays so: the extents that take it
+// are out of any range, and the drawing is refused as such.
 QRectF Unite(const QRectF& a, const QRectF& b)
 {
+    if (!FiniteBox(a))
+        return a;
+    if (!FiniteBox(b))
+        return b;
     if (a.isNull())
         return b;
     if (b.isNull())
@@ -37,100 +47,7 @@ QRectF Unite(const QRectF& a, const QRectF& b)
                   QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
-QRectF PointsBox(const std::vector<QPointF>& pts)
-{
-    if (pts.empty())
-        return {};
-    double minx = pts[0].x(), maxx = minx, miny = pts[0].y(), maxy = miny;
-    for (const QPointF& p : pts) {
-        minx = std::min(minx, p.x());
-        maxx = std::max(maxx, p.x());
-        miny = std::min(miny, p.y());
-        maxy = std::max(maxy, p.y());
-    }
-    // A point draws too: its box has no size but is not null.
-    QRectF r(QPointF(minx, miny), QPointF(maxx, maxy));
-    if (r.isNull())
-        r.setWidth(1e-300);
-    return r;
-}
-
-// The box of an arc: its ends and the axis points its sweep passes.
-QRectF ArcBox(QPointF c, double r, double start, double sweep, bool circle)
-{
-    if (circle || std::fabs(sweep) >= 2 * kPi)
-        return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    std::vector<QPointF> pts;
-    const double from = sweep >= 0 ? start : start + sweep;
-    const double span = std::fabs(sweep);
-    pts.emplace_back(c.x() + r * std::cos(from), c.y() + r * std::sin(from));
-    pts.emplace_back(c.x() + r * std::cos(from + span), c.y() + r * std::sin(from + span));
-    const double firstQuarter = std::ceil(from / (kPi / 2));
-    for (double q = firstQuarter; q * (kPi / 2) <= from + span && q < firstQuarter + 5; ++q)
-        pts.emplace_back(c.x() + r * std::cos(q * kPi / 2), c.y() + r * std::sin(q * kPi / 2));
-    return PointsBox(pts);
-}
-
-// The box of a polyline with bulges: its vertices and the arcs of its bulged segments.
-QRectF BulgesBox(const RawEntity& e)
-{
-    QRectF box = PointsBox(e.pts);
-    const std::size_t n = e.pts.size();
-    for (std::size_t i = 0; i < n && (i + 1 < n || e.closed); ++i) {
-        QPointF c;
-        double r = 0, start = 0, sweep = 0;
-        if (BulgeArc(e.pts[i], e.pts[(i + 1) % n], e.values[i], c, r, start, sweep))
-            box = Unite(box, ArcBox(c, r, start, sweep, false));
-    }
-    return box;
-}
-
 } // namespace
-
-std::vector<QPointF> CurvePoints(const RawEntity& e)
-{
-    switch (e.curve) {
-    case RawEntity::Curve::Polyline:
-        return e.pts;
-    case RawEntity::Curve::Bulges: {
-        std::vector<QPointF> pts{e.pts[0]};
-        const std::size_t n = e.pts.size();
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            AppendBulge(pts, e.pts[i], e.pts[i + 1], e.values[i]);
-        if (e.closed && n > 1)
-            AppendBulge(pts, e.pts[n - 1], e.pts[0], e.values[n - 1]);
-        return pts;
-    }
-    case RawEntity::Curve::Arc: {
-        std::vector<QPointF> pts;
-        AppendArc(pts, e.pts[0], e.values[0], e.values[1], e.values[2], false);
-        return pts;
-    }
-    case RawEntity::Curve::Ellipse:
-        return EllipsePoints(e.pts[0], e.pts[1], e.values[0], e.values[1], e.values[2]);
-    case RawEntity::Curve::Spline: {
-        const std::size_t n = e.pts.size();
-        const int degree = static_cast<int>(e.values[0]);
-        std::vector<double> weights(e.values.begin() + 1, e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-        std::vector<double> knots(e.values.begin() + 1 + static_cast<std::ptrdiff_t>(n), e.values.end());
-        return SplinePoints(degree, e.pts, std::move(weights), std::move(knots));
-    }
-    }
-    return {};
-}
-
-QRectF MapBox(const QTransform& xf, const QRectF& box)
-{
-    if (box.isNull())
-        return {};
-    return PointsBox({xf.map(box.topLeft()), xf.map(box.topRight()), xf.map(box.bottomLeft()),
-                      xf.map(box.bottomRight())});
-}
-
-bool BoxesMeet(const QRectF& a, const QRectF& b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
 
 namespace {
 
@@ -180,8 +97,8 @@ private:
 };
 
 DrawingIndex::DrawingIndex(const Model& model)
-    : m_(model), blockBoxes_(model.blocks.size()), blockState_(model.blocks.size(), 0),
-      blockTrees_(model.blocks.size()), blockExpansion_(model.blocks.size())
+    : m_(model), blockBoxes_(model.blocks.size()), blockExtents_(model.blocks.size()), blockState_(model.blocks.size(), 0),
+      blockTrees_(model.blocks.size()), entityBoxes_(model.blocks.size()), blockExpansion_(model.blocks.size())
 {
     std::vector<IndexValue> values;
     for (std::size_t b = 0; b < model.blocks.size(); ++b)
@@ -191,10 +108,10 @@ DrawingIndex::DrawingIndex(const Model& model)
         const RawEntity& e = model.entities[i];
         if (!model.layers[static_cast<std::size_t>(e.attr.layer)].visible)
             continue;
-        const QRectF box = Measure(e, false);
+        const QRectF box = Measure(e);
         if (box.isNull())
             continue;
-        extents_ = Unite(extents_, box);
+        extents_ = Unite(extents_, BoxOf(e, Reach::Drawn));
         values.emplace_back(ToIndexBox(box), static_cast<std::uint32_t>(i));
     }
     top_ = std::make_unique<Tree>(std::move(values));
@@ -232,9 +149,14 @@ QRectF DrawingIndex::BlockBox(std::int32_t block) const
                                                                                 : QRectF();
 }
 
-QRectF DrawingIndex::InsertBox(const RawInsert& insert) const
+QRectF DrawingIndex::InsertBox(const RawInsert& insert) const { return PlacedBox(insert, Reach::Ink); }
+
+QRectF DrawingIndex::PlacedBox(const RawInsert& insert, Reach reach) const
 {
-    const QRectF box = BlockBox(insert.block);
+    if (insert.block < 0 || static_cast<std::size_t>(insert.block) >= blockBoxes_.size())
+        return {};
+    const auto b = static_cast<std::size_t>(insert.block);
+    const QRectF box = reach == Reach::Ink ? blockBoxes_[b] : blockExtents_[b];
     if (box.isNull())
         return {};
     const Block& block = m_.blocks[static_cast<std::size_t>(insert.block)];
@@ -254,24 +176,29 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
         return blockBoxes_[index];   // measured, or being measured: a repeat adds nothing
     blockState_[index] = 1;
     const Block& block = m_.blocks[index];
-    QRectF box;
+    QRectF box, extents;
     std::vector<IndexValue> values;
     const bool large = block.entities.size() > kBlockTreeEntities;
+    std::vector<QRectF> boxes(block.entities.size());
     for (std::size_t i = 0; i < block.entities.size(); ++i) {
         const RawEntity& e = block.entities[i];
         // Entities on layer 0 take the layer of their insert, which is drawn.
         if (e.attr.layer != 0 && !m_.layers[static_cast<std::size_t>(e.attr.layer)].visible)
             continue;
-        const QRectF r = Measure(e, true);
+        const QRectF r = Measure(e);
         if (r.isNull())
             continue;
+        boxes[i] = r;
         box = Unite(box, r);
+        extents = Unite(extents, BoxOf(e, Reach::Drawn));
         if (large)
             values.emplace_back(ToIndexBox(r), static_cast<std::uint32_t>(i));
     }
     if (large)
         blockTrees_[index] = std::make_unique<Tree>(std::move(values));
     blockBoxes_[index] = box;
+    blockExtents_[index] = extents;
+    entityBoxes_[index] = std::move(boxes);
     // Inserts of blocks being measured (a block inserting itself) count as what they have so far.
     Expansion expansion;
     for (const RawEntity& e : block.entities)
@@ -281,23 +208,22 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
     return box;
 }
 
-QRectF DrawingIndex::Measure(const RawEntity& e, bool inBlock)
+QRectF DrawingIndex::Measure(const RawEntity& e)
 {
-    (void)inBlock;
+    if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0)
+        MeasureBlock(e.insert->block);
+    return Box(e);
+}
+
+QRectF DrawingIndex::Box(const RawEntity& e) const { return BoxOf(e, Reach::Ink); }
+
+QRectF DrawingIndex::BoxOf(const RawEntity& e, Reach reach) const
+{
     QRectF box;
     switch (e.kind) {
     case RawEntity::Kind::Path:
-        switch (e.curve) {
-        case RawEntity::Curve::Arc:
-            box = ArcBox(e.pts[0], e.values[0], e.values[1], e.values[2], e.closed);
-            break;
-        case RawEntity::Curve::Bulges:
-            box = BulgesBox(e);
-            break;
-        default:
-            box = PointsBox(CurvePoints(e));
-            break;
-        }
+        // A spline is culled by its control points, which hold it, and measured by its curve.
+        box = reach == Reach::Drawn && e.curve == RawEntity::Curve::Spline ? SplineCurveBox(e) : PathBox(e);
         break;
     case RawEntity::Kind::Fill:
         box = PointsBox(e.pts);
@@ -306,13 +232,11 @@ QRectF DrawingIndex::Measure(const RawEntity& e, bool inBlock)
         box = e.path ? e.path->boundingRect() : QRectF();
         break;
     case RawEntity::Kind::Text:
-        box = e.text ? e.text->box : QRectF();
+        if (e.text)
+            box = reach == Reach::Ink ? e.text->ink : e.text->box;
         break;
     case RawEntity::Kind::Insert:
-        if (e.insert && e.insert->block >= 0) {
-            MeasureBlock(e.insert->block);
-            box = InsertBox(*e.insert);
-        }
+        box = e.insert ? PlacedBox(*e.insert, reach) : QRectF();
         break;
     }
     if (e.flipped && !box.isNull())
@@ -338,10 +262,12 @@ void DrawingIndex::Query(std::int32_t block, const QRectF& area, std::vector<std
 
 std::size_t DrawingIndex::Bytes() const
 {
-    std::size_t bytes = blockBoxes_.size() * (sizeof(QRectF) + 1 + sizeof(void*)) + top_->Bytes();
+    std::size_t bytes = blockBoxes_.size() * (2 * sizeof(QRectF) + 1 + sizeof(void*)) + top_->Bytes();
     for (const auto& tree : blockTrees_)
         if (tree)
             bytes += tree->Bytes();
+    for (const auto& boxes : entityBoxes_)
+        bytes += sizeof(boxes) + boxes.size() * sizeof(QRectF);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 // over the drawing's own entities and over the entities of large blocks, so that a view visits
 // only what it can show.
 #include "platform/cad/DxfModel.h"
+#include "platform/cad/DxfViewBox.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -16,17 +17,6 @@
 namespace cadimage {
 
 class DrawingBudget;
-
-// A path entity's outline as a polyline in its own coordinates, its curves sampled as finely as a
-// screen view of the whole curve needs (DxfGeometry.h): what its box is measured from. A view
-// flattens curves for itself (DxfCurveView.h).
-std::vector<QPointF> CurvePoints(const RawEntity& e);
-
-// The bounding box of `box` mapped by `xf`; null for a null box.
-QRectF MapBox(const QTransform& xf, const QRectF& box);
-
-// Closed-rectangle overlap: boxes of no width (a vertical line) meet what they cross.
-bool BoxesMeet(const QRectF& a, const QRectF& b);
 
 class DrawingIndex {
 public:
@@ -43,6 +33,15 @@ public:
     QRectF BlockBox(std::int32_t block) const;
     // An insert's box: its block's box placed in its four corner cells.
     QRectF InsertBox(const RawInsert& insert) const;
+    // The box of what an entity draws in its own coordinates, ink included (DxfViewBox.h): the one
+    // box a view culls it by and measures its size with. Null when it draws nothing.
+    QRectF Box(const RawEntity& e) const;
+    // The box of a block's entity as Box gives it, measured once; null for one that draws nothing
+    // or lies on a hidden layer other than 0.
+    const QRectF& EntityBox(std::int32_t block, std::uint32_t entity) const
+    {
+        return entityBoxes_[static_cast<std::size_t>(block)][entity];
+    }
     // Indices of the drawing's own entities (`block` < 0) or of a block's entities whose boxes meet
     // `area`, in file order. Blocks too small to need a tree give all their entities.
     void Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const;
@@ -58,14 +57,22 @@ public:
 
 private:
     class Tree;
+    // What a box holds: all an entity may ink, for a view to cull by, or what it draws, which the
+    // drawing's extents are measured by (a text's laid-out lines without the reach of their glyphs).
+    enum class Reach { Ink, Drawn };
+    QRectF BoxOf(const RawEntity& e, Reach reach) const;
+    QRectF PlacedBox(const RawInsert& insert, Reach reach) const;
     QRectF MeasureBlock(std::int32_t block);
-    QRectF Measure(const RawEntity& e, bool inBlock);
+    // Box, once the blocks an insert places are measured.
+    QRectF Measure(const RawEntity& e);
 
     const Model& m_;
-    std::vector<QRectF> blockBoxes_;
+    std::vector<QRectF> blockBoxes_;     // ink included
+    std::vector<QRectF> blockExtents_;   // what is drawn
     std::vector<std::uint8_t> blockState_;   // 0 not measured, 1 being measured, 2 measured
     std::unique_ptr<Tree> top_;
     std::vector<std::unique_ptr<Tree>> blockTrees_;
+    std::vector<std::vector<QRectF>> entityBoxes_;   // by block, by entity
     QRectF extents_;
     struct Expansion {
         double entities = 0, cells = 0;

@@ -116,6 +116,21 @@ std::size_t SplineWork(int degree, std::size_t controlPoints)
     return static_cast<std::size_t>(SplineSamples(n) + 1) * static_cast<std::size_t>(std::clamp(degree, 1, 10) + 1);
 }
 
+std::vector<double> SplineKnots(int degree, std::size_t controlPoints, std::vector<double> knots)
+{
+    const auto n = static_cast<std::size_t>(controlPoints);
+    const auto d = static_cast<std::size_t>(std::max(degree, 0));
+    bool ok = knots.size() == n + d + 1 && n > d;
+    for (std::size_t i = 0; ok && i < knots.size(); ++i)
+        ok = Finite(knots[i]) && (i == 0 || knots[i] >= knots[i - 1]);
+    if (ok && knots[n] > knots[d])
+        return knots;
+    knots.clear();
+    for (std::size_t i = 0; i < n + d + 1; ++i)
+        knots.push_back(i <= d ? 0.0 : (i >= n ? double(n - d) : double(i - d)));
+    return knots;
+}
+
 std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, std::vector<double> weights,
                                   std::vector<double> knots, int samples)
 {
@@ -124,16 +139,7 @@ std::vector<QPointF> SplinePoints(int degree, const std::vector<QPointF>& cps, s
         return cps;
     if (static_cast<int>(weights.size()) != n)
         weights.assign(static_cast<std::size_t>(n), 1.0);
-    bool knotsOk = static_cast<int>(knots.size()) == n + degree + 1;
-    for (std::size_t i = 1; knotsOk && i < knots.size(); ++i)
-        knotsOk = knots[i] >= knots[i - 1];
-    if (knotsOk)
-        knotsOk = knots[static_cast<std::size_t>(n)] > knots[static_cast<std::size_t>(degree)];
-    if (!knotsOk) {
-        knots.clear();
-        for (int i = 0; i < n + degree + 1; ++i)
-            knots.push_back(i <= degree ? 0.0 : (i >= n ? double(n - degree) : double(i - degree)));
-    }
+    knots = SplineKnots(degree, cps.size(), std::move(knots));
     const double u0 = knots[static_cast<std::size_t>(degree)];
     const double u1 = knots[static_cast<std::size_t>(n)];
     if (samples <= 0)

@@ -40,6 +40,11 @@ double CounterClockwiseSweep(double a1, double a2);
 // to t2 (radians, counter-clockwise).
 std::vector<QPointF> EllipsePoints(QPointF c, QPointF major, double ratio, double t1, double t2);
 
+// The knots of a B-spline of this degree and count of control points: those given when they fit
+// (as many as the control points and the degree and one more, finite, none falling, the curve's
+// range not empty), else clamped uniform ones.
+std::vector<double> SplineKnots(int degree, std::size_t controlPoints, std::vector<double> knots);
+
 // A B-spline (rational when weights differ) sampled into a polyline at `samples` even steps of its
 // parameter (0: as finely as a screen view of the whole curve needs). Knots that do not fit the
 // control points are replaced by clamped uniform ones.

@@ -4,24 +4,28 @@
 // inserts referring to them. Layer, linetype and block names are held once, in tables; entities
 // refer to them by index. The picture is made from this model for each view (DxfViewMaker.h).
 //
-// What an entity holds (64-bit build, bytes; the name tables, styles and blocks are held once each,
-// and the heap adds its own few bytes to each allocation):
+// What an entity holds (64-bit build, bytes; the name tables, styles and blocks are held once each).
+// A list of n items on the heap takes 16 n + 8 bytes for points, 8 n + 8 for numbers, rounded up to
+// 16 and 32 at least (the heap's own word and steps):
 //   every entity             sizeof(RawEntity) = 112
-//   line                     + 2 points (32)                                   = 144
-//   arc, circle              + centre (16) + radius, start, sweep (24)         = 152
-//   ellipse                  + centre, major axis (32) + ratio, angles (24)    = 168
+//   line                     + 2 points (48)                                   = 160
+//   arc, circle              + centre (32) + radius, start, sweep (32)         = 176
+//   ellipse                  + centre, major axis (48) + ratio, angles (32)    = 192
 //   polyline, LWPOLYLINE     + 16 a vertex, + 8 a vertex when any has a bulge
-//   spline                   + 16 a control point + 8 a weight, 8 a knot, + 8
-//   solid, trace, 3D face    + 4 points (64)                                   = 176
-//   hatch                    + its boundary as a path: 24 a point, its curves flattened when read
-//   text, attribute, MTEXT   + sizeof(RawText) = 200 + its bytes and style name
-//   insert, dimension        + sizeof(RawInsert) = 72, whatever its rows and columns
-// Each of the drawing's own entities adds about 48 to the spatial index (DxfDrawingIndex.h), and so
+//   spline                   + 16 a control point, + 8 a weight and a knot, + 8
+//   solid, trace, 3D face    + 4 points (80)                                   = 192
+//   hatch                    + its boundary as a path, its curves flattened when read: 160 and
+//                              24 a point
+//   text, attribute, MTEXT   + sizeof(RawText) = 376 (384 on the heap) + 2 a character as drawn
+//                              + 8 a line, and its style's name when longer than 15 bytes
+//   insert, dimension        + sizeof(RawInsert) = 72 (80 on the heap), whatever its rows and columns
+// Each of the drawing's own entities adds about 50 to the spatial index (DxfDrawingIndex.h), and so
 // does each entity of a block of more than 256.
 // DxfBudget.cpp's Footprint counts the same when a drawing is read.
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <cstdint>
@@ -46,8 +50,15 @@ struct RawAttr {
     float ltscale = 1.0f;
 };
 
+// A line of a laid-out text: the range of its characters in RawText::shown. Lines follow one
+// another at the text's line step, the first on the baseline through the text's origin.
+struct TextLine {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+};
+
 struct RawText {
-    std::string bytes;
+    std::string bytes;      // as the file gives them; let go once the text is laid out
     std::string style;
     bool mtext = false;
     QPointF p1, p2;
@@ -59,7 +70,20 @@ struct RawText {
     int attach = 1;
     double lineSpacing = 1.0;
     double refWidth = 0;    // MTEXT: the width its paragraphs wrap at, 0 for none
-    QRectF box;             // its lines' box in its own coordinates, measured when read
+
+    // Laid out when the drawing is read (DxfTextLayout.h).
+    QString shown;                 // the characters drawn, codes turned into what they stand for
+    std::vector<TextLine> lines;   // ranges of `shown`; an empty range is an empty line
+    QTransform toEntity;           // font pixels (y down, the first line's origin) -> entity coordinates
+    double lineStep = 0;           // font pixels from one line's baseline to the next's
+    std::int32_t face = -1;        // the face it is drawn with, the layout's
+    std::uint8_t align = 0;        // where each line's origin lies along it: 0 its start, 1 its middle, 2 its end
+    // Its lines' advance boxes, from ascent to descent, in entity coordinates: what the drawing's
+    // extents take. Null when it shows nothing.
+    QRectF box;
+    // The same with each line widened by its height on every side: where its glyphs may put ink
+    // (descenders, accents, a root sign), which is how far a view must reach to show it.
+    QRectF ink;
 };
 
 // Where an insert places its block: an array of rows x columns cells, each the block turned and

@@ -11,13 +11,39 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <sstream>
 
 namespace cadimage {
 
 namespace {
+
+// Bytes of a node of the style table, besides its name's and its font names' own.
+constexpr std::size_t kStyleNodeBytes = 2 * sizeof(void*) + 3 * sizeof(std::string) + sizeof(Style) + 16;
+
+// Gives `list` room for `capacity` entities (at least as many as it holds), the new room charged
+// before it is taken and the old given back.
+bool ResizeEntityList(std::vector<RawEntity>& list, std::size_t capacity, DrawingBudget& budget)
+{
+    capacity = std::max(capacity, list.size());
+    if (capacity == list.capacity())
+        return true;
+    if (!budget.ChargeMemory(HeapBytes(capacity * sizeof(RawEntity))))
+        return false;
+    const std::size_t before = BufferBytes(list);
+    {
+        std::vector<RawEntity> moved;
+        moved.reserve(capacity);
+        std::move(list.begin(), list.end(), std::back_inserter(moved));
+        list.swap(moved);
+    }
+    budget.ReleaseMemory(before);
+    return true;
+}
 
 class Reader : public DL_CreationAdapter {
 public:
@@ -55,7 +81,7 @@ public:
         // Linetype dashes and text chunks come before the record they belong to is reported, which
         // happens when the next record starts; whatever is left then belongs to nothing.
         pendingDashes_.clear();
-        mtextChunks_.clear();
+        DropMTextChunks();
     }
 
     void addLayer(const DL_LayerData& d) override
@@ -83,11 +109,14 @@ public:
         const std::int32_t index = Interned(d.name, &Model::LinetypeIndex);
         if (index < 0)
             return;
-        if (!budget_.ChargeMemory(pendingDashes_.size() * sizeof(double))) {
+        std::vector<double>& dashes = m_.linetypes[static_cast<std::size_t>(index)].dashes;
+        if (!budget_.ChargeMemory(HeapBytes(pendingDashes_.size() * sizeof(double)))) {
             StopReading();
             return;
         }
-        m_.linetypes[static_cast<std::size_t>(index)].dashes = pendingDashes_;
+        budget_.ReleaseMemory(BufferBytes(dashes));
+        dashes.assign(pendingDashes_.begin(), pendingDashes_.end());
+        dashes.shrink_to_fit();
     }
     void addTextStyle(const DL_StyleData& d) override
     {
@@ -96,7 +125,17 @@ public:
         s.bigFont = Whole(d.bigFontFile);
         s.fixedHeight = Finite(d.fixedTextHeight) ? d.fixedTextHeight : 0;
         s.widthFactor = Finite(d.widthFactor) && d.widthFactor > 0 ? d.widthFactor : 1;
-        m_.styles[Upper(Whole(d.name))] = s;
+        std::string name = Upper(Whole(d.name));
+        // A style named again replaces the one before; a new one is a node of the table.
+        const std::size_t bytes = BufferBytes(s.font) + BufferBytes(s.bigFont) +
+                                  (m_.styles.count(name) ? 0 : HeapBytes(kStyleNodeBytes) + BufferBytes(name));
+        if (!Work(1 + name.size() / 16) || !budget_.ChargeMemory(bytes)) {
+            StopReading();
+            return;
+        }
+        Style& kept = m_.styles[std::move(name)];
+        budget_.ReleaseMemory(BufferBytes(kept.font) + BufferBytes(kept.bigFont));
+        kept = std::move(s);
     }
 
     void addBlock(const DL_BlockData& d) override
@@ -107,10 +146,19 @@ public:
             return;
         // Held by index: a later insert of a block not yet defined grows the block table.
         current_ = index;
-        Block& block = m_.blocks[static_cast<std::size_t>(index)];
-        block.entities.clear();
-        block.base = QPointF(d.bpx, d.bpy);
-        block.defined = true;
+        // A block defined again replaces what it held, and what stood in for its dimensions.
+        std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(index)].entities;
+        for (const RawEntity& e : entities)
+            budget_.ReleaseMemory(Footprint(e) - sizeof(RawEntity));
+        entities.clear();
+        std::erase_if(standIns_, [&](const StandIn& s) {
+            if (s.list != index)
+                return false;
+            budget_.ReleaseMemory(Footprint(s.text) + sizeof(StandIn));
+            return true;
+        });
+        m_.blocks[static_cast<std::size_t>(index)].base = QPointF(d.bpx, d.bpy);
+        m_.blocks[static_cast<std::size_t>(index)].defined = true;
     }
     void endBlock() override
     {
@@ -315,10 +363,24 @@ public:
 
     void addText(const DL_TextData& d) override { AddText(d, false); }
     void addAttribute(const DL_AttributeData& d) override { AddText(d, true); }
+    // The chunks of a long text come before its last part; they are held until it is added.
     void addMTextChunk(const std::string& text) override
     {
-        if (mtextChunks_.size() < 64 * 1024)
-            mtextChunks_ += Whole(text);
+        const std::string& chunk = Whole(text);
+        if (!Work(1 + chunk.size() / 16))
+            return;
+        const std::size_t need = mtextChunks_.size() + chunk.size();
+        if (need > mtextChunks_.capacity()) {
+            const std::size_t before = BufferBytes(mtextChunks_);
+            const std::size_t grown = std::max(need, 2 * mtextChunks_.capacity());
+            if (!budget_.ChargeMemory(HeapBytes(grown + 1))) {
+                StopReading();
+                return;
+            }
+            mtextChunks_.reserve(grown);
+            budget_.ReleaseMemory(before);
+        }
+        mtextChunks_ += chunk;
     }
     void addMText(const DL_MTextData& d) override
     {
@@ -327,7 +389,7 @@ public:
         RawText& t = *text;
         t.mtext = true;
         t.bytes = mtextChunks_ + Whole(d.text);
-        mtextChunks_.clear();
+        DropMTextChunks();
         t.style = Whole(d.style);
         t.p1 = QPointF(d.ipx, d.ipy);
         t.height = d.height > 0 ? d.height : 2.5;
@@ -369,32 +431,62 @@ public:
         const std::size_t index = dimIndex_++;
         const std::string name =
             index < scanned_.dimensionBlocks.size() ? Upper(scanned_.dimensionBlocks[index]) : std::string();
-        const std::int32_t block = name.empty() ? -1 : m_.blockNames.Find(name);
-        if (block >= 0 && m_.blocks[static_cast<std::size_t>(block)].defined) {
-            // The dimension's picture is its anonymous block, already in drawing coordinates.
-            RawEntity e = Begin(RawEntity::Kind::Insert);
-            auto insert = std::make_unique<RawInsert>();
-            insert->block = block;
-            e.insert = std::move(insert);
-            e.flipped = false;
-            Add(std::move(e));
-            return;
-        }
         // Without its block only a text written into the dimension can be shown.
         const std::string& written = Whole(d.text);
-        if (written.empty() || written.find("<>") != std::string::npos)
+        std::optional<RawEntity> text;
+        if (!written.empty() && written.find("<>") == std::string::npos) {
+            RawEntity e = Begin(RawEntity::Kind::Text);
+            auto t = std::make_unique<RawText>();
+            t->bytes = written;
+            t->mtext = true;
+            t->p1 = QPointF(d.mpx, d.mpy);
+            t->height = 2.5 * m_.dimscale;
+            t->attach = 5;
+            t->angle = d.angle * kPi / 180;
+            e.text = std::move(t);
+            text = std::move(e);
+        }
+        const std::int32_t block = name.empty() ? -1 : InternedName(name, &Model::BlockIndex);
+        if (block < 0) {
+            if (text)
+                Add(std::move(*text));
             return;
-        RawEntity e = Begin(RawEntity::Kind::Text);
-        auto text = std::make_unique<RawText>();
-        text->bytes = Whole(d.text);
-        text->mtext = true;
-        text->p1 = QPointF(d.mpx, d.mpy);
-        text->height = 2.5 * m_.dimscale;
-        text->attach = 5;
-        text->angle = d.angle * kPi / 180;
-        e.text = std::move(text);
-        Add(std::move(e));
+        }
+        // The dimension's picture is its anonymous block, already in drawing coordinates. The
+        // block may be defined later in the file: whether the text stands in for it is known once
+        // the file is read.
+        RawEntity e = Begin(RawEntity::Kind::Insert);
+        auto insert = std::make_unique<RawInsert>();
+        insert->block = block;
+        e.insert = std::move(insert);
+        e.flipped = false;
+        if (!Add(std::move(e)) || !text)
+            return;
+        if (!budget_.ChargeMemory(Footprint(*text) + sizeof(StandIn))) {
+            StopReading();
+            return;
+        }
+        standIns_.push_back({current_, Target().size() - 1, block, std::move(*text)});
     }
+
+    // Puts the texts of dimensions whose block the file never defined where their inserts are.
+    void PlaceDimensionTexts()
+    {
+        for (StandIn& standIn : standIns_) {
+            std::vector<RawEntity>& list =
+                standIn.list >= 0 ? m_.blocks[static_cast<std::size_t>(standIn.list)].entities : m_.entities;
+            if (m_.blocks[static_cast<std::size_t>(standIn.block)].defined) {
+                budget_.ReleaseMemory(Footprint(standIn.text));
+                continue;
+            }
+            RawEntity& slot = list[standIn.at];
+            budget_.ReleaseMemory(Footprint(slot));
+            slot = std::move(standIn.text);
+        }
+        budget_.ReleaseMemory(standIns_.size() * sizeof(StandIn));
+        std::vector<StandIn>().swap(standIns_);
+    }
+
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { AddDimension(d); }
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { AddDimension(d); }
     void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData&) override { AddDimension(d); }
@@ -403,10 +495,21 @@ public:
     void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override { AddDimension(d); }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { AddDimension(d); }
 
-    void Finish() { FinishPending(); }
+    void Finish()
+    {
+        FinishPending();
+        PlaceDimensionTexts();
+    }
 
 private:
     enum class Pending { None, Polyline, Spline, Leader, Hatch };
+    // A dimension's text, which stands in for its insert if its block is never defined.
+    struct StandIn {
+        std::int32_t list;     // the block whose entities hold the insert, -1 the drawing's own
+        std::size_t at;        // the insert's place in them
+        std::int32_t block;
+        RawEntity text;
+    };
 
     RawEntity Begin(RawEntity::Kind kind)
     {
@@ -431,7 +534,10 @@ private:
     // A table name as an index: its bytes are work done, and a new name is held once.
     std::int32_t Interned(const std::string& value, std::int32_t (Model::*index)(const std::string&))
     {
-        const std::string& name = Whole(value);
+        return InternedName(Whole(value), index);
+    }
+    std::int32_t InternedName(const std::string& name, std::int32_t (Model::*index)(const std::string&))
+    {
         if (!Work(name.size() / 16 + 1))
             return -1;
         const std::size_t tables = m_.layers.size() + m_.blocks.size() + m_.linetypes.size();
@@ -454,20 +560,36 @@ private:
         Add(std::move(e));
     }
 
-    // The points of an entity are work done whether it is kept or not; what is kept is held.
-    void Add(RawEntity e)
+    void DropMTextChunks()
+    {
+        budget_.ReleaseMemory(BufferBytes(mtextChunks_));
+        std::string().swap(mtextChunks_);
+    }
+
+    // The entities of the block being read, or the drawing's own.
+    std::vector<RawEntity>& Target()
+    {
+        return current_ >= 0 ? m_.blocks[static_cast<std::size_t>(current_)].entities : m_.entities;
+    }
+
+    // The points of an entity are work done whether it is kept or not; what is kept is held. Its
+    // list's room is held as a whole (see ResizeEntityList). False when it is not kept.
+    bool Add(RawEntity e)
     {
         std::size_t made = e.pts.size() + e.values.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
         if (e.text)
             made += e.text->bytes.size();
         if (!Work(made) || Dropped())
-            return;
-        std::vector<RawEntity>& target = current_ >= 0 ? m_.blocks[static_cast<std::size_t>(current_)].entities : m_.entities;
-        if (!budget_.ChargeMemory(Footprint(e))) {
+            return false;
+        std::vector<RawEntity>& target = Target();
+        if (!budget_.ChargeMemory(Footprint(e) - sizeof(RawEntity)) ||
+            (target.size() == target.capacity() &&
+             !ResizeEntityList(target, std::max<std::size_t>(4, 2 * target.capacity()), budget_))) {
             StopReading();
-            return;
+            return false;
         }
         target.push_back(std::move(e));
+        return true;
     }
 
     // Entities of paper space are not drawn; their items are read and charged all the same.
@@ -626,22 +748,30 @@ private:
         }
         case Pending::Hatch: {
             RawEntity e = std::move(pendingEntity_);
-            QPainterPath path;
-            path.setFillRule(Qt::OddEvenFill);
-            // The path is held beside the loops it is made from until the hatch is added.
-            for (const auto& loop : loops_) {
-                std::vector<QPointF> pts;
-                for (const QPointF& q : loop)
-                    if (Finite(q))
-                        pts.push_back(q);
-                if (pts.size() < 3)
-                    continue;
-                path.addPolygon(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
-                path.closeSubpath();
+            // Its loops of three points or more, as a path: each loop's points and one to close it.
+            std::size_t elements = 0;
+            for (std::vector<QPointF>& loop : loops_) {
+                std::erase_if(loop, [](const QPointF& q) { return !Finite(q); });
+                if (loop.size() >= 3)
+                    elements += loop.size() + 1;
             }
-            if (path.isEmpty())
+            if (elements == 0 || elements > static_cast<std::size_t>(std::numeric_limits<int>::max()))
                 return;
-            e.path = std::make_unique<QPainterPath>(std::move(path));
+            // The path is held beside the loops it is made from until the hatch is added.
+            const std::size_t pathBytes = HeapBytes(sizeof(QPainterPath)) + PathBytes(elements);
+            if (!Hold(pathBytes))
+                return;
+            auto path = std::make_unique<QPainterPath>();
+            path->setFillRule(Qt::OddEvenFill);
+            path->reserve(static_cast<int>(elements));
+            for (const auto& loop : loops_) {
+                if (loop.size() < 3)
+                    continue;
+                path->addPolygon(QPolygonF(QList<QPointF>(loop.begin(), loop.end())));
+                path->closeSubpath();
+            }
+            e.path = std::move(path);
+            Release(pathBytes);
             Add(std::move(e));
             return;
         }
@@ -660,6 +790,7 @@ private:
     bool paperSpace_ = false;
     std::vector<double> pendingDashes_;
     std::string mtextChunks_;
+    std::vector<StandIn> standIns_;
 
     Pending pending_ = Pending::None;
     RawEntity pendingEntity_;
@@ -702,6 +833,10 @@ bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platfor
         return false;
     }
     reader.Finish();
+    // The lists of entities keep no more room than they fill.
+    bool fitted = ResizeEntityList(model.entities, 0, budget);
+    for (std::size_t b = 0; b < model.blocks.size() && fitted; ++b)
+        fitted = ResizeEntityList(model.blocks[b].entities, 0, budget);
     if (budget.Exceeded()) {
         error = budget.Reason();
         return false;

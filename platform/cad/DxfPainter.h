@@ -1,11 +1,12 @@
 #pragma once
-// Paints primitives on a QPainter so that a paint costs what can be seen, not what the drawing
-// holds: primitives outside the painter's device (and clip) are left out, those smaller than a
-// pixel become at most one pixel (the last colour given to it, painted before the next larger
-// shape), lines, areas and texts far larger than the view are cut to it before the painter gets
-// them, and of shapes identical to one another only the last is painted, which paints all their
-// pixels over what came between. On a recorded picture the pixel is that of the picture replayed
+// Paints primitives on a QPainter in the order given, so that a paint costs what can be seen, not
+// what the drawing holds. Shapes wait in a queue: a short shape under a pixel becomes a dot as it
+// is handed over, and of shapes identical to one another only the last is painted, which paints
+// all their pixels over what came between. The queue hands the rest to the device side
+// (DxfPaintDevice.h), which leaves out what lies beside the view, cuts what reaches past it and
+// counts what reaches the painter. On a recorded picture the pixel is that of the picture replayed
 // larger.
+#include "platform/cad/DxfPaintDevice.h"
 #include "platform/cad/DxfPrimitive.h"
 
 #include <QRectF>
@@ -18,14 +19,6 @@
 class QPainter;
 
 namespace cadimage {
-
-// What one paint does at most: coordinates and characters handed to the painter, a fixed number
-// and some for each pixel of the view; and pixels covered, counted for each shape, as many times
-// as the view's pixels. Only a drawing built to pile shapes on the view comes near; what it hands
-// over past that is left out.
-inline constexpr double kFreePaintPoints = 1000000;
-inline constexpr double kPaintPointsPerPixel = 2;
-inline constexpr double kPaintCoverPerPixel = 256;
 
 // Paints one primitive after another, in the order given: a later one lies above an earlier one.
 class PrimitivePainter {
@@ -46,31 +39,31 @@ public:
     // A dot at `at` (the painter's coordinates) for something under a pixel.
     void Dot(QPointF at, const QColor& color);
     // Whether `p` is an opaque area covering all that shows.
-    bool Covers(const Primitive& p) const;
+    bool Covers(const Primitive& p) const { return device_.Covers(p); }
     // Paints all that shows in `color`, over everything handed over before.
     void CoverView(const QColor& color);
     // What shows, in the painter's coordinates; empty when nothing does.
-    QRectF Area() const;
+    QRectF Area() const { return device_.Area(); }
     // The size of the smallest detail drawn, in the painter's coordinates.
-    double Pixel() const;
+    double Pixel() const { return device_.Pixel(); }
     // Keeps a copy of every primitive handed over from now on in `record` (null: none).
     void Record(std::vector<Primitive>* record) { record_ = record; }
     // Paints what waits: the shapes handed over, each unless an identical one follows.
     void Flush();
-    // Whether the paint has had what one paint may do (kMaxPaintPoints, kMaxPaintCover): what is
-    // handed over after that is left out.
-    bool Full() const { return full_; }
+    // Whether the paint has had what one paint may do: what is handed over after that is shown
+    // as its box (DxfPaintDevice.h).
+    bool Full() const { return device_.Full(); }
 
 private:
     // Makes room for a shape of `points` points to wait.
     void MakeRoom(std::size_t points);
-    // Counts a shape's coordinates and cover against what one paint may do; false once past it.
-    bool Admit(std::size_t points, double cover);
     // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
     // recorded as it is.
     void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
-    class Impl;
+    void FlushWhenMany();
+
     QPainter& painter_;
+    PaintDevice device_;
     std::vector<Primitive>* record_ = nullptr;
     struct WaitingStroke {
         std::size_t first;      // in strokePoints_
@@ -78,23 +71,16 @@ private:
         QRgb rgba;
         bool area;              // the area inside the points rather than the line through them
     };
-    struct WaitingFill {
-        QColor color;
-        QPainterPath path;
-    };
     // Shapes and dots in the order given, painted when enough wait or at the end: lines and
-    // polygons by their points, areas by their paths, and other primitives whole.
+    // polygons by their points, other primitives whole.
     std::vector<WaitingStroke> strokes_;
     std::vector<QPointF> strokePoints_;
-    std::vector<WaitingFill> fills_;
     std::vector<Primitive> shapes_;
     std::vector<std::uint64_t> digests_;   // of each shape, in the order given
     std::vector<std::pair<QPointF, QColor>> dots_;
-    std::vector<std::uint32_t> order_;   // each shape's or dot's kind and place
-    double points_ = 0;                   // coordinates and characters handed over
-    double cover_ = 0;                    // pixels they cover, each counted in the view
-    bool full_ = false;
-    std::unique_ptr<Impl> impl_;
+    std::vector<std::uint32_t> order_;     // each shape's or dot's kind and place
+    FlatMap lastOf_;                       // for Flush: where each digest is met last
+    std::vector<std::uint64_t> metOnce_, metAgain_;   // for Flush: bits of the digests met once, and again
 };
 
 // The primitives of a line through `count` points and of the opaque area inside them (closed,

@@ -1,205 +1,280 @@
 #include "platform/cad/DxfTextLayout.h"
 
+#include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfPainter.h"
 #include "platform/cad/DxfTextCodes.h"
 
-#include <QPolygonF>
-
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cadimage {
 
+// A text has no more characters than its file's bytes: line ranges fit 32 bits.
+static_assert(kMaxDrawingFileBytes <= std::numeric_limits<std::uint32_t>::max());
+
 namespace {
 
-// The box of a line in font pixels (y down): its advance, from the ascent to the descent.
-QRectF LineBox(const QFont& font, const QString& line)
-{
-    const TextMetrics tm = Metrics(font);
-    return QRectF(0, -tm.ascent, Advance(font, line), tm.ascent + tm.descent);
-}
+// Work steps of laying out a text, besides reading it: decoding, turning codes into characters and
+// wrapping, each a step a byte; placing and measuring each line.
+constexpr std::size_t kLayoutStepsPerByte = 3;
+constexpr std::size_t kLayoutStepsPerLine = 2;
 
-Primitive TextLine(const QString& line, const QFont& font, const QColor& color, const QTransform& toDrawing)
-{
-    Primitive p;
-    p.type = Primitive::Type::Text;
-    p.color = color;
-    p.text = line;
-    p.font = font;
-    p.textToDrawing = toDrawing;
-    p.textBox = LineBox(font, line);
-    return p;
-}
+// Where a line may break before a character and after it, as well as after a blank.
+bool Wide(char32_t c) { return c >= 0x2E80; }
 
-// Advances of single characters, remembered: a line's width is their sum (kerning is off), so
-// wrapping a paragraph measures each character once instead of each line again at every step.
-class CharAdvances {
-public:
-    explicit CharAdvances(const QFont& font) : font_(font) {}
-    double operator()(QChar c)
-    {
-        auto it = cache_.find(c.unicode());
-        if (it == cache_.end())
-            it = cache_.emplace(c.unicode(), Advance(font_, QString(c))).first;
-        return it->second;
+// The character at `i` and how many UTF-16 units it takes (a surrogate pair is one character).
+char32_t CharAt(const QString& s, qsizetype i, qsizetype end, qsizetype& units)
+{
+    const QChar c = s[i];
+    if (c.isHighSurrogate() && i + 1 < end && s[i + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, s[i + 1]);
     }
-    double Sum(const QString& s)
-    {
-        double w = 0;
-        for (QChar c : s)
-            w += (*this)(c);
-        return w;
-    }
-
-private:
-    const QFont& font_;
-    std::map<char16_t, double> cache_;
-};
-
-QString WithoutTrailingBlanks(QString s)
-{
-    while (!s.isEmpty() && s.back() == ' ')
-        s.chop(1);
-    return s;
+    units = 1;
+    return c.unicode();
 }
 
-QString WithoutLeadingBlanks(const QString& s)
+// The advance of one character in font pixels, measured once for its face.
+double AdvanceOf(const QFont& font, std::unordered_map<char32_t, double>& advances, char32_t c)
 {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    return s.mid(i);
-}
-
-} // namespace
-
-QStringList TextLayout::Wrap(const QString& paragraph, double width, const QFont& font)
-{
-    if (!(width > 0) || Advance(font, paragraph) <= width)
-        return {paragraph};
-    auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
-    CharAdvances advance(font);
-    QStringList out;
-    QString line;
-    double lineWidth = 0;
-    qsizetype lastBreak = -1;  // position in `line` where it may break
-    for (qsizetype i = 0; i < paragraph.size(); ++i) {
-        const QChar c = paragraph[i];
-        if (wide(c) && !line.isEmpty())
-            lastBreak = line.size();
-        line += c;
-        lineWidth += advance(c);
-        if (lineWidth > width && line.size() > 1) {
-            const qsizetype cut = lastBreak > 0 ? lastBreak : line.size() - 1;
-            // The blanks at the break go with it; those before a later word stay in the next line.
-            out += WithoutTrailingBlanks(line.left(cut));
-            line = WithoutLeadingBlanks(line.mid(cut));
-            lineWidth = advance.Sum(line);
-            lastBreak = -1;
-        }
-        if (c == ' ' || wide(c))
-            lastBreak = line.size();
-    }
-    if (!line.isEmpty())
-        out += line;
-    return out;
-}
-
-const Style* TextLayout::FindStyle(const std::string& name) const
-{
-    auto it = m_.styles.find(Upper(name));
-    if (it == m_.styles.end())
-        it = m_.styles.find("STANDARD");
-    return it == m_.styles.end() ? nullptr : &it->second;
-}
-
-const std::vector<Primitive>& TextLayout::Laid(const RawText& t)
-{
-    auto it = laid_.find(&t);
-    if (it == laid_.end()) {
-        it = laid_.emplace(&t, LayOnce(t)).first;
-        for (const Primitive& line : it->second)
-            laidCharacters_ += static_cast<std::size_t>(line.text.size()) + kLineCharacters;
+    auto it = advances.find(c);
+    if (it == advances.end()) {
+        const char32_t one[1] = {c};
+        it = advances.emplace(c, Advance(font, QString::fromUcs4(one, 1))).first;
     }
     return it->second;
 }
 
-std::vector<Primitive> TextLayout::Lay(const RawText& t, const QTransform& xf, const QColor& color)
+// The width of shown[begin, end) in font pixels: the sum of its characters' advances.
+double Width(const QString& s, qsizetype begin, qsizetype end, const QFont& font,
+             std::unordered_map<char32_t, double>& advances)
 {
-    std::vector<Primitive> out = Laid(t);
-    for (Primitive& p : out) {
-        p.color = color;
-        p.textToDrawing *= xf;
-    }
-    return out;
+    double w = 0;
+    for (qsizetype i = begin, units = 1; i < end; i += units)
+        w += AdvanceOf(font, advances, CharAt(s, i, end, units));
+    return w;
 }
 
-QRectF TextLayout::Box(const RawText& t)
+// Breaks s[begin, end) into lines no wider than `width` font pixels in one pass: the line grows a
+// character at a time; once it passes the width it breaks at the last blank or Chinese character,
+// or before the character that passed it when there is none. Each character is measured again at
+// most once, when it is carried into the next line. `add` takes each line's range.
+template <typename AddLine>
+void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, const QFont& font,
+               std::unordered_map<char32_t, double>& advances, AddLine&& add)
 {
-    QRectF box;
-    for (const Primitive& line : Laid(t)) {
-        const QRectF r = line.textToDrawing.map(QPolygonF(line.textBox)).boundingRect();
-        box = box.isNull() ? r : box.united(r);
+    if (begin == end || !(width > 0)) {
+        add(begin, end);
+        return;
     }
-    return box;
+    qsizetype lineStart = begin;
+    qsizetype lastBreak = -1;   // where the line may break, if anywhere
+    double lineWidth = 0;
+    std::size_t characters = 0;   // in the line
+    qsizetype units = 1;
+    for (qsizetype i = begin; i < end; i += units) {
+        const char32_t c = CharAt(s, i, end, units);
+        if (Wide(c) && i > lineStart)
+            lastBreak = i;
+        lineWidth += AdvanceOf(font, advances, c);
+        ++characters;
+        if (lineWidth > width && characters > 1) {
+            const qsizetype cut = lastBreak > lineStart ? lastBreak : i;
+            // The blanks at the break go with it; those before a later word stay in the next line.
+            qsizetype lineEnd = cut;
+            while (lineEnd > lineStart && s[lineEnd - 1] == QChar(' '))
+                --lineEnd;
+            add(lineStart, lineEnd);
+            lineStart = cut;
+            while (lineStart < i + units && s[lineStart] == QChar(' '))
+                ++lineStart;
+            lineWidth = 0;
+            characters = 0;
+            for (qsizetype k = lineStart, n = 1; k < i + units; k += n) {
+                lineWidth += AdvanceOf(font, advances, CharAt(s, k, i + units, n));
+                ++characters;
+            }
+            lastBreak = -1;
+        }
+        if (c == U' ' || Wide(c))
+            lastBreak = i + units;
+    }
+    if (end > lineStart)
+        add(lineStart, end);
 }
 
-std::vector<Primitive> TextLayout::LayOnce(const RawText& t)
+// The bounding box of `r` placed by `xf`.
+QRectF Placed(const QTransform& xf, const QRectF& r)
 {
-    const QColor color;
-    const QTransform xf;
-    std::vector<Primitive> out;
-    const Style* style = FindStyle(t.style);
+    const QPointF corners[] = {xf.map(r.topLeft()), xf.map(r.topRight()), xf.map(r.bottomLeft()),
+                               xf.map(r.bottomRight())};
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF& c : corners) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF United(const QRectF& a, const QRectF& b) { return a.isNull() ? b : a.united(b); }
+
+// Lines of a text as they are found, their list's memory charged as it grows.
+class LineList {
+public:
+    LineList(std::vector<TextLine>& lines, DrawingBudget& budget) : lines_(lines), budget_(budget) {}
+    bool Add(qsizetype start, qsizetype end)
+    {
+        if (!ok_)
+            return false;
+        if (lines_.size() == lines_.capacity()) {
+            const std::size_t before = BufferBytes(lines_);
+            const std::size_t grown = std::max<std::size_t>(8, 2 * lines_.capacity());
+            if (!budget_.ChargeMemory(HeapBytes(grown * sizeof(TextLine))))
+                return ok_ = false;
+            lines_.reserve(grown);
+            budget_.ReleaseMemory(before);
+        }
+        lines_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)});
+        return true;
+    }
+    // Gives back the room the list grew into and did not fill.
+    bool Fit()
+    {
+        if (!ok_)
+            return false;
+        if (lines_.size() == lines_.capacity())
+            return true;
+        const std::size_t before = BufferBytes(lines_);
+        if (!budget_.ChargeMemory(HeapBytes(lines_.size() * sizeof(TextLine))))
+            return ok_ = false;
+        lines_.shrink_to_fit();
+        budget_.ReleaseMemory(before);
+        return true;
+    }
+
+private:
+    std::vector<TextLine>& lines_;
+    DrawingBudget& budget_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+const Style* TextLayout::FindStyle(const Model& model, const std::string& name)
+{
+    auto it = model.styles.find(Upper(name));
+    if (it == model.styles.end())
+        it = model.styles.find("STANDARD");
+    return it == model.styles.end() ? nullptr : &it->second;
+}
+
+std::int32_t TextLayout::FaceOf(const Style* style)
+{
     const QFont font = fonts_.ForStyle(style);
-    const double height = t.height > 0 ? t.height : (style && style->fixedHeight > 0 ? style->fixedHeight : 2.5);
-    if (!Finite(height) || height <= 0)
-        return out;
-    if (t.mtext)
-        LayMText(t, font, height, xf, color, out);
-    else
-        LayText(t, font, height, xf, color, out);
-    return out;
+    const auto [it, added] = faceOfFamily_.emplace(font.family(), static_cast<std::int32_t>(faces_.size()));
+    if (added)
+        faces_.push_back(std::make_unique<Face>(Face{font, Metrics(font), {}}));
+    return it->second;
 }
 
-void TextLayout::LayMText(const RawText& t, const QFont& font, double height, const QTransform& xf,
-                          const QColor& color, std::vector<Primitive>& out)
+bool TextLayout::LayAll(Model& model, DrawingBudget& budget)
 {
-    const Style* style = FindStyle(t.style);
-    const TextMetrics tm = Metrics(font);
-    const QString text = DecodeDxfText(t.bytes, m_.acadVer, m_.codePage);
+    const auto layAll = [&](std::vector<RawEntity>& entities) {
+        for (RawEntity& e : entities)
+            if (e.kind == RawEntity::Kind::Text && e.text && !Lay(*e.text, model, budget))
+                return false;
+        return true;
+    };
+    if (!layAll(model.entities))
+        return false;
+    for (Block& block : model.blocks)
+        if (!layAll(block.entities))
+            return false;
+    return true;
+}
+
+bool TextLayout::Lay(RawText& t, const Model& model, DrawingBudget& budget)
+{
+    if (!budget.ChargeWork(1 + kLayoutStepsPerByte * t.bytes.size()))
+        return false;
+    const Style* style = FindStyle(model, t.style);
+    t.face = FaceOf(style);
+    Face& face = *faces_[static_cast<std::size_t>(t.face)];
+    const double height = t.height > 0 ? t.height : (style && style->fixedHeight > 0 ? style->fixedHeight : 2.5);
+    // The characters, decoded and with their codes turned into what they stand for: while the
+    // codes are turned the text is held twice.
+    const std::size_t decoding = 2 * HeapBytes(2 * t.bytes.size() + 32);
+    if (!budget.ChargeMemory(decoding))
+        return false;
+    {
+        const QString decoded = DecodeDxfText(t.bytes, model.acadVer, model.codePage);
+        t.shown = t.mtext ? ConvertMTextCodes(decoded) : ConvertTextCodes(decoded);
+    }
+    t.shown.squeeze();
+    budget.ReleaseMemory(decoding);
+    if (!budget.ChargeMemory(BufferBytes(t.shown)))
+        return false;
+    // The file's bytes have been read for good.
+    budget.ReleaseMemory(BufferBytes(t.bytes));
+    std::string().swap(t.bytes);
+    if (!Finite(height) || height <= 0 || t.shown.isEmpty())
+        return true;
+    const bool laid = t.mtext ? LayMText(t, face, style, height, budget) : LayText(t, face, height, budget);
+    linesLaid_ += static_cast<long long>(t.lines.size());
+    if (!laid || !budget.ChargeWork(kLayoutStepsPerLine * t.lines.size()))
+        return false;
+    Measure(t, face);
+    return true;
+}
+
+bool TextLayout::LayMText(RawText& t, Face& face, const Style* style, double height, DrawingBudget& budget)
+{
     const double wf = style ? style->widthFactor : 1.0;
-    const double s = height / tm.capHeight;
-    QStringList lines;
-    for (const QString& paragraph : ConvertMTextCodes(text).split(QChar('\n')))
-        lines += Wrap(paragraph, t.refWidth / (s * wf), font);
+    const double s = height / face.metrics.capHeight;
+    const double wrapWidth = t.refWidth / (s * wf);
+    LineList lines(t.lines, budget);
+    const QString& text = t.shown;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype to = text.indexOf(QChar('\n'), from);
+        if (to < 0)
+            to = text.size();
+        bool going = true;
+        WrapRange(text, from, to, wrapWidth, face.font, face.advances,
+                  [&](qsizetype start, qsizetype end) { going = going && lines.Add(start, end); });
+        if (!going)
+            return false;
+        from = to + 1;
+    }
+    if (!lines.Fit())
+        return false;
     const double spacing = 5.0 / 3.0 * height * t.lineSpacing;
-    const int n = static_cast<int>(lines.size());
+    const auto n = static_cast<double>(t.lines.size());
     const double total = height + (n - 1) * spacing;
     const int row = (t.attach - 1) / 3, col = (t.attach - 1) % 3;
     const double first = row == 0 ? -height : (row == 1 ? -height + total / 2 : (n - 1) * spacing);
-    for (int i = 0; i < n; ++i) {
-        const QString& line = lines[i];
-        if (line.isEmpty())
-            continue;
-        const double w = Advance(font, line) * s * wf;
-        const double dx = col == 0 ? 0 : (col == 1 ? -w / 2 : -w);
-        QTransform local;
-        local.translate(t.p1.x(), t.p1.y());
-        local.rotateRadians(t.angle);
-        local.translate(dx, first - i * spacing);
-        out.push_back(TextLine(line, font, color, QTransform::fromScale(s * wf, -s) * local * xf));
-    }
+    QTransform local;
+    local.translate(t.p1.x(), t.p1.y());
+    local.rotateRadians(t.angle);
+    t.toEntity = QTransform::fromTranslate(0, -first / s) * QTransform::fromScale(s * wf, -s) * local;
+    t.lineStep = spacing / s;
+    t.align = static_cast<std::uint8_t>(col);
+    return true;
 }
 
-void TextLayout::LayText(const RawText& t, const QFont& font, double height, const QTransform& xf,
-                         const QColor& color, std::vector<Primitive>& out)
+bool TextLayout::LayText(RawText& t, Face& face, double height, DrawingBudget& budget)
 {
-    const TextMetrics tm = Metrics(font);
-    const QString text = ConvertTextCodes(DecodeDxfText(t.bytes, m_.acadVer, m_.codePage));
-    if (text.isEmpty())
-        return;
+    LineList lines(t.lines, budget);
+    if (!lines.Add(0, t.shown.size()) || !lines.Fit())
+        return false;
+    const TextMetrics& tm = face.metrics;
     double wf = t.widthFactor;
     double s = height / tm.capHeight;
-    double w = Advance(font, text) * s * wf;
+    double w = Width(t.shown, 0, t.shown.size(), face.font, face.advances) * s * wf;
     QPointF anchor = (t.hJust == 0 && t.vJust == 0) || !t.hasP2 ? t.p1 : t.p2;
     double angle = t.angle;
     double dx = 0, dy = 0;
@@ -236,7 +311,127 @@ void TextLayout::LayText(const RawText& t, const QFont& font, double height, con
     local.rotateRadians(angle);
     local.scale((t.genFlags & 2) ? -1 : 1, (t.genFlags & 4) ? -1 : 1);
     local.translate(dx, dy);
-    out.push_back(TextLine(text, font, color, QTransform::fromScale(s * wf, -s) * local * xf));
+    t.toEntity = QTransform::fromScale(s * wf, -s) * local;
+    t.lineStep = 0;
+    t.align = 0;
+    return true;
+}
+
+void TextLayout::Measure(RawText& t, Face& face)
+{
+    const double ascent = face.metrics.ascent, lineHeight = face.metrics.ascent + face.metrics.descent;
+    QRectF box, ink;
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        const TextLine& line = t.lines[i];
+        if (line.start == line.end)
+            continue;
+        const double w = Width(t.shown, line.start, line.end, face.font, face.advances);
+        const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
+        const QRectF advance(x, static_cast<double>(i) * t.lineStep - ascent, w, lineHeight);
+        box = United(box, Placed(t.toEntity, advance));
+        ink = United(ink, Placed(t.toEntity, advance.adjusted(-lineHeight, -lineHeight, lineHeight, lineHeight)));
+    }
+    t.box = box;
+    t.ink = ink;
+}
+
+void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTransform& toDevice, const QRectF& view,
+                      double pixel, const QColor& color, PrimitivePainter& out)
+{
+    if (t.lines.empty() || t.face < 0 || t.ink.isNull())
+        return;
+    Face& face = *faces_[static_cast<std::size_t>(t.face)];
+    const QTransform lineToDrawing = t.toEntity * toDrawing;
+    const QTransform fontToDevice = lineToDrawing * toDevice;
+    // A text whose glyphs are under the smallest detail has nothing to read.
+    const double glyph = std::sqrt(std::fabs(fontToDevice.determinant())) * kMeasurePixels;
+    if (!(glyph >= pixel) || !std::isfinite(glyph))
+        return;
+    bool invertible = false;
+    const QTransform back = fontToDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    // The view in the text's font pixels, and the lines whose ink reaches into it.
+    const QRectF seen = Placed(back, view);
+    if (!Finite(seen.topLeft()) || !Finite(seen.bottomRight()))
+        return;
+    const double ascent = face.metrics.ascent, descent = face.metrics.descent, lineHeight = ascent + descent;
+    const auto last = static_cast<double>(t.lines.size() - 1);
+    double from = 0, to = last;
+    if (t.lineStep > 0) {
+        from = std::max(0.0, std::ceil((seen.top() - descent - lineHeight) / t.lineStep));
+        to = std::min(last, std::floor((seen.bottom() + ascent + lineHeight) / t.lineStep));
+    }
+    if (!(from <= to))
+        return;
+    // Lines closer than the smallest detail: one in each such step shows for them all.
+    const double stepPixels =
+        QLineF(fontToDevice.map(QPointF(0, 0)), fontToDevice.map(QPointF(0, t.lineStep))).length();
+    const auto stride = static_cast<std::size_t>(
+        t.lineStep > 0 && stepPixels < pixel ? std::min(std::ceil(pixel / stepPixels), last + 1) : 1.0);
+    // Characters further than this outside the view are left out of a line.
+    const double reach = std::max(lineHeight, seen.width());
+    for (auto i = static_cast<std::size_t>(from); i <= static_cast<std::size_t>(to); i += stride) {
+        const TextLine& line = t.lines[i];
+        if (line.start == line.end)
+            continue;
+        const double w = Width(t.shown, line.start, line.end, face.font, face.advances);
+        const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
+        if (x + w + lineHeight < seen.left() || x - lineHeight > seen.right())
+            continue;
+        // A line far longer than the view keeps only the characters near it.
+        qsizetype start = line.start, end = line.end;
+        double shownFrom = x, shownWidth = w;
+        if (x < seen.left() - reach || x + w > seen.right() + reach) {
+            double at = x;
+            qsizetype firstShown = end, lastShown = start;
+            for (qsizetype k = start, units = 1; k < end; k += units) {
+                const double advance = AdvanceOf(face.font, face.advances, CharAt(t.shown, k, end, units));
+                if (at + advance >= seen.left() - reach && at <= seen.right() + reach) {
+                    if (firstShown == end) {
+                        firstShown = k;
+                        shownFrom = at;
+                    }
+                    lastShown = k + units;
+                }
+                at += advance;
+                if (at > seen.right() + reach)
+                    break;
+            }
+            if (firstShown >= lastShown)
+                continue;
+            start = firstShown;
+            end = lastShown;
+            shownWidth = Width(t.shown, start, end, face.font, face.advances);
+        }
+        Primitive p;
+        p.type = Primitive::Type::Text;
+        p.color = color;
+        p.text = t.shown.mid(start, end - start);
+        p.font = face.font;
+        p.textToDrawing = QTransform::fromTranslate(shownFrom, static_cast<double>(i) * t.lineStep) * lineToDrawing;
+        p.textBox = QRectF(0, -ascent, shownWidth, lineHeight);
+        out.Paint(std::move(p));
+    }
+}
+
+void TextLayout::AppendLines(const RawText& t, std::vector<std::string>& out, std::size_t maxLines)
+{
+    for (const TextLine& line : t.lines) {
+        if (out.size() >= maxLines)
+            return;
+        if (line.start != line.end)
+            out.push_back(t.shown.mid(line.start, line.end - line.start).toStdString());
+    }
+}
+
+QStringList TextLayout::Wrap(const QString& paragraph, double width, const QFont& font)
+{
+    std::unordered_map<char32_t, double> advances;
+    QStringList out;
+    WrapRange(paragraph, 0, paragraph.size(), width, font, advances,
+              [&](qsizetype start, qsizetype end) { out += paragraph.mid(start, end - start); });
+    return out;
 }
 
 } // namespace cadimage

@@ -1,6 +1,9 @@
 #pragma once
-// Lays out TEXT and MTEXT entities: the face of their style, their height, alignment, rotation and
-// (for MTEXT) paragraphs wrapped at the reference width, as one text primitive per line.
+// Lays out TEXT and MTEXT entities once, when a drawing is read: the face of their style, their
+// height, alignment, rotation and (for MTEXT) paragraphs wrapped at the reference width in one pass
+// over the font's advance widths. What a text keeps is its characters as drawn and the range of
+// each line (RawText, DxfModel.h), so it costs what its file holds. A paint makes text primitives
+// only for the lines that show, and shapes only their glyphs.
 #include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfPrimitive.h"
@@ -9,36 +12,38 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cadimage {
 
+class DrawingBudget;
+class PrimitivePainter;
+
 class TextLayout {
 public:
-    TextLayout(const Model& model, const LibrarySettings& settings) : m_(model), fonts_(settings) {}
+    explicit TextLayout(const LibrarySettings& settings) : fonts_(settings) {}
 
-    // The lines of a text entity, placed by `xf` (entity -> drawing coordinates). A text is laid
-    // out once however often its block is inserted; the model must outlive the layout.
-    std::vector<Primitive> Lay(const RawText& text, const QTransform& xf, const QColor& color);
-    // How many lines `Lay` gives for the text, so that placing them can be paid for first.
-    std::size_t LineCount(const RawText& text) { return Laid(text).size(); }
-    // The box of the text's lines in its own coordinates, each line from ascent to descent.
-    QRectF Box(const RawText& text);
-    // Lets go of the lines laid so far.
-    void Forget()
-    {
-        laid_.clear();
-        laidCharacters_ = 0;
-    }
-    // Lets go of the lines laid so far if they hold more than `characters` characters: the few
-    // texts of an ordinary drawing are laid out once for all its paints, while a drawing of much
-    // text holds its lines for one paint only.
-    void ForgetPast(std::size_t characters)
-    {
-        if (laidCharacters_ > characters)
-            Forget();
-    }
+    // Lays out every text of the model, its own and its blocks', charging what each costs; false
+    // once the budget stops it.
+    bool LayAll(Model& model, DrawingBudget& budget);
+    // Lays out one text of `model`; false once the budget stops it.
+    bool Lay(RawText& text, const Model& model, DrawingBudget& budget);
+
+    // Hands `out` the lines of `text` whose ink meets `view` (the painter's coordinates), placed by
+    // `toDrawing` (entity -> drawing coordinates) and `toDevice` (drawing -> the painter's): none
+    // when its glyphs are smaller than `pixel`, a line far longer than the view only with the
+    // characters near it.
+    void Show(const RawText& text, const QTransform& toDrawing, const QTransform& toDevice, const QRectF& view,
+              double pixel, const QColor& color, PrimitivePainter& out);
+    // Lines laid out so far, over all texts.
+    long long LinesLaid() const { return linesLaid_; }
+    // Appends the text's lines that hold characters, as UTF-8, until `out` holds `maxLines`.
+    static void AppendLines(const RawText& text, std::vector<std::string>& out, std::size_t maxLines);
 
     // A paragraph broken into lines no wider than `width` (font pixels): at a blank, which the
     // break takes, or beside a Chinese character; a longer run without either is cut where it
@@ -46,20 +51,24 @@ public:
     static QStringList Wrap(const QString& paragraph, double width, const QFont& font);
 
 private:
-    const std::vector<Primitive>& Laid(const RawText& t);
-    const Style* FindStyle(const std::string& name) const;
-    std::vector<Primitive> LayOnce(const RawText& t);
-    void LayMText(const RawText& t, const QFont& font, double height, const QTransform& xf, const QColor& color,
-                  std::vector<Primitive>& out);
-    void LayText(const RawText& t, const QFont& font, double height, const QTransform& xf, const QColor& color,
-                 std::vector<Primitive>& out);
+    // A face texts are measured and drawn with, and the advance of each character met, measured
+    // once: a line's width is their sum (kerning is off).
+    struct Face {
+        QFont font;
+        TextMetrics metrics;
+        std::unordered_map<char32_t, double> advances;
+    };
+    std::int32_t FaceOf(const Style* style);
+    static const Style* FindStyle(const Model& model, const std::string& name);
+    bool LayMText(RawText& t, Face& face, const Style* style, double height, DrawingBudget& budget);
+    bool LayText(RawText& t, Face& face, double height, DrawingBudget& budget);
+    // The box of the text's lines and their ink, from its lines once laid.
+    void Measure(RawText& t, Face& face);
 
-    const Model& m_;
     FontResolver fonts_;
-    std::map<const RawText*, std::vector<Primitive>> laid_;   // lines in entity coordinates
-    // What a laid line holds besides its characters, counted as characters.
-    static constexpr std::size_t kLineCharacters = 32;
-    std::size_t laidCharacters_ = 0;                           // in them, and kLineCharacters a line
+    std::vector<std::unique_ptr<Face>> faces_;   // a text's face is an index: faces stay where they are
+    std::map<QString, std::int32_t> faceOfFamily_;
+    long long linesLaid_ = 0;
 };
 
 } // namespace cadimage

@@ -14,8 +14,6 @@ namespace cadimage {
 
 namespace {
 
-// Room around the view (pixels) within which shapes still count as seen: their antialiased fringe.
-constexpr double kViewMargin = 2;
 // How far (in pixels) a curve's chords may stray from it.
 constexpr double kCurveTolerance = 0.25;
 // Points of one entity's outline, at most, in one view: past that a paint is full anyway.
@@ -132,8 +130,10 @@ void ViewMaker::Make()
     const QTransform back = dev_.inverted(&invertible);
     if (!invertible)
         return;
-    const double margin = kViewMargin * out_.Pixel();
-    view_ = area.adjusted(-margin, -margin, margin, margin);
+    const double pixel = out_.Pixel();
+    mostVisits_ = static_cast<double>(kFreePaintVisits) + kPaintVisitsPerPixel * area.width() * area.height() / (pixel * pixel);
+    view_ = ViewBounds(area, pixel);
+    hits_.resize(kMaxBlockDepth + 1);
     std::vector<std::uint32_t> hits;
     index_.Query(-1, MapBox(back, view_), hits);
     // What lies under an opaque area covering the whole view never shows.
@@ -142,23 +142,8 @@ void ViewMaker::Make()
     for (std::size_t i = hits.size(); i-- > 0;) {
         const RawEntity& e = m_.entities[hits[i]];
         const bool fill = e.kind == RawEntity::Kind::Fill, solidHatch = e.kind == RawEntity::Kind::Hatch && e.solid && e.path;
-        if (!fill && !solidHatch)
-            continue;
         // Only an area whose box holds the view can cover it.
-        QRectF box = fill ? QRectF() : e.path->boundingRect();
-        if (fill) {
-            double minx = e.pts[0].x(), maxx = minx, miny = e.pts[0].y(), maxy = miny;
-            for (const QPointF& q : e.pts) {
-                minx = std::min(minx, q.x());
-                maxx = std::max(maxx, q.x());
-                miny = std::min(miny, q.y());
-                maxy = std::max(maxy, q.y());
-            }
-            box = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
-        }
-        if (e.flipped)
-            box = QRectF(QPointF(-box.right(), box.top()), QPointF(-box.left(), box.bottom()));
-        if (!box.contains(viewArea))
+        if ((!fill && !solidHatch) || !BoxHolds(index_.Box(e), viewArea))
             continue;
         const Layer& layer = m_.layers[static_cast<std::size_t>(e.attr.layer)];
         const QColor color = ToColor(e.attr, ResolveColor(e.attr, layer, 7));
@@ -170,14 +155,50 @@ void ViewMaker::Make()
         }
     }
     const Context top;
-    for (std::size_t i = first; i < hits.size() && Going(); ++i)
-        Emit(m_.entities[hits[i]], top);
+    for (std::size_t i = first; i < hits.size(); ++i) {
+        const RawEntity& e = m_.entities[hits[i]];
+        if (!simplified_) {
+            if (Visit()) {
+                Emit(e, top);
+                if (Going())
+                    continue;
+            }
+            // The entity the bound was met in may be drawn in part: its box shows where it lies.
+            simplified_ = true;
+        }
+        EmitBox(e);
+    }
+}
+
+void ViewMaker::EmitBox(const RawEntity& e)
+{
+    const Layer& layer = m_.layers[static_cast<std::size_t>(e.attr.layer)];
+    if (!layer.visible)
+        return;
+    const QRectF box = MapBox(dev_, index_.Box(e));
+    if (box.isNull() || !Finite(box.topLeft()) || !Finite(box.bottomRight()) || !BoxesMeet(box, view_))
+        return;
+    const int aci = ResolveColor(e.attr, layer, 7);
+    QColor color = ToColor(e.attr, aci);
+    if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
+        Context child;
+        child.layer = e.attr.layer;
+        child.color = aci;
+        child.inBlock = true;
+        color = BlockColor(e.insert->block, child, 0);
+    }
+    if (UnderAPixel(box, out_.Pixel())) {
+        out_.Dot(box.center(), color);
+        return;
+    }
+    const QTransform back = dev_.inverted();
+    const QPointF outline[] = {back.map(box.topLeft()), back.map(box.topRight()), back.map(box.bottomRight()),
+                               back.map(box.bottomLeft()), back.map(box.topLeft())};
+    out_.PaintLine(outline, 5, color);
 }
 
 void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
 {
-    if (!Visit())
-        return;
     const std::int32_t layerIndex = LayerOf(e, ctx.layer, ctx.inBlock);
     const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
     if (!layer.visible)
@@ -199,19 +220,15 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
     case RawEntity::Kind::Text: {
         if (!e.text)
             break;
-        const QRectF box = MapBox(xf * dev_, e.text->box);
-        if (box.isNull() || !BoxesMeet(box, view_))
-            break;
         // A text under a pixel has nothing to read.
-        const double pixel = out_.Pixel();
-        if (box.width() < pixel && box.height() < pixel)
+        const QRectF box = MapBox(ctx.xf * dev_, index_.Box(e));
+        if (box.isNull() || !BoxesMeet(box, view_) || UnderAPixel(box, out_.Pixel()))
             break;
-        for (Primitive& line : text_.Lay(*e.text, xf, color))
-            out_.Paint(std::move(line));
+        text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
         break;
     }
     case RawEntity::Kind::Insert:
-        EmitInsert(e, xf, layerIndex, aci, ctx);
+        EmitInsert(e, ctx.xf, layerIndex, aci, ctx);
         break;
     }
 }
@@ -236,9 +253,9 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
     } else {
         // Dashes keep in step with the length along the whole curve, so a dashed curve is
         // flattened evenly, as if all of it showed.
-        const QRectF area = dashed ? QRectF(QPointF(-1e300, -1e300), QPointF(1e300, 1e300)) : view_;
-        pts = ViewCurvePoints(e, {xf * dev_, area, kCurveTolerance * out_.Pixel()}, kMaxPathPoints);
+        pts = ViewCurvePoints(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), dashed}, kMaxPathPoints);
     }
+    pointsMade_ += static_cast<long long>(pts.size());
     if (pts.empty())
         return;
     if (e.closed && pts.size() > 2 && e.curve != RawEntity::Curve::Arc)
@@ -334,7 +351,7 @@ QColor ViewMaker::BlockColor(std::int32_t block, const Context& ctx, int depth) 
     return AciColor(ctx.color);
 }
 
-void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx)
+void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, int aci, const Context& ctx)
 {
     if (!e.insert || ctx.depth >= kMaxBlockDepth)
         return;
@@ -347,9 +364,10 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_
     const QRectF blockBox = index_.BlockBox(b);
     if (blockBox.isNull())
         return;
-    const QRectF whole = MapBox(xf * dev_, index_.InsertBox(*e.insert));
+    const QRectF whole = MapBox(parent * dev_, index_.Box(e));
     if (!Finite(whole.topLeft()) || !Finite(whole.bottomRight()) || !BoxesMeet(whole, view_))
         return;
+    const QTransform xf = e.flipped ? kFlipX * parent : parent;
     Context child;
     child.layer = layer;
     child.color = aci;
@@ -357,7 +375,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_
     child.depth = ctx.depth + 1;
     child.inBlock = true;
     const double pixel = out_.Pixel();
-    if (whole.width() < pixel && whole.height() < pixel) {
+    if (UnderAPixel(whole, pixel)) {
         out_.Dot(whole.center(), BlockColor(b, child, 0));
         return;
     }
@@ -389,7 +407,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_
     const double uLength = std::hypot(u.x(), u.y()), vLength = std::hypot(v.x(), v.y());
     const long long columnStride = Stride(uLength, pixel, at.columns);
     const long long rowStride = Stride(vLength, pixel, at.rows);
-    const bool dots = cellBox.width() < pixel && cellBox.height() < pixel;
+    const bool dots = UnderAPixel(cellBox, pixel);
     const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
     stack_.push_back(b);
     // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn.
@@ -429,22 +447,48 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     const QTransform back = (cell * dev_).inverted(&invertible);
     if (!invertible)
         return;
-    // One list of hits for each depth of blocks, kept from cell to cell.
-    const auto depth = static_cast<std::size_t>(child.depth);
-    if (hits_.size() <= depth)
-        hits_.resize(depth + 1);
-    std::vector<std::uint32_t>& hits = hits_[depth];
+    // One list of hits for each depth of blocks, kept from cell to cell; made for every depth
+    // before the first cell, so that none moves while a deeper one is filled.
+    std::vector<std::uint32_t>& hits = hits_[static_cast<std::size_t>(child.depth)];
     // Where the index gives the whole block anyway, the view is not taken into the block's terms.
     index_.Query(block, index_.Searches(block) ? MapBox(back, view_) : QRectF(), hits);
     const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
+    const QTransform toDevice = cell * dev_;
+    const double pixel = out_.Pixel();
     for (const std::uint32_t i : hits) {
-        if (!Going())
+        if (!Visit())
             return;
-        Emit(entities[i], child);
+        // Each entity by its one box: beside the view it is left out, under a pixel it is a dot.
+        const QRectF box = MapBox(toDevice, index_.EntityBox(block, i));
+        if (box.isNull() || !BoxesMeet(box, view_))
+            continue;
+        if (UnderAPixel(box, pixel))
+            EmitDot(entities[i], box.center(), child);
+        else
+            Emit(entities[i], child);
     }
 }
 
-std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, std::size_t maxLines)
+void ViewMaker::EmitDot(const RawEntity& e, QPointF at, const Context& ctx)
+{
+    const std::int32_t layerIndex = LayerOf(e, ctx.layer, ctx.inBlock);
+    const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
+    // A text under a pixel has nothing to read.
+    if (!layer.visible || e.kind == RawEntity::Kind::Text)
+        return;
+    const int aci = ResolveColor(e.attr, layer, ctx.color);
+    if (e.kind != RawEntity::Kind::Insert || !e.insert || e.insert->block < 0) {
+        out_.Dot(at, ToColor(e.attr, aci));
+        return;
+    }
+    Context inner;
+    inner.layer = layerIndex;
+    inner.color = aci;
+    inner.inBlock = true;
+    out_.Dot(at, BlockColor(e.insert->block, inner, 0));
+}
+
+std::vector<std::string> ViewMaker::Texts(const Model& model, std::size_t maxLines)
 {
     std::vector<std::string> out;
     std::vector<std::int32_t> stack;
@@ -452,15 +496,13 @@ std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, 
     const auto walk = [&](const auto& self, const std::vector<RawEntity>& entities, std::int32_t insertLayer,
                           bool inBlock) -> void {
         for (const RawEntity& e : entities) {
-            if (out.size() >= maxLines || ++visits > kMaxPaintVisits)
+            if (out.size() >= maxLines || ++visits > kFreePaintVisits)
                 return;
             const Layer& layer = model.layers[static_cast<std::size_t>(LayerOf(e, insertLayer, inBlock))];
             if (!layer.visible)
                 continue;
             if (e.kind == RawEntity::Kind::Text && e.text) {
-                for (const Primitive& line : text.Lay(*e.text, QTransform(), QColor()))
-                    if (out.size() < maxLines)
-                        out.push_back(line.text.toStdString());
+                TextLayout::AppendLines(*e.text, out, maxLines);
             } else if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
                 const std::int32_t b = e.insert->block;
                 if (!model.blocks[static_cast<std::size_t>(b)].defined ||
@@ -469,7 +511,7 @@ std::vector<std::string> ViewMaker::Texts(const Model& model, TextLayout& text, 
                     continue;
                 stack.push_back(b);
                 const long long cells = static_cast<long long>(e.insert->placement.columns) * e.insert->placement.rows;
-                for (long long c = 0; c < cells && out.size() < maxLines && ++visits <= kMaxPaintVisits; ++c)
+                for (long long c = 0; c < cells && out.size() < maxLines && ++visits <= kFreePaintVisits; ++c)
                     self(self, model.blocks[static_cast<std::size_t>(b)].entities, LayerOf(e, insertLayer, inBlock), true);
                 stack.pop_back();
             }

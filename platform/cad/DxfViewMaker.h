@@ -5,7 +5,8 @@
 // by block). Everything is made for the view's scale: curves as fine as its pixels need, dashes
 // only where they show and a pattern shorter than two pixels as a continuous line, an insert or an
 // array cell under a pixel as a dot, array cells that fall on one pixel drawn once, texts laid out
-// only when they show.
+// only when they show. What shows and what is under a pixel is decided by the entity's one box
+// (DxfViewBox.h), as in the index and the painter.
 #include "platform/cad/DxfDrawingIndex.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfPainter.h"
@@ -20,9 +21,12 @@
 
 namespace cadimage {
 
-// What one paint may visit at most (entities and array cells, over all blocks): far more than a
-// view's pixels can show apart, so only a drawing built to multiply meets it.
-inline constexpr long long kMaxPaintVisits = 4000000;
+// What one paint may visit at most (entities and array cells, over all blocks): a fixed number and
+// some for each pixel of the view, far more than they can show apart, so only a drawing built to
+// multiply meets it. Past it, or once the painter is full, what is left of the view is shown as
+// the boxes of its entities (a dot, or the outline of the box), in the file's order.
+inline constexpr long long kFreePaintVisits = 4000000;
+inline constexpr double kPaintVisitsPerPixel = 4;
 
 class ViewMaker {
 public:
@@ -36,10 +40,15 @@ public:
     void Make();
     // Entities and cells visited by the last Make.
     long long Visits() const { return visits_; }
+    // What the last Make did: its visits, and the points of the outlines it made (curves
+    // flattened, polylines placed), each about as much work as a visit.
+    long long Work() const { return visits_ + pointsMade_; }
+    // Whether the last Make met what one paint may do, and showed the rest as boxes.
+    bool Simplified() const { return simplified_; }
 
     // Every text line the drawing draws, in drawing order, each as often as its inserts place it
     // (at most `maxLines`).
-    static std::vector<std::string> Texts(const Model& model, TextLayout& text, std::size_t maxLines);
+    static std::vector<std::string> Texts(const Model& model, std::size_t maxLines);
 
 private:
     struct Context {
@@ -56,10 +65,15 @@ private:
     void EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color);
     void Dashes(const std::vector<QPointF>& pts, const QTransform& xf, const QColor& color,
                 const std::vector<double>& dashes, double scale);
-    void EmitInsert(const RawEntity& e, const QTransform& xf, std::int32_t layer, int aci, const Context& ctx);
+    // `parent` places the insert (its own flip not included).
+    void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, int aci, const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
+    // An entity under a pixel, as the dot at `at` (the painter's coordinates).
+    void EmitDot(const RawEntity& e, QPointF at, const Context& ctx);
     QColor BlockColor(std::int32_t block, const Context& ctx, int depth) const;
-    bool Going() const { return visits_ <= kMaxPaintVisits && !out_.Full(); }
+    // An entity of the drawing itself shown as its box, for a view that met its bound.
+    void EmitBox(const RawEntity& e);
+    bool Going() const { return visits_ <= mostVisits_ && !out_.Full(); }
     bool Visit()
     {
         ++visits_;
@@ -76,6 +90,9 @@ private:
     std::vector<std::int32_t> stack_;   // blocks being drawn
     std::vector<std::vector<std::uint32_t>> hits_;   // a block's entities in view, by depth
     long long visits_ = 0;
+    long long pointsMade_ = 0;
+    double mostVisits_ = 0;
+    bool simplified_ = false;
 };
 
 } // namespace cadimage

@@ -5,6 +5,7 @@
 #include "platform/base/SafeFile.h"
 #include "platform/cad/DxfLimits.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
@@ -400,6 +401,29 @@ TEST_F(DrawloForm, TheDrawingIsPaintedInsideTheWindow)
     EXPECT_GT(ink, 200);
 }
 
+TEST_F(DrawloForm, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
+{
+    // The note's band: its colour along the bottom of the paint box, under the drawing's own.
+    const auto noteRows = [](const QImage& shot) {
+        int rows = 0;
+        for (int y = shot.height() - 40; y < shot.height(); ++y)
+            rows += shot.pixel(shot.width() - 3, y) == qRgb(0xFF, 0xF4, 0xCC);
+        return rows;
+    };
+    testsupport::TempFolder folder;
+    auto form = Start(folder.Write("crowded.dxf", dxftest::PastThePaintsBound(false)));
+    ASSERT_TRUE(form->Cad().IsOpen());
+    const QImage crowded = PaintBox(*form)->grab().toImage();
+    EXPECT_TRUE(form->Cad().LastDrawSimplified());
+    EXPECT_GT(noteRows(crowded), 10);
+
+    form->OpenDrawing(kSampleDxf);
+    WaitForTheDrawing(*form);
+    const QImage sample = PaintBox(*form)->grab().toImage();
+    EXPECT_FALSE(form->Cad().LastDrawSimplified());
+    EXPECT_EQ(noteRows(sample), 0);
+}
+
 TEST(DrawloLanguages, TheEnglishFilesBesideBothProgramsTranslateEveryMessageOfTheViewer)
 {
     const std::vector<std::pair<std::string, std::string>> texts = {
@@ -408,6 +432,7 @@ TEST(DrawloLanguages, TheEnglishFilesBesideBothProgramsTranslateEveryMessageOfTh
         {"TDrawloForm *", "DWG 格式的图纸不能读取，请改用 DXF 格式的图纸。"},
         {"TDrawloForm *", "文件不是可读取的 DXF 图纸，或已损坏。"},
         {"TDrawloForm *", "图纸库未能加载。"},
+        {"TDrawloForm *", "图纸过于复杂，视图为简化显示：部分图形只显示其外框。"},
     };
     for (const char* folder : {NORVO4_DIR, NORVO_CLASSIC_DIR}) {
         const std::string file = std::string(folder) + "/lg/en.lg";

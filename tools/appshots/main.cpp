@@ -92,6 +92,18 @@ void Drawlo(const std::string& folder, const char* prefix)
         arrays.entities = array + P(2, "A2");
         ShootWritten("appshots arrays.dxf", arrays.Text(), std::string(prefix) + "drawlo-refused");
     }
+    {
+        // A drawing past what one paint may do: 2,000 solids covering the view hundreds of times,
+        // then a red line, shown as its box, and the note along the bottom.
+        using dxftest::Num;
+        using dxftest::P;
+        dxftest::Dxf crowded;
+        for (int i = 0; i < 2000; ++i)
+            crowded.entities += P(0, "SOLID") + P(8, "0") + P(10, Num(i * 0.001)) + P(20, "0") + P(11, Num(i * 0.001 + 60)) +
+                                P(21, "0") + P(12, Num(i * 0.001)) + P(22, "60") + P(13, Num(i * 0.001 + 60)) + P(23, "60");
+        crowded.entities += dxftest::Line("0", 20, 20, 80, 50, P(62, "1")) + dxftest::Line("0", 0, 0, 100, 100, P(62, "8"));
+        ShootWritten("appshots crowded.dxf", crowded.Text(), std::string(prefix) + "drawlo-simplified");
+    }
 }
 
 void Renovo(const std::string& folder, const char* prefix)

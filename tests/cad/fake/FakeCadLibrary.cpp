@@ -56,6 +56,7 @@ FAKE_EXPORT std::uint32_t CreateCAD(void*, const char* path)
         --held;
     }
     ++state.createCalls; Log('O');
+    state.drew = false;
     std::strncpy(state.lastPath, path ? path : "", sizeof(state.lastPath) - 1);
     if (state.failCreates < 0 || state.createCalls <= state.failCreates)
         return 0;
@@ -93,6 +94,7 @@ FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
     const QTransform shift = draw->dc ? static_cast<QPainter*>(draw->dc)->combinedTransform() : QTransform();
     state.lastDrawShiftX = shift.dx();
     state.lastDrawShiftY = shift.dy();
+    state.drew = true;
     return 1;
 }
 #endif
@@ -121,5 +123,7 @@ FAKE_EXPORT std::int32_t GetLastErrorCAD(char* buffer, std::int32_t size)
         std::strncpy(buffer, state.lastError, static_cast<std::size_t>(size) - 1);
         buffer[size - 1] = '\0';
     }
+    if (state.drew && state.drawError != 0)
+        return state.drawError;
     return state.lastError[0] ? 1 : 0;
 }

@@ -23,6 +23,8 @@ struct FakeCadState {
     double lastDrawShiftY = 0;
     char lastPath[512] = {};
     char lastError[256] = {};     // what "GetLastErrorCAD" gives, with code 1 when not empty
+    std::int32_t drawError = 0;   // the code "GetLastErrorCAD" gives after a draw, when set
+    bool drew = false;            // a draw was the last call that sets the error
     char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
 };
 

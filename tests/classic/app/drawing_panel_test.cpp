@@ -11,6 +11,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/WaitFor.h"
 
@@ -177,6 +178,25 @@ TEST_F(DrawingPanel, ADrawingThatCannotBeOpenedIsReportedAndTriedAgainWhenAskedA
     form.OpenDrawing({});
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, kFailMessage);
+}
+
+TEST_F(DrawingPanel, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
+{
+    // The note's band: its colour along the bottom of the paint box, under the drawing's own.
+    const auto noteRows = [](const QImage& shot) {
+        int rows = 0;
+        for (int y = shot.height() - 40; y < shot.height(); ++y)
+            rows += shot.pixel(shot.width() - 3, y) == qRgb(0xFF, 0xF4, 0xCC);
+        return rows;
+    };
+    TShowDWGForm& form = Panel();
+    form.OpenDrawing(folder.Write("lib/dwg/crowded_mk.dxf", dxftest::PastThePaintsBound(false)));
+    ASSERT_TRUE(form.Cad().IsOpen());
+    EXPECT_GT(noteRows(form.pb1->grab().toImage()), 10);
+    EXPECT_TRUE(form.Cad().LastDrawSimplified());
+    form.OpenDrawing(folder.File("lib/dwg/default.dwg"));
+    EXPECT_EQ(noteRows(form.pb1->grab().toImage()), 0);
+    EXPECT_FALSE(form.Cad().LastDrawSimplified());
 }
 
 TEST_F(DrawingPanel, TheDrawingShownKeepsItsViewUnlessItsFileWasFilledAgain)
@@ -430,6 +450,7 @@ TEST_F(DrawingPanel, EnglishCoversThePanel)
              {"TShowDWGForm *", "图纸库未能加载。"},
              {"TShowDWGForm *", "全屏显示程序 Drawlo 无法启动。"},
              {"TShowDWGForm *", "错误"},
+             {"TShowDWGForm *", "图纸过于复杂，视图为简化显示：部分图形只显示其外框。"},
          }) {
         auto* g = service.GetGroup(group);
         ASSERT_NE(g, nullptr) << group;

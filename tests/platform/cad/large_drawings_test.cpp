@@ -23,8 +23,9 @@ TEST(LargeDrawings, PlainDrawingsOfManyLinesOpen)
         platform::UserText error;
         const auto drawing = cadimage::Drawing::Load(folder.Write("lines.dxf", Lines(lines)), {}, error);
         ASSERT_TRUE(drawing) << error.Shown();
-        // Each line is held as its two points, not copied into a picture.
-        EXPECT_LT(drawing->Bytes(), static_cast<std::size_t>(lines) * 200);
+        // Each line is held as its two points, not copied into a picture: some 210 bytes with the
+        // heap's own and the index (DxfModel.h).
+        EXPECT_LT(drawing->Bytes(), static_cast<std::size_t>(lines) * 250);
         const int rows = (lines + 499) / 500;
         EXPECT_NEAR(drawing->Extents().left(), 1000.0, 1e-9);
         EXPECT_NEAR(drawing->Extents().top(), 2000.0, 1e-9);

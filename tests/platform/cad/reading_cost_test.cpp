@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -46,6 +48,45 @@ long PeakGrowthMiB(const std::function<void()>& work)
     const long base = ResidentKiB();
     work();
     return (PeakKiB() - base) / 1024;
+}
+
+// The bytes the heap holds: glibc's count of its chunks in use, small and mapped.
+long HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>(m.uordblks + m.hblkhd);
+}
+
+// `count` entities made by `entity` (given their number), with `blocks`.
+std::string Many(int count, const std::function<std::string(int)>& entity, const std::string& blocks = "")
+{
+    Dxf dxf;
+    dxf.blocks = blocks;
+    for (int i = 0; i < count; ++i)
+        dxf.entities += entity(i);
+    return dxf.Text();
+}
+
+std::string Xy(int i, double dx = 0, double dy = 0)
+{
+    return P(10, Num(i % 200 * 10.0 + dx)) + P(20, Num(i / 200 * 10.0 + dy));
+}
+
+// A light polyline of six vertices, with a bulge after each when `bulged`.
+std::string Polyline(int i, bool bulged)
+{
+    std::string s = P(0, "LWPOLYLINE") + P(8, "0") + P(90, "6") + P(70, "1");
+    for (int k = 0; k < 6; ++k)
+        s += Xy(i, k, k % 2) + (bulged ? P(42, "0.3") : "");
+    return s;
+}
+
+// A drawing of a line from (0, 0) to (1, 1) and `entity`.
+std::string Overflowing(const std::string& entity)
+{
+    Dxf dxf;
+    dxf.entities = Line("0", 0, 0, 1, 1) + entity;
+    return dxf.Text();
 }
 
 } // namespace
@@ -107,6 +148,10 @@ TEST(ReadingCost, DrawingsMadeToCostMuchAreRefusedByTheirReasonOrOpenWithinTheir
         {"90,000 inserted solids", InsertedSolids(), 268, ""},
         {"coordinates of 1e39", FarCoordinates(1e39), 170, "图纸的坐标超出可以绘制的范围。"},
         {"coordinates of 1e308", FarCoordinates(1e308), 172, "图纸的坐标超出可以绘制的范围。"},
+        // A curve whose numbers overflow to infinities and NaNs: its box is no box.
+        {"ellipse of ratio 1e300", Overflowing(P(0, "ELLIPSE") + P(8, "0") + P(10, "0") + P(20, "0") + P(11, "1e10") +
+                                               P(21, "0") + P(40, "1e300") + P(41, "0") + P(42, "6.283185307179586")),
+         0, "图纸的坐标超出可以绘制的范围。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,4 +204,62 @@ TEST(ReadingCost, AHatchOfManyLoopsIsRefusedAsItGrows)
     EXPECT_EQ(error.Key(), "图纸需要超过 %1 MB 的内存。");
     // Within a small multiple of its 32 MB.
     EXPECT_LT(grown, 160);
+}
+
+TEST(ReadingCost, WhatADrawingCountsIsWhatItHoldsOnTheHeap)
+{
+    // For each kind of entity a drawing of many of them: the memory it counts against its bound
+    // is what the heap grew by while it was read and is kept, within a tenth.
+    const std::string block = P(0, "BLOCK") + P(8, "0") + P(2, "B") + P(70, "0") + P(10, "0") + P(20, "0") +
+                              Line("0", 0, 0, 2, 0) + Line("0", 2, 0, 2, 2) + Line("0", 2, 2, 0, 0) + P(0, "ENDBLK");
+    std::string spline = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, "14") + P(73, "10");
+    for (const int k : {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7})
+        spline += P(40, std::to_string(k));
+    const struct {
+        const char* kind;
+        std::string text;
+    } cases[] = {
+        {"line", Many(20000, [](int i) { return P(0, "LINE") + P(8, "0") + Xy(i) + P(11, Num(i % 200 * 10.0 + 5)) + P(21, "3"); })},
+        {"arc", Many(20000, [](int i) { return P(0, "ARC") + P(8, "0") + Xy(i) + P(40, "4") + P(50, "10") + P(51, "200"); })},
+        {"circle", Many(20000, [](int i) { return P(0, "CIRCLE") + P(8, "0") + Xy(i) + P(40, "4"); })},
+        {"ellipse", Many(20000, [](int i) {
+             return P(0, "ELLIPSE") + P(8, "0") + Xy(i) + P(11, "4") + P(21, "1") + P(40, "0.5") + P(41, "0") +
+                    P(42, "3"); })},
+        {"polyline", Many(20000, [](int i) { return Polyline(i, false); })},
+        {"polyline with bulges", Many(20000, [](int i) { return Polyline(i, true); })},
+        {"spline", Many(20000, [&](int i) {
+             std::string s = spline;
+             for (int k = 0; k < 10; ++k)
+                 s += Xy(i, k * 0.5, k % 3);
+             return s; })},
+        {"text", Many(20000, [](int i) {
+             return P(0, "TEXT") + P(8, "0") + Xy(i) + P(40, "2.5") + P(1, "TAG " + std::to_string(i)); })},
+        {"long MTEXT in paragraphs", ParagraphMTexts(40, 10000)},
+        {"long MTEXT in narrow columns", NarrowMTexts(40, 10000)},
+        {"insert", Many(20000, [](int i) { return P(0, "INSERT") + P(8, "0") + P(2, "B") + Xy(i); }, block)},
+        {"array", Many(20000, [](int i) {
+             return P(0, "INSERT") + P(8, "0") + P(2, "B") + Xy(i) + P(70, "3") + P(71, "4") + P(44, "3") + P(45, "3"); },
+                       block)},
+        {"hatch", Many(5000, [](int i) {
+             std::string s = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") +
+                             P(70, "1") + P(71, "0") + P(91, "1") + P(92, "2") + P(72, "1") + P(73, "1") + P(93, "6");
+             for (int k = 0; k < 6; ++k)
+                 s += Xy(i, k % 3, k / 3 * 2) + P(42, k == 2 ? "0.5" : "0");
+             return s + P(97, "0") + P(75, "0") + P(76, "1") + P(98, "0"); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder folder;
+        const std::string path = folder.Write("kind.dxf", c.text);
+        platform::UserText error;
+        // Read once first: what the process keeps for any drawing (faces, caches) is not the drawing's.
+        ASSERT_TRUE(Drawing::Load(path, {}, error)) << error.Shown();
+        const long before = HeapInUse();
+        const auto drawing = Drawing::Load(path, {}, error);
+        const long held = HeapInUse() - before;
+        ASSERT_TRUE(drawing) << error.Shown();
+        const auto counted = static_cast<long>(drawing->Bytes());
+        RecordProperty(std::string("memory of ") + c.kind, std::to_string(counted) + " bytes counted, " + std::to_string(held) + " held");
+        EXPECT_NEAR(counted, held, held / 10) << "counted " << counted << ", held " << held;
+    }
 }

@@ -6,11 +6,15 @@
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfRefusedFile.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
 #include "platform/base/SafeFile.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -272,6 +276,93 @@ TEST_F(CadLibrary, ARefusedFileIsRefusedAgainWithItsReasonUntilItChanges)
     close(h);
 }
 
+TEST_F(CadLibrary, ALongTextIsLaidOutWhenReadAndPaintedLongAfter)
+{
+    // A sheet's notes: one MTEXT of 5,535 characters in paragraphs 200 units wide. Its lines, as a
+    // view of all of it is painted from them in this process, make the box the library gives.
+    ScopedConfigHome home;
+    TempFolder folder;
+    const std::string notes = DrawingNotes();
+    ASSERT_GT(notes.size(), 5535u);
+    const std::string path = folder.Write("notes.dxf", notes);
+    platform::UserText error;
+    const auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error);
+    ASSERT_TRUE(drawing) << error.Shown();
+    const QRectF extents = drawing->Extents();
+    QRectF laid;
+    std::vector<cadimage::Primitive> lines;
+    for (const cadimage::Primitive& p : drawing->Picture(QSize(1600, 1000)))
+        if (p.type == cadimage::Primitive::Type::Text) {
+            laid |= p.textToDrawing.map(QPolygonF(p.textBox)).boundingRect();
+            lines.push_back(p);
+        }
+    ASSERT_GT(lines.size(), 30u);
+    EXPECT_LE(laid.width(), 200 + 1e-6);
+    EXPECT_GT(laid.width(), 180);
+
+    const std::uint32_t h = create(nullptr, path.c_str());
+    ASSERT_NE(h, 0u) << LastError();
+    float w = 0, ht = 0;
+    ASSERT_EQ(box(h, &w, &ht), 1);
+    EXPECT_NEAR(w, laid.width(), 1e-3);
+    EXPECT_NEAR(ht, laid.height(), 1e-3);
+
+    // Painted once the open has returned: at fit every line is inked, and nothing outside them.
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    const auto paint = [&](double zoom, QPointF focus) {
+        // The view `zoom` times the fitted one, with `focus` (drawing coordinates) at its middle.
+        const double s = std::min(1600 / extents.width(), 1000 / extents.height()) * zoom;
+        const double width = 1600 * zoom, height = 1000 * zoom;
+        CADDRAW record{};
+        record.size = sizeof(CADDRAW);
+        record.left = static_cast<std::int32_t>(std::lround(800 - (width - extents.width() * s) / 2 -
+                                                            (focus.x() - extents.left()) * s));
+        record.top = static_cast<std::int32_t>(std::lround(500 - (height - extents.height() * s) / 2 -
+                                                           (extents.bottom() - focus.y()) * s));
+        record.right = record.left + static_cast<std::int32_t>(width);
+        record.bottom = record.top + static_cast<std::int32_t>(height);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        record.dc = &painter;
+        EXPECT_EQ(draw(h, &record), 1) << LastError();
+    };
+    paint(1, extents.center());
+    const double fit = std::min(1600 / extents.width(), 1000 / extents.height());
+    const QTransform toView(fit, 0, 0, -fit, 800 - extents.center().x() * fit, 500 + extents.center().y() * fit);
+    int inkedRows = 0;
+    for (const cadimage::Primitive& line : lines) {
+        const QRectF r = (line.textToDrawing * toView).mapRect(line.textBox);
+        bool inked = false;
+        for (int y = std::max(0, int(r.top())); y < std::min(1000, int(r.bottom()) + 1) && !inked; ++y)
+            for (int x = std::max(0, int(r.left())); x < std::min(1600, int(r.right()) + 1) && !inked; ++x)
+                inked = qGray(image.pixel(x, y)) < 160;
+        inkedRows += inked;
+    }
+    EXPECT_EQ(inkedRows, static_cast<int>(lines.size()));
+    const QRectF ink = toView.mapRect(laid).adjusted(-20, -20, 20, 20);
+    for (int y = 0; y < 1000; y += 3)
+        for (int x = 0; x < 1600; x += 3)
+            if (!ink.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << ", " << y;
+            }
+
+    // At the zoom limit on a point well inside the first glyph of the first line: the view's
+    // middle is ink.
+    const cadimage::Primitive& first = lines.front();
+    QPainterPath glyph;
+    glyph.addText(QPointF(0, 0), *first.font, first.text.left(1));
+    QPointF inside;
+    const QRectF bounds = glyph.boundingRect();
+    for (double y = bounds.top(); y < bounds.bottom() && inside.isNull(); y += 0.5)
+        for (double x = bounds.left(); x < bounds.right() && inside.isNull(); x += 0.5)
+            if (glyph.contains(QRectF(x - 1, y - 1, 2, 2)))
+                inside = QPointF(x, y);
+    ASSERT_FALSE(inside.isNull()) << "no solid part in " << first.text.left(1).toStdString();
+    paint(1000, first.textToDrawing.map(inside));
+    EXPECT_LT(qGray(image.pixel(800, 500)), 128);
+    close(h);
+}
+
 TEST(RefusedFile, RemembersTheFileAsItStoodWhenItWasRead)
 {
     TempFolder folder;
@@ -296,4 +387,32 @@ TEST(RefusedFile, RemembersTheFileAsItStoodWhenItWasRead)
     EXPECT_EQ(refused.Recall(cadimage::FileStamp::Of(folder.Path() + "missing.dxf")), nullptr);
     refused.Remember(std::nullopt, platform::UserText("无法读取文件。"));
     EXPECT_EQ(refused.Recall(std::nullopt), nullptr);
+}
+
+TEST_F(CadLibrary, ADrawSaysWhenItShowedTheDrawingSimplified)
+{
+    TempFolder folder;
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    CADDRAW record{};
+    record.size = sizeof(CADDRAW);
+    record.right = 1000;
+    record.bottom = 1000;
+    const auto drawOnce = [&](std::uint32_t handle) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        record.dc = &painter;
+        return draw(handle, &record);
+    };
+    const std::uint32_t crowded = create(nullptr, folder.Write("crowded.dxf", dxftest::PastThePaintsBound(false)).c_str());
+    Dxf plain;
+    plain.entities = Line("0", 0, 0, 100, 100);
+    const std::uint32_t ordinary = create(nullptr, folder.Write("plain.dxf", plain.Text()).c_str());
+    ASSERT_TRUE(crowded && ordinary);
+    // The draw did what was asked, and the last error's code says how.
+    EXPECT_EQ(drawOnce(crowded), 1);
+    EXPECT_EQ(lastError(nullptr, 0), kCadPaintSimplified);
+    EXPECT_EQ(drawOnce(ordinary), 1);
+    EXPECT_EQ(lastError(nullptr, 0), 0);
+    close(crowded);
+    close(ordinary);
 }

@@ -1,0 +1,680 @@
+#include "platform/cad/DxfPaintDevice.h"
+
+#include "platform/cad/DxfClip.h"
+#include "platform/cad/DxfFonts.h"
+#include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfShapeDigest.h"
+#include "platform/cad/DxfViewBox.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cadimage {
+
+namespace {
+
+// Above this glyph height (pixels) a text line is filled from its glyph outlines, each cut to the
+// view, instead of handing the painter glyphs thousands of pixels tall.
+constexpr double kLargeGlyphPixels = 1024;
+// Pattern lines of one hatch, at most, on each side of its middle.
+constexpr int kMaxHatchLines = 4000;
+// A pattern whose lines lie closer than this (pixels) is shown as a tint of its colour.
+constexpr double kClosestPatternLines = 2;
+// Points of a polyline closer than this (pixels) to the last one kept draw nothing of their own.
+constexpr double kSamePoint = 0.125;
+// A recorded picture is drawn for replay this many times larger than it was recorded.
+constexpr double kPictureReplayScale = 16;
+// Where nothing bounds the painter (a picture records whatever it is given), shapes are still cut
+// to a square this large, so the painter never gets coordinates far beyond any device.
+constexpr double kUnbounded = 1e7;
+
+bool Finite(const QRectF& r) { return cadimage::Finite(r.topLeft()) && cadimage::Finite(r.bottomRight()); }
+
+bool Holds(const QRectF& r, QPointF p)
+{
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+
+// The painter's coordinates that reach its device, within its clip.
+QRectF VisibleArea(QPainter& painter)
+{
+    const QRectF unbounded(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+    QRectF area = unbounded;
+    const QPaintDevice* device = painter.device();
+    if (device && device->devType() != QInternal::Picture) {
+        // In pixels of the device, which for a picture of a high pixel ratio are more than the
+        // painter's own: what shows lies within either way.
+        const QSizeF size(device->width(), device->height());
+        bool invertible = false;
+        const QTransform back = painter.combinedTransform().inverted(&invertible);
+        if (!invertible)
+            return {};
+        if (size.width() > 0 && size.height() > 0)
+            area = back.mapRect(QRectF(QPointF(0, 0), size));
+    }
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area & unbounded;
+}
+
+// Whether a cosmetic point at whole coordinates lights exactly the device pixel there: a raster
+// device of one pixel to a unit, moved by whole pixels if at all.
+bool PointsArePixels(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || !device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1)
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+double SmallestDetail(QPainter& painter)
+{
+    return painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0;
+}
+
+QPainterPath PathOf(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const QPolygonF& poly : polygons) {
+        path.addPolygon(poly);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+void AddOutline(ShapeDigest& d, const QList<QPolygonF>& polygons)
+{
+    for (const QPolygonF& poly : polygons) {
+        d.Add(static_cast<std::uint64_t>(poly.size()));
+        for (const QPointF& q : poly)
+            d.Add(q);
+    }
+}
+
+} // namespace
+
+PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice)
+    : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)), bounds_(ViewBounds(area_, SmallestDetail(painter))),
+      base_(painter.transform()), scale_(std::sqrt(std::fabs(toDevice.determinant()))), pixel_(SmallestDetail(painter)),
+      pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), affine_(toDevice.isAffine()),
+      mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
+      mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_))
+{
+}
+
+QPointF PaintDevice::ToDevice(QPointF p) const
+{
+    if (!affine_)
+        return dev_.map(p);
+    return QPointF(dev_.m11() * p.x() + dev_.m21() * p.y() + dev_.dx(), dev_.m12() * p.x() + dev_.m22() * p.y() + dev_.dy());
+}
+
+// The points in the painter's coordinates into shape_, those that cannot be placed left out, and
+// their box; false when none is left.
+bool PaintDevice::ToDevicePoints(const QPointF* points, std::size_t count, QRectF& box)
+{
+    shape_.clear();
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i]);
+        if (!cadimage::Finite(d))
+            continue;
+        if (shape_.empty()) {
+            minx = maxx = d.x();
+            miny = maxy = d.y();
+        } else {
+            minx = std::min(minx, d.x());
+            maxx = std::max(maxx, d.x());
+            miny = std::min(miny, d.y());
+            maxy = std::max(maxy, d.y());
+        }
+        shape_.push_back(d);
+    }
+    box = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+    return !shape_.empty();
+}
+
+bool PaintDevice::UnderAPixel(const QPointF* points, std::size_t count, QPointF& centre) const
+{
+    if (count == 0)
+        return false;
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i]);
+        if (!cadimage::Finite(d))
+            return false;
+        minx = i == 0 ? d.x() : std::min(minx, d.x());
+        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+        miny = i == 0 ? d.y() : std::min(miny, d.y());
+        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+    }
+    const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+    if (!cadimage::UnderAPixel(box, pixel_))
+        return false;
+    centre = box.center();
+    return true;
+}
+
+// Counts what a shape hands the painter; false once past what one paint may do, from then on.
+bool PaintDevice::Admit(double points, double cover)
+{
+    if (full_)
+        return false;
+    points_ += points;
+    cover_ += cover;
+    full_ = points_ > mostPoints_ || cover_ > mostCover_;
+    return !full_;
+}
+
+// The pixels of the view a box covers, in the smallest detail drawn.
+double PaintDevice::Cover(const QRectF& box) const
+{
+    const QRectF seen = box & area_;
+    return Finite(seen) ? seen.width() * seen.height() / (pixel_ * pixel_) : 0;
+}
+
+// A shape left out of a full paint, shown where it lies: a dot under a pixel, else its box's
+// outline. Outlines wait, one colour at a time, and are drawn together; one that repeats the shape
+// shown just before it (boxes of shapes larger than the view are all the view) is not drawn again.
+void PaintDevice::ShowAsBox(const QRectF& box, const QColor& color)
+{
+    if (!Finite(box) || !BoxesMeet(box, bounds_))
+        return;
+    if (cadimage::UnderAPixel(box, pixel_)) {
+        Dot(box.center(), color);
+        return;
+    }
+    FlushDots();
+    // Cut to the view by hand: QRectF's own cut leaves nothing of a box without height or width,
+    // which a straight line's is.
+    const QRectF r(QPointF(std::max(box.left(), bounds_.left()), std::max(box.top(), bounds_.top())),
+                   QPointF(std::min(box.right(), bounds_.right()), std::min(box.bottom(), bounds_.bottom())));
+    ShapeDigest d;
+    d.Add(std::uint64_t{4});
+    d.Add(color);
+    d.Add(r.topLeft());
+    d.Add(r.bottomRight());
+    if (d.Value() == last_)
+        return;
+    last_ = d.Value();
+    if (!boxLines_.empty() && boxColor_ != color.rgba())
+        FlushBoxes();
+    boxColor_ = color.rgba();
+    boxLines_.emplace_back(r.topLeft(), r.topRight());
+    boxLines_.emplace_back(r.topRight(), r.bottomRight());
+    boxLines_.emplace_back(r.bottomRight(), r.bottomLeft());
+    boxLines_.emplace_back(r.bottomLeft(), r.topLeft());
+}
+
+void PaintDevice::FlushBoxes()
+{
+    if (boxLines_.empty())
+        return;
+    UsePen(PenKind::Outline, QColor::fromRgba(boxColor_));
+    painter_.drawLines(boxLines_.data(), static_cast<int>(boxLines_.size()));
+    boxLines_.clear();
+}
+
+void PaintDevice::FlushWaiting()
+{
+    FlushBoxes();
+    FlushDots();
+}
+
+void PaintDevice::Paint(const Primitive& p)
+{
+    if (area_.isEmpty())
+        return;
+    switch (p.type) {
+    case Primitive::Type::Stroke: Line(p.points.data(), p.points.size(), p.color); break;
+    case Primitive::Type::Fill: Fill(p.path, p.color); break;
+    case Primitive::Type::Hatch: Hatch(p); break;
+    case Primitive::Type::Text: Text(p); break;
+    }
+}
+
+void PaintDevice::Dot(QPointF at, const QColor& color)
+{
+    if (!Holds(area_, at))
+        return;
+    // A dot lies above the outlines that wait.
+    FlushBoxes();
+    const double px = std::floor(at.x() / pixel_), py = std::floor(at.y() / pixel_);
+    const auto column = static_cast<std::uint64_t>(static_cast<std::int64_t>(px));
+    const auto row = static_cast<std::uint64_t>(static_cast<std::int64_t>(py));
+    dots_.Set((column << 32) ^ (row & 0xFFFFFFFFull), color.rgba());
+    last_ = 0;
+}
+
+void PaintDevice::FlushDots()
+{
+    if (dots_.Empty())
+        return;
+    Admit(static_cast<double>(dots_.Size()), static_cast<double>(dots_.Size()));
+    for (auto& [rgba, corners] : dotsByColor_)
+        corners.clear();
+    dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
+        const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
+        const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
+        dotsByColor_[rgba].emplace_back(x, y);
+    });
+    dots_.Reset();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& [rgba, corners] : dotsByColor_) {
+        if (corners.empty())
+            continue;
+        if (pointsArePixels_) {
+            // A point at a pixel's corner lights that pixel alone, at a fraction of a square's cost.
+            painter_.setPen(QPen(QColor::fromRgba(rgba), 0));
+            painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
+        } else {
+            // A square of the smallest detail, which a recorded picture or a printer scales with
+            // everything else.
+            dotRects_.clear();
+            for (const QPointF& corner : corners)
+                dotRects_.emplace_back(corner, QSizeF(pixel_, pixel_));
+            painter_.setPen(Qt::NoPen);
+            painter_.setBrush(QColor::fromRgba(rgba));
+            painter_.drawRects(dotRects_.data(), static_cast<int>(dotRects_.size()));
+        }
+    }
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    // The pen and brush are the dots' now.
+    pen_ = PenKind::Other;
+    brushSet_ = false;
+}
+
+bool PaintDevice::Covers(const Primitive& p) const
+{
+    if (p.type != Primitive::Type::Fill || p.color.alpha() != 255)
+        return false;
+    const QRectF need = area_.adjusted(-1, -1, 1, 1);
+    if (!BoxHolds(AreaBox(p.path), need))
+        return false;
+    const QList<QPolygonF> polygons = p.path.toSubpathPolygons(dev_);
+    for (const QPolygonF& poly : polygons)
+        for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
+            QPointF a = poly[i], b = poly[(i + 1) % n];
+            if (CutSegment(a, b, need))
+                return false;
+        }
+    return InsidePolygons(polygons, need.center(), p.path.fillRule());
+}
+
+void PaintDevice::FillView(const QColor& color)
+{
+    FlushWaiting();
+    last_ = 0;
+    painter_.fillRect(bounds_, color);
+}
+
+// True unless the shape is the one painted just before: painting it again changes nothing.
+bool PaintDevice::Fresh(std::uint64_t digest)
+{
+    FlushWaiting();
+    if (digest == last_)
+        return false;
+    last_ = digest;
+    return true;
+}
+
+// Sets the painter's pen, unless it is already that pen: a run of shapes of one colour sets it
+// once. Pens and brushes set between save and restore leave what this knows true.
+void PaintDevice::UsePen(PenKind kind, const QColor& color)
+{
+    if (pen_ == kind && penColor_ == color.rgba())
+        return;
+    QPen pen(color, 0);
+    if (kind == PenKind::Line) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    painter_.setPen(pen);
+    pen_ = kind;
+    penColor_ = color.rgba();
+}
+
+// Sets the painter's brush to the colour unless it is already. Only areas fill: lines and glyphs
+// take no brush, so it stays set after an area.
+void PaintDevice::UseBrush(const QColor& color)
+{
+    if (brushSet_ && brushColor_ == color.rgba())
+        return;
+    painter_.setBrush(color);
+    brushSet_ = true;
+    brushColor_ = color.rgba();
+}
+
+void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& color)
+{
+    QRectF box;
+    if (area_.isEmpty() || !ToDevicePoints(points, count, box) || !BoxesMeet(box, bounds_))
+        return;
+    if (cadimage::UnderAPixel(box, pixel_)) {
+        Dot(box.center(), color);
+        return;
+    }
+    double length = 0;
+    const std::uint64_t digest = CutRuns(color, length);
+    if (runEnds_.empty())
+        return;
+    if (!Admit(static_cast<double>(runPoints_.size()), length / pixel_)) {
+        ShowAsBox(box, color);
+        return;
+    }
+    if (!Fresh(digest))
+        return;
+    UsePen(PenKind::Line, color);
+    std::size_t from = 0;
+    for (const std::size_t to : runEnds_) {
+        if (to - from == 1)
+            painter_.drawPoint(runPoints_[from]);
+        else
+            painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
+        from = to;
+    }
+}
+
+// The polyline in shape_ as the runs of it inside the view's bounds, its sub-pixel steps merged:
+// their points one after another in runPoints_, each run ending where runEnds_ gives. Returns the
+// digest of the runs in `color`, taken as they are made, and their length in `length`.
+std::uint64_t PaintDevice::CutRuns(const QColor& color, double& length)
+{
+    runPoints_.clear();
+    runEnds_.clear();
+    length = 0;
+    ShapeDigest d;
+    d.Add(std::uint64_t{1});
+    d.Add(color);
+    std::size_t start = 0;  // where the open run starts in runPoints_
+    bool pending = false;   // the last point was merged into the one before it
+    QPointF last;
+    const auto open = [&] { return runPoints_.size() > start; };
+    const auto put = [&](const QPointF& q) {
+        if (open())
+            length += std::fabs(q.x() - runPoints_.back().x()) + std::fabs(q.y() - runPoints_.back().y());
+        runPoints_.push_back(q);
+        d.Add(q);
+    };
+    const auto end = [&] {
+        if (pending)
+            put(last);
+        pending = false;
+        if (open()) {
+            d.Add(static_cast<std::uint64_t>(runPoints_.size() - start));
+            runEnds_.push_back(runPoints_.size());
+            start = runPoints_.size();
+        }
+    };
+    const auto add = [&](const QPointF& q) {
+        if (open() && std::fabs(q.x() - runPoints_.back().x()) < kSamePoint &&
+            std::fabs(q.y() - runPoints_.back().y()) < kSamePoint) {
+            pending = true;
+            last = q;
+            return;
+        }
+        put(q);
+        pending = false;
+    };
+    bool bInside = Holds(bounds_, shape_[0]);
+    for (std::size_t i = 1; i < shape_.size(); ++i) {
+        QPointF a = shape_[i - 1], b = shape_[i];
+        const bool aInside = bInside;
+        bInside = Holds(bounds_, b);
+        if (!(aInside && bInside) && !CutSegment(a, b, bounds_)) {
+            end();
+            continue;
+        }
+        if (!aInside)
+            end();
+        if (!open())
+            put(a);
+        add(b);
+        if (!bInside)
+            end();
+    }
+    end();
+    return d.Value();
+}
+
+QRectF PaintDevice::AreaBox(const QPainterPath& path) const
+{
+    const QRectF box = dev_.mapRect(path.boundingRect());
+    return Finite(box) ? box : QRectF();
+}
+
+// An area's outline in the painter's coordinates, cut to the view's bounds where it reaches past them.
+QList<QPolygonF> PaintDevice::Outline(const QPainterPath& path, const QTransform& toDevice, const QRectF& box) const
+{
+    QList<QPolygonF> polygons = path.toSubpathPolygons(toDevice);
+    if (BoxHolds(bounds_, box))
+        return polygons;
+    QList<QPolygonF> cut;
+    for (const QPolygonF& poly : polygons) {
+        QPolygonF inside = CutPolygon(poly, bounds_);
+        if (inside.size() >= 3)
+            cut.append(std::move(inside));
+    }
+    return cut;
+}
+
+void PaintDevice::Fill(const QPainterPath& path, const QColor& color)
+{
+    const QRectF box = AreaBox(path);
+    if (box.isNull() || !BoxesMeet(box, bounds_))
+        return;
+    if (cadimage::UnderAPixel(box, pixel_)) {
+        Dot(box.center(), color);
+        return;
+    }
+    const QList<QPolygonF> polygons = Outline(path, dev_, box);
+    if (polygons.isEmpty())
+        return;
+    double points = 0;
+    for (const QPolygonF& poly : polygons)
+        points += static_cast<double>(poly.size());
+    if (!Admit(points, Cover(box))) {
+        ShowAsBox(box, color);
+        return;
+    }
+    ShapeDigest d;
+    d.Add(std::uint64_t{2});
+    d.Add(color);
+    d.Add(static_cast<std::uint64_t>(path.fillRule()));
+    AddOutline(d, polygons);
+    if (!Fresh(d.Value()))
+        return;
+    UsePen(PenKind::Outline, color);
+    UseBrush(color);
+    if (polygons.size() == 1)
+        painter_.drawPolygon(polygons.front(), path.fillRule());
+    else
+        painter_.drawPath(PathOf(polygons, path.fillRule()));
+}
+
+// The polygon through the points, closed and filled as Fill fills the path of it, from its points
+// in a list kept from one to the next instead of through a path of its own.
+void PaintDevice::Polygon(const QPointF* points, std::size_t count, const QColor& color)
+{
+    if (area_.isEmpty() || count == 0)
+        return;
+    QPolygonF& polygon = polygon_;
+    polygon.resize(static_cast<qsizetype>(count));
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i]);
+        if (!cadimage::Finite(d))
+            return;
+        minx = i == 0 ? d.x() : std::min(minx, d.x());
+        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+        miny = i == 0 ? d.y() : std::min(miny, d.y());
+        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+        polygon[static_cast<qsizetype>(i)] = d;
+    }
+    // Closed as a path closes it: back to its start unless it ends there.
+    if (count > 1 && polygon.back() != polygon.front())
+        polygon.append(polygon.front());
+    const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+    if (!BoxesMeet(box, bounds_))
+        return;
+    if (cadimage::UnderAPixel(box, pixel_)) {
+        Dot(box.center(), color);
+        return;
+    }
+    if (!BoxHolds(bounds_, box)) {
+        polygon = CutPolygon(polygon, bounds_);
+        if (polygon.size() < 3)
+            return;
+    }
+    if (!Admit(static_cast<double>(polygon.size()), Cover(box))) {
+        ShowAsBox(box, color);
+        return;
+    }
+    ShapeDigest d;
+    d.Add(std::uint64_t{2});
+    d.Add(color);
+    d.Add(static_cast<std::uint64_t>(Qt::WindingFill));
+    d.Add(static_cast<std::uint64_t>(polygon.size()));
+    for (const QPointF& q : polygon)
+        d.Add(q);
+    if (!Fresh(d.Value()))
+        return;
+    UsePen(PenKind::Outline, color);
+    UseBrush(color);
+    painter_.drawPolygon(polygon, Qt::WindingFill);
+}
+
+void PaintDevice::Hatch(const Primitive& p)
+{
+    const QRectF box = AreaBox(p.path);
+    if (box.isNull() || !BoxesMeet(box, bounds_))
+        return;
+    if (cadimage::UnderAPixel(box, pixel_)) {
+        Dot(box.center(), p.color);
+        return;
+    }
+    const QList<QPolygonF> polygons = Outline(p.path, dev_, box);
+    if (polygons.isEmpty())
+        return;
+    const double spacing = p.hatchSpacing * scale_;
+    const QRectF visible = box & bounds_;
+    const double lines = spacing >= kClosestPatternLines ? std::hypot(visible.width(), visible.height()) / spacing : 1;
+    double points = 2 * std::min(lines, 2.0 * kMaxHatchLines);
+    for (const QPolygonF& poly : polygons)
+        points += static_cast<double>(poly.size());
+    if (!Admit(points, Cover(box))) {
+        ShowAsBox(box, p.color);
+        return;
+    }
+    ShapeDigest d;
+    d.Add(std::uint64_t{3});
+    d.Add(p.color);
+    d.Add(spacing);
+    d.Add(p.hatchAngle);
+    d.Add(dev_.map(p.hatchOrigin));
+    AddOutline(d, polygons);
+    if (!Fresh(d.Value()))
+        return;
+    painter_.save();
+    painter_.setClipPath(PathOf(polygons, p.path.fillRule()), Qt::IntersectClip);
+    if (!(spacing >= kClosestPatternLines)) {
+        QColor c = p.color;
+        c.setAlphaF(0.35f);
+        painter_.fillRect(visible, c);
+    } else {
+        PatternLines(p, dev_.map(p.hatchOrigin), visible, spacing);
+    }
+    painter_.restore();
+}
+
+// The lines of a hatch pattern through `origin`, `spacing` apart, where they cross `visible`.
+void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF& visible, double spacing)
+{
+    if (!std::isfinite(spacing) || !std::isfinite(p.hatchAngle))
+        return;
+    painter_.setPen(QPen(p.color, 0));
+    const double a = -p.hatchAngle * kPi / 180;  // device y points down
+    const QPointF dir(std::cos(a), std::sin(a)), normal(-dir.y(), dir.x());
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (const QPointF& corner : {visible.topLeft(), visible.topRight(), visible.bottomLeft(), visible.bottomRight()}) {
+        const QPointF v = corner - origin;
+        const double t = v.x() * normal.x() + v.y() * normal.y();
+        lo = first ? t : std::min(lo, t);
+        hi = first ? t : std::max(hi, t);
+        first = false;
+    }
+    const double from = std::max(std::ceil(lo / spacing), -static_cast<double>(kMaxHatchLines));
+    const double to = std::min(std::floor(hi / spacing), static_cast<double>(kMaxHatchLines));
+    const double half = std::hypot(visible.width(), visible.height()) / 2 + spacing;
+    const QPointF mid = visible.center();
+    for (double i = from; i <= to; ++i) {
+        QPointF at = origin + normal * (i * spacing);
+        const QPointF v = mid - at;
+        at += dir * (v.x() * dir.x() + v.y() * dir.y());
+        painter_.drawLine(at - dir * half, at + dir * half);
+    }
+}
+
+void PaintDevice::Text(const Primitive& p)
+{
+    const QTransform toDevice = p.textToDrawing * dev_;
+    // A glyph smaller than a pixel has nothing to read: the line is left out.
+    const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
+    if (!(glyph >= pixel_) || !std::isfinite(glyph))
+        return;
+    const QRectF box = toDevice.mapRect(InkBox(p.textBox));
+    if (!Finite(box) || !BoxesMeet(box, bounds_))
+        return;
+    if (!Admit(static_cast<double>(p.text.size()), Cover(box))) {
+        ShowAsBox(toDevice.mapRect(p.textBox), p.color);
+        return;
+    }
+    FlushWaiting();
+    last_ = 0;
+    if (glyph > kLargeGlyphPixels) {
+        LargeText(p, toDevice);
+        return;
+    }
+    painter_.setTransform(toDevice * base_);
+    painter_.setFont(p.font.value_or(QFont()));
+    painter_.setPen(p.color);
+    pen_ = PenKind::Other;
+    painter_.drawText(QPointF(0, 0), p.text);
+    painter_.setTransform(base_);
+}
+
+// A text line with glyphs larger than the view: the outlines of the glyphs that show, cut to it.
+void PaintDevice::LargeText(const Primitive& p, const QTransform& toDevice)
+{
+    const QFont font = p.font.value_or(QFont());
+    const QFontMetricsF metrics(font);
+    double x = 0;
+    for (qsizetype i = 0; i < p.text.size();) {
+        const qsizetype n = p.text[i].isHighSurrogate() && i + 1 < p.text.size() ? 2 : 1;
+        const QString glyph = p.text.mid(i, n);
+        i += n;
+        const double advance = metrics.horizontalAdvance(glyph);
+        const QRectF cell = metrics.boundingRect(glyph).translated(x, 0) |
+                            QRectF(x, -metrics.ascent(), advance, metrics.ascent() + metrics.descent());
+        const QRectF box = toDevice.mapRect(cell);
+        if (Finite(box) && BoxesMeet(box, bounds_)) {
+            QPainterPath outline;
+            outline.addText(QPointF(x, 0), font, glyph);
+            const QList<QPolygonF> polygons = Outline(outline, toDevice, box);
+            if (!polygons.isEmpty())
+                painter_.fillPath(PathOf(polygons, Qt::WindingFill), p.color);
+        }
+        x += advance;
+    }
+}
+
+} // namespace cadimage

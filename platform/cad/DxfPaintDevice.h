@@ -1,0 +1,130 @@
+#pragma once
+// The device side of a paint: hands lines, areas, hatches, text lines and dots to a QPainter, each
+// as large as it shows. What lies beside the view is left out and what reaches far past it is cut
+// to it (DxfViewBox.h decides both, as for the rest of a view); a shape under a pixel lights that
+// pixel, in the colour of the last dot on it, painted before the next larger shape; a shape that
+// repeats the one painted just before it is not painted again.
+//
+// What reaches the painter is counted: coordinates, characters and dots handed over, and the pixels
+// they cover. Past what one paint may do the paint is full: each later shape is shown as its box
+// (a dot, or the outline of the box), in the order given, so that a view of a drawing built to pile
+// shapes on it still shows where everything lies.
+#include "platform/cad/DxfFlatMap.h"
+#include "platform/cad/DxfPrimitive.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRectF>
+#include <QTransform>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace cadimage {
+
+// What one paint hands the painter at most: coordinates, characters and dots, a fixed number and
+// some for each pixel of the view; and pixels covered, counted for each shape, as many times as
+// the view's pixels.
+inline constexpr double kFreePaintPoints = 1000000;
+inline constexpr double kPaintPointsPerPixel = 2;
+inline constexpr double kPaintCoverPerPixel = 256;
+
+class PaintDevice {
+public:
+    // `toDevice` maps drawing coordinates to the painter's coordinates.
+    PaintDevice(QPainter& painter, const QTransform& toDevice);
+    PaintDevice(const PaintDevice&) = delete;
+    PaintDevice& operator=(const PaintDevice&) = delete;
+
+    // What shows, in the painter's coordinates; empty when nothing does.
+    const QRectF& Area() const { return area_; }
+    // The size of the smallest detail drawn, in the painter's coordinates: a pixel, less on a
+    // picture that is replayed larger.
+    double Pixel() const { return pixel_; }
+
+    void Paint(const Primitive& p);
+    // A line through the points, in drawing coordinates.
+    void Line(const QPointF* points, std::size_t count, const QColor& color);
+    // The opaque area inside the polygon through the points, in drawing coordinates (closed,
+    // winding fill).
+    void Polygon(const QPointF* points, std::size_t count, const QColor& color);
+    // A dot for something under a pixel at `at`, in the painter's coordinates: it waits, so that
+    // many dots on one pixel cost one, until a larger shape comes.
+    void Dot(QPointF at, const QColor& color);
+    // Paints the dots, and the outlines of a full paint, that wait.
+    void FlushWaiting();
+    // Makes room for `count` dots to wait.
+    void ReserveDots(std::size_t count) { dots_.Reserve(count); }
+
+    // Whether `p` is an opaque area covering all that shows.
+    bool Covers(const Primitive& p) const;
+    // Paints all that shows in `color`.
+    void FillView(const QColor& color);
+
+    // Whether the points, in drawing coordinates, lie within a box under a pixel; `centre` is the
+    // box's middle, in the painter's coordinates.
+    bool UnderAPixel(const QPointF* points, std::size_t count, QPointF& centre) const;
+
+    // Whether the paint has had what one paint may do: what comes later is shown as its box.
+    bool Full() const { return full_; }
+
+private:
+    // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an
+    // area's outline with the default ones.
+    enum class PenKind { Other, Line, Outline };
+
+    QPointF ToDevice(QPointF p) const;
+    bool ToDevicePoints(const QPointF* points, std::size_t count, QRectF& box);
+    bool Admit(double points, double cover);
+    double Cover(const QRectF& box) const;
+    void ShowAsBox(const QRectF& box, const QColor& color);
+    void FlushBoxes();
+    void FlushDots();
+    bool Fresh(std::uint64_t digest);
+    void UsePen(PenKind kind, const QColor& color);
+    void UseBrush(const QColor& color);
+    std::uint64_t CutRuns(const QColor& color, double& length);
+    QRectF AreaBox(const QPainterPath& path) const;
+    QList<QPolygonF> Outline(const QPainterPath& path, const QTransform& toDevice, const QRectF& box) const;
+    void Fill(const QPainterPath& path, const QColor& color);
+    void Hatch(const Primitive& p);
+    void PatternLines(const Primitive& p, QPointF origin, const QRectF& visible, double spacing);
+    void Text(const Primitive& p);
+    void LargeText(const Primitive& p, const QTransform& toDevice);
+
+    QPainter& painter_;
+    const QTransform dev_;
+    const QRectF area_;     // what shows, in the painter's coordinates
+    const QRectF bounds_;   // what shows and the view's margin around it, which shapes are cut to
+    const QTransform base_;
+    const double scale_;    // drawing units to the painter's
+    const double pixel_;
+    const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
+    const bool affine_;            // dev_ has no perspective
+    const double mostPoints_;      // what one paint may hand over
+    const double mostCover_;
+    double points_ = 0;            // handed over so far
+    double cover_ = 0;
+    bool full_ = false;
+    std::uint64_t last_ = 0;       // digest of the shape painted last; 0 after a dot
+    PenKind pen_ = PenKind::Other; // the painter's pen, as UsePen set it
+    QRgb penColor_ = 0;
+    bool brushSet_ = false;        // the painter's brush, as UseBrush set it
+    QRgb brushColor_ = 0;
+    FlatMap dots_;                 // pixels waiting for a dot, and the colour of the last
+    std::unordered_map<QRgb, std::vector<QPointF>> dotsByColor_;   // for FlushDots
+    std::vector<QRectF> dotRects_;
+    std::vector<QLineF> boxLines_;     // outlines of a full paint's shapes, waiting, in boxColor_
+    QRgb boxColor_ = 0;
+    std::vector<QPointF> shape_;       // the line being handed over, in the painter's coordinates
+    std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
+    std::vector<std::size_t> runEnds_;
+    QPolygonF polygon_;                // the polygon being painted
+};
+
+} // namespace cadimage

@@ -1,0 +1,51 @@
+#pragma once
+// How a view decides what it shows of a drawing and at what size, in one place for the index that
+// finds entities, the view maker that places them and the painter that hands them to the device:
+// every entity has one box, its ink included, and a box in the painter's coordinates shows when it
+// meets the view widened by one margin, and is a dot when it is under a pixel.
+#include "platform/cad/DxfModel.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <vector>
+
+namespace cadimage {
+
+// Room around what shows (pixels) within which a shape still counts as seen: its antialiased
+// fringe, and the cut edge of a shape far larger than the view.
+inline constexpr double kViewMarginPixels = 2;
+
+// The bounding box of `box` mapped by `xf`; null for a null box.
+QRectF MapBox(const QTransform& xf, const QRectF& box);
+
+// Closed-rectangle overlap: boxes of no width (a vertical line) meet what they cross.
+bool BoxesMeet(const QRectF& a, const QRectF& b);
+
+// Whether `outer` holds all of `inner`, edges included.
+bool BoxHolds(const QRectF& outer, const QRectF& inner);
+
+// What a view of `area` (the painter's coordinates) looks at, whose smallest detail is `pixel`:
+// the area widened by the margin.
+QRectF ViewBounds(const QRectF& area, double pixel);
+
+// Whether a shape whose box (the painter's coordinates) is `box` is smaller than a pixel in both
+// directions: it is drawn as one dot, the pixel its middle lies in.
+inline bool UnderAPixel(const QRectF& box, double pixel) { return box.width() < pixel && box.height() < pixel; }
+
+// The box of the points; a single point gives a box of no size that is not null, a point that is
+// not finite a box that is not finite.
+QRectF PointsBox(const QPointF* points, std::size_t count);
+inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(points.data(), points.size()); }
+
+// The box the glyphs of a text line may ink, given the line's box from ascent to descent along its
+// advance: glyphs reach past it (the descender of a "j", the hook of an "f", a root sign), by less
+// than the line's height on any side.
+QRectF InkBox(const QRectF& lineBox);
+
+// The box of what a path entity draws, in its own coordinates: its vertices, arcs, ellipse or the
+// control points of its spline (which hold the curve). Null for an entity that draws nothing.
+QRectF PathBox(const RawEntity& e);
+
+} // namespace cadimage

@@ -1,0 +1,238 @@
+// A paint is complete: whatever a drawing holds before what a user looks for (thousands of curves,
+// hundreds of thousands of short lines, many small inserts), what shows is painted, at fit and
+// zoomed in, and the paint is not cut short. What such drawings cost a paint follows the view's
+// pixels, not what the drawing holds.
+#include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfPaintDevice.h"
+#include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/CountingPaintDevice.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace dxftest;
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+
+std::unique_ptr<cadimage::Drawing> Open(const std::string& text)
+{
+    TempFolder folder;
+    platform::UserText error;
+    auto d = cadimage::Drawing::Load(folder.Write("complete.dxf", text), {}, error);
+    EXPECT_TRUE(d) << error.Shown();
+    return d;
+}
+
+// The scale and place of a view as the viewer makes it: the drawing fitted into the view with a
+// margin, then magnified `zoom` times about the drawing's point `at` (its middle when none), which
+// comes to the view's centre.
+struct View {
+    double scale;      // pixels a drawing unit
+    QPointF origin;    // where the drawing's point (0, 0) lies, in pixels
+    QRectF target;     // what the drawing's extents are scaled into
+
+    View(const cadimage::Drawing& d, double zoom, std::optional<QPointF> at = {})
+    {
+        const QRectF e = d.Extents();
+        scale = 0.95 * std::min(kWidth / e.width(), kHeight / e.height()) * zoom;
+        const QPointF middle = at.value_or(e.center());
+        target = QRectF(kWidth / 2.0 - (middle.x() - e.left()) * scale, kHeight / 2.0 - (e.bottom() - middle.y()) * scale,
+                        e.width() * scale, e.height() * scale);
+        origin = QPointF(target.left() - e.left() * scale, target.top() + e.bottom() * scale);
+    }
+    QPointF Pixel(QPointF p) const { return origin + QPointF(p.x() * scale, -p.y() * scale); }
+};
+
+QImage Painted(const cadimage::Drawing& d, const View& view)
+{
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    d.Draw(painter, view.target);
+    return picture;
+}
+
+// How red the reddest pixel within one pixel of `at` is: its red above its green.
+int Redness(const QImage& picture, QPointF at)
+{
+    int most = -255;
+    const int x0 = static_cast<int>(std::floor(at.x())), y0 = static_cast<int>(std::floor(at.y()));
+    for (int y = y0 - 1; y <= y0 + 1; ++y)
+        for (int x = x0 - 1; x <= x0 + 1; ++x)
+            if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+                most = std::max(most, qRed(picture.pixel(x, y)) - qGreen(picture.pixel(x, y)));
+    return most;
+}
+
+// Points of the picture where a red line from a to b (drawing units) shows, every few pixels;
+// each one that is not red is counted in `missing`.
+void CheckRedLine(const QImage& picture, const View& view, QPointF a, QPointF b, int& shown, int& missing)
+{
+    const QPointF from = view.Pixel(a), to = view.Pixel(b);
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int steps = static_cast<int>(length / 3) + 1;
+    for (int k = 0; k <= steps; ++k) {
+        const QPointF p = from + (to - from) * (static_cast<double>(k) / steps);
+        if (p.x() < 2 || p.y() < 2 || p.x() > kWidth - 3 || p.y() > kHeight - 3)
+            continue;
+        ++shown;
+        missing += Redness(picture, p) < 60;
+    }
+}
+
+} // namespace
+
+TEST(PaintCompleteness, AGridAfterAThousandCurvesIsAllThereAtEveryZoom)
+{
+    const auto drawing = Open(CurvesThenGrid());
+    ASSERT_TRUE(drawing);
+    for (const double zoom : {1.0, 30.0, 100.0, 1000.0}) {
+        SCOPED_TRACE(zoom);
+        // About a crossing of the grid, a little beside it.
+        const View view(*drawing, zoom, QPointF(500.3, 499.6));
+        const QImage picture = Painted(*drawing, view);
+        EXPECT_FALSE(drawing->LastPaintSimplified());
+        int shown = 0, missing = 0;
+        for (double v = 0; v <= kGridSize; v += kGridStep) {
+            CheckRedLine(picture, view, {v, 0}, {v, kGridSize}, shown, missing);
+            CheckRedLine(picture, view, {0, v}, {kGridSize, v}, shown, missing);
+        }
+        EXPECT_GT(shown, 300);
+        EXPECT_EQ(missing, 0) << "of " << shown;
+    }
+}
+
+TEST(PaintCompleteness, EveryOneOfTwentyThousandSmallInsertsIsInked)
+{
+    const auto drawing = Open(SymbolInserts());
+    ASSERT_TRUE(drawing);
+    const View view(*drawing, 1);
+    ASSERT_GT(kSymbolSize * view.scale, 1.0);   // a pixel and a half: drawn, not a dot
+    const QImage picture = Painted(*drawing, view);
+    EXPECT_FALSE(drawing->LastPaintSimplified());
+    int blankInserts = 0, blankRows = 0;
+    for (int row = 0; row < 20000 / kSymbolColumns; ++row) {
+        int blankInRow = 0;
+        for (int column = 0; column < kSymbolColumns; ++column) {
+            const QPointF corner = view.Pixel({column * kSymbolSpacing, row * kSymbolSpacing});
+            bool inked = false;
+            for (int dy = -2; dy <= 1 && !inked; ++dy)
+                for (int dx = -1; dx <= 2 && !inked; ++dx)
+                    inked = qGray(picture.pixel(static_cast<int>(corner.x()) + dx, static_cast<int>(corner.y()) + dy)) < 224;
+            blankInRow += !inked;
+        }
+        blankInserts += blankInRow;
+        blankRows += blankInRow == kSymbolColumns;
+    }
+    EXPECT_EQ(blankRows, 0);
+    EXPECT_EQ(blankInserts, 0);
+}
+
+TEST(PaintCompleteness, ALongLineAfterSevenHundredThousandShortOnesIsAllThere)
+{
+    const auto drawing = Open(ShortLinesThenDiagonal());
+    ASSERT_TRUE(drawing);
+    const View view(*drawing, 1);
+    const QImage picture = Painted(*drawing, view);
+    EXPECT_FALSE(drawing->LastPaintSimplified());
+    int shown = 0, missing = 0;
+    CheckRedLine(picture, view, {0, 0}, {1000, 1000}, shown, missing);
+    EXPECT_GT(shown, 250);
+    EXPECT_EQ(missing, 0) << "of " << shown;
+}
+
+TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
+{
+    // What a paint may hand over and do, at most, for a view of 1600 x 1000 pixels: well within
+    // the paint's bound (DxfPaintDevice.h), so that none of these is shown simplified.
+    const double pixels = static_cast<double>(kWidth) * kHeight;
+    const double mostPoints = 100000 + 1.0 * pixels;
+    const double mostCovered = 16 * pixels;
+    const double mostWork = 200000 + 2.0 * pixels;
+    const struct {
+        const char* what;
+        std::function<std::string()> text;
+    } drawings[] = {
+        {"100 degree-10 splines zig-zagging over the view", [] { return ZigzagSplines(100); }},
+        {"1,000 degree-10 splines zig-zagging over the view", [] { return ZigzagSplines(1000); }},
+        {"1,700 splines of 250 control points", [] { return WanderingSplines(); }},
+        {"a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
+    };
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.what);
+        const auto drawing = Open(d.text());
+        ASSERT_TRUE(drawing);
+        for (const double zoom : {1.0, 1000.0}) {
+            SCOPED_TRACE(zoom);
+            CountingPaintDevice device(kWidth, kHeight);
+            {
+                QPainter painter(&device);
+                drawing->Draw(painter, View(*drawing, zoom).target);
+            }
+            const PaintCounts& c = device.Counts();
+            RecordProperty(std::string(d.what) + (zoom == 1 ? " at fit" : " at 1000 times"),
+                           std::to_string(c.Calls()) + " calls, " + std::to_string(c.points) + " points, " +
+                               std::to_string(static_cast<long long>(c.pixels)) + " pixels, work " +
+                               std::to_string(drawing->LastPaintWork()));
+            EXPECT_FALSE(drawing->LastPaintSimplified());
+            EXPECT_LE(c.points, mostPoints);
+            EXPECT_LE(c.pixels, mostCovered);
+            EXPECT_LE(drawing->LastPaintWork(), mostWork);
+        }
+    }
+}
+
+namespace {
+
+// The drawing of PastThePaintsBound fitted: the paint says it is simplified, and what came after
+// the bound shows as boxes where it lies.
+void ShowsWhatIsLeftAsBoxes(const std::string& text)
+{
+    const auto drawing = Open(text);
+    ASSERT_TRUE(drawing);
+    const View view(*drawing, 1);
+    const QImage picture = Painted(*drawing, view);
+    EXPECT_TRUE(drawing->LastPaintSimplified());
+    const auto colourNear = [&](QPointF at, const std::function<bool(QRgb)>& is) {
+        const QPointF p = view.Pixel(at);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (is(picture.pixel(static_cast<int>(p.x()) + dx, static_cast<int>(p.y()) + dy)))
+                    return true;
+        return false;
+    };
+    // A colour shows where its channel stands out of the other two (antialiased, over white or black).
+    const auto red = [](QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; };
+    const auto blue = [](QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 60; };
+    const auto green = [](QRgb c) { return qGreen(c) - std::max(qRed(c), qBlue(c)) > 60; };
+    // The red line is the outline of its box, over what came first; along its middle, no red.
+    for (const QPointF at : {QPointF(20, 35), QPointF(80, 35), QPointF(50, 20), QPointF(50, 50)})
+        EXPECT_TRUE(colourNear(at, red)) << at.x() << ", " << at.y();
+    EXPECT_FALSE(colourNear(QPointF(50, 35), red));
+    // The blue line under a pixel is a dot where it lies; the green line, its box, is itself.
+    EXPECT_TRUE(colourNear(QPointF(90.01, 90.005), blue));
+    for (double x = 12; x <= 88; x += 4)
+        EXPECT_TRUE(colourNear(QPointF(x, 95), green)) << x;
+}
+
+} // namespace
+
+TEST(PaintCompleteness, PastThePaintsBoundWhatIsLeftIsShownAsBoxesInFileOrder)
+{
+    for (const bool byVisits : {false, true}) {
+        SCOPED_TRACE(byVisits ? "past the entities a paint may visit" : "past what a paint may hand the painter");
+        ShowsWhatIsLeftAsBoxes(PastThePaintsBound(byVisits));
+    }
+}

@@ -1,0 +1,254 @@
+// What a view of a drawing shows of its linetypes, inserts, arrays and hatches: one drawing per
+// row, painted where its feature shows, and the pixels that tell whether it came out right.
+#include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfGeometry.h"
+#include "tests/platform/cad/DxfFixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace dxftest;
+using cadimage::kPi;
+
+namespace {
+
+constexpr int kSide = 400;
+
+std::unique_ptr<cadimage::Drawing> Open(const Dxf& dxf)
+{
+    TempFolder folder;
+    platform::UserText error;
+    auto d = cadimage::Drawing::Load(folder.Write("view.dxf", dxf.Text()), {}, error);
+    EXPECT_TRUE(d) << error.Shown();
+    return d;
+}
+
+// The drawing painted on a white square of kSide pixels, `scale` pixels to a drawing unit, the
+// drawing's point (0, 0) at the pixel (x0, y0) (y runs down on the picture).
+QImage Painted(const cadimage::Drawing& d, double scale, double x0, double y0)
+{
+    const QRectF e = d.Extents();
+    const QRectF target(x0 + e.left() * scale, y0 - e.bottom() * scale, e.width() * scale, e.height() * scale);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    d.Draw(painter, target);
+    return image;
+}
+
+bool Inked(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 200; }
+
+// Whether some pixel within `reach` pixels of (x, y) is inked.
+bool InkedNear(const QImage& image, int x, int y, int reach = 1)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (Inked(image, x + dx, y + dy))
+                return true;
+    return false;
+}
+
+std::string Solid(double x0, double y0, double x1, double y1, const std::string& layer = "0")
+{
+    return P(0, "SOLID") + P(8, layer) + P(10, Num(x0)) + P(20, Num(y0)) + P(11, Num(x1)) + P(21, Num(y0)) +
+           P(12, Num(x0)) + P(22, Num(y1)) + P(13, Num(x1)) + P(23, Num(y1));
+}
+
+std::string Insert(const std::string& block, double x, double y, const std::string& more = "",
+                   const std::string& layer = "0")
+{
+    return P(0, "INSERT") + P(8, layer) + P(2, block) + P(10, Num(x)) + P(20, Num(y)) + more;
+}
+
+// A pattern hatch (45-degree lines, `scale` times 3.175 apart) over the polygon.
+std::string PatternHatch(const std::vector<QPointF>& corners, double scale)
+{
+    std::string s = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "ANSI31") + P(70, "0") +
+                    P(71, "0") + P(91, "1") + P(92, "2") + P(72, "0") + P(73, "1") + P(93, std::to_string(corners.size()));
+    for (const QPointF& c : corners)
+        s += P(10, Num(c.x())) + P(20, Num(c.y()));
+    return s + P(97, "0") + P(75, "0") + P(76, "1") + P(52, "0") + P(41, Num(scale)) + P(77, "0") + P(78, "1") +
+           P(53, "45") + P(43, "0") + P(44, "0") + P(45, "-2.245") + P(46, "2.245") + P(79, "0") + P(98, "0");
+}
+
+// How many pixels differ by more than a quarter of the range in some channel, of those both
+// pictures hold within `area`.
+int StronglyDiffering(const QImage& a, const QImage& b, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                 std::abs(qBlue(p) - qBlue(q)) > 64;
+        }
+    return n;
+}
+
+struct Row {
+    const char* what;
+    const char* fault;   // what a user sees when the row fails
+    std::function<void()> check;
+};
+
+} // namespace
+
+TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
+{
+    const Row rows[] = {
+        {"a dash-dot linetype keeps its dots", "the dots are lost",
+         [] {
+             // 10 dash, 3 gap, a dot, 3 gap: at one pixel a unit the dots lie at x = 13, 29, 45...
+             Dxf d;
+             d.AddLinetype("DASHDOT", P(73, "4") + P(40, "16") + P(49, "10") + P(74, "0") + P(49, "-3") + P(74, "0") +
+                                          P(49, "0") + P(74, "0") + P(49, "-3") + P(74, "0"));
+             d.entities = Line("0", 0, 0, 320, 0, P(6, "DASHDOT")) + Line("0", 0, -100, 0, 100);
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             const QImage picture = Painted(*drawing, 1, 40.5, 200.5);
+             for (int k = 0; k < 19; ++k) {
+                 SCOPED_TRACE(k);
+                 const int dot = 40 + 13 + 16 * k;
+                 EXPECT_TRUE(InkedNear(picture, dot, 200, 0) || InkedNear(picture, dot + 1, 200, 0));
+                 EXPECT_FALSE(Inked(picture, dot - 2, 200));   // the gaps beside it stay open
+                 EXPECT_FALSE(Inked(picture, dot + 2, 200));
+                 EXPECT_TRUE(Inked(picture, dot - 8, 200));    // in the dash before it
+             }
+         }},
+        {"dashes on a curve stay in step as the view pans", "the dashes jump",
+         [] {
+             // A dashed circle of radius 1000 seen 50 times larger: its edge runs across the view.
+             Dxf d;
+             d.AddLinetype("DASHED", P(73, "2") + P(40, "0.3") + P(49, "0.2") + P(74, "0") + P(49, "-0.1") + P(74, "0"));
+             d.entities = P(0, "CIRCLE") + P(8, "0") + P(6, "DASHED") + P(10, "0") + P(20, "0") + P(40, "1000");
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             // The point of the circle at 30 degrees in the middle of the view, then 37 pixels to the right.
+             const double s = 50;
+             const double x = 1000 * std::cos(kPi / 6), y = 1000 * std::sin(kPi / 6);
+             const QImage here = Painted(*drawing, s, 200 - x * s, 200 + y * s);
+             const QImage panned = Painted(*drawing, s, 237 - x * s, 200 + y * s);
+             const QImage shifted = panned.copy(37, 0, kSide, kSide);
+             int ink = 0;
+             for (int py = 0; py < kSide; ++py)
+                 for (int px = 0; px + 37 < kSide; ++px)
+                     ink += Inked(here, px, py);
+             EXPECT_GT(ink, 200);
+             EXPECT_LE(StronglyDiffering(here, shifted, QRect(0, 0, kSide - 37, kSide)), ink / 50);
+         }},
+        {"array cells partly in view at the right edge are drawn", "the cut cells are left out",
+         [] {
+             // 30 x 3 cells of a 10 x 10 solid, 20 units apart; the view's right edge cuts the column
+             // at x = 380..390 (pixels 370..410 at two pixels a unit, the edge at 399).
+             Dxf d;
+             d.AddBlock("CELL", Solid(0, 0, 10, 10));
+             d.entities = Insert("CELL", 0, 0, P(70, "30") + P(71, "3") + P(44, "20") + P(45, "20"));
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             for (const double cut : {5.0, 1.25, 9.0}) {
+                 SCOPED_TRACE(cut);
+                 const double s = 2;
+                 // The column starting at x = 180 lies from pixel 400 - cut * s onwards.
+                 const QImage picture = Painted(*drawing, s, 400 - cut * s - 180 * s, 300);
+                 for (int row = 0; row < 3; ++row)
+                     EXPECT_TRUE(Inked(picture, kSide - 1, static_cast<int>(300 - (row * 20 + 5) * s)));
+             }
+         }},
+        {"inserts and array cells under a pixel are dots", "small inserts vanish",
+         [] {
+             // A block half a unit across, inserted one by one and as an array, 10 units apart, seen
+             // at one pixel a unit.
+             Dxf d;
+             d.AddBlock("SMALL", Line("0", 0, 0, 0.5, 0.3) + Line("0", 0, 0.3, 0.5, 0));
+             for (int i = 0; i < 30; ++i)
+                 d.entities += Insert("SMALL", i * 10 + 0.2, 0.2);
+             d.entities += Insert("SMALL", 0.2, 50.2, P(70, "30") + P(71, "2") + P(44, "10") + P(45, "10"));
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             const QImage picture = Painted(*drawing, 1, 20, 300);
+             for (int i = 0; i < 30; ++i) {
+                 SCOPED_TRACE(i);
+                 EXPECT_TRUE(InkedNear(picture, 20 + i * 10, 299, 1));
+                 EXPECT_TRUE(InkedNear(picture, 20 + i * 10, 249, 1));
+                 EXPECT_TRUE(InkedNear(picture, 20 + i * 10, 239, 1));
+             }
+         }},
+        {"a pattern hatch in a turned insert turns with it", "the pattern keeps its angle",
+         [] {
+             // The hatch in a block inserted turned by 30 degrees, against the same hatch over the
+             // turned square with its pattern turned by 30 degrees.
+             const double a = kPi / 6;
+             const auto turned = [a](QPointF p) {
+                 return QPointF(p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a));
+             };
+             const std::vector<QPointF> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+             std::vector<QPointF> turnedSquare;
+             for (const QPointF& p : square)
+                 turnedSquare.push_back(turned(p));
+             Dxf inBlock;
+             inBlock.AddBlock("H", PatternHatch(square, 2));
+             inBlock.entities = Insert("H", 0, 0, P(50, "30"));
+             Dxf direct;
+             std::string hatch = PatternHatch(turnedSquare, 2);
+             hatch.replace(hatch.find("53\n45\n"), 6, "53\n75\n");
+             direct.entities = hatch.replace(hatch.find("52\n0\n"), 5, "52\n30\n");
+             const auto a1 = Open(inBlock), a2 = Open(direct);
+             ASSERT_TRUE(a1 && a2);
+             const QImage one = Painted(*a1, 2, 200, 320), other = Painted(*a2, 2, 200, 320);
+             int ink = 0;
+             for (int y = 0; y < kSide; ++y)
+                 for (int x = 0; x < kSide; ++x)
+                     ink += Inked(one, x, y);
+             EXPECT_GT(ink, 2000);
+             EXPECT_LE(StronglyDiffering(one, other, QRect(0, 0, kSide, kSide)), ink / 50);
+         }},
+        {"glyph ink past a text's box shows while the box lies beside the view", "the glyph's ink is lost",
+         [] {
+             // "J" reaches left of its origin, past its line's box, by about a ninth of its size: at
+             // ten pixels a unit, 10 units high, some 12 pixels. The view ends 6 pixels left of the
+             // box, more than its margin, so only the ink reaches into it.
+             Dxf d;
+             d.entities = P(0, "TEXT") + P(8, "0") + P(10, "100") + P(20, "0") + P(40, "10") + P(1, "JJJ") +
+                          Line("0", 0, -20, 0, 20);
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             // The text's box starts at x = 100, its origin.
+             const QImage picture = Painted(*drawing, 10, kSide + 6 - 100 * 10, 300);
+             int ink = 0;
+             for (int y = 150; y < kSide; ++y)
+                 for (int x = kSide - 6; x < kSide; ++x)
+                     ink += Inked(picture, x, y);
+             EXPECT_GT(ink, 5);
+         }},
+        {"entities on layer 0 in a block take their insert's layer", "they take layer 0's colour",
+         [] {
+             // Layer 0 is white (black on paper), layer PIPES red; the block's line lies on layer 0,
+             // its colour by layer, inserted on PIPES, and once more inside a block inserted there.
+             Dxf d;
+             d.AddLayer("0", 7);
+             d.AddLayer("PIPES", 1);
+             d.AddBlock("B", Solid(0, 0, 20, 20));
+             d.AddBlock("OUTER", Insert("B", 0, 0));
+             d.entities = Insert("B", 0, 0, "", "PIPES") + Insert("OUTER", 50, 0, "", "PIPES");
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             const QImage picture = Painted(*drawing, 4, 20, 300);
+             for (const int x : {60, 260}) {
+                 const QRgb pixel = picture.pixel(x, 260);
+                 EXPECT_GT(qRed(pixel), 200);
+                 EXPECT_LT(qGreen(pixel), 60);
+             }
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " (if not: " + row.fault + ")");
+        row.check();
+    }
+}
