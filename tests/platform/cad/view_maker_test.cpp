@@ -249,6 +249,34 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
                      ink += Inked(picture, x, y);
              EXPECT_GT(ink, 5);
          }},
+        {"glyph ink below a line's box shows while the line lies above the view", "the marks' ink is lost",
+         [] {
+             // Marks stacked under a "g" on the last line of a text reach below the line's box. The
+             // view starts 5 pixels below that box, more than its margin, so only their ink reaches
+             // into it.
+             Dxf d;
+             d.entities = P(0, "MTEXT") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "10") + P(71, "1") +
+                          P(1, "AAA\\Pg\\U+0327\\U+0328\\U+0323\\U+0324\\U+0331g");
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             const double s = 10;
+             const double bottom = drawing->Extents().top();   // the last line's box, in drawing units
+             const auto inkedRows = [](const QImage& picture, int from, int to) {
+                 int rows = 0;
+                 for (int y = from; y < to; ++y) {
+                     bool inked = false;
+                     for (int x = 0; x < kSide && !inked; ++x)
+                         inked = Inked(picture, x, y);
+                     rows += inked;
+                 }
+                 return rows;
+             };
+             // The box's bottom at pixel row 200 of a view that shows it all: the marks reach rows
+             // below it.
+             const int reach = inkedRows(Painted(*drawing, s, 20, 200 + bottom * s), 200, kSide);
+             ASSERT_GE(reach, 8) << "the face puts no mark that far below the line";
+             EXPECT_GE(inkedRows(Painted(*drawing, s, 20, -5 + bottom * s), 0, kSide), reach - 6);
+         }},
         {"entities on layer 0 in a block take their insert's layer", "they take layer 0's colour",
          [] {
              // Layer 0 is white (black on paper), layer PIPES red; the block's line lies on layer 0,
