@@ -100,7 +100,7 @@ std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
         // follows starts on an empty queue, with the device's dots and last shape as they were.
         s.flushAfter = random.Below(8) == 0;
         const QPointF at = Somewhere(random);
-        // Sizes: under a pixel, two or three pixels, or large.
+        // Sizes: under a pixel, two or three pixels, or large; and, below, exactly a pixel.
         const int size = random.Below(3);
         const double span = size == 0 ? random.Uniform(0.05, 0.9) : size == 1 ? random.Uniform(2, 3) : random.Uniform(8, 50);
         switch (random.Below(3)) {
@@ -119,6 +119,14 @@ std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
             if (!shapes.empty() && random.Below(2) == 0)
                 s.points = {Middle(shapes.back().points)};
             break;
+        }
+        // Now and then exactly a pixel across, the largest that is not a dot: its corners on
+        // eighths of a pixel, so that its size is exactly one.
+        if (s.kind != Shape::Kind::Dot && random.Below(8) == 0) {
+            const QPointF corner(std::round(at.x() * 8) / 8, std::round(at.y() * 8) / 8);
+            s.points = {corner, corner + QPointF(1, 1)};
+            if (s.kind == Shape::Kind::Area)
+                s.points.insert(s.points.begin() + 1, corner + QPointF(1, 0));
         }
         shapes.push_back(std::move(s));
     }
