@@ -256,7 +256,7 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
     } else {
         // Dashes keep in step with the length along the whole curve, so a dashed curve is
         // flattened evenly, as if all of it showed.
-        pts = ViewCurvePoints(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), dashed}, kMaxPathPoints);
+        pts = ViewCurvePoints(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), dashed, out_.Pixel()}, kMaxPathPoints);
     }
     pointsMade_ += static_cast<long long>(pts.size());
     if (pts.empty())
