@@ -1,10 +1,10 @@
 // Painting drawings with the CAD library at 1600 x 1000 pixels: the sample outline drawing and a
 // plain drawing of 10,000 lines fitted, as a viewer first shows them; the mixed drawing of 100,000
-// entities fitted and at each wheel notch of the viewer zooming in on it; the ordinary and crafted
-// drawings of the tests; and shapes whose paint once cost what the drawing holds rather than what
-// shows: solids inserted 90,000 times on one spot (each nearly a fill of the whole view) or side by
-// side, sub-pixel lines, lines far larger than the view, text zoomed in 10^5 times, splines winding
-// over the whole view, many small inserts and many array cells.
+// entities and the plant drawing fitted and at each wheel notch of the viewer zooming in on them;
+// the ordinary and crafted drawings of the tests; and shapes whose paint once cost what the drawing
+// holds rather than what shows: solids inserted 90,000 times on one spot (each nearly a fill of the
+// whole view) or side by side, sub-pixel lines, lines far larger than the view, text zoomed in 10^5
+// times, splines winding over the whole view, many small inserts and many array cells.
 //
 // Each case reads its drawing once and times only the paint, onto a white picture. Instructions of
 // one paint, stable whatever else the machine does, are counted with valgrind --tool=callgrind
@@ -169,14 +169,11 @@ void BM_PaintMixed(benchmark::State& state)
 }
 BENCHMARK(BM_PaintMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The mixed drawing at Drawlo's wheel notches: each notch zooms three steps of 4 % about the
-// point under the mouse, here a third of the way into the drawing, from the fitted view (notch 0)
-// to the zoom limit (a thousand times the fit, about 59 notches).
-void BM_PaintMixedWheelStep(benchmark::State& state)
+// A drawing at Drawlo's wheel notches: each notch zooms three steps of 4 % about the point under
+// the mouse, here a third of the way into the drawing, from the fitted view (notch 0) to the zoom
+// limit (a thousand times the fit, about 59 notches).
+void PaintWheelStep(benchmark::State& state, const std::unique_ptr<cadimage::Drawing>& drawing)
 {
-    // Read once for all the notches, as the viewer holds it.
-    static const std::unique_ptr<cadimage::Drawing> drawing =
-        Read(WriteDrawing("mixed100000.dxf", dxftest::MixedDrawing(100000)));
     if (!drawing) {
         state.SkipWithError("the drawing did not open");
         return;
@@ -186,7 +183,23 @@ void BM_PaintMixedWheelStep(benchmark::State& state)
     const QPointF at(e.left() + e.width() / 3, e.top() + e.height() / 3);
     PaintDrawing(state, *drawing, Target(*drawing, std::min(1000.0, std::pow(1.04, 3 * notches)), at));
 }
+
+// The mixed drawing of 100,000 entities, read once for all the notches, as the viewer holds it.
+void BM_PaintMixedWheelStep(benchmark::State& state)
+{
+    static const std::unique_ptr<cadimage::Drawing> drawing =
+        Read(WriteDrawing("mixed100000.dxf", dxftest::MixedDrawing(100000)));
+    PaintWheelStep(state, drawing);
+}
 BENCHMARK(BM_PaintMixedWheelStep)->DenseRange(0, 10, 1)->Arg(20)->Arg(40)->Arg(59)->Unit(benchmark::kMillisecond);
+
+// The plant drawing of about 11 MB at $LTSCALE 1, its long centre lines dashed at every notch.
+void BM_PaintPlantWheelStep(benchmark::State& state)
+{
+    static const std::unique_ptr<cadimage::Drawing> drawing = Read(WriteDrawing("plant.dxf", dxftest::PlantDrawing()));
+    PaintWheelStep(state, drawing);
+}
+BENCHMARK(BM_PaintPlantWheelStep)->DenseRange(0, 59, 1)->Unit(benchmark::kMillisecond);
 
 // The drawings whose paint once stopped short or cost seconds, fitted and at the zoom limit.
 void BM_PaintHeavy(benchmark::State& state)

@@ -1,137 +1,30 @@
-// Reading a duty list from an Excel 97-2003 workbook, as the duty-list import of both programs does:
-// the workbook opened, its active sheet read whole. The small list is the test suite's
-// duty_import.xls; the long one holds the same duties repeated to 400 rows (make_xls.py). The
-// .xlsx duty lists of 20 and 400 rows are written here.
+// Reading duty lists as both programs' import does, and the imports themselves.
 //
-// Target: the reader that checks every record against the bytes it has costs no more than the
-// library it replaced. First measurement, median of 5 on one machine, library / own reader:
-// duty_import.xls 103-136 us / 40 us; duty_import_400.xls (3,232 cells) 1,297 us / 311 us.
+// - The Excel 97-2003 lists: the test suite's duty_import.xls and the same duties repeated to 400
+//   rows (make_xls.py), the workbook opened and its active sheet read whole. The reader checks
+//   every record against the bytes it has; it is to cost no more than a library that does not.
+// - The .xlsx lists of 20 and 400 rows, written here.
+// - Hostile workbooks, to be refused or read within a small multiple of their size: one shared text
+//   of 65,535 characters named by many cells (.xls, and an .xlsx of 20,000 such cells in 6 KB that
+//   a reader copying the text into every cell would hold as 1.3 GB), a shared-text table of 30,000
+//   empty texts, sheet parts of tiny cells that compress to almost nothing (one number cell over
+//   and over in 60 or 90 MB, empty cells in 60 MB, in 63 MB of UTF-16), 200,000 declared sheets,
+//   CDATA sections and comments full of "<row x". peak_rss_MB is the process's largest resident
+//   size so far: run one case alone (--benchmark_filter) for its own.
+// - Whole lists read and imported through each program's import function: what an import holds
+//   stays within about 300 MB and a few seconds whatever the file, and a list as a spreadsheet
+//   program saves it imports whole (10,000 duties in 20 columns; 20,000 in 60 columns, 46 MB of
+//   sheet; 160,000 rows of column A; 600,000 short lines of text, refused).
+// - Each import against its floor (BM_ImportAgainstFloor): a list of 10,000 duties written as
+//   openpyxl writes it (inline strings, every character past ASCII as "&#NNNNN;") and as
+//   comma-separated text in code page 936, imported into an empty project; the floor is the sheet
+//   part inflated by libzip and parsed whole by pugixml, or the text file read, decoded and split
+//   into cells (bench/support/ListFloors.h). Goals: an .xlsx import within 2.5 times its floor, a
+//   comma-separated one within 4 times. bench/import_action measures the user's whole action.
 //
-// Hostile workbooks must be refused or read within a small multiple of their size: one shared text
-// of 65,535 characters named by many cells (the .xls fixture, 1,300 cells in under 100 KB; an .xlsx
-// of 20,000 such cells written here, 6 KB, which a reader copying the text into every cell holds as
-// 1.3 GB) and a shared-text table of 30,000 empty texts. peak_rss_MB is the process's largest
-// resident size so far: run one case alone (--benchmark_filter) for its own. First measurement,
-// median of 3, each case alone, reader copying every text / reader then: empty_texts.xls 9.5 ms,
-// 12 MB / 1.9 ms, 10 MB; shared_text_copies.xls read whole, 4.1 ms, 92 MB / refused, 3.0 ms, 75 MB;
-// the .xlsx read whole, 79 ms (3.5 s the first time), 1,272 MB / refused, 5.6 ms, 84 MB. One
-// iteration each now, the memory it takes first touched: empty_texts.xls 3.3 ms, 19 MB;
-// shared_text_copies.xls refused, 227-240 ms, 83 MB; the .xlsx refused, 176-236 ms, 85 MB.
-//
-// A sheet part of tiny cells costs the reader far more than its bytes once parsed into a tree, and
-// compresses to almost nothing: one number cell written over and over in 90 MB (a 225 KB file) or
-// 60 MB (150 KB), empty cells in 60 MB (67 KB), empty cells in 63 MB of UTF-16 (99 KB); a workbook
-// may declare 200,000 sheets in 2.5 MB. A reader that parsed the sheet whole held its tree (60 MB
-// read whole, 3.3 s, 715 MB); counting the tree as it inflated the part refused it in 48 ms, 24 MB,
-// but refused an ordinary list of 10,000 rows as well.
-//
-// Whole imports through each program's import function, and the lists read alone: what an import
-// holds must stay within about 300 MB and a few seconds whatever the file, and a list as a
-// spreadsheet program saves it must import whole: 10,000 duties in 20 columns (642 KB), 20,000 in 60
-// columns (3.6 MB, 46 MB of sheet). The reader of the previous round inflated a sheet whole and found
-// runs of rows in it; the reader now inflates and parses it a run at a time, guessing where a run
-// ends from the end of the text at hand. Median of 3, old and new run alternately, one iteration,
-// each case alone (peak_rss_MB, with the catalogue Norvo4 loads, about 40 MB), previous / now:
-// - tiny cells: 90 MB refused by its stated size, 1.6 ms, 19 MB both; 60 MB of one cell refused,
-//   337 ms, 79 MB / 64 ms, 27 MB (1,311 / 150 million instructions); 60 MB of empty cells refused,
-//   948 ms, 80 MB / 232 ms, 21 MB (2,002 / 1,301 million: the 4,000,000 cells are gone through);
-//   63 MB of UTF-16 refused, 1,191 ms, 113 MB / 800 ms, 20 MB (4,915 / 2,129 million);
-// - 200,000 sheets: refused, 235 ms, 93 MB / at the 10,001st sheet, 11 ms, 20 MB (657 / 28 million);
-// - the ordinary list read: 134 ms, 45 MB / 126 ms, 39 MB; imported by Norvo4: 10,000 items, 348 ms /
-//   318 ms, 106 MB both (1,286 / 1,233 million instructions); by Norvo: 10,000 items, 364 ms / 316 ms,
-//   65 MB both (844 / 789 million);
-// - the wide list, its import's columns read: refused (more than 64 MB), 373 ms, 83 MB / 281 ms,
-//   46 MB; imported by Norvo4: refused, 363 ms, 99 MB / 20,000 items, 773-1,052 ms, 177 MB; by
-//   Norvo: refused, 483 ms, 82 MB / 20,000 items, 561 ms, 111 MB;
-// - 160,000 rows of column A (11 KB) read: 117 ms, 40 MB / 124 ms, 36 MB (536 / 449 million);
-//   imports refused (more than 20,000 rows): Norvo4 111 / 73 ms, Norvo 127 / 111 ms;
-// - 40,000 rows of columns A, F and G (11 KB), Norvo4: refused, 148 / 106 ms, 50 MB;
-// - 600,000 lines "1" (1.8 MB): refused, 40-56 ms both, 29 MB (Norvo) and 46 MB (Norvo4); the
-//   comma-separated import is not the reader's (36 million instructions both);
-// - 10,000 sheets of 10,000 relationships (127 KB), opened and read: 38 ms, 26 MB / 35 ms, 25 MB
-//   (104 / 106 million instructions).
-// The ordinary .xlsx lists of 20 and 400 rows take 3 and 7 % fewer instructions (1.33 / 1.29 and
-// 20.99 / 19.62 million a read, valgrind); their times are within the machine's noise (258-268 /
-// 256-269 us and 2.5-4.1 / 2.6-4.6 ms). The .xls lists read as before.
-//
-// The bytes of a part that is UTF-8 are checked as they are inflated, so that bytes of another
-// encoding are refused rather than handed to the cells. One read, callgrind, before / after: the
-// .xlsx list of 400 rows 18.21 / 18.31 million instructions (+0.5 %), the ordinary list of 10,000
-// rows 587.2 / 590.8 million (+0.6 %), the wide list's import columns (46 MB of sheet) 2,593 /
-// 2,617 million (+0.9 %); their times are within the noise of a machine shared with other builds
-// (CPU time, median of 3 in three alternate rounds: 400 rows 7.5, 5.5, 4.1 / 5.2, 6.5, 6.5 ms; the
-// ordinary list 365, 275, 344 / 206, 308, 295 ms).
-//
-// A sheet of 40 rows of one cell each whose CDATA section holds "<row x" 40,000 times (9.6 MB of
-// sheet in 16 KB of file): guessing where a run ends, the reader followed every "<row" it met from
-// the end of the text at hand to the next '>', again for each piece while a run's first row went
-// on, and again for each run. One iteration, alone, on a machine loaded by other builds: 482 s
-// (140 s of processor), 28 MB. Now what a guess found stands for the next one and a tag's end is
-// not looked for past the next '<', so that every byte is looked at a few times: 97-319 ms (62-169
-// ms of processor), 29 MB, 432 million instructions. Ordinary lists cost what they did (valgrind,
-// instructions a read or import, before / now): the .xlsx of 20 and 400 rows 1.2392 / 1.2399 and
-// 18.421 / 18.422 million; the list of 10,000 rows read 587.48 / 587.51 million, imported by
-// Norvo4 1,244.65 / 1,244.68 million, by Norvo 789.56 / 789.59 million; the .xls lists (0.135 and
-// 3.248 million) and the comma-separated imports of 20,000 rows (1,471.8 and 204.8 million) as
-// before; 160,000 rows of column A read 448.61 / 448.62 million, 10,000 sheets 106.40 both.
-//
-// Character references are checked as the tree is counted, and markup inside comments, processing
-// instructions and CDATA sections is counted for the nothing it builds: the count looks for "<!",
-// "<?" and "&#" as it goes, and follows the parser from where one needs it to its end. A sheet of
-// 40 rows whose comments hold "<row x" 17,000 times each (8 MB of sheet in 14 KB of file), which was
-// refused as more than 64 MB, reads: 292 million instructions, 74 MB. Valgrind, instructions a read
-// or import, before / after, on a machine shared with other builds: the .xlsx of 20 and 400 rows
-// 1.3886 / 1.4056 and 19.369 / 19.513 million (+1.2 and +0.7 %); the list of 10,000 rows read
-// 632.69 / 638.04 million (+0.8 %), imported by Norvo4 1,236.1 / 1,242.0 million (+0.5 %), by Norvo
-// 792.79 / 798.39 million (+0.7 %); 160,000 rows of column A 472.35 / 475.43 million (+0.7 %);
-// 10,000 sheets 113.46 / 115.53 million (+1.8 %); the CDATA sheet above 438.77 / 420.87 million.
-// What is added is the look for those pairs in the count, a few instructions per 64 bytes.
-//
-// A list kept as text is checked to be characters of its encoding before it is converted, so that
-// no byte that is no character reaches an item. The comma-separated imports of 20,000 rows
-// (callgrind, the import function alone, before / after): Norvo4 1,439.72 / 1,440.08 million
-// instructions (+0.03 %), Norvo 202.64 / 202.96 million (+0.16 %).
-//
-// Each import against its floor (BM_ImportAgainstFloor): a list of 10,000 duties written as openpyxl
-// writes it (inline strings, every character past ASCII as "&#NNNNN;") and as comma-separated text
-// in code page 936, imported into an empty project; the floor is the sheet part inflated by libzip
-// and parsed whole by pugixml, or the text file read, decoded and split into cells. Valgrind,
-// instructions an import (the floor in brackets), before / after the imports built an item's
-// display texts when first read, asked the catalogue and the translation once for each distinct
-// text, read each duty cell once and wrote numbers by their shortest digits:
-// - Norvo4 .xlsx 1,246.2 / 642.9 million (183.0): 6.81x / 3.51x;
-// - Norvo4 CSV 653.4 / 140.1 million (45.1): 14.50x / 3.11x;
-// - Norvo .xlsx 831.8 / 622.2 million (180.4): 4.61x / 3.45x;
-// - Norvo CSV 253.4 / 134.2 million (42.3): 5.99x / 3.18x.
-// Of an .xlsx import's instructions the reader takes about 475 million: 2.6 times the floor, for
-// its count of the tree before each run and its building of the cells from the parsed runs.
-//
-// Then the count of the tree took sixteen or thirty-two bytes a step and read a reference's digits
-// in one word; a sheet kept its cells in order without a node each and found the next one read from
-// the last; a number cell kept the digits it was written with where they are what it shows, and a
-// plain decimal was read from its digits; a list's text was checked for characters no text may hold
-// once, and a cell of one number was read without a list of its values. Valgrind, instructions an
-// import or read (the floor in brackets), before / after:
-// - Norvo4 .xlsx 606.9 / 452.6 million (183.0): 3.32x / 2.47x;
-// - Norvo4 CSV 149.3 / 109.6 million (45.1 / 29.5, the converter from code page 936 taking runs of
-//   ASCII whole): 3.31x / 3.71x;
-// - Norvo .xlsx 596.7 / 455.4 million (180.4): 3.31x / 2.52x;
-// - Norvo CSV 140.0 / 110.9 million (42.3 / 25.2): 3.31x / 4.40x;
-// - the openpyxl list read alone (workbook opened and sheet read) 436.8 / 356.8 million; the .xlsx
-//   lists of 20 and 400 rows 1.17 / 1.00 and 16.4 / 13.6 million; the ordinary list of 10,000 rows
-//   563.3 / 473.8 million; the UTF-8 lists imported by Norvo4 113.1 / 89.0 and by Norvo 105.6 /
-//   93.6 million.
-// Processor time followed less: most of a comma-separated import's was the system's, for the pages
-// its 10,000 new items first touched (63,000 page faults a run), 3.4 KB of each a blank belt drive.
-//
-// Then an item held a belt drive only once one was saved (1,032 bytes an item, from 4,392), and the
-// time now was worked out once a second. Valgrind, instructions an import (the floor in brackets):
-// - Norvo4 .xlsx 449.3 million (185.0): 2.43x;   - Norvo4 CSV 106.0 million (31.2): 3.40x;
-// - Norvo .xlsx 429.8 million (181.2): 2.37x;    - Norvo CSV 85.4 million (25.4): 3.36x.
-// The ratios by processor time, least of five, three runs: Norvo4 .xlsx 0.33, Norvo4 CSV 2.4-2.7,
-// Norvo .xlsx 0.39-0.49, Norvo CSV 3.0-3.5 (an .xlsx floor parses the whole sheet into a tree, which
-// touches more new pages than an import reading it run by run); before, by the same measure, 1.6,
-// 8.5-16, 1.1 and 9-19.
+// Processor times are noisy on a shared machine; instructions by callgrind are what to compare
+// between changes, and the figures of a change go in its commit message.
+
 #include "bench/support/ListFloors.h"
 #include "classic/app/GlobalData.h"
 #include "classic/catalogue/ParaData.h"

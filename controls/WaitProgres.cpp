@@ -132,7 +132,7 @@ void TWaitProgres::SetAlphaBlendValue(int alpha)
         State().observer(alpha);
 }
 
-QString TWaitProgres::Text() const { return waiting_ ? waitingText_ : Label1->text(); }
+QString TWaitProgres::Text() const { return waiting_ ? QString::fromStdString(waitingText_) : Label1->text(); }
 
 void TWaitProgres::SetText(const QString& text)
 {
@@ -141,7 +141,7 @@ void TWaitProgres::SetText(const QString& text)
     Label1->adjustSize();
 }
 
-void TWaitProgres::SetTextLater(const QString& text)
+void TWaitProgres::SetTextLater(const std::string& text)
 {
     waitingText_ = text;
     if (waiting_)
@@ -149,7 +149,7 @@ void TWaitProgres::SetTextLater(const QString& text)
     waiting_ = true;
     QTimer::singleShot(0, this, [this] {
         if (waiting_)
-            SetText(waitingText_);
+            SetText(QString::fromStdString(waitingText_));
     });
 }
 
@@ -225,7 +225,7 @@ void CCutomProgres::SetText(const std::string& text)
     s.stack->back().text = text;
     const auto now = std::chrono::steady_clock::now();
     if (now - s.shownAt < ShownTextInterval) {
-        s.window->SetTextLater(QString::fromStdString(text));
+        s.window->SetTextLater(text);
         return;
     }
     s.window->SetText(QString::fromStdString(text));

@@ -30,8 +30,9 @@ public:
     QString Text() const;
     // Lays the text out and shows it at the next paint.
     void SetText(const QString& text);
-    // Keeps the text for the next SetText, or shows it when the program next waits for events.
-    void SetTextLater(const QString& text);
+    // Keeps the text for the next SetText, or shows it when the program next waits for events. An
+    // import names each row it reads: a text replaced before it shows is never converted.
+    void SetTextLater(const std::string& text);
 
     QWidget* Shape1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -40,7 +41,7 @@ public:
 private:
     int alpha_ = 255;
     bool waiting_ = false;
-    QString waitingText_;
+    std::string waitingText_;
 };
 
 class CCutomProgres {

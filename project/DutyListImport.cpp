@@ -34,14 +34,23 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-std::string Trim(std::string_view text)
+std::string_view Trimmed(std::string_view text)
 {
     std::size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+// The cell's text without its blanks at either end, taken from the cell: a long text is not copied.
+std::string TakeTrimmed(std::string& cell)
+{
+    const std::string_view kept = Trimmed(cell);
+    cell.erase(static_cast<std::size_t>(kept.data() + kept.size() - cell.data()));
+    cell.erase(0, static_cast<std::size_t>(kept.data() - cell.data()));
+    return std::move(cell);
 }
 
 // The cell the pressure is read from: the total pressure, or the static one when that is empty.
@@ -179,11 +188,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(std::vector<std::string>& row, const Dut
     auto item = std::make_unique<FanSelItem>();
     item->number = platform::LeadingDecimalInteger(row[ColNumber]);
     item->tagNo = std::move(row[ColTagNo]);
-    item->useCode = Trim(row[ColUse]);
+    item->useCode = TakeTrimmed(row[ColUse]);
     item->useName = catalogue.UseName(item->useCode);
-    item->designFanType = Trim(row[ColFanType]);
-    item->designSeries = Trim(row[ColSeries]);
-    item->designDoubleFan = Trim(row[ColDoubleFan]);
+    item->designFanType = TakeTrimmed(row[ColFanType]);
+    item->designSeries = TakeTrimmed(row[ColSeries]);
+    item->designDoubleFan = TakeTrimmed(row[ColDoubleFan]);
 
     std::string useCode = catalogue.UseCode(item->useCode);
     if (useCode.empty() && item->useCode.empty())
@@ -253,7 +262,7 @@ bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows
     std::string_view line;
     for (std::size_t header = 0; header < HeaderLines; ++header)
         lines.Next(line);
-    while (lines.Next(line) && !Trim(line).empty()) {
+    while (lines.Next(line) && !Trimmed(line).empty()) {
         // Cells past the columns read are never looked at; a short row reads as one whose missing
         // cells are empty.
         std::vector<std::string> cells = SplitDutyListLine(line, DutyListColumns);

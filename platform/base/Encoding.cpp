@@ -143,8 +143,8 @@ std::size_t FirstByteOfNoCharacter(std::string_view bytes, Length&& length)
 
 bool IsAscii(std::string_view s)
 {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    for (std::size_t i = SkipAsciiWords(s, 0); i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
             return false;
     return true;
 }

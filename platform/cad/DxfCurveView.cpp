@@ -245,7 +245,8 @@ public:
             first = false;
             BSpline::Piece hull;
             spline_.Hull(k, hull);
-            if (!InView(hull)) {
+            // A span beside the view, or one whose control points lie within a pixel, is one chord.
+            if (!InView(hull) || UnderAPixel()) {
                 out_.push_back(BSpline::Project(spline_.End(k)));
             } else {
                 BSpline::Piece bezier;
@@ -280,6 +281,9 @@ private:
         return finite && minx <= area.right() && area.left() <= maxx && miny <= area.bottom() && area.top() <= maxy;
     }
 
+    // Whether the control points last looked at lie within a pixel: so does the piece they hold.
+    bool UnderAPixel() const { return view_.pixel > 0 && cadimage::UnderAPixel(deviceBox_, view_.pixel); }
+
     // Whether the Bezier piece in device_ keeps within the tolerance of its chord: its control
     // points do, and the curve is a weighted mean of them.
     bool Flat() const
@@ -302,7 +306,7 @@ private:
     void Piece(const BSpline::Piece& p, int halvings)
     {
         const auto d = static_cast<std::size_t>(spline_.Degree());
-        if (halvings >= kMaxHalvings || out_.size() >= maxPoints_ || !InView(p) || Flat()) {
+        if (halvings >= kMaxHalvings || out_.size() >= maxPoints_ || !InView(p) || UnderAPixel() || Flat()) {
             out_.push_back(BSpline::Project(p[d]));
             return;
         }
@@ -310,12 +314,22 @@ private:
         // within the tolerance: for a piece of degree d, d(d-1)/8 times the largest second
         // difference of its control points over the square of the steps (Wang's bound).
         if (spline_.Polynomial() && BoxHolds(view_.area, deviceBox_)) {
-            double bend = 0;
+            double bend = 0, polygon = 0;
             for (std::size_t j = 0; j + 2 <= d; ++j) {
                 const QPointF second = device_[j] - 2 * device_[j + 1] + device_[j + 2];
-                bend = std::max(bend, std::hypot(second.x(), second.y()));
+                bend = std::max(bend, second.x() * second.x() + second.y() * second.y());
             }
-            const double steps = std::ceil(std::sqrt(static_cast<double>(d * (d - 1)) / 8 * bend / view_.tolerance));
+            bend = std::sqrt(bend);
+            // Lengths of points the view holds, finite and far from overflowing: no need of hypot.
+            for (std::size_t j = 0; j < d; ++j) {
+                const QPointF side = device_[j + 1] - device_[j];
+                polygon += std::sqrt(side.x() * side.x() + side.y() * side.y());
+            }
+            double steps = std::ceil(std::sqrt(static_cast<double>(d * (d - 1)) / 8 * bend / view_.tolerance));
+            // Steps shorter than a pixel would put points within a pixel of each other: the curve,
+            // no longer than its control polygon, takes at most a step a pixel.
+            if (view_.pixel > 0)
+                steps = std::min(steps, std::ceil(polygon / view_.pixel));
             const int n = static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(kMaxCurveChords)));
             for (int i = 1; i < n; ++i)
                 out_.push_back(BSpline::Project(spline_.At(p, static_cast<double>(i) / n)));

@@ -22,6 +22,10 @@ struct CurveView {
     // Flattened evenly along the whole curve, as if all of it showed, so that a length along the
     // flattened curve does not depend on what shows (dashes keep in step as the view pans).
     bool even = false;
+    // The smallest detail drawn, in the painter's units: a spline piece under it is one chord, and
+    // a piece sampled at even steps takes no more steps than its control polygon has of it. None
+    // when 0.
+    double pixel = 0;
 };
 
 // Chords of one curve, at most, however large it is in the view.

@@ -627,10 +627,18 @@ void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF&
 void PaintDevice::Text(const Primitive& p)
 {
     const QTransform toDevice = p.textToDrawing * dev_;
-    // A glyph smaller than a pixel has nothing to read: the line is left out.
     const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
-    if (!(glyph >= pixel_) || !std::isfinite(glyph))
+    if (!std::isfinite(glyph))
         return;
+    if (glyph < pixel_) {
+        // Glyphs smaller than a pixel have nothing to read: the line inks as the stroke through
+        // its middle, a dot when it is under a pixel, as the text layout hands such lines over.
+        const double middle = p.textBox.center().y();
+        const QPointF ends[] = {p.textToDrawing.map(QPointF(p.textBox.left(), middle)),
+                                p.textToDrawing.map(QPointF(p.textBox.right(), middle))};
+        Line(ends, 2, p.color);
+        return;
+    }
     const QRectF box = toDevice.mapRect(InkBox(p.textBox));
     if (!Finite(box) || !BoxesMeet(box, bounds_))
         return;

@@ -343,10 +343,11 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     Face& face = *faces_[static_cast<std::size_t>(t.face)];
     const QTransform lineToDrawing = t.toEntity * toDrawing;
     const QTransform fontToDevice = lineToDrawing * toDevice;
-    // A text whose glyphs are under the smallest detail has nothing to read.
     const double glyph = std::sqrt(std::fabs(fontToDevice.determinant())) * kMeasurePixels;
-    if (!(glyph >= pixel) || !std::isfinite(glyph))
+    if (!std::isfinite(glyph))
         return;
+    // Glyphs under the smallest detail have nothing to read, yet their line inks where it lies.
+    const bool readable = glyph >= pixel;
     bool invertible = false;
     const QTransform back = fontToDevice.inverted(&invertible);
     if (!invertible)
@@ -364,11 +365,12 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     }
     if (!(from <= to))
         return;
-    // Lines closer than the smallest detail: one in each such step shows for them all.
+    // Lines closer than the smallest detail: one in each such step shows for them all, the steps
+    // no longer than the detail, so that every row of pixels the text covers keeps a line.
     const double stepPixels =
         QLineF(fontToDevice.map(QPointF(0, 0)), fontToDevice.map(QPointF(0, t.lineStep))).length();
     const auto stride = static_cast<std::size_t>(
-        t.lineStep > 0 && stepPixels < pixel ? std::min(std::ceil(pixel / stepPixels), last + 1) : 1.0);
+        t.lineStep > 0 && stepPixels < pixel ? std::min(std::floor(pixel / stepPixels), last + 1) : 1.0);
     // Characters further than this outside the view are left out of a line.
     const double reach = std::max(lineHeight, seen.width());
     for (auto i = static_cast<std::size_t>(from); i <= static_cast<std::size_t>(to); i += stride) {
@@ -379,6 +381,14 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
         if (x + w + lineHeight < seen.left() || x - lineHeight > seen.right())
             continue;
+        if (!readable) {
+            // The line as the stroke through its middle: the painter makes it a dot when it is
+            // under a pixel, as it does any shape.
+            const double middle = static_cast<double>(i) * t.lineStep - ascent + lineHeight / 2;
+            const QPointF ends[] = {lineToDrawing.map(QPointF(x, middle)), lineToDrawing.map(QPointF(x + w, middle))};
+            out.PaintLine(ends, 2, color);
+            continue;
+        }
         // A line far longer than the view keeps only the characters near it.
         qsizetype start = line.start, end = line.end;
         double shownFrom = x, shownWidth = w;

@@ -35,9 +35,10 @@ public:
     bool Lay(RawText& text, const Model& model, DrawingBudget& budget);
 
     // Hands `out` the lines of `text` whose ink meets `view` (the painter's coordinates), placed by
-    // `toDrawing` (entity -> drawing coordinates) and `toDevice` (drawing -> the painter's): none
-    // when its glyphs are smaller than `pixel`, a line far longer than the view only with the
-    // characters near it.
+    // `toDrawing` (entity -> drawing coordinates) and `toDevice` (drawing -> the painter's), a line
+    // far longer than the view only with the characters near it. Lines whose glyphs are smaller
+    // than `pixel` are handed over as the stroke through their middle, a dot when under a pixel;
+    // of lines closer than `pixel`, one in each such step stands for them all.
     void Show(const RawText& text, const QTransform& toDrawing, const QTransform& toDevice, const QRectF& view,
               double pixel, const QColor& color, PrimitivePainter& out);
     // Lines laid out so far, over all texts.

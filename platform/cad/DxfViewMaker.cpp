@@ -220,11 +220,14 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
     case RawEntity::Kind::Text: {
         if (!e.text)
             break;
-        // A text under a pixel has nothing to read.
         const QRectF box = MapBox(ctx.xf * dev_, index_.Box(e));
-        if (box.isNull() || !BoxesMeet(box, view_) || UnderAPixel(box, out_.Pixel()))
+        if (box.isNull() || !BoxesMeet(box, view_))
             break;
-        text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
+        // A text under a pixel still inks where it lies, as any other entity that small.
+        if (UnderAPixel(box, out_.Pixel()))
+            out_.Dot(box.center(), color);
+        else
+            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
         break;
     }
     case RawEntity::Kind::Insert:
@@ -253,7 +256,7 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
     } else {
         // Dashes keep in step with the length along the whole curve, so a dashed curve is
         // flattened evenly, as if all of it showed.
-        pts = ViewCurvePoints(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), dashed}, kMaxPathPoints);
+        pts = ViewCurvePoints(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), dashed, out_.Pixel()}, kMaxPathPoints);
     }
     pointsMade_ += static_cast<long long>(pts.size());
     if (pts.empty())
@@ -473,8 +476,7 @@ void ViewMaker::EmitDot(const RawEntity& e, QPointF at, const Context& ctx)
 {
     const std::int32_t layerIndex = LayerOf(e, ctx.layer, ctx.inBlock);
     const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
-    // A text under a pixel has nothing to read.
-    if (!layer.visible || e.kind == RawEntity::Kind::Text)
+    if (!layer.visible)
         return;
     const int aci = ResolveColor(e.attr, layer, ctx.color);
     if (e.kind != RawEntity::Kind::Insert || !e.insert || e.insert->block < 0) {

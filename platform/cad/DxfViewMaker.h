@@ -3,9 +3,9 @@
 // drawing's index and painted in file order (a later entity lies above an earlier one), their
 // blocks placed at their inserts, hidden layers left out, colours and linetypes resolved (by layer,
 // by block). Everything is made for the view's scale: curves as fine as its pixels need, dashes
-// only where they show and a pattern shorter than two pixels as a continuous line, an insert or an
-// array cell under a pixel as a dot, array cells that fall on one pixel drawn once, texts laid out
-// only when they show. What shows and what is under a pixel is decided by the entity's one box
+// only where they show and a pattern shorter than two pixels as a continuous line, an entity (a
+// text too), an insert or an array cell under a pixel as a dot, array cells that fall on one pixel
+// drawn once, texts shaped only where they show. What shows and what is under a pixel is decided by the entity's one box
 // (DxfViewBox.h), as in the index and the painter.
 #include "platform/cad/DxfDrawingIndex.h"
 #include "platform/cad/DxfModel.h"

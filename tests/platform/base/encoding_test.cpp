@@ -363,6 +363,22 @@ TEST(Encoding, ConvertsAsIconvDoes)
 // An escaped byte followed by a byte it would make a character with (a lead byte before "A", which
 // would read back as "丄"), or one that makes a character alone, cannot be written so that it reads
 // back: it is written as "?" and named, like a character the code page lacks.
+// The conversions pass over runs of ASCII a word at a time: a character past ASCII is converted in
+// every place of a word and of the bytes after the last whole word.
+TEST(Encoding, ACharacterPastAsciiIsConvertedWhereverItLies)
+{
+    for (std::size_t length = 1; length <= 25; ++length) {
+        for (std::size_t at = 0; at + 2 <= length; ++at) {
+            std::string cp936(length, 'a');
+            cp936.replace(at, 2, "\xB7\xE7"); // 风
+            std::string utf8(length - 2, 'a');
+            utf8.insert(at, "风");
+            EXPECT_EQ(Cp936ToUtf8(cp936), utf8) << length << " " << at;
+            EXPECT_EQ(Utf8ToCp936(utf8), cp936) << length << " " << at;
+        }
+    }
+}
+
 TEST(Encoding, AnEscapedByteThatWouldNotReadBackIsWrittenAsQuestionMarkAndNamed)
 {
     struct Case {

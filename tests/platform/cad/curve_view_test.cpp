@@ -268,7 +268,7 @@ TEST(CurveView, ASplineKeepsWithinTheToleranceWhereverTheViewLiesOnIt)
                     zoom == 1 ? QTransform::fromScale(scale, scale) * QTransform::fromTranslate(20, 500)
                               : QTransform::fromScale(scale, scale) * QTransform::fromTranslate(800 - at.x() * scale, 500 - at.y() * scale);
                 const QRectF screen(0, 0, 1600, 1000);
-                const CurveView view{toDevice, screen, kTolerance};
+                const CurveView view{toDevice, screen, kTolerance, false, 1.0};
                 const std::vector<QPointF> pts = cadimage::ViewCurvePoints(spline, view, 2000000);
                 ASSERT_GE(pts.size(), 2u);
                 std::vector<QPointF> device;
@@ -317,7 +317,7 @@ TEST(CurveView, ASplineShownWholeCostsAboutTheSquareRootOfTheZoom)
         // Fitted, the wave is 390 units on 1560 pixels; all of it shows, at either zoom.
         const QRectF everywhere(-1e9, -1e9, 2e9, 2e9);
         const CurveView view{QTransform::fromScale(4 * zoom, 4 * zoom) * QTransform::fromTranslate(20, 500), everywhere,
-                             kTolerance};
+                             kTolerance, false, 1.0};
         const std::vector<QPointF> pts = cadimage::ViewCurvePoints(spline, view, 2000000);
         ASSERT_GE(pts.size(), 2u);
         std::vector<QPointF> device;
@@ -335,4 +335,39 @@ TEST(CurveView, ASplineShownWholeCostsAboutTheSquareRootOfTheZoom)
     }
     // Fitted, about ten chords a span, not the sixteen a control point of a fixed sampling.
     EXPECT_LE(atFit, 40u * 10);
+}
+
+TEST(CurveView, ASplineOfSpansUnderAPixelCostsAPointASpanAndKeepsWithinThePixel)
+{
+    // A cubic zig-zag of 400 control points, 10 units apart and 30 units high, seen at 0.03 and 0.2
+    // pixels a unit: each span a fraction of a pixel, or a few pixels sampled no finer than a
+    // step a pixel.
+    RawEntity spline;
+    spline.curve = RawEntity::Curve::Spline;
+    for (int i = 0; i < 400; ++i)
+        spline.pts.emplace_back(i * 10.0, (i % 2) * 30.0);
+    spline.values = {3};
+    spline.values.insert(spline.values.end(), 400, 1.0);
+    std::vector<double> knots;
+    for (int i = 0; i < 404; ++i)
+        knots.push_back(i < 4 ? 0.0 : i >= 400 ? 397.0 : i - 3.0);
+    spline.values.insert(spline.values.end(), knots.begin(), knots.end());
+    for (const double scale : {0.03, 0.2}) {
+        SCOPED_TRACE(scale);
+        const CurveView view{QTransform::fromScale(scale, scale) * QTransform::fromTranslate(20, 500),
+                             QRectF(0, 0, 1600, 1000), kTolerance, false, 1.0};
+        const std::vector<QPointF> pts = cadimage::ViewCurvePoints(spline, view, 2000000);
+        ASSERT_GE(pts.size(), 2u);
+        std::vector<QPointF> device;
+        for (const QPointF& p : pts)
+            device.push_back(view.toDevice.map(p));
+        const NearestSegment nearest(device, QRectF(0, 0, 1600, 1000));
+        double worst = 0;
+        for (int k = 0; k <= 200000; ++k)
+            worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts, knots, 397.0 * k / 200000))));
+        EXPECT_LE(worst, 1.0);
+        // Spans under a pixel: a point each.
+        if (scale < 0.1)
+            EXPECT_LE(pts.size(), 398u);
+    }
 }

@@ -296,8 +296,12 @@ TEST(DxfPainter, TextZoomedFarInPaintsOnlyTheOutlinesOfTheGlyphsThatShow)
     EXPECT_LE(zoomed.points, 4000);
     EXPECT_TRUE(OnScreen(zoomed));
 
-    // Zoomed out until a line is less than a pixel high, nothing is drawn.
-    EXPECT_EQ(DrawCounted(*drawing, 1e-4).Calls(), 0);
+    // Zoomed out until the lines are under a pixel, they are dots: one batch of a square or two
+    // (the ten lines lie on a pixel, or across the edge of one).
+    const PaintCounts away = DrawCounted(*drawing, 1e-4);
+    EXPECT_EQ(away.textItems, 0);
+    EXPECT_EQ(away.Calls(), 1);
+    EXPECT_LE(away.points, 4);
 
     // Zoomed in about a point in the stem of the first line's "O": the view lies inside the glyph,
     // which is painted as one area the size of the view.

@@ -6,6 +6,7 @@
 #include "platform/cad/DxfPaintDevice.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 
 #include <QImage>
@@ -151,6 +152,36 @@ TEST(PaintCompleteness, ALongLineAfterSevenHundredThousandShortOnesIsAllThere)
     CheckRedLine(picture, view, {0, 0}, {1000, 1000}, shown, missing);
     EXPECT_GT(shown, 250);
     EXPECT_EQ(missing, 0) << "of " << shown;
+}
+
+TEST(PaintCompleteness, LongTextsInNarrowColumnsInkTheirColumnsAtFit)
+{
+    // At fit their lines are a fraction of a pixel, their columns a pixel or a few wide and the
+    // view's height tall: every row of pixels they cover shows ink.
+    const GeneratedDrawing drawings[] = {
+        {"16 MTEXTs of 60,000 characters", [] { return NarrowMTexts(16, 60000); }},
+        {"one MTEXT of 1 M characters", [] { return LongNarrowMText(); }},
+        {"200 MTEXTs of 4,000 characters", [] { return NarrowMTexts(200, 4000); }},
+    };
+    for (const GeneratedDrawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        const auto drawing = Open(d.text());
+        ASSERT_TRUE(drawing);
+        const View view(*drawing, 1);
+        const QImage picture = Painted(*drawing, view);
+        EXPECT_FALSE(drawing->LastPaintSimplified());
+        const int left = static_cast<int>(std::floor(view.target.left())) - 1;
+        const int right = static_cast<int>(std::ceil(view.target.right())) + 1;
+        int blankRows = 0, rows = 0;
+        for (int y = static_cast<int>(std::ceil(view.target.top())) + 1; y < view.target.bottom() - 1; ++y, ++rows) {
+            bool inked = false;
+            for (int x = left; x <= right && !inked; ++x)
+                inked = qGray(picture.pixel(x, y)) < 160;
+            blankRows += !inked;
+        }
+        EXPECT_GT(rows, 900);
+        EXPECT_EQ(blankRows, 0) << "of " << rows;
+    }
 }
 
 TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)

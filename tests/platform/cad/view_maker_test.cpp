@@ -202,6 +202,67 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
                  EXPECT_TRUE(InkedNear(picture, 20 + i * 10, 239, 1));
              }
          }},
+        {"texts under a pixel ink where they lie, in their colour; larger ones show glyphs",
+         "small texts vanish, or glyphs turn into strokes",
+         [] {
+             // A red MTEXT one unit wide, one word a line, 1,500 lines 4.17 units apart: at 0.05
+             // pixels a unit each line is some 0.3 x 0.2 pixels and the column 312 pixels tall.
+             std::string words;
+             for (int i = 0; i < 1500; ++i)
+                 words += "abcd ";
+             std::string chunks;
+             for (; words.size() > 250; words.erase(0, 250))
+                 chunks += P(3, words.substr(0, 250));
+             Dxf column;
+             column.entities = P(0, "MTEXT") + P(8, "0") + P(62, "1") + P(10, "0") + P(20, "0") + P(40, "2.5") +
+                               P(41, "1") + P(71, "1") + chunks + P(1, words);
+             const auto narrow = Open(column);
+             ASSERT_TRUE(narrow);
+             const auto red = [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100; };
+             const QImage fit = Painted(*narrow, 0.05, 200, 40);
+             for (int y = 41; y < 40 + 310; ++y) {
+                 bool inked = false;
+                 for (int x = 198; x <= 202; ++x)
+                     inked = inked || red(fit.pixel(x, y));
+                 EXPECT_TRUE(inked) << "row " << y;
+             }
+             // Seen 8 pixels a unit, the first line's glyphs (20 pixels tall) ink many rows.
+             const QImage near = Painted(*narrow, 8, 20, 20);
+             int rows = 0;
+             for (int y = 15; y < 50; ++y) {
+                 bool inked = false;
+                 for (int x = 20; x < 120; ++x)
+                     inked = inked || red(near.pixel(x, y));
+                 rows += inked;
+             }
+             EXPECT_GE(rows, 10);
+             // Blue texts under a pixel, of the drawing and in cells of a block, 10 units apart.
+             Dxf small;
+             small.AddBlock("NOTE", P(0, "TEXT") + P(8, "0") + P(62, "5") + P(10, "0") + P(20, "0") + P(40, "2") +
+                                        P(1, "AB"));
+             for (int i = 0; i < 20; ++i)
+                 small.entities += P(0, "TEXT") + P(8, "0") + P(62, "5") + P(10, Num(i * 10)) + P(20, "0") +
+                                   P(40, "0.1") + P(1, "AB");
+             small.entities += Insert("NOTE", 0, -50, P(41, "0.05") + P(42, "0.05") + P(70, "20") + P(71, "1") +
+                                                          P(44, "10"));
+             const auto tiny = Open(small);
+             ASSERT_TRUE(tiny);
+             const QImage dots = Painted(*tiny, 1, 20, 200);
+             const auto blueNear = [&](int x, int y) {
+                 for (int dy = -1; dy <= 1; ++dy)
+                     for (int dx = -1; dx <= 1; ++dx) {
+                         const QRgb p = dots.pixel(x + dx, y + dy);
+                         if (qBlue(p) > 150 && qRed(p) < 100)
+                             return true;
+                     }
+                 return false;
+             };
+             for (int i = 0; i < 20; ++i) {
+                 SCOPED_TRACE(i);
+                 EXPECT_TRUE(blueNear(20 + i * 10, 200));
+                 EXPECT_TRUE(blueNear(20 + i * 10, 250));
+             }
+         }},
         {"a pattern hatch in a turned insert turns with it", "the pattern keeps its angle",
          [] {
              // The hatch in a block inserted turned by 30 degrees, against the same hatch over the

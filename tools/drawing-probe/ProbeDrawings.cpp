@@ -1,0 +1,72 @@
+#include "tools/drawing-probe/ProbeDrawings.h"
+
+#include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
+
+namespace probe {
+
+namespace {
+
+using dxftest::Line;
+using dxftest::Num;
+using dxftest::P;
+
+std::string Insert(const std::string& block, double x, double y)
+{
+    return P(0, "INSERT") + P(8, "0") + P(2, block) + P(10, Num(x)) + P(20, Num(y));
+}
+
+// A block that inserts a block defined after it, inserted once: the smallest such file.
+std::string BlockInsertingALaterBlock()
+{
+    dxftest::Dxf dxf;
+    dxf.AddBlock("OUTER", Insert("INNER", 0, 0) + Line("0", 0, 0, 10, 0));
+    dxf.AddBlock("INNER", Line("0", 0, 0, 0, 10));
+    dxf.entities = Insert("OUTER", 0, 0);
+    return dxf.Text();
+}
+
+// Door sets as a DXF library writes them: five sets of two doors each, every set defined before
+// the door it inserts.
+std::string DoorSets()
+{
+    dxftest::Dxf dxf;
+    for (int set = 0; set < 5; ++set)
+        dxf.AddBlock("DOORSET" + std::to_string(set), Insert("DOOR", 0, 0) + Insert("DOOR", 1000, 0));
+    dxf.AddBlock("DOOR", Line("0", 0, 0, 900, 0) + P(0, "ARC") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "900") +
+                             P(50, "0") + P(51, "90"));
+    for (int set = 0; set < 5; ++set)
+        dxf.entities += Insert("DOORSET" + std::to_string(set), set * 3000.0, 0);
+    return dxf.Text();
+}
+
+} // namespace
+
+std::vector<ProbeDrawing> ProbeDrawings()
+{
+    using namespace dxftest;
+    return {
+        {"later-block", "a block inserting a block defined after it", BlockInsertingALaterBlock},
+        {"door-sets", "10 doors in 5 door sets, each set before its door", DoorSets},
+        {"notes", "a sheet's notes: one MTEXT of 5,535 characters", DrawingNotes},
+        {"curves-grid", "1,000 cubic curves, then a red grid", [] { return CurvesThenGrid(); }, Whole::Grid},
+        {"symbol-inserts", "a 300-line symbol inserted 20,000 times", [] { return SymbolInserts(); }, Whole::Inserts},
+        {"short-lines-700k", "700,000 short lines, then a red diagonal", [] { return ShortLinesThenDiagonal(); },
+         Whole::Diagonal},
+        {"short-lines-500k", "500,000 short lines, then a red diagonal",
+         [] { return ShortLinesThenDiagonal(500000); }, Whole::Diagonal},
+        {"mtext-16x60k", "16 narrow MTEXTs of 60,000 characters", [] { return NarrowMTexts(16, 60000); }},
+        {"mtext-48x60k", "48 narrow MTEXTs of 60,000 characters", [] { return NarrowMTexts(48, 60000); }},
+        {"mtext-1m", "one narrow MTEXT of 1 M characters", [] { return LongNarrowMText(); }},
+        {"mtext-200x4k", "200 narrow MTEXTs of 4,000 characters", [] { return NarrowMTexts(200, 4000); }},
+        {"zigzag-100", "100 degree-10 zig-zag splines", [] { return ZigzagSplines(100); }},
+        {"zigzag-1000", "1,000 degree-10 zig-zag splines", [] { return ZigzagSplines(1000); }},
+        {"splines-1700x250", "1,700 splines of 250 control points", [] { return WanderingSplines(); }},
+        {"block-name-cells", "a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
+        {"plant", "plant drawing, $LTSCALE 1, 1,400 CENTER lines", [] { return PlantDrawing(); }},
+        {"mixed-100k", "mixed drawing of 100,000 entities, 15 % texts", [] { return MixedDrawing(100000); }},
+    };
+}
+
+} // namespace probe
