@@ -252,8 +252,10 @@ void ShowsWhatIsLeftAsBoxes(const std::string& text)
     for (const QPointF at : {QPointF(20, 35), QPointF(80, 35), QPointF(50, 20), QPointF(50, 50)})
         EXPECT_TRUE(colourNear(at, red)) << at.x() << ", " << at.y();
     EXPECT_FALSE(colourNear(QPointF(50, 35), red));
-    // The blue line under a pixel is a dot where it lies; the green line, its box, is itself.
+    // The blue lines under a pixel are dots where they lie, the one on the red box's edge over it:
+    // a pixel of the dot's own blue; the green line, its box, is itself.
     EXPECT_TRUE(colourNear(QPointF(90.01, 90.005), blue));
+    EXPECT_TRUE(colourNear(QPointF(50.01, 20), [](QRgb c) { return (c & 0xFFFFFF) == 0x0000FF; }));
     for (double x = 12; x <= 88; x += 4)
         EXPECT_TRUE(colourNear(QPointF(x, 95), green)) << x;
 }

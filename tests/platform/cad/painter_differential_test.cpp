@@ -44,6 +44,7 @@ struct Shape {
     std::vector<QPointF> points;   // a dot's place is its first point
     QColor color;
     bool asPrimitive = false;      // handed over as a primitive rather than by its points
+    bool flushAfter = false;       // the painter paints what waits once it is handed over
 };
 
 const QColor kColours[] = {Qt::red, Qt::blue, QColor(0, 160, 0), Qt::black, QColor(200, 120, 0)};
@@ -75,6 +76,14 @@ std::vector<QPointF> Around(Random& random, QPointF at, double size, int count)
     return points;
 }
 
+QPointF Middle(const std::vector<QPointF>& points)
+{
+    QPointF sum;
+    for (const QPointF& p : points)
+        sum += p;
+    return sum / static_cast<double>(points.size());
+}
+
 std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
 {
     Random random(seed);
@@ -87,8 +96,11 @@ std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
         Shape s;
         s.color = kColours[random.Below(5)];
         s.asPrimitive = random.Below(2) == 0;
+        // A painter paints what waits every so many shapes and before it covers the view: what
+        // follows starts on an empty queue, with the device's dots and last shape as they were.
+        s.flushAfter = random.Below(8) == 0;
         const QPointF at = Somewhere(random);
-        // Sizes: under a pixel, two or three pixels, or large.
+        // Sizes: under a pixel, two or three pixels, or large; and, below, exactly a pixel.
         const int size = random.Below(3);
         const double span = size == 0 ? random.Uniform(0.05, 0.9) : size == 1 ? random.Uniform(2, 3) : random.Uniform(8, 50);
         switch (random.Below(3)) {
@@ -103,7 +115,18 @@ std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
         default:
             s.kind = Shape::Kind::Dot;
             s.points = {at};
+            // Often on the middle of the shape before it, where the order of the two shows.
+            if (!shapes.empty() && random.Below(2) == 0)
+                s.points = {Middle(shapes.back().points)};
             break;
+        }
+        // Now and then exactly a pixel across, the largest that is not a dot: its corners on
+        // eighths of a pixel, so that its size is exactly one.
+        if (s.kind != Shape::Kind::Dot && random.Below(8) == 0) {
+            const QPointF corner(std::round(at.x() * 8) / 8, std::round(at.y() * 8) / 8);
+            s.points = {corner, corner + QPointF(1, 1)};
+            if (s.kind == Shape::Kind::Area)
+                s.points.insert(s.points.begin() + 1, corner + QPointF(1, 0));
         }
         shapes.push_back(std::move(s));
     }
@@ -187,6 +210,8 @@ QImage PaintedByThePainter(const std::vector<Shape>& shapes)
                 out.PaintArea(points, n, s.color);
             break;
         }
+        if (s.flushAfter)
+            out.Flush();
     }
     return image;
 }

@@ -3,6 +3,8 @@
 // its reason or opened within its allowance.
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfDrawing.h"
+#include "platform/cad/DxfModelReader.h"
+#include "platform/cad/DxfScan.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 
@@ -204,6 +206,30 @@ TEST(ReadingCost, AHatchOfManyLoopsIsRefusedAsItGrows)
     EXPECT_EQ(error.Key(), "图纸需要超过 %1 MB 的内存。");
     // Within a small multiple of its 32 MB.
     EXPECT_LT(grown, 160);
+}
+
+TEST(ReadingCost, AHatchsBoundaryIsCountedWhileItIsHeld)
+{
+    // One loop of 20,000 line edges: 40,000 points, held until the hatch's path is made beside them.
+    constexpr int kEdges = 20000;
+    std::string hatch = P(0, "HATCH") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(2, "SOLID") + P(70, "1") +
+                        P(71, "0") + P(91, "1") + P(92, "1") + P(93, std::to_string(kEdges));
+    for (int i = 0; i < kEdges; ++i)
+        hatch += P(72, "1") + P(10, Num(i)) + P(20, Num(i % 2)) + P(11, Num(i + 1)) + P(21, Num((i + 1) % 2));
+    Dxf dxf;
+    dxf.entities = hatch + P(97, "0") + P(75, "0") + P(76, "1") + P(98, "0");
+    const std::string text = dxf.Text();
+    cadimage::ScannedDxf scanned;
+    platform::UserText error;
+    ASSERT_TRUE(cadimage::ScanAsciiDxf(text, scanned, error)) << error.Shown();
+    DrawingBudget budget(text.size(), scanned.recordCount);
+    cadimage::Model model;
+    ASSERT_TRUE(cadimage::ReadModel(scanned, model, budget, error)) << error.Shown();
+    ASSERT_EQ(model.entities.size(), 1u);
+    ASSERT_TRUE(model.entities[0].path);
+    // At its peak the read counted the boundary's points and the path made of them.
+    const std::size_t points = 2 * static_cast<std::size_t>(kEdges);
+    EXPECT_GE(budget.PeakMemory(), points * sizeof(QPointF) + cadimage::PathBytes(points + 1));
 }
 
 TEST(ReadingCost, WhatADrawingCountsIsWhatItHoldsOnTheHeap)

@@ -122,7 +122,7 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
                  EXPECT_TRUE(Inked(picture, dot - 8, 200));    // in the dash before it
              }
          }},
-        {"dashes on a curve stay in step as the view pans", "the dashes jump",
+        {"dashes on a curve keep the pattern from its start and stay in step as the view pans", "the dashes jump",
          [] {
              // A dashed circle of radius 1000 seen 50 times larger: its edge runs across the view.
              Dxf d;
@@ -142,6 +142,28 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
                      ink += Inked(here, px, py);
              EXPECT_GT(ink, 200);
              EXPECT_LE(StronglyDiffering(here, shifted, QRect(0, 0, kSide - 37, kSide)), ink / 50);
+             // The pattern runs from where the circle starts (angle 0, anticlockwise): along the part
+             // in view, the middle of each dash is inked and the middle of each gap is open. Were
+             // the circle flattened coarser where it does not show, the pattern would reach the view
+             // short of its length there, and move whenever a pan changed what shows.
+             int dashes = 0, gaps = 0, wrong = 0;
+             for (double along = 1000 * kPi / 6 - 3.9; along < 1000 * kPi / 6 + 3.9; along += 0.01) {
+                 const double phase = std::fmod(along, 0.3);
+                 const bool dash = phase > 0.06 && phase < 0.14, gap = phase > 0.24 && phase < 0.26;
+                 if (!dash && !gap)
+                     continue;
+                 const double px = 200 + (1000 * std::cos(along / 1000) - x) * s;
+                 const double py = 200 - (1000 * std::sin(along / 1000) - y) * s;
+                 if (px < 1 || py < 1 || px > kSide - 2 || py > kSide - 2)
+                     continue;
+                 const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+                 dashes += dash;
+                 gaps += gap;
+                 wrong += dash ? !InkedNear(here, ix, iy, 1) : Inked(here, ix, iy);
+             }
+             EXPECT_GT(dashes, 200);
+             EXPECT_GT(gaps, 20);
+             EXPECT_EQ(wrong, 0) << "of " << dashes + gaps;
          }},
         {"array cells partly in view at the right edge are drawn", "the cut cells are left out",
          [] {
@@ -287,6 +309,34 @@ TEST(ViewMaker, LinetypesInsertsArraysAndHatchesShowWhatTheirDrawingHolds)
                  for (int x = kSide - 6; x < kSide; ++x)
                      ink += Inked(picture, x, y);
              EXPECT_GT(ink, 5);
+         }},
+        {"glyph ink below a line's box shows while the line lies above the view", "the marks' ink is lost",
+         [] {
+             // Marks stacked under a "g" on the last line of a text reach below the line's box. The
+             // view starts 5 pixels below that box, more than its margin, so only their ink reaches
+             // into it.
+             Dxf d;
+             d.entities = P(0, "MTEXT") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "10") + P(71, "1") +
+                          P(1, "AAA\\Pg\\U+0327\\U+0328\\U+0323\\U+0324\\U+0331g");
+             const auto drawing = Open(d);
+             ASSERT_TRUE(drawing);
+             const double s = 10;
+             const double bottom = drawing->Extents().top();   // the last line's box, in drawing units
+             const auto inkedRows = [](const QImage& picture, int from, int to) {
+                 int rows = 0;
+                 for (int y = from; y < to; ++y) {
+                     bool inked = false;
+                     for (int x = 0; x < kSide && !inked; ++x)
+                         inked = Inked(picture, x, y);
+                     rows += inked;
+                 }
+                 return rows;
+             };
+             // The box's bottom at pixel row 200 of a view that shows it all: the marks reach rows
+             // below it.
+             const int reach = inkedRows(Painted(*drawing, s, 20, 200 + bottom * s), 200, kSide);
+             ASSERT_GE(reach, 8) << "the face puts no mark that far below the line";
+             EXPECT_GE(inkedRows(Painted(*drawing, s, 20, -5 + bottom * s), 0, kSide), reach - 6);
          }},
         {"entities on layer 0 in a block take their insert's layer", "they take layer 0's colour",
          [] {
