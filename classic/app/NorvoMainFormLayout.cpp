@@ -3,6 +3,7 @@
 #include "classic/app/NorvoMainForm.h"
 
 #include "controls/ControlEdit.h"
+#include "controls/PictureLabel.h"
 #include "platform/gui/ActionMenuItem.h"
 #include "platform/gui/Fonts.h"
 
@@ -249,7 +250,7 @@ void TNorvoMainForm::BuildTopBand()
     auto* band = new QHBoxLayout(pnl3);
     band->setContentsMargins(4, 4, 4, 4);
     band->setSpacing(6);
-    img2 = Named(new QLabel(pnl3), "img2");
+    img2 = Named(new TPictureLabel(pnl3), "img2");
     img2->setFixedSize(200, 62);
     img2->setScaledContents(true);
     band->addWidget(img2);
@@ -303,7 +304,7 @@ void TNorvoMainForm::BuildTopBand()
 void TNorvoMainForm::BuildClientArea()
 {
     pnl1 = Named(new CoveringPanel(this), "pnl1");
-    img1 = Named(new QLabel(pnl1), "img1");
+    img1 = Named(new TPictureLabel(pnl1), "img1");
     img1->setScaledContents(true);
     pnlMainClientPanel = Named(new QWidget(pnl1), "pnlMainClientPanel");
     pnlMainClientPanel->setAutoFillBackground(true);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <utility>
 
 namespace platform {
 
@@ -73,7 +74,7 @@ public:
         const int col = index.column();
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             grid_->FillIfNeeded(col, row);
-        const StringGrid::Cell* cell = grid_->At(col, row);
+        const StringGrid::Cell* cell = std::as_const(*grid_).At(col, row);
         if (!cell)
             return {};
         switch (role) {
@@ -407,7 +408,9 @@ void StringGrid::SetRowCount(int rows)
     const int oldData = std::max(0, old - fixedRows_);
     const int newData = std::max(0, rows - fixedRows_);
     const auto resize = [&] {
-        cells_.resize(rows, std::vector<Cell>(cols_));
+        // A new row holds no cells until one is written: a list of thousands of rows costs what is
+        // written into it, not a row of blank cells each.
+        cells_.resize(rows);
         if (!toFill_.empty())
             toFill_.resize(rows, 0);
     };
@@ -440,7 +443,8 @@ void StringGrid::SetColCount(int cols)
     const auto resize = [&] {
         cols_ = cols;
         for (auto& row : cells_)
-            row.resize(cols);
+            if (row.size() > static_cast<std::size_t>(cols))
+                row.resize(cols);
         widths_.resize(cols, defaultColWidth_);
     };
     if (cols > old) {
@@ -513,11 +517,27 @@ void StringGrid::ApplyWidths()
 
 bool StringGrid::InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
 
-StringGrid::Cell* StringGrid::At(int col, int row) { return InGrid(col, row) ? &cells_[row][col] : nullptr; }
+StringGrid::Cell* StringGrid::At(int col, int row)
+{
+    if (!InGrid(col, row))
+        return nullptr;
+    std::vector<Cell>& cells = cells_[row];
+    if (cells.size() <= static_cast<std::size_t>(col)) {
+        // One allocation a row: the columns written after the first one do not move it.
+        if (cells.capacity() == 0)
+            cells.reserve(cols_);
+        cells.resize(col + 1);
+    }
+    return &cells[col];
+}
 
 const StringGrid::Cell* StringGrid::At(int col, int row) const
 {
-    return InGrid(col, row) ? &cells_[row][col] : nullptr;
+    static const Cell blank;
+    if (!InGrid(col, row))
+        return nullptr;
+    const std::vector<Cell>& cells = cells_[row];
+    return static_cast<std::size_t>(col) < cells.size() ? &cells[col] : &blank;
 }
 
 std::string StringGrid::Cells(int col, int row) const
@@ -980,7 +1000,7 @@ void StringGrid::QSort()
     std::iota(order.begin(), order.end(), fixedRows_);
     std::vector<SortKey> keys(rows);
     for (int r = fixedRows_; r < rows; ++r)
-        keys[r] = KeyOf(cells_[r][col].text, sort_.autoFormat);
+        keys[r] = KeyOf(std::as_const(*this).At(col, r)->text, sort_.autoFormat);
     const bool descending = sort_.direction == GridSortDirection::Descending;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = CompareKeys(keys[a], keys[b]);

@@ -220,7 +220,8 @@ private:
     void ApplyWidths();
     int DataRowOf(const QModelIndex& index) const { return index.row() + fixedRows_; }
 
-    std::vector<std::vector<Cell>> cells_; // [row][col]
+    // [row][col]; a row holds the cells up to the last one written into and reads blank past them.
+    std::vector<std::vector<Cell>> cells_;
     // Per row, whether the filler is still to write its texts; empty while no row waits.
     mutable std::vector<char> toFill_;
     std::function<void(int row)> filler_;

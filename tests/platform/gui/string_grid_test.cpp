@@ -129,6 +129,52 @@ TEST_F(ListGrid, HeaderRowsAreRowsZeroAndOneAndDataStartsAtRowTwo)
     EXPECT_EQ(grid.Cells(3, 1), "m3/h");
 }
 
+// Rows added by growing the grid read as blank cells through every reader until something is
+// written into them, and then behave as any other row: through a change of the column count, a
+// sort and the list's colours.
+TEST_F(ListGrid, GrownRowsReadBlankAndTakeWhatIsWritten)
+{
+    grid.OnGetCellColor = [](int row, int col, QColor& font, QColor&) {
+        if (col == 2 && row == 8)
+            font = Qt::red;
+    };
+    grid.SetRowCount(10);
+    for (int row : {7, 8, 9}) {
+        EXPECT_EQ(grid.Cells(2, row), "");
+        EXPECT_EQ(grid.RowNumber(row), -1);
+        EXPECT_FALSE(grid.HasCheckBox(1, row));
+        EXPECT_FALSE(grid.model()->index(row - 2, 1).data(Qt::CheckStateRole).isValid());
+        EXPECT_EQ(grid.model()->index(row - 2, 2).data().toString(), QString());
+        EXPECT_EQ(grid.EffectiveBrushColor(3, row), grid.palette().color(QPalette::Base));
+    }
+    EXPECT_EQ(grid.model()->index(6, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    grid.SetCells(0, 9, "7");
+    grid.SetCells(2, 9, "AA");
+    grid.AddCheckBox(1, 9, true);
+    grid.SetColCount(5);
+    grid.SetCells(4, 9, "new column");
+    grid.SetCells(4, 7, "blank row, new column");
+    EXPECT_EQ(grid.Cells(2, 9), "AA");
+    EXPECT_EQ(grid.Cells(4, 9), "new column");
+    EXPECT_EQ(grid.Cells(4, 8), "");
+    EXPECT_EQ(grid.Cells(4, 7), "blank row, new column");
+    grid.SetColCount(3);
+    EXPECT_EQ(grid.Cells(4, 9), "");
+    EXPECT_EQ(grid.Cells(2, 9), "AA");
+
+    // Blank texts sort first; the written row keeps its number and tick.
+    grid.SortSettings().column = 2;
+    grid.QSort();
+    EXPECT_EQ(grid.Cells(2, 2), "");
+    EXPECT_EQ(grid.Cells(2, 3), "");
+    const int moved = grid.FindRowNumber(7);
+    ASSERT_GT(moved, 3);
+    EXPECT_EQ(grid.Cells(2, moved), "AA");
+    EXPECT_EQ(grid.CheckBoxState(1, moved), true);
+    EXPECT_EQ(grid.Cells(2, moved + 1), "B");
+}
+
 // A list of many rows has its texts written row by row as they are needed: the rows the list shows,
 // a text read or written, a sort. What it then holds is what writing every row at once holds,
 // whichever row is needed first; a row the filler is still to write keeps its number and tick
