@@ -29,24 +29,6 @@ using IndexValue = std::pair<IndexBox, std::uint32_t>;
 
 IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
 
-bool FiniteBox(const QRectF& r) { return Finite(r.topLeft()) && Finite(r.bottomRight()); }
-
-// A box that is not finite (a curve whose numbers overflow) stays so: the extents that take it
-// are out of any range, and the drawing is refused as such.
-QRectF Unite(const QRectF& a, const QRectF& b)
-{
-    if (!FiniteBox(a))
-        return a;
-    if (!FiniteBox(b))
-        return b;
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
-                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
-}
-
 } // namespace
 
 namespace {
@@ -111,7 +93,7 @@ DrawingIndex::DrawingIndex(const Model& model)
         const QRectF box = Measure(e);
         if (box.isNull())
             continue;
-        extents_ = Unite(extents_, BoxOf(e, Reach::Drawn));
+        extents_ = UniteBoxes(extents_, BoxOf(e, Reach::Drawn));
         values.emplace_back(ToIndexBox(box), static_cast<std::uint32_t>(i));
     }
     top_ = std::make_unique<Tree>(std::move(values));
@@ -165,7 +147,7 @@ QRectF DrawingIndex::PlacedBox(const RawInsert& insert, Reach reach) const
     QRectF out;
     for (const int column : {0, at.columns - 1})
         for (const int row : {0, at.rows - 1})
-            out = Unite(out, MapBox(fromBase * at.Cell(column, row), box));
+            out = UniteBoxes(out, MapBox(fromBase * at.Cell(column, row), box));
     return out;
 }
 
@@ -189,8 +171,8 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
         if (r.isNull())
             continue;
         boxes[i] = r;
-        box = Unite(box, r);
-        extents = Unite(extents, BoxOf(e, Reach::Drawn));
+        box = UniteBoxes(box, r);
+        extents = UniteBoxes(extents, BoxOf(e, Reach::Drawn));
         if (large)
             values.emplace_back(ToIndexBox(r), static_cast<std::uint32_t>(i));
     }

@@ -9,16 +9,6 @@ namespace cadimage {
 
 namespace {
 
-QRectF Unite(const QRectF& a, const QRectF& b)
-{
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
-                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
-}
-
 // Whether the parameter t lies on the sweep from `from` over `span` (radians, span >= 0).
 bool OnSweep(double t, double from, double span)
 {
@@ -59,12 +49,27 @@ QRectF BulgesBox(const RawEntity& e)
         if (!BulgeArc(e.pts[i], e.pts[(i + 1) % n], e.values[i], c, r, start, sweep))
             continue;
         const double from = sweep >= 0 ? start : start + sweep;
-        box = Unite(box, ConicBox(c, QPointF(r, 0), QPointF(0, r), from, std::fabs(sweep)));
+        box = UniteBoxes(box, ConicBox(c, QPointF(r, 0), QPointF(0, r), from, std::fabs(sweep)));
     }
     return box;
 }
 
 } // namespace
+
+QRectF UniteBoxes(const QRectF& a, const QRectF& b)
+{
+    const auto finite = [](const QRectF& r) { return Finite(r.topLeft()) && Finite(r.bottomRight()); };
+    if (!finite(a))
+        return a;
+    if (!finite(b))
+        return b;
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
 
 QRectF MapBox(const QTransform& xf, const QRectF& box)
 {

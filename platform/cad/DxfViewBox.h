@@ -23,6 +23,10 @@ QRectF MapBox(const QTransform& xf, const QRectF& box);
 // Closed-rectangle overlap: boxes of no width (a vertical line) meet what they cross.
 bool BoxesMeet(const QRectF& a, const QRectF& b);
 
+// The box holding both. A box that is not finite (a curve whose numbers overflow) stays so: the
+// extents that take it are out of any range, and the drawing is refused as such.
+QRectF UniteBoxes(const QRectF& a, const QRectF& b);
+
 // Whether `outer` holds all of `inner`, edges included.
 bool BoxHolds(const QRectF& outer, const QRectF& inner);
 
