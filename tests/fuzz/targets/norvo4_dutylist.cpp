@@ -5,6 +5,7 @@
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
 #include "tests/fuzz/targets/FuzzInput.h"
+#include "tests/fuzz/targets/Norvo4Start.h"
 
 #ifndef FUZZ_WORKBOOK
 #error "FUZZ_WORKBOOK must say whether the lists are workbooks (1) or text (0)"
@@ -12,13 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::StartTarget();
-    static project::ScopedProjectSettings settings;
-    settings.runStamp = "1";
-    settings.curvePicturePath = fuzz::Folder() + "drawline.bmp";
-    if (!TheDataMgr().Load(fuzz::Norvo4CatalogueFolder()))
-        fuzz::Fail("the sample catalogue does not load from " + fuzz::Norvo4CatalogueFolder());
-    TheFanSelProject().NewUntitled();
+    fuzz::StartNorvo4Project();
     return 0;
 }
 

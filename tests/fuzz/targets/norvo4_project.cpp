@@ -4,16 +4,11 @@
 #include "project/FanSelProject.h"
 #include "project/ProjectSettings.h"
 #include "tests/fuzz/targets/FuzzInput.h"
+#include "tests/fuzz/targets/Norvo4Start.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::StartTarget();
-    static project::ScopedProjectSettings settings;
-    settings.runStamp = "1";
-    settings.curvePicturePath = fuzz::Folder() + "drawline.bmp";
-    if (!TheDataMgr().Load(fuzz::Norvo4CatalogueFolder()))
-        fuzz::Fail("the sample catalogue does not load from " + fuzz::Norvo4CatalogueFolder());
-    TheFanSelProject().NewUntitled();
+    fuzz::StartNorvo4Project();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "classic/project/FanSelProject.h"
 #include "platform/base/Exception.h"
 #include "tests/fuzz/targets/FuzzInput.h"
+#include "tests/fuzz/targets/NorvoStart.h"
 
 #ifndef FUZZ_WORKBOOK
 #error "FUZZ_WORKBOOK must say whether the lists are workbooks (1) or text (0)"
@@ -11,11 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::StartTarget();
-    classic::TheParaData().OpenAll(fuzz::NorvoCataloguePath());
-    if (classic::TheParaData().Categories.Count() == 0)
-        fuzz::Fail("the sample catalogue does not load from " + fuzz::NorvoCataloguePath());
-    classic::TheProject().Reset();
+    fuzz::StartNorvoProject();
     return 0;
 }
 

@@ -3,14 +3,11 @@
 #include "classic/catalogue/ParaData.h"
 #include "classic/project/FanSelProject.h"
 #include "tests/fuzz/targets/FuzzInput.h"
+#include "tests/fuzz/targets/NorvoStart.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::StartTarget();
-    classic::TheParaData().OpenAll(fuzz::NorvoCataloguePath());
-    if (classic::TheParaData().Categories.Count() == 0)
-        fuzz::Fail("the sample catalogue does not load from " + fuzz::NorvoCataloguePath());
-    classic::TheProject().Reset();
+    fuzz::StartNorvoProject();
     return 0;
 }
 
