@@ -234,6 +234,9 @@ TEST(ReadingCost, AHatchsBoundaryIsCountedWhileItIsHeld)
 
 TEST(ReadingCost, WhatADrawingCountsIsWhatItHoldsOnTheHeap)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap keeps its own sizes and no count of them";
+#endif
     // For each kind of entity a drawing of many of them: the memory it counts against its bound
     // is what the heap grew by while it was read and is kept, within a tenth.
     const std::string block = P(0, "BLOCK") + P(8, "0") + P(2, "B") + P(70, "0") + P(10, "0") + P(20, "0") +
