@@ -82,6 +82,9 @@ VirtualDesktop::VirtualDesktop(Manager manager)
 
     // The server writes the number of the display it found free to the descriptor named.
     server_ = std::make_unique<QProcess>();
+    // What the server and the manager say goes to the test's own output, where a failed run shows
+    // it; read by nobody, it would fill its pipe and stop the program writing it.
+    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(kWidth).arg(kHeight),
                             "-nolisten", "tcp", "-noreset"});
     WaitFor(
@@ -104,6 +107,7 @@ VirtualDesktop::VirtualDesktop(Manager manager)
 
     manager_ = std::make_unique<QProcess>();
     manager_->setProcessEnvironment(Environment());
+    manager_->setProcessChannelMode(QProcess::ForwardedChannels);
     manager_->start("openbox", {"--sm-disable"});
     // The manager names itself before it takes windows in: it is ready once it lists a window.
     const platform::DesktopWindows desktop(display_);
@@ -131,6 +135,11 @@ VirtualDesktop::~VirtualDesktop()
         Stop(*manager_);
     if (server_)
         Stop(*server_);
+}
+
+bool VirtualDesktop::ManagerRuns() const
+{
+    return manager_ && manager_->state() == QProcess::Running && !manager_->waitForFinished(0);
 }
 
 QProcessEnvironment VirtualDesktop::Environment() const

@@ -26,6 +26,8 @@ public:
     VirtualDesktop& operator=(const VirtualDesktop&) = delete;
 
     bool Ready() const { return ready_; }
+    // Whether the window manager started with the desktop still runs.
+    bool ManagerRuns() const;
     std::string Missing() const { return missing_; }
     // ":<n>"
     const std::string& Display() const { return display_; }

@@ -25,10 +25,13 @@ inline constexpr std::chrono::milliseconds kStateDeadline = std::chrono::seconds
 // one would change what the test looks at next (a finished read taken by its window).
 enum class EventLoop { Run, Held };
 
-// Waits until `done()` holds; fails after the deadline saying "waited <n> ms for <what>".
+// Waits until `done()` holds; fails after the deadline saying "waited <n> ms for <what>". `rest` is
+// the pause between looks: a look that holds a shared resource (a display server it grabs) rests
+// longer, so that the programs it waits for get their turn on a machine with few cores.
 template <class Done>
 ::testing::AssertionResult WaitFor(const std::string& what, Done&& done, EventLoop loop = EventLoop::Run,
-                                   std::chrono::milliseconds deadline = kStateDeadline)
+                                   std::chrono::milliseconds deadline = kStateDeadline,
+                                   std::chrono::milliseconds rest = std::chrono::milliseconds(2))
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + deadline;
@@ -42,7 +45,7 @@ template <class Done>
         if (events)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // What is awaited is mostly another thread's or process's work: a rest between looks.
-        QThread::msleep(2);
+        QThread::msleep(static_cast<unsigned long>(rest.count()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -185,21 +186,43 @@ void ExpectStates(const platform::WindowStack& stack, std::uint32_t modalDialog,
     EXPECT_FALSE(Find(stack, plain)->splash);
 }
 
+// A look at the desktop goes to the server several times while holding it; looks this far apart
+// leave the window manager and the server their turn on a machine of two busy cores, as the
+// updater's own looks do four times a second.
+constexpr std::chrono::milliseconds kBetweenLooks(20);
+
 // Waits until `done` holds; whether it did. The test fails, naming `awaited`, when it does not.
 bool Settle(const std::string& awaited, const std::function<bool()>& done)
 {
-    const ::testing::AssertionResult settled = testsupport::WaitFor(awaited, done, testsupport::EventLoop::Held);
+    const ::testing::AssertionResult settled =
+        testsupport::WaitFor(awaited, done, testsupport::EventLoop::Held, testsupport::kStateDeadline, kBetweenLooks);
     if (!settled)
         ADD_FAILURE() << settled.message();
     return settled;
 }
 
-// Reads the desktop until `done` holds (see Settle); the last look.
-platform::WindowStack ReadUntil(const platform::DesktopWindows& desktop, const std::string& awaited,
+// What a look saw, for a failure's message: each window bottom first, and whether the window
+// manager still runs.
+std::string Describe(const platform::WindowStack& stack, const VirtualDesktop& display)
+{
+    std::string text = std::string(stack.managed ? "managed" : "unmanaged") + ", active " +
+                       std::to_string(stack.active) + ", window manager " +
+                       (display.ManagerRuns() ? "running" : "not running") + ", windows (id pid):";
+    for (const platform::TopWindow& w : stack.windows)
+        text += " " + std::to_string(w.id) + " " + std::to_string(w.pid) + (w.transient ? "+" : "") +
+                (w.viewable ? "" : " hidden") + ";";
+    return text;
+}
+
+// Reads the desktop until `done` holds (see Settle); the last look. A look that never came says
+// what was seen last.
+platform::WindowStack ReadUntil(const VirtualDesktop& display, const platform::DesktopWindows& desktop,
+                                const std::string& awaited,
                                 const std::function<bool(const platform::WindowStack&)>& done)
 {
     platform::WindowStack stack;
-    Settle(awaited, [&] { return done(stack = desktop.Read()); });
+    if (!Settle(awaited, [&] { return done(stack = desktop.Read()); }))
+        ADD_FAILURE() << "last look: " << Describe(stack, display);
     return stack;
 }
 
@@ -218,12 +241,14 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
 
     Client client(display.Display());
     const std::uint32_t a = client.Show(101);
-    ReadUntil(desktop, "the first window listed", [&](const auto& s) { return Order(s).size() == 1; });
+    ReadUntil(display, desktop, "the first window listed", [&](const auto& s) { return Order(s).size() == 1; });
     const std::uint32_t b = client.Show(102);
-    ReadUntil(desktop, "the second window listed", [&](const auto& s) { return Order(s).size() == 2; });
+    ReadUntil(display, desktop, "the second window listed", [&](const auto& s) { return Order(s).size() == 2; });
     const std::uint32_t dialog = client.Show(101, a);
     platform::WindowStack stack =
-        ReadUntil(desktop, "the dialog listed", [&](const auto& s) { return Order(s).size() == 3; });
+        ReadUntil(display, desktop, "the dialog listed", [&](const auto& s) { return Order(s).size() == 3; });
+    // What follows only means anything once the manager lists the windows made.
+    ASSERT_FALSE(::testing::Test::HasFailure());
     EXPECT_TRUE(stack.managed);
     EXPECT_GE(stack.IndexOf(dialog), 0);
     EXPECT_EQ(stack.IndexOf(12345), -1);
@@ -231,26 +256,26 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     // The user brings one program forward, then the other; a dialog stays above its window.
     // The manager may list the new order a moment after the new active window.
     client.Activate(b);
-    ReadUntil(desktop, "the second program active, on top",
+    ReadUntil(display, desktop, "the second program active, on top",
               [&](const auto& s) { return s.active == b && Order(s) == Expected{"101", "101+", "102"}; });
     client.Activate(a);
-    ReadUntil(desktop, "the first program active, its dialog above it", [&](const auto& s) {
+    ReadUntil(display, desktop, "the first program active, its dialog above it", [&](const auto& s) {
         return (s.active == a || s.active == dialog) && Order(s) == Expected{"102", "101", "101+"};
     });
 
     client.Hide(dialog);
-    ReadUntil(desktop, "the hidden dialog unlisted", [&](const auto& s) { return s.IndexOf(dialog) < 0; });
+    ReadUntil(display, desktop, "the hidden dialog unlisted", [&](const auto& s) { return s.IndexOf(dialog) < 0; });
 
     // A modal question, a splash, an iconified window.
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    stack = ReadUntil(desktop, "a modal question and a splash listed", [&](const auto& s) {
+    stack = ReadUntil(display, desktop, "a modal question and a splash listed", [&](const auto& s) {
         const platform::TopWindow* q = Find(s, question);
         return q && q->modal && q->viewable && Find(s, splash);
     });
     ExpectStates(stack, question, splash, a);
     client.Minimize(a);
-    stack = ReadUntil(desktop, "an iconified window listed as not shown",
+    stack = ReadUntil(display, desktop, "an iconified window listed as not shown",
                       [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
     ASSERT_TRUE(Find(stack, a)) << "an iconified window stays listed";
     EXPECT_FALSE(Find(stack, a)->viewable);
@@ -260,7 +285,7 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     client.Hide(question);
     client.Hide(splash);
     client.Activate(a);
-    stack = ReadUntil(desktop, "the first program active again, the question hidden",
+    stack = ReadUntil(display, desktop, "the first program active again, the question hidden",
                       [&](const auto& s) { return s.active == a && s.IndexOf(question) < 0; });
     ASSERT_EQ(Order(stack), (Expected{"102", "101"}));
     client.SetInputHint(b);
@@ -275,11 +300,11 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     // Raised and lowered by another program, without the keyboard.
     desktop.Restack(b, true);
-    stack = ReadUntil(desktop, "the second program raised",
+    stack = ReadUntil(display, desktop, "the second program raised",
                       [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
     EXPECT_EQ(stack.active, a);
     desktop.Restack(b, false);
-    stack = ReadUntil(desktop, "the second program lowered",
+    stack = ReadUntil(display, desktop, "the second program lowered",
                       [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
     EXPECT_EQ(stack.active, a);
     client.Activate(b);
@@ -303,28 +328,28 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     const std::uint32_t b = client.Show(102);
     const std::uint32_t dialog = client.Show(101, a);
     platform::WindowStack stack =
-        ReadUntil(desktop, "three windows listed", [&](const auto& s) { return Order(s).size() == 3; });
+        ReadUntil(display, desktop, "three windows listed", [&](const auto& s) { return Order(s).size() == 3; });
     EXPECT_FALSE(stack.managed);
     EXPECT_EQ(Order(stack), (Expected{"101", "102", "101+"}));
 
     client.Raise(a);
     client.Hide(dialog);
     client.Focus(b);
-    stack = ReadUntil(desktop, "the first raised, the dialog hidden, the second with the keyboard",
+    stack = ReadUntil(display, desktop, "the first raised, the dialog hidden, the second with the keyboard",
                       [&](const auto& s) { return Order(s).size() == 2 && s.active == b; });
     EXPECT_EQ(Order(stack), (Expected{"102", "101"}));
     EXPECT_EQ(stack.active, b);
 
     const std::uint32_t question = client.Show(102, b, true);
     const std::uint32_t splash = client.Show(250, 0, false, true);
-    stack = ReadUntil(desktop, "a question and a splash listed",
+    stack = ReadUntil(display, desktop, "a question and a splash listed",
                       [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
     ExpectStates(stack, question, splash, a);
 
     // Without a manager the urgency hint is all there is to ask with; nothing moves.
     client.Hide(question);
     client.Hide(splash);
-    stack = ReadUntil(desktop, "the question and the splash hidden",
+    stack = ReadUntil(display, desktop, "the question and the splash hidden",
                       [&](const auto& s) { return s.IndexOf(question) < 0 && s.IndexOf(splash) < 0; });
     desktop.AskAttention(a, true);
     EXPECT_TRUE(Settle("the urgency hint set", [&] { return client.Urgent(a); }));
@@ -334,16 +359,16 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     desktop.AskAttention(a, false);
     EXPECT_TRUE(Settle("the urgency hint cleared", [&] { return !client.Urgent(a); }));
     desktop.Restack(a, false);
-    ReadUntil(desktop, "the first lowered", [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
+    ReadUntil(display, desktop, "the first lowered", [&](const auto& s) { return Order(s) == Expected{"101", "102"}; });
     desktop.Restack(a, true);
-    stack = ReadUntil(desktop, "the first raised",
+    stack = ReadUntil(display, desktop, "the first raised",
                       [&](const auto& s) { return Order(s) == Expected{"102", "101"}; });
     EXPECT_EQ(stack.active, b);
 
     // Where no window holds the keyboard, a look says where the pointer is that it follows.
     EXPECT_FALSE(stack.keyboardAtPointer);
     client.FocusThePointer(150, 60);
-    stack = ReadUntil(desktop, "the keyboard with the pointer",
+    stack = ReadUntil(display, desktop, "the keyboard with the pointer",
                       [&](const auto& s) { return s.keyboardAtPointer.has_value(); });
     ASSERT_TRUE(stack.keyboardAtPointer);
     EXPECT_EQ(stack.keyboardAtPointer->x, 150);
