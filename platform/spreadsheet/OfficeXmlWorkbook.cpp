@@ -222,11 +222,11 @@ bool ParseIndex(const char* text, std::uint32_t limit, std::uint32_t& value)
 struct CellAttributes {
     const char* ref = nullptr;
     const char* type = nullptr;
-    pugi::xml_attribute style;
+    std::optional<pugi::xml_attribute> style;  // an attribute made only for the cells that have one
 };
 
 // The attributes of a cell, taken in one pass: a sheet holds many cells and a cell few attributes.
-CellAttributes AttributesOf(pugi::xml_node c)
+[[gnu::always_inline]] inline CellAttributes AttributesOf(pugi::xml_node c)
 {
     CellAttributes cell;
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
@@ -239,7 +239,7 @@ CellAttributes AttributesOf(pugi::xml_node c)
         else if (name[0] == 't' && !cell.type)
             cell.type = a.value();
         else if (name[0] == 's' && !cell.style)
-            cell.style = a;
+            cell.style.emplace(a);
     }
     return cell;
 }
@@ -491,12 +491,12 @@ private:
     {
         if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
         // Positions may be left out; they then follow the previous row or cell.
-        const pugi::xml_attribute rowRef = Attr(r, "r");
-        if (rowRef) {
-            if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
+        // A row's number is its attribute "r", found as a cell's is.
+        if (const char* rowRef = AttributesOf(r).ref) {
+            if (!ParseIndex(rowRef, kMaxRows, row))
                 throw WorkbookError(path_, UserText("工作表“%1”的某行编号“%2”有误，文件已损坏。")
                                                .Arg(sheet.Name())
-                                               .Arg(rowRef.as_string()));
+                                               .Arg(rowRef));
         } else if (++row > kMaxRows) {
             throw WorkbookError(path_, UserText("工作表“%1”的行数过多。").Arg(sheet.Name()));
         }
@@ -581,9 +581,9 @@ private:
         }
     }
 
-    NumberShown ShownOf(pugi::xml_attribute style) const
+    NumberShown ShownOf(const std::optional<pugi::xml_attribute>& style) const
     {
-        const unsigned index = style ? style.as_uint() : 0;
+        const unsigned index = style ? style->as_uint() : 0;
         return index < styleShown_.size() ? styleShown_[index] : NumberShown::Number;
     }
 
@@ -616,7 +616,7 @@ private:
             cell = NumberCell(number, ShownOf(attributes.style), date1904_);
             // Most numbers are written as they are shown: the text is kept rather than written again.
             if (const std::string_view digits(value); shownAsWritten && cell.shown == NumberShown::Number && digits.size() <= kDigitsKept)
-                cell.text = digits;
+                cell.text = std::string(digits);  // built, rather than assigned to an empty text
             return cell;
         } else if (type == "s") {
             long long i = -1;
