@@ -76,10 +76,20 @@ bool ElementRunReader::Next()
     pugi::xml_parse_result result;
     if (scanner_.Guessed()) {
         // Parsed in place, and gone through again as it was given when the parser does not take it.
-        guessedRun_.assign(run.data(), run.size());
-        hold_(scanner_.HeldBytes() + guessedRun_.capacity());
+        // A feed that gives its text again gives the run's bytes again, from a second reading of the
+        // part up to the run: no run is guessed after that, so that a part is read twice at most.
+        const bool readsAgain = feed_.ReadsAgain();
+        if (!readsAgain) {
+            guessedRun_.assign(run.data(), run.size());
+            hold_(scanner_.HeldBytes() + guessedRun_.capacity());
+        }
         if (Parse(run, result)) return true;
-        std::copy(guessedRun_.begin(), guessedRun_.end(), run.begin());
+        if (readsAgain) {
+            feed_.TextAgain(scanner_.RunOffset(), run);
+            scanner_.GuessNoMore();
+        } else {
+            std::copy(guessedRun_.begin(), guessedRun_.end(), run.begin());
+        }
         if (!scanner_.Recheck(run)) return ParseRest();
     }
     if (Parse(run, result)) return true;

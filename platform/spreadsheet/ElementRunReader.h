@@ -61,7 +61,8 @@ private:
     XmlTextFeed& feed_;
     ElementRunScanner scanner_;  // told what it holds with the copy of a guessed run
     ElementRunScanner::Hold hold_;
-    std::string guessedRun_;  // the bytes of a guessed run, for going through them again
+    std::string guessedRun_;  // the bytes of a guessed run, for going through them again, from a feed
+                              // that does not give its text again
     pugi::xml_document run_;
     pugi::xml_document rest_;
     std::optional<PartFault> fault_;

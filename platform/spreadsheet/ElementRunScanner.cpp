@@ -471,7 +471,7 @@ ElementRunScanner::TagEnd ElementRunScanner::GoToTagEnd(std::size_t& at, char& q
 
 bool ElementRunScanner::Recheck(std::span<char>& run)
 {
-    carefulUntil_ = textOffset_ + runEnd_;
+    carefulUntil_ = std::max(carefulUntil_, textOffset_ + runEnd_);
     position_ = restFrom_ = givenStart_;
     inItem_ = false;
     return Next(run);

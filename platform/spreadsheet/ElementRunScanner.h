@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +65,16 @@ public:
     virtual std::uint64_t PartByte(std::uint64_t textByte) { return textByte; }
     // The words of `fault`, naming the byte of the part it lies at.
     UserText Words(const PartFault& fault) { return fault.describe(PartByte(fault.at)); }
+    // Whether TextAgain gives the bytes of the text again: a reader may then change the text it was
+    // given without keeping a copy of what it changes.
+    virtual bool ReadsAgain() const { return false; }
+    // Writes the bytes of the text from `from` on into `into`, as Append gave them, reading the part
+    // again from its start. Only called when ReadsAgain; raises as Append does.
+    virtual void TextAgain(std::uint64_t from, std::span<char> into)
+    {
+        (void)from;
+        (void)into;
+    }
 };
 
 class ElementRunScanner {
@@ -94,6 +105,8 @@ public:
     bool Guessed() const { return guessed_; }
     // The run Next gave last, its bytes as they were given, gone through again: Next's result.
     bool Recheck(std::span<char>& run);
+    // Every run from here on is found going through its markup, never guessed.
+    void GuessNoMore() { carefulUntil_ = std::numeric_limits<std::uint64_t>::max(); }
     // Whether the run Next gave holds a comment, a processing instruction or a CDATA section, which
     // split texts into pieces in its tree.
     bool RunSplitsTexts() const { return runCost_.SplitsTexts(); }

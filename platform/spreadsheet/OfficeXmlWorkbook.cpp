@@ -57,18 +57,28 @@ bool SameName(const char* name, const char* local)
 
 // A sheet holds many small elements: the name as it stands is tried before its local part. Only
 // elements have names, so no other node is taken for one.
-bool Is(pugi::xml_node node, const char* local)
+inline bool IsName(const char* name, const char* local)
 {
-    const char* name = node.name();
     return SameName(name, local) || SameName(LocalName(name), local);
+}
+
+inline bool Is(pugi::xml_node node, const char* local)
+{
+    return IsName(node.name(), local);
+}
+
+// The first of `first` and its next siblings named `local`.
+pugi::xml_node FirstNamed(pugi::xml_node first, const char* local)
+{
+    for (pugi::xml_node c = first; c; c = c.next_sibling())
+        if (Is(c, local))
+            return c;
+    return {};
 }
 
 pugi::xml_node Child(pugi::xml_node node, const char* local)
 {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (Is(c, local))
-            return c;
-    return {};
+    return FirstNamed(node.first_child(), local);
 }
 
 pugi::xml_attribute Attr(pugi::xml_node node, const char* local)
@@ -95,10 +105,10 @@ int HexDigit(char c)
 // Characters XML cannot carry (control characters) are stored as _xHHHH_ UTF-16 units, and are read
 // as what they are: the duty-list import refuses a list whose text holds one. A surrogate without its
 // pair, which UTF-8 cannot hold, becomes U+FFFD, as a UTF-16 text that holds one is read everywhere.
-std::string DecodeEscapes(std::string text)
+std::string DecodeEscapes(std::string_view text)
 {
-    if (text.find("_x") == std::string::npos)
-        return text;
+    if (text.find("_x") == std::string_view::npos)
+        return std::string(text);
     std::string out;
     Utf16Decoder decoder(out);
     std::size_t i = 0;
@@ -164,14 +174,18 @@ void AppendText(pugi::xml_node element, TextPieces pieces, std::string& text)
 // guides (<rPh>) are not part of the value.
 std::string StringItemText(pugi::xml_node item, TextPieces pieces)
 {
+    pugi::xml_node first = item.first_child();
+    // Most items are one <t> whose text is in one piece: taken where it lies, without gathering it.
+    if (pieces == TextPieces::One && first && Is(first, "t") && !first.next_sibling())
+        return DecodeEscapes(first.child_value());
     std::string raw;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
+    for (pugi::xml_node c = first; c; c = c.next_sibling()) {
         if (Is(c, "t"))
             AppendText(c, pieces, raw);
         else if (Is(c, "r"))
             AppendText(Child(c, "t"), pieces, raw);
     }
-    return DecodeEscapes(std::move(raw));
+    return DecodeEscapes(raw);
 }
 
 // "B12" -> column 2, row 12; false for anything else or beyond the grid.
@@ -208,11 +222,11 @@ bool ParseIndex(const char* text, std::uint32_t limit, std::uint32_t& value)
 struct CellAttributes {
     const char* ref = nullptr;
     const char* type = nullptr;
-    pugi::xml_attribute style;
+    std::optional<pugi::xml_attribute> style;  // an attribute made only for the cells that have one
 };
 
 // The attributes of a cell, taken in one pass: a sheet holds many cells and a cell few attributes.
-CellAttributes AttributesOf(pugi::xml_node c)
+[[gnu::always_inline]] inline CellAttributes AttributesOf(pugi::xml_node c)
 {
     CellAttributes cell;
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
@@ -225,7 +239,7 @@ CellAttributes AttributesOf(pugi::xml_node c)
         else if (name[0] == 't' && !cell.type)
             cell.type = a.value();
         else if (name[0] == 's' && !cell.style)
-            cell.style = a;
+            cell.style.emplace(a);
     }
     return cell;
 }
@@ -477,20 +491,22 @@ private:
     {
         if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
         // Positions may be left out; they then follow the previous row or cell.
-        const pugi::xml_attribute rowRef = Attr(r, "r");
-        if (rowRef) {
-            if (!ParseIndex(rowRef.as_string(), kMaxRows, row))
+        // A row's number is its attribute "r", found as a cell's is.
+        if (const char* rowRef = AttributesOf(r).ref) {
+            if (!ParseIndex(rowRef, kMaxRows, row))
                 throw WorkbookError(path_, UserText("工作表“%1”的某行编号“%2”有误，文件已损坏。")
                                                .Arg(sheet.Name())
-                                               .Arg(rowRef.as_string()));
+                                               .Arg(rowRef));
         } else if (++row > kMaxRows) {
             throw WorkbookError(path_, UserText("工作表“%1”的行数过多。").Arg(sheet.Name()));
         }
         std::uint32_t column = 0;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-            if (IsBlankBesideOthers(c)) continue;
+            // Only elements have names: a node without one may be the blanks between them.
+            const char* name = c.name();
+            if (*name == '\0' && IsBlankBesideOthers(c)) continue;
             if (++cells > kMaxSheetCells) throw WorkbookError(path_, TooManyCellsCause(sheet.Name()));
-            if (!Is(c, "c")) continue;
+            if (!IsName(name, "c")) continue;
             const CellAttributes attributes = AttributesOf(c);
             std::uint32_t cellRow = row;
             if (attributes.ref) {
@@ -504,12 +520,13 @@ private:
             if (!sheet.Area().Holds(row, column)) continue;
             // A cell without a value (a blank that carries only a style) is empty, as ReadCell
             // reads it; it only takes back a cell given earlier at its place.
-            if (!c.first_child() && !(attributes.type && SameName(attributes.type, "inlineStr"))) {
+            const pugi::xml_node first = c.first_child();
+            if (!first && !(attributes.type && SameName(attributes.type, "inlineStr"))) {
                 if (sheet.CellCount() != 0 && sheet.At(row, column).kind != CellKind::Empty)
                     WithFileName([&] { sheet.Set(row, column, Cell()); });
                 continue;
             }
-            Cell cell = ReadCell(c, attributes, pieces);
+            Cell cell = ReadCell(first, attributes, pieces);
             WithFileName([&] { sheet.Set(row, column, std::move(cell)); });
         }
     }
@@ -564,22 +581,23 @@ private:
         }
     }
 
-    NumberShown ShownOf(pugi::xml_attribute style) const
+    NumberShown ShownOf(const std::optional<pugi::xml_attribute>& style) const
     {
-        const unsigned index = style ? style.as_uint() : 0;
+        const unsigned index = style ? style->as_uint() : 0;
         return index < styleShown_.size() ? styleShown_[index] : NumberShown::Number;
     }
 
-    Cell ReadCell(pugi::xml_node c, const CellAttributes& attributes, TextPieces pieces) const
+    // The cell whose first child node is `first` (none when it has none).
+    Cell ReadCell(pugi::xml_node first, const CellAttributes& attributes, TextPieces pieces) const
     {
         const std::string_view type = attributes.type ? attributes.type : "n";
         Cell cell;
         if (type == "inlineStr") {
             cell.kind = CellKind::Text;
-            cell.text = StringItemText(Child(c, "is"), pieces);
+            cell.text = StringItemText(FirstNamed(first, "is"), pieces);
             return cell;
         }
-        const pugi::xml_node v = Child(c, "v");
+        const pugi::xml_node v = FirstNamed(first, "v");
         // No value, or an empty one (a formula whose result the writer did not compute): an
         // empty cell, as the spreadsheet program shows it.
         // A value in one piece is taken as it lies in the tree.
@@ -598,7 +616,7 @@ private:
             cell = NumberCell(number, ShownOf(attributes.style), date1904_);
             // Most numbers are written as they are shown: the text is kept rather than written again.
             if (const std::string_view digits(value); shownAsWritten && cell.shown == NumberShown::Number && digits.size() <= kDigitsKept)
-                cell.text = digits;
+                cell.text = std::string(digits);  // built, rather than assigned to an empty text
             return cell;
         } else if (type == "s") {
             long long i = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/spreadsheet/Workbook.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -129,28 +130,64 @@ std::size_t Utf8BytesOf(unsigned char lead)
 
 } // namespace
 
+bool PackagePartReader::ReadTextAgain(const std::function<bool(std::string_view piece)>& take)
+{
+    if (!decoder_) return false;
+    const std::unique_ptr<zip_file_t, Close> file(zip_fopen_index(zip_, index_, 0));
+    if (!file) return false;
+    XmlTextDecoder decoder(decoder_->Encoding());
+    std::string text;
+    std::vector<char> piece(PieceBytes);
+    for (bool ended = false; !ended;) {
+        // In pieces as Append read them.
+        std::size_t got = 0;
+        while (got < piece.size()) {
+            const zip_int64_t n = zip_fread(file.get(), piece.data() + got, piece.size() - got);
+            if (n < 0) return false;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ended = got < piece.size();
+        text.clear();
+        decoder.Decode(std::string_view(piece.data(), got), text);
+        if (ended) decoder.Finish(text);
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        if (!take(text)) return true;
+    }
+    return true;
+}
+
 std::uint64_t PackagePartReader::PartByte(std::uint64_t textByte)
 {
     if (!decoder_ || decoder_->Encoding() == XmlEncoding::Utf8 || decoder_->Encoding() == XmlEncoding::OtherAsUtf8)
         return textByte;
-    const std::unique_ptr<zip_file_t, Close> file(zip_fopen_index(zip_, index_, 0));
-    if (!file) return textByte;
-    XmlTextDecoder decoder(decoder_->Encoding());
-    std::string text;
     std::uint64_t textAt = 0, partAt = 0;  // where the text decoded so far ends, and its bytes in the part
-    std::vector<char> piece(PieceBytes);
-    for (zip_int64_t got; (got = zip_fread(file.get(), piece.data(), piece.size())) > 0;) {
-        text.clear();
-        decoder.Decode(std::string_view(piece.data(), static_cast<std::size_t>(got)), text);
+    bool found = false;
+    const bool read = ReadTextAgain([&](std::string_view text) {
         for (std::size_t i = 0; i < text.size();) {
-            if (textAt + i >= textByte) return partAt;
+            if (textAt + i >= textByte) return !(found = true);
             const std::size_t length = Utf8BytesOf(static_cast<unsigned char>(text[i]));
-            partAt += PartBytesOfCharacter(decoder.Encoding(), length);
+            partAt += PartBytesOfCharacter(decoder_->Encoding(), length);
             i += length;
         }
         textAt += text.size();
-    }
-    return partAt;
+        return true;
+    });
+    return read || found ? partAt : textByte;
+}
+
+void PackagePartReader::TextAgain(std::uint64_t from, std::span<char> into)
+{
+    const std::uint64_t to = from + into.size();
+    std::uint64_t textAt = 0;  // where the pieces given so far end
+    const bool read = ReadTextAgain([&](std::string_view piece) {
+        const std::uint64_t start = std::max(textAt, from), end = std::min(textAt + piece.size(), to);
+        if (start < end) std::memcpy(into.data() + (start - from), piece.data() + (start - textAt), end - start);
+        textAt += piece.size();
+        return textAt < to;
+    });
+    if (!read) RefuseAsUnreadable(zip_error_code_zip(zip_get_error(zip_)));
+    if (textAt < to) RefuseAsUnreadable(ZIP_ER_CHANGED);
 }
 
 std::size_t PackagePartReader::ReadPiece()

@@ -14,8 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform::spreadsheet {
@@ -44,6 +46,10 @@ public:
     // A part in another encoding than UTF-8 is read again from its start to tell, as a refusal is
     // rare: the text keeps no trace of the bytes each character came from.
     std::uint64_t PartByte(std::uint64_t textByte) override;
+    // The part is read again, as rarely as a guessed run of it is not taken by the parser.
+    bool ReadsAgain() const override { return true; }
+    // Raises WorkbookError when the part cannot be read again, or reads shorter than before.
+    void TextAgain(std::uint64_t from, std::span<char> into) override;
     // What the package states the part holds (0 when it states nothing).
     std::uint64_t StatedBytes() const { return statedBytes_; }
     [[noreturn]] void RefuseAsTooLarge() const;
@@ -58,6 +64,10 @@ private:
 
     // Fills `buffer_` as far as the part goes; the count of bytes read.
     std::size_t ReadPiece();
+    // Reads the part again from its start, handing its text to `take` a piece at a time as Append
+    // gave it (NUL characters replaced), until `take` returns false or the part ends. False when the
+    // part cannot be read again.
+    bool ReadTextAgain(const std::function<bool(std::string_view piece)>& take);
     void CloseChecked();
     [[noreturn]] void RefuseAsUnreadable(int zipError) const;
     // The part's bytes are no UTF-8 where its encoding says they are.

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::spreadsheet {
 namespace {
 
@@ -112,9 +116,18 @@ std::size_t Utf8Length(unsigned char lead)
     return 0;
 }
 
-// Where the ASCII from `at` on ends. A sheet's markup is ASCII: it is gone through 32 bytes a step.
+// Where the ASCII from `at` on ends. A sheet's markup is ASCII: it is gone through 64 bytes a step
+// where the processor can, 32 otherwise.
 std::size_t AsciiEnd(std::string_view bytes, std::size_t at)
 {
+#if defined(__SSE2__)
+    for (; bytes.size() - at >= 64; at += 64) {
+        const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+#endif
     constexpr std::uint64_t highBits = 0x8080808080808080u;
     constexpr std::size_t step = 4 * sizeof(std::uint64_t);
     for (std::uint64_t words[4]; at + step <= bytes.size(); at += step) {

@@ -103,6 +103,20 @@ std::string Utf32(const std::u32string& text, bool bigEndian)
     return bytes;
 }
 
+// NumberedRows(count) with a comment between two rows that holds the end tag of a row just where the
+// part's first 64 KB (the first piece it is read in) end: a run guessed from the end of that piece
+// ends in the comment, and the parser does not take it.
+std::string RowsWithAnEndTagCommentedAtTheFirstPiecesEnd(int count)
+{
+    const std::string before = SheetPart("").substr(0, SheetPart("").find("<sheetData>") + 11);
+    const std::string rows = NumberedRows(count);
+    const std::string open = "<!-- ", endTag = "</row>";
+    const std::size_t pieceEnd = 64 << 10;
+    std::size_t at = rows.rfind("<row ", pieceEnd - before.size() - open.size() - endTag.size() - 16);
+    const std::size_t filler = pieceEnd - before.size() - at - open.size() - endTag.size();
+    return rows.substr(0, at) + open + std::string(filler, 'x') + endTag + " -->" + rows.substr(at);
+}
+
 } // namespace
 
 TEST(XlsxSheetPart, MarkupThatIsNotWellFormedIsRefusedInTheWordsOfAParseOfTheWholePart)
@@ -285,6 +299,8 @@ TEST(XlsxSheetPart, RowsAreReadInWhateverMarkupTheParserTakes)
          "<row r=\"1\" note=\"a </row><row r='9'> b\"><c r=\"A1\" note='<'><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>",
          ""},
         {"rows of many runs", NumberedRows(3000), "9"},
+        {"an end tag of a row in a comment where the first piece of the part ends",
+         RowsWithAnEndTagCommentedAtTheFirstPiecesEnd(3000), "9"},
     };
     TempFolder tmp;
     for (const auto& c : cases) {
@@ -296,6 +312,7 @@ TEST(XlsxSheetPart, RowsAreReadInWhateverMarkupTheParserTakes)
         EXPECT_EQ(CellText(sheet.At(1, 1)), "1");
         EXPECT_EQ(CellText(sheet.At(2, 1)), "2");
         EXPECT_EQ(CellText(sheet.At(9, 1)), c.a9);
+        if (*c.a9 != '\0') EXPECT_EQ(CellText(sheet.At(3000, 2)), "AF-3000");
     }
 }
 

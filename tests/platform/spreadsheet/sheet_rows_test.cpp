@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +25,14 @@ namespace {
 
 constexpr unsigned ParseOptions = ElementRunReader::ParseOptions;
 
-// A text handed over in pieces of one size.
+// A text handed over in pieces of one size; given again when asked, if `readsAgain`, as a package
+// part is. How often it was given again is counted.
 class PiecesFeed : public XmlTextFeed {
 public:
-    PiecesFeed(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+    PiecesFeed(std::string text, std::size_t piece, bool readsAgain = false)
+        : text_(std::move(text)), piece_(piece), readsAgain_(readsAgain)
+    {
+    }
 
     bool Append(std::string& text) override
     {
@@ -37,11 +42,22 @@ public:
         at_ += bytes;
         return true;
     }
+    bool ReadsAgain() const override { return readsAgain_; }
+    void TextAgain(std::uint64_t from, std::span<char> into) override
+    {
+        ++readAgain_;
+        EXPECT_TRUE(readsAgain_);
+        ASSERT_LE(from + into.size(), at_) << "only the text given may be asked for again";
+        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(from), into.size(), into.begin());
+    }
+    int TimesReadAgain() const { return readAgain_; }
 
 private:
     std::string text_;
     std::size_t piece_;
+    bool readsAgain_;
     std::size_t at_ = 0;
+    int readAgain_ = 0;
 };
 
 bool HasLocalName(pugi::xml_node node, const char* local)
@@ -92,11 +108,12 @@ Reading ReadWhole(std::string text)
     return reading;
 }
 
-// The rows the reader of runs finds: each run parsed on its own where it lies, then the rest of the
-// part. `held` receives the most the scanner said it would hold.
-Reading ReadInRuns(const std::string& text, std::size_t piece, std::uint64_t* held = nullptr)
+// The rows the reader of runs finds from a feed that gives its text again or not: each run parsed
+// on its own where it lies, then the rest of the part. `held` receives the most the scanner said it
+// would hold.
+Reading ReadInRunsFrom(const std::string& text, std::size_t piece, bool readsAgain, std::uint64_t* held = nullptr)
 {
-    PiecesFeed feed(text, piece);
+    PiecesFeed feed(text, piece, readsAgain);
     std::uint64_t most = 0;
     ElementRunReader reader(feed, "sheetData", "row", [&most](std::uint64_t bytes) { most = std::max(most, bytes); });
     Reading reading;
@@ -104,8 +121,19 @@ Reading ReadInRuns(const std::string& text, std::size_t piece, std::uint64_t* he
         for (pugi::xml_node row : reader.Run().children())
             if (HasLocalName(row, "row")) reading.rows.push_back(Printed(row));
     if (held) *held = most;
+    // A part is read again once at most, however many guesses fail.
+    EXPECT_LE(feed.TimesReadAgain(), 1);
     if (reader.Fault()) return {true, {}};
     return reading;
+}
+
+// The same reading from both kinds of feed: a guessed run the parser does not take is gone through
+// again from a copy, or from the text given again.
+Reading ReadInRuns(const std::string& text, std::size_t piece, std::uint64_t* held = nullptr)
+{
+    const Reading fromCopies = ReadInRunsFrom(text, piece, false, held);
+    EXPECT_EQ(ReadInRunsFrom(text, piece, true), fromCopies) << "pieces of " << piece << " given again:\n" << text;
+    return fromCopies;
 }
 
 // Rows enough for several runs, with comments and blanks between some of them.
@@ -294,6 +322,19 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
     EXPECT_EQ(std::string(run.data(), run.size()), "<row r=\"1\"/><row r=\"2\"></row><!-- </row> -->");
     EXPECT_FALSE(rechecked.Next(run));
     EXPECT_EQ(rechecked.Rest(), "<worksheet><sheetData></sheetData></worksheet>");
+
+    // The reader parses a guess where it lies: from a feed that gives its text again, a guess the
+    // parser does not take is read again once, and the runs after it are gone through, not guessed.
+    const std::string firstPiece = "<worksheet><sheetData><row r=\"1\"><c><v>1</v></c></row><!-- </row>";
+    const std::string trapped = firstPiece + " -->" + rows.substr(22);
+    PiecesFeed again(trapped, firstPiece.size(), true);
+    ElementRunReader reader(again, "sheetData", "row", [](std::uint64_t) {});
+    std::size_t found = 0;
+    while (reader.Next())
+        for (pugi::xml_node row : reader.Run().children()) found += HasLocalName(row, "row");
+    EXPECT_FALSE(reader.Fault());
+    EXPECT_EQ(found, 20001u);
+    EXPECT_EQ(again.TimesReadAgain(), 1);
 }
 
 TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
