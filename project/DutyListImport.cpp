@@ -349,8 +349,10 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         rows = TextListRows(text, path);
     }
     CatalogueAnswers catalogue;
+    std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wait->SetText(dutylist::ProcessingText(i + 1));
+        dutylist::WriteProcessingText(i + 1, waitText);
+        wait->SetText(waitText);
         if (rows[i][ColNumber].empty())
             break;
         const DutyCellReading flow = ReadingOf(rows[i][ColFlow]);
