@@ -126,6 +126,15 @@ VirtualDesktop::VirtualDesktop(Manager manager)
         },
         EventLoop::Held);
     xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    // The server gives the next client to connect the same range of window ids, so the test's
+    // first window can have the probe's id. A manager that had not yet seen the probe go would
+    // then take that window for the probe and let it go with it.
+    if (ready_)
+        ready_ = static_cast<bool>(WaitFor(
+            "openbox to let the probe window go",
+            [&] { return desktop.Read().IndexOf(probe) < 0 || manager_->state() == QProcess::NotRunning; },
+            EventLoop::Held));
     xcb_disconnect(c);
 }
 
