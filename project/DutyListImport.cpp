@@ -11,6 +11,7 @@
 #include "project/WaitMessage.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,19 +45,77 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-// The cell's text without its blanks at either end, taken from the cell: a long text is not copied.
-std::string TakeTrimmed(std::string& cell)
-{
-    const std::string_view kept = Trimmed(cell);
-    cell.erase(static_cast<std::size_t>(kept.data() + kept.size() - cell.data()));
-    cell.erase(0, static_cast<std::size_t>(kept.data() - cell.data()));
-    return std::move(cell);
-}
+// A row's cells as views into the text they were read from (a comma-separated list's whole text,
+// or a workbook's cell texts): a row costs no text of its own until an item takes its texts.
+using RowCells = std::array<std::string_view, FanSelProject::DutyListColumns>;
 
 // The cell the pressure is read from: the total pressure, or the static one when that is empty.
-const std::string& PressureCell(const std::vector<std::string>& row)
+std::string_view PressureCell(const RowCells& row)
 {
     return row[ColTotalPressure].empty() ? row[ColStaticPressure] : row[ColTotalPressure];
+}
+
+// Calls `cell` with each cell of the line, the first `maxCells` of them: from comma or quote to the
+// next, a comma inside quotes being text. Answers how many cells it gave.
+template <class CellSink>
+std::size_t ForEachCellOfLine(std::string_view line, std::size_t maxCells, CellSink&& cell)
+{
+    std::size_t cells = 0;
+    bool quoted = false;
+    std::size_t cellStart = 0;
+    dutylist::CellMarks marks(line, ",\"'");
+    for (std::size_t at; cells < maxCells && (at = marks.Next()) != std::string_view::npos;) {
+        if (line[at] != ',') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            cell(line.substr(cellStart, at - cellStart));
+            ++cells;
+            cellStart = at + 1;
+        }
+    }
+    if (cells < maxCells) {
+        cell(line.substr(cellStart));
+        ++cells;
+    }
+    return cells;
+}
+
+// The rows of a comma-separated list's text, as ReadDutyListText reads them, as views into the text.
+std::vector<RowCells> TextListRows(std::string_view text, const std::string& path)
+{
+    std::vector<RowCells> rows;
+    dutylist::TextLines lines(text);
+    std::string_view line;
+    for (std::size_t header = 0; header < HeaderLines; ++header)
+        lines.Next(line);
+    while (lines.Next(line) && !Trimmed(line).empty()) {
+        // Cells past the columns read are never looked at; a short row reads as one whose missing
+        // cells are empty.
+        RowCells cells{};
+        std::size_t column = 0;
+        ForEachCellOfLine(line, cells.size(), [&](std::string_view cell) { cells[column++] = cell; });
+        // The import ends at a row without a number: what follows it is no part of the list, so
+        // only a row that continues the list counts against the bound (a spreadsheet program
+        // writes lines of empty cells, or a totals line, after a full list).
+        const bool endsList = cells[ColNumber].empty();
+        if (!endsList && rows.size() == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        if (!endsList)
+            dutylist::RefuseNonTextCellsOfLine(line, cells, path, dutylist::FileRowOfListRow(rows.size()));
+        rows.push_back(cells);
+        if (endsList)
+            break;
+    }
+    return rows;
+}
+
+// A workbook's rows as views into their cell texts.
+std::vector<RowCells> WorkbookListRows(const FanSelProject::DutyListRows& sheetRows)
+{
+    std::vector<RowCells> rows(sheetRows.size());
+    for (std::size_t i = 0; i < sheetRows.size(); ++i)
+        std::copy_n(sheetRows[i].begin(), std::min(sheetRows[i].size(), rows[i].size()), rows[i].begin());
+    return rows;
 }
 
 // How a flow or pressure cell reads: its values (the leading decimal number of each, 0 for none),
@@ -84,7 +143,7 @@ std::optional<double> WholeNumberCell(std::string_view cell)
     return value;
 }
 
-DutyCellReading ReadingOf(const std::string& cell)
+DutyCellReading ReadingOf(std::string_view cell)
 {
     // A cell of digits alone reads as its number, which is above 0 unless it is 0.
     if (const std::optional<double> whole = WholeNumberCell(cell)) {
@@ -180,19 +239,18 @@ private:
     std::optional<LastFanType> lastFanType_;
 };
 
-// The item of one row, whose flow and pressure read usable. The texts it takes as they stand leave
-// the row.
-std::unique_ptr<FanSelItem> ItemFromRow(std::vector<std::string>& row, const DutyCellReading& flow,
+// The item of one row, whose flow and pressure read usable.
+std::unique_ptr<FanSelItem> ItemFromRow(const RowCells& row, const DutyCellReading& flow,
                                         const DutyCellReading& pressure, CatalogueAnswers& catalogue)
 {
     auto item = std::make_unique<FanSelItem>();
     item->number = platform::LeadingDecimalInteger(row[ColNumber]);
-    item->tagNo = std::move(row[ColTagNo]);
-    item->useCode = TakeTrimmed(row[ColUse]);
+    item->tagNo = row[ColTagNo];
+    item->useCode = Trimmed(row[ColUse]);
     item->useName = catalogue.UseName(item->useCode);
-    item->designFanType = TakeTrimmed(row[ColFanType]);
-    item->designSeries = TakeTrimmed(row[ColSeries]);
-    item->designDoubleFan = TakeTrimmed(row[ColDoubleFan]);
+    item->designFanType = Trimmed(row[ColFanType]);
+    item->designSeries = Trimmed(row[ColSeries]);
+    item->designDoubleFan = Trimmed(row[ColDoubleFan]);
 
     std::string useCode = catalogue.UseCode(item->useCode);
     if (useCode.empty() && item->useCode.empty())
@@ -211,11 +269,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(std::vector<std::string>& row, const Dut
     item->SetPressure(pressure.first, pressure.second);
     item->SetFlowUnit(0);
     item->SetPressureUnit(0);
-    item->designPower = std::move(row[ColPower]);
-    item->designNoise = std::move(row[ColNoise]);
+    item->designPower = row[ColPower];
+    item->designNoise = row[ColNoise];
     item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
-    item->remark = std::move(row[ColRemark]);
-    item->motorType = std::move(row[ColMotorType]);
+    item->remark = row[ColRemark];
+    item->motorType = row[ColMotorType];
     // The list builds the texts it shows when it shows the item.
     item->RefreshDisplayMapWhenRead();
     return item;
@@ -238,47 +296,15 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 {
     std::vector<std::string> cells;
     cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
-    bool quoted = false;
-    std::size_t cellStart = 0;
-    // From comma or quote to the next: inside quotes a comma is text.
-    dutylist::CellMarks marks(line, ",\"'");
-    for (std::size_t at; cells.size() < maxCells && (at = marks.Next()) != std::string_view::npos;) {
-        if (line[at] != ',') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            cells.emplace_back(line.substr(cellStart, at - cellStart));
-            cellStart = at + 1;
-        }
-    }
-    if (cells.size() < maxCells)
-        cells.emplace_back(line.substr(cellStart));
+    ForEachCellOfLine(line, maxCells, [&cells](std::string_view cell) { cells.emplace_back(cell); });
     return cells;
 }
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     const std::string text = dutylist::ReadListText(path);
-    dutylist::TextLines lines(text);
-    std::string_view line;
-    for (std::size_t header = 0; header < HeaderLines; ++header)
-        lines.Next(line);
-    while (lines.Next(line) && !Trimmed(line).empty()) {
-        // Cells past the columns read are never looked at; a short row reads as one whose missing
-        // cells are empty.
-        std::vector<std::string> cells = SplitDutyListLine(line, DutyListColumns);
-        cells.resize(DutyListColumns);
-        // The import ends at a row without a number: what follows it is no part of the list, so
-        // only a row that continues the list counts against the bound (a spreadsheet program
-        // writes lines of empty cells, or a totals line, after a full list).
-        const bool endsList = cells[ColNumber].empty();
-        if (!endsList && rows.size() == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
-        if (!endsList)
-            dutylist::RefuseNonTextCellsOfLine(line, cells, path, dutylist::FileRowOfListRow(rows.size()));
-        rows.push_back(std::move(cells));
-        if (endsList)
-            break;
-    }
+    for (const RowCells& cells : TextListRows(text, path))
+        rows.emplace_back(cells.begin(), cells.end());
     return true;
 }
 
@@ -310,12 +336,23 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
 {
     const std::unique_ptr<project::WaitMessage> wait = project::ShowWaitMessage("Loading......");
     dutylist::DutyListSummary summary;
-    DutyListRows rows;
-    if (fromExcel ? !ReadDutyListExcel(path, rows) : !ReadDutyListText(path, rows))
-        return summary;
+    // The rows' cells are views into what was read: the list's text, or the sheet's cell texts.
+    std::string text;
+    DutyListRows sheetRows;
+    std::vector<RowCells> rows;
+    if (fromExcel) {
+        if (!ReadDutyListExcel(path, sheetRows))
+            return summary;
+        rows = WorkbookListRows(sheetRows);
+    } else {
+        text = dutylist::ReadListText(path);
+        rows = TextListRows(text, path);
+    }
     CatalogueAnswers catalogue;
+    std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wait->SetText(dutylist::ProcessingText(i + 1));
+        dutylist::WriteProcessingText(i + 1, waitText);
+        wait->SetText(waitText);
         if (rows[i][ColNumber].empty())
             break;
         const DutyCellReading flow = ReadingOf(rows[i][ColFlow]);
@@ -325,8 +362,9 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
             items.Add(ItemFromRow(rows[i], flow, pressure, catalogue).release());
             ++summary.imported;
         }
-        // The item holds what it takes of the row's texts: a list of long texts is held once.
-        rows[i] = {};
+        // The item holds copies of the row's texts: a sheet's long texts are not held twice.
+        if (i < sheetRows.size())
+            sheetRows[i] = {};
     }
     return summary;
 }

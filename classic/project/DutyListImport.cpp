@@ -260,8 +260,10 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
+    std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        wait.SetText(dutylist::ProcessingText(i + 1));
+        dutylist::WriteProcessingText(i + 1, waitText);
+        wait.SetText(waitText);
         if (rows[i][0].empty())
             break;
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);

@@ -118,6 +118,14 @@ void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::stri
         RefuseNonTextCells(cells, path, {}, fileRow);
 }
 
+void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string_view> cells, const std::string& path,
+                              int fileRow)
+{
+    char32_t character = 0;
+    if (platform::FirstNonTextCharacter(line, character) != std::string_view::npos)
+        RefuseNonTextCells(std::vector<std::string>(cells.begin(), cells.end()), path, {}, fileRow);
+}
+
 std::string ReadListText(const std::string& path)
 {
     static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";

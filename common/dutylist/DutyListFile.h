@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string
 // The same for the cells of a row of a comma-separated list, cut from `line`: they are looked at
 // only when the line holds such a character, as the cells hold nothing the line does not.
 void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+                              int fileRow);
+// The same for cells that are views into the line's text.
+void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string_view> cells, const std::string& path,
                               int fileRow);
 
 // The places of the commas and quotes of a line, one after another: the bytes equal to one of

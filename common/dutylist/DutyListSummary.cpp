@@ -34,14 +34,19 @@ int FileRowOfListRow(std::size_t index) { return static_cast<int>(index) + Heade
 
 std::string ProcessingText(std::size_t number)
 {
-    // Written for every row of a list: put together in place.
+    std::string text;
+    WriteProcessingText(number, text);
+    return text;
+}
+
+void WriteProcessingText(std::size_t number, std::string& text)
+{
     static constexpr std::string_view before = "Processing(No.", after = ")......";
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    std::string text;
+    text.clear();
     text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
     text.append(before).append(digits, end).append(after);
-    return text;
 }
 
 bool IsNumberText(std::string_view text, bool allowExponent)

@@ -30,6 +30,8 @@ int FileRowOfListRow(std::size_t index);
 
 // The wait text while the list's row `number` (from 1) becomes an item: "Processing(No.7)......".
 std::string ProcessingText(std::size_t number);
+// The same text written into `text`, whose memory is kept: an import writes it for every row.
+void WriteProcessingText(std::size_t number, std::string& text);
 
 // True when the text, blanks around it aside, is one finite decimal number: an optional sign and
 // digits with at most one decimal point, followed by an exponent only where `allowExponent` is set.

@@ -72,3 +72,15 @@ TEST(DutyListSummary, ALongListIsCutWithTheNumberLeft)
     EXPECT_EQ(text.find("第23行"), std::string::npos);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "……另有5处");
 }
+
+TEST(DutyListSummary, ProcessingTextWrittenIntoAKeptStringHoldsOnlyTheRowNumber)
+{
+    // Written row after row into one string: a shorter number after a longer one leaves nothing of it.
+    std::string kept;
+    for (const auto& [number, text] : std::vector<std::pair<std::size_t, std::string>>{
+             {10000, "Processing(No.10000)......"}, {7, "Processing(No.7)......"}, {123, "Processing(No.123)......"}}) {
+        dutylist::WriteProcessingText(number, kept);
+        EXPECT_EQ(kept, text);
+        EXPECT_EQ(dutylist::ProcessingText(number), text);
+    }
+}
