@@ -19,6 +19,7 @@
 #include <locale>
 #include <memory>
 #include <new>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -460,6 +461,35 @@ TEST(DxfPairFeed, TakesPlainNumbersAsDxflibConvertsThemAndLeavesTheRestToIt)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(*taken), std::bit_cast<std::uint64_t>(dxf.toReal(tiny))) << tiny;
         }
     }
+}
+
+// Decimal numbers of every length and range a writer gives, where rounding is hardest: from_chars
+// and dxflib's stream must agree on every one the feed takes.
+TEST(DxfPairFeed, TakesRandomDecimalNumbersAsDxflibConvertsThem)
+{
+    std::mt19937 random(86);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    DL_Dxf dxf;
+    int taken = 0;
+    constexpr int kNumbers = 20000;
+    for (int i = 0; i < kNumbers; ++i) {
+        std::string text = below(2) ? "-" : "";
+        const int digits = 1 + below(24);
+        const int point = below(digits + 2);  // past the digits: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + below(10));
+        }
+        if (below(3) == 0)
+            text += (below(2) ? "e" : "E") + std::string(below(2) ? "-" : "") + std::to_string(below(330));
+        const std::optional<double> feed = cadimage::PlainDxfReal(text);
+        if (!feed)
+            continue;
+        ++taken;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*feed), std::bit_cast<std::uint64_t>(dxf.toReal(text))) << text;
+    }
+    EXPECT_GT(taken, kNumbers * 9 / 10);
 }
 
 TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForTheDrawingsOfTheTests)
