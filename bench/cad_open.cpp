@@ -198,11 +198,7 @@ BENCHMARK(BM_OpenMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(
 
 // n short lines of the fewest groups a LINE has (layer and four coordinates), then a long
 // diagonal (PaintDrawings.h): a read where dxflib's own work is nearly all there is, the pairs
-// handed over and the coordinates converted (500,000 make 30 MB). Instructions of an open through
-// the library (drawing_probe under callgrind), when dxflib read every pair from a stream and
-// converted every coordinate, and since it is handed the pairs and a LINE's coordinates are
-// converted beside it: 500,000 lines 18.1 G, now 7.0 G (the model read 15.6 G, now 4.5 G);
-// 700,000 lines 25.4 G, now 9.9 G (21.9 G, now 6.4 G).
+// handed over and the coordinates converted (500,000 make 30 MB).
 void BM_OpenShortLines(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
