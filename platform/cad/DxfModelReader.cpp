@@ -805,6 +805,12 @@ private:
 
 bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error)
 {
+    // The drawing's own list is made as large as its shapes at once where that fits: grown by
+    // doubling, a list of many small shapes is moved and its memory touched anew at every step,
+    // which costs more than reading them.
+    const std::size_t expected = scanned.modelShapeRecords;
+    if (expected > 0 && budget.MemoryFits(HeapBytes(expected * sizeof(RawEntity))))
+        ResizeEntityList(model.entities, expected, budget);
     DxfPairFeed feed;
     Reader reader(model, scanned, budget, feed);
     const bool read = feed.Feed(scanned.pairs, reader);
