@@ -22,6 +22,7 @@
 #include "bench/support/ProcessStatus.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 
 #include <QGuiApplication>
 
@@ -194,6 +195,17 @@ void BM_OpenMixed(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_OpenMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// n short lines of the fewest groups a LINE has (layer and four coordinates), then a long
+// diagonal (PaintDrawings.h): a read where dxflib's own work is nearly all there is, the pairs
+// handed over and the coordinates converted (500,000 make 30 MB).
+void BM_OpenShortLines(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Open(state, WriteDrawing("short-lines" + std::to_string(n) + ".dxf", dxftest::ShortLinesThenDiagonal(n)), true);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_OpenShortLines)->Arg(500000)->Arg(700000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The ordinary drawings of the tests (GeneratedDrawings.h), by their index there; whether each
 // opens is a counter, as some did not.

@@ -5,6 +5,7 @@
 #include "controls/ControlEdit.h"
 #include "controls/PictureLabel.h"
 #include "platform/gui/ActionMenuItem.h"
+#include "platform/gui/CellTextDelegate.h"
 #include "platform/gui/Fonts.h"
 
 #include <QAction>
@@ -332,6 +333,9 @@ void TNorvoMainForm::BuildClientArea()
                                       "border-bottom: 1px solid #d4d4d4; }"
                                       "QTreeWidget::item:selected { background: palette(highlight); "
                                       "color: palette(highlighted-text); }"));
+    // The sheet colours the items' text from the palette, so its plain lines can be drawn without
+    // the style's text layout.
+    lv1->setItemDelegate(new platform::CellTextDelegate(lv1, platform::ItemTextColour::FromPalette));
     const struct {
         const char* caption;
         int width;

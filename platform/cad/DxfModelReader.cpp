@@ -3,20 +3,17 @@
 #include "platform/cad/DxfBudget.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfPairFeed.h"
 
 #include <dl_creationadapter.h>
-#include <dl_dxf.h>
 
 #include <QPolygonF>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <limits>
 #include <cmath>
-#include <new>
 #include <optional>
-#include <sstream>
 
 namespace cadimage {
 
@@ -47,8 +44,8 @@ bool ResizeEntityList(std::vector<RawEntity>& list, std::size_t capacity, Drawin
 
 class Reader : public DL_CreationAdapter {
 public:
-    Reader(Model& model, const ScannedDxf& scanned, DrawingBudget& budget, std::istream& stream)
-        : m_(model), scanned_(scanned), budget_(budget), stream_(stream)
+    Reader(Model& model, const ScannedDxf& scanned, DrawingBudget& budget, DxfPairFeed& feed)
+        : m_(model), scanned_(scanned), budget_(budget), feed_(feed)
     {
     }
 
@@ -166,8 +163,9 @@ public:
         inBlock_ = false;
     }
 
-    void addLine(const DL_LineData& d) override
+    void addLine(const DL_LineData& reported) override
     {
+        const DL_LineData d = feed_.Line(reported);
         RawEntity e = Begin(RawEntity::Kind::Path);
         e.pts = {QPointF(d.x1, d.y1), QPointF(d.x2, d.y2)};
         Add(std::move(e));
@@ -624,9 +622,8 @@ private:
     // A model's string as the file gave it, however long (see DxfScan.h).
     const std::string& Whole(const std::string& value) const { return WholeValue(scanned_, value); }
 
-    // The reader reads on to the end of its stream; once the drawing cannot open, the rest of the
-    // file is not worth its time.
-    void StopReading() { stream_.setstate(std::ios::eofbit); }
+    // Once the drawing cannot open, the rest of the file is not worth reading.
+    void StopReading() { feed_.Stop(); }
 
     void AddQuad(const double* x, const double* y, bool fill)
     {
@@ -781,7 +778,7 @@ private:
     Model& m_;
     const ScannedDxf& scanned_;
     DrawingBudget& budget_;
-    std::istream& stream_;
+    DxfPairFeed& feed_;
     std::size_t held_ = 0;
     bool pendingDropped_ = false;
     std::size_t dimIndex_ = 0;
@@ -804,31 +801,21 @@ private:
     std::vector<std::vector<QPointF>> loops_;
 };
 
-// dxflib's reader, made in zeroed memory. Its constructor leaves unset the version of dxflib that
-// wrote the file, which only a comment naming it sets (and comments never reach the reader), yet
-// MTEXT rotations are read by it: left as it was, whatever the memory held decided whether a
-// rotation is taken in degrees. Zero is no version, and the file's degrees stand.
-class ZeroedDxfReader {
-public:
-    ZeroedDxfReader() : dxf_(new (storage_.data()) DL_Dxf) {}
-    ~ZeroedDxfReader() { dxf_->~DL_Dxf(); }
-    ZeroedDxfReader(const ZeroedDxfReader&) = delete;
-    ZeroedDxfReader& operator=(const ZeroedDxfReader&) = delete;
-    DL_Dxf& operator*() { return *dxf_; }
-
-private:
-    alignas(DL_Dxf) std::array<unsigned char, sizeof(DL_Dxf)> storage_{};
-    DL_Dxf* dxf_;
-};
-
 } // namespace
 
 bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platform::UserText& error)
 {
-    std::stringstream stream(std::move(scanned.pairs));
-    Reader reader(model, scanned, budget, stream);
-    ZeroedDxfReader dxf;
-    if (!(*dxf).in(stream, &reader)) {
+    // The drawing's own list is made as large as its shapes at once where that fits: grown by
+    // doubling, a list of many small shapes is moved and its memory touched anew at every step,
+    // which costs more than reading them.
+    const std::size_t expected = scanned.modelShapeRecords;
+    if (expected > 0 && budget.MemoryFits(HeapBytes(expected * sizeof(RawEntity))))
+        ResizeEntityList(model.entities, expected, budget);
+    DxfPairFeed feed;
+    Reader reader(model, scanned, budget, feed);
+    const bool read = feed.Feed(scanned.pairs, reader);
+    std::string().swap(scanned.pairs);
+    if (!read) {
         error = platform::UserText("DXF 读取器无法读取文件，文件已损坏。");
         return false;
     }

@@ -52,6 +52,16 @@ long LeadingInteger(std::string_view s)
 // The records whose groups the scan looks into.
 enum class Record { Other, Arc, Ellipse, Hatch, LwPolyline, Spline, Leader, Dimension, Eof };
 
+// The records the reader turns into one shape each.
+bool MakesOneShape(std::string_view type)
+{
+    static constexpr std::string_view kinds[] = {
+        "LINE", "ARC",   "CIRCLE", "ELLIPSE", "POINT",  "SPLINE", "LWPOLYLINE", "POLYLINE",  "TEXT",
+        "MTEXT", "INSERT", "SOLID", "TRACE",  "3DFACE", "HATCH",  "DIMENSION",  "LEADER",
+    };
+    return std::find(std::begin(kinds), std::end(kinds), type) != std::end(kinds);
+}
+
 Record RecordOf(std::string_view type)
 {
     static constexpr std::pair<std::string_view, Record> kinds[] = {
@@ -223,6 +233,9 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
     long dimType = 0;
     Announced announced[3];        // the counts of the record that the reader allocates by
     std::size_t announcedCount = 0;
+    bool sectionNamed = false;     // a SECTION record whose name (group 2) has not come yet
+    bool inEntities = false;       // in the ENTITIES section
+    bool countedShape = false;     // the record is counted in modelShapeRecords
     auto closeRecord = [&] {
         // The reader reports dimensions of types 0 to 6 only.
         if (record == Record::Dimension && (dimType & 7) != 7)
@@ -280,7 +293,14 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             }
             ++out.recordCount;
             closeRecord();
-            record = RecordOf(Trim(value));
+            const std::string_view type = Trim(value);
+            record = RecordOf(type);
+            sectionNamed = type == "SECTION";
+            if (type == "ENDSEC")
+                inEntities = false;
+            countedShape = inEntities && MakesOneShape(type);
+            if (countedShape)
+                ++out.modelShapeRecords;
             lwCountValid = false;
             lwVertexSeen = false;
             dimBlock.clear();
@@ -293,6 +313,13 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             }
         } else if (IsCountCode(record, code) && (number > kMaxEntityCount || number < -kMaxEntityCount)) {
             return fault("第%1行的数目超出范围，文件已损坏。", lineNo);
+        } else if (code == 2 && sectionNamed) {
+            inEntities = Trim(value) == "ENTITIES";
+            sectionNamed = false;
+        } else if (code == 67 && countedShape && number != 0) {
+            // In paper space: not in the drawing's own list.
+            --out.modelShapeRecords;
+            countedShape = false;
         }
         if (record == Record::LwPolyline) {
             // The reader indexes its vertex buffer from the count and the first vertex; a vertex

@@ -28,6 +28,9 @@ struct ScannedDxf {
     std::size_t pairCount = 0;
     std::size_t recordCount = 0;              // pairs of group code 0, each starting a record
     std::size_t readerRecordBytes = 0;        // the most the reader holds for one record's items
+    // Records of the ENTITIES section that make one shape each in model space: how many entities
+    // the drawing's own list is likely to take (a guess: the reader may still leave some out).
+    std::size_t modelShapeRecords = 0;
 
     // What the copy holds in memory.
     std::size_t Bytes() const;

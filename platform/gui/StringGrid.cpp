@@ -2,6 +2,7 @@
 
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
+#include "platform/gui/CellTextDelegate.h"
 #include "platform/gui/GuardedApplication.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -314,9 +314,9 @@ private:
 };
 
 // Editors by column and check boxes drawn in the middle of their cell.
-class GridDelegate : public QStyledItemDelegate {
+class GridDelegate : public CellTextDelegate {
 public:
-    explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit GridDelegate(StringGrid* grid) : CellTextDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -333,15 +333,15 @@ public:
     {
         const QVariant check = index.data(Qt::CheckStateRole);
         if (!check.isValid()) {
-            QStyledItemDelegate::paint(painter, option, index);
+            CellTextDelegate::paint(painter, option, index);
             return;
         }
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        PaintCell(painter, plain);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         QStyleOptionViewItem box = option;
         box.rect = CheckRect(option.rect, widget);
         box.state = box.state & ~QStyle::State_HasFocus;

@@ -79,3 +79,42 @@ TEST(LargeDrawings, EachPassOfAReadEndsAtTheFirstRecordAfterTheStop)
     EXPECT_TRUE(model.entities.empty());
     EXPECT_EQ(budget.WorkDone(), 0);
 }
+
+// The drawing's own list is made at its size before the read: the scan counts the records of the
+// ENTITIES section that make one shape each in model space, and nothing of other sections, of
+// paper space, or the items of a polyline.
+TEST(LargeDrawings, TheScanCountsTheShapesOfTheDrawingsOwnList)
+{
+    const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string paperLine = "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string polyline =
+        "0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nSEQEND\n";
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n" + line + line +
+                               "0\nENDBLK\n0\nENDSEC\n";
+    const auto entities = [](const std::string& records) {
+        return "0\nSECTION\n2\nENTITIES\n" + records + "0\nENDSEC\n";
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        std::size_t shapes;
+    } rows[] = {
+        {"two lines", entities(line + line), 2},
+        {"a line in paper space", entities(line + paperLine + line), 2},
+        {"a polyline and its vertices", entities(polyline + line), 2},
+        {"a block's lines", blocks + entities(line), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string text = row.file + "0\nEOF\n";
+        cadimage::ScannedDxf scanned;
+        platform::UserText error;
+        ASSERT_TRUE(cadimage::ScanAsciiDxf(text, scanned, error)) << error.Shown();
+        EXPECT_EQ(scanned.modelShapeRecords, row.shapes);
+        cadimage::DrawingBudget budget(text.size(), scanned.recordCount);
+        cadimage::Model model;
+        ASSERT_TRUE(cadimage::ReadModel(scanned, model, budget, error)) << error.Shown();
+        EXPECT_EQ(model.entities.size(), row.shapes);
+        EXPECT_EQ(model.entities.capacity(), model.entities.size());
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Hands the checked group pairs of an ASCII DXF (see DxfScan.h) to dxflib, which reads every record
+// and reports it to a creation interface in file order.
+//
+// dxflib's own reader takes a pair from a stream a line at a time, and converts every number it
+// stores through a string stream of its own. Both cost more than the rest of a read of a plain
+// drawing, so most pairs are handed to it here as they stand in the checked copy, and only the
+// pairs whose text dxflib keeps beside the record it builds go through a stream: the pair that
+// starts a record, and every pair of a record whose items dxflib takes one at a time (linetype
+// dashes, text chunks, polyline vertices, splines, leaders, hatches, extended data). The plain
+// coordinates of a LINE are converted here, as dxflib would convert them, and kept for the report
+// of that line rather than stored by dxflib.
+#include <dl_entities.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class DL_CreationInterface;
+class DL_Dxf;
+
+namespace cadimage {
+
+// The number dxflib reads from a value, for a plain decimal number: an optional minus, digits with
+// at most one point, an optional exponent, nothing before or after, within the range of a double.
+// dxflib's stream reads such a text whole and strtod rounds it correctly, as from_chars does, so
+// the two agree to the bit. Nothing for any other text, which is left to dxflib.
+std::optional<double> PlainDxfReal(std::string_view value);
+
+class DxfPairFeed {
+public:
+    DxfPairFeed();
+    ~DxfPairFeed();
+    DxfPairFeed(const DxfPairFeed&) = delete;
+    DxfPairFeed& operator=(const DxfPairFeed&) = delete;
+
+    // Hands over the pairs of `pairs` ("code\nvalue\n" each, as the scan writes them) in order,
+    // until they end or Stop is called. False when dxflib refuses to start a read.
+    bool Feed(std::string_view pairs, DL_CreationInterface& target);
+    // No pair is handed over after the one dxflib is reading.
+    void Stop() { stopped_ = true; }
+    // The line dxflib reports (while it reports one), with the coordinates kept for it.
+    DL_LineData Line(const DL_LineData& reported) const;
+
+private:
+    class ZeroedReader;
+    class PairStream;
+
+    // Hands over one pair through the stream, as dxflib's reader reads it from a file.
+    void ReadThroughStream(std::string_view pair, int code, std::string_view value);
+    // Hands over one pair as it stands.
+    void HandOver(int code, std::string_view value);
+    // Keeps a plain coordinate of the LINE being read; false when it is no such coordinate.
+    bool KeepLineCoordinate(int code, std::string_view value);
+    void ForgetLineCoordinate(int code);
+
+    std::unique_ptr<ZeroedReader> dxf_;
+    std::unique_ptr<PairStream> stream_;
+    DL_CreationInterface* target_ = nullptr;
+    std::string value_;
+    bool stopped_ = false;
+    bool numbersAsDxflib_ = false;  // whether dxflib's stream reads numbers as PlainDxfReal does
+    bool storedRecord_ = false;     // dxflib only stores the pairs that follow, keeping no text
+    bool lineRecord_ = false;       // the record being read is a LINE
+    std::array<std::optional<double>, 4> line_;  // its kept 10, 20, 11 and 21
+};
+
+} // namespace cadimage

@@ -1,0 +1,76 @@
+#pragma once
+// Item view cells whose one-line text is drawn without Qt's text layout, to the same pixels.
+//
+// The style's item view control lays a cell's text out twice (once to size it, once to draw it,
+// with elision checks between), and that is most of what painting a list costs. A cell whose text
+// is one plain line that fits its rect is drawn here in two steps instead: the style draws the cell
+// without its text (background, borders, selection, focus frame), and the text is then drawn with
+// one drawText at the very place, in the very font and colour, the style would have drawn it.
+// Every other cell (a text to elide, a line break, a check box, an icon, wrapping, right-to-left
+// text, the cell being edited, a style whose item control is not the common one) is drawn by the
+// style itself, as before.
+#include <QFont>
+#include <QRawFont>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+class QPainter;
+class QStyle;
+
+namespace platform {
+
+// Whether a view's style sheet leaves the colour of its items' text to the palette. Cells of a view
+// with a style sheet take the short path only when it does, since the sheet's colours cannot be
+// read back from it.
+enum class ItemTextColour { MaySetByStyleSheet, FromPalette };
+
+// Draws cells as the style's CE_ItemViewItem control draws them.
+class CellTextPainter {
+public:
+    explicit CellTextPainter(ItemTextColour colour = ItemTextColour::MaySetByStyleSheet) : colour_(colour) {}
+
+    // Draws the cell of `option` (filled as QStyledItemDelegate::initStyleOption fills it); true
+    // when its text took the short path.
+    bool Paint(QPainter* painter, const QStyleOptionViewItem& option);
+
+private:
+    // The height and baseline of a line of text in a font, as the style's text layout makes it.
+    struct LineMetrics {
+        QFont font;
+        QRawFont primary; // the font without its fallbacks
+        int height = 0;
+        qreal ascent = 0;
+        bool known = false;
+    };
+
+    // Where the style would put the text's baseline; nothing when the cell is not one for the short
+    // path. `blank` is the option without its text.
+    std::optional<QPointF> ShortPathBaseline(const QStyleOptionViewItem& option, const QStyleOptionViewItem& blank,
+                                             const QStyle* style);
+    bool StyleDrawsCommonItems(const QStyle* style, const QWidget* widget) const;
+    const LineMetrics& MetricsOf(const QFont& font);
+
+    ItemTextColour colour_;
+    LineMetrics metrics_;
+};
+
+// A styled item delegate whose cells are drawn by a CellTextPainter.
+class CellTextDelegate : public QStyledItemDelegate {
+public:
+    explicit CellTextDelegate(QObject* parent, ItemTextColour colour = ItemTextColour::MaySetByStyleSheet)
+        : QStyledItemDelegate(parent), cells_(colour)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    // A cell option of the subclass's own (already filled) drawn the same way.
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option) const { cells_.Paint(painter, option); }
+
+private:
+    mutable CellTextPainter cells_;
+};
+
+} // namespace platform
