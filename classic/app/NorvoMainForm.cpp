@@ -310,6 +310,10 @@ void TNorvoMainForm::AddItemRows(int first)
     }
     if (lv1->topLevelItemCount() > 0)
         pnlMainClientPanel->show();
+    // Laid out at once, so that the scroll bar the new rows call for is up before the list is first
+    // painted: laid out in its first paint instead, the list would be painted without the bar and
+    // again once the bar has taken its room.
+    lv1->doItemsLayout();
 }
 
 FanSelItem* TNorvoMainForm::NewItem()

@@ -28,14 +28,20 @@ std::string_view TrimBlanks(std::string_view text)
 }
 
 // A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
-// closing quote up to the comma is kept as it stands.
-std::string CellText(std::string_view raw)
+// closing quote up to the comma is kept as it stands. A view into the line unless the quotes change
+// the text, else into a text kept in `kept`.
+std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
 {
     raw = TrimBlanks(raw);
     if (raw.empty() || raw.front() != '"')
-        return std::string(raw);
-    std::string text;
-    std::size_t i = 1;
+        return raw;
+    const std::size_t close = raw.find('"', 1);
+    if (close == std::string_view::npos)
+        return raw.substr(1);
+    if (close + 1 == raw.size())
+        return raw.substr(1, close - 1);
+    std::string text(raw.substr(1, close - 1));
+    std::size_t i = close;
     for (; i < raw.size(); ++i) {
         if (raw[i] != '"') {
             text += raw[i];
@@ -48,24 +54,18 @@ std::string CellText(std::string_view raw)
     }
     if (i + 1 < raw.size())
         text += raw.substr(i + 1);
-    return text;
-}
-
-DutyRow FullRow(std::vector<std::string> cells)
-{
-    cells.resize(DutyListColumns);
-    return cells;
+    return kept.emplace_back(std::move(text));
 }
 
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
-std::int32_t LeadingWholeNumber(const std::string& cell)
+std::int32_t LeadingWholeNumber(std::string_view cell)
 {
     const long long n = platform::CAtol(cell);
     return static_cast<std::int32_t>(std::clamp<long long>(n, std::numeric_limits<std::int32_t>::min(),
                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string CategoryOf(const std::string& text, const ShownDutyListNames& names)
+std::string CategoryOf(std::string_view text, const ShownDutyListNames& names)
 {
     for (const auto& [shown, name] : names.categories)
         if (shown == text)
@@ -73,7 +73,7 @@ std::string CategoryOf(const std::string& text, const ShownDutyListNames& names)
     return {};
 }
 
-std::string FanUseOf(const std::string& text, const ShownDutyListNames& names)
+std::string FanUseOf(std::string_view text, const ShownDutyListNames& names)
 {
     for (const auto& [shown, key] : names.fanUses)
         if (shown == text)
@@ -124,16 +124,15 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
         fanUses.emplace_back(CMultiLanguage::GetInstance().TranslateByGroupName("fantype", key, key), key);
 }
 
-std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t maxCells)
+std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
-    std::vector<std::string> cells;
-    cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
+    std::size_t count = 0;
     std::size_t start = 0;
     bool quoted = false;
     // From comma or quote to the next, the end of the line ending the last cell: inside quotes a
     // comma is text.
     dutylist::CellMarks marks(line, ",\"");
-    while (cells.size() < maxCells) {
+    while (count < cells.size()) {
         const std::size_t i = std::min(marks.Next(), line.size());
         if (i < line.size() && line[i] == '"') {
             if (quoted && i + 1 < line.size() && line[i + 1] == '"')
@@ -144,73 +143,84 @@ std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t ma
         }
         if (i < line.size() && quoted)
             continue;
-        cells.push_back(CellText(line.substr(start, i - start)));
+        cells[count++] = CellText(line.substr(start, i - start), kept);
         start = i + 1;
         if (i == line.size())
             break;
     }
-    return cells;
+    return count;
 }
 
-std::vector<DutyRow> ReadDutyListCsv(const std::string& path)
+std::vector<std::string> SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
-    const std::string text = dutylist::ReadListText(path);
+    std::vector<std::string_view> views(std::min<std::size_t>(maxCells, line.size() + 1));
+    std::deque<std::string> kept;
+    views.resize(SplitDutyListLine(line, views, kept));
+    return {views.begin(), views.end()};
+}
+
+DutyList ReadDutyListCsv(const std::string& path)
+{
+    DutyList list;
+    const std::string_view text = list.Keep(dutylist::ReadListText(path));
     dutylist::TextLines lines(text);
     std::string_view line;
     for (int header = 0; header < DutyListHeaderRows; ++header)
         lines.Next(line);
-    std::vector<DutyRow> rows;
     while (lines.Next(line) && !TrimBlanks(line).empty()) {
         // Cells past the list's columns are never looked at.
-        DutyRow row = FullRow(SplitDutyListLine(line, DutyListColumns));
+        DutyRow row{};
+        SplitDutyListLine(line, row, list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).
         const bool endsList = row[0].empty();
-        if (!endsList && rows.size() == dutylist::MaxListRows)
+        if (!endsList && list.rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
         if (!endsList)
-            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(rows.size()));
-        rows.push_back(std::move(row));
+            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(list.rows.size()));
+        list.rows.push_back(row);
         if (endsList)
             break;
     }
-    return rows;
+    return list;
 }
 
-std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path)
+DutyList ReadDutyListWorkbook(const std::string& path)
 {
+    DutyList list;
     COLEExcel excel;
     if (!excel.Open(0))
-        return {};
+        return list;
     excel.OpenWorkbook(path);
     constexpr int firstRow = DutyListHeaderRows + 1;
     // The list's columns, and its rows up to the first one past the most an import takes: the rest
     // of the sheet is passed over as it is read.
     excel.SelectActiveSheet({static_cast<std::uint32_t>(firstRow + dutylist::MaxListRows),
                              static_cast<std::uint32_t>(DutyListColumns)});
-    std::vector<DutyRow> rows;
+    std::vector<std::string> cells(DutyListColumns);
     for (int y = firstRow; !excel.GetCellValue(1, y).empty(); ++y) {
-        if (rows.size() == dutylist::MaxListRows)
+        if (list.rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        DutyRow row;
         for (int x = 1; x <= DutyListColumns; ++x)
-            row.push_back(excel.GetCellValue(x, y));
-        dutylist::RefuseNonTextCells(row, path, excel.ActiveSheetName(), y);
-        rows.push_back(std::move(row));
+            cells[static_cast<std::size_t>(x - 1)] = excel.GetCellValue(x, y);
+        dutylist::RefuseNonTextCells(cells, path, excel.ActiveSheetName(), y);
+        DutyRow& row = list.rows.emplace_back();
+        for (std::size_t x = 0; x < row.size(); ++x)
+            if (!cells[x].empty())
+                row[x] = list.Keep(std::move(cells[x]));
     }
     excel.Quit();
-    return rows;
+    return list;
 }
 
-std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListNames& names)
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names)
 {
-    row.resize(std::max<std::size_t>(row.size(), DutyListColumns));
-    const auto cell = [&row](int i) -> std::string& { return row[static_cast<std::size_t>(i)]; };
+    const auto cell = [&row](int i) { return row[static_cast<std::size_t>(i)]; };
     auto item = std::make_unique<FanSelItem>();
     item->Index = LeadingWholeNumber(cell(0));
     item->Category = CategoryOf(cell(2), names);
-    item->RecommendedType = std::move(cell(2));
+    item->RecommendedType = cell(2);
     item->Flow = LeadingWholeNumber(cell(3));
     if (!cell(4).empty()) {
         item->Pressure = LeadingWholeNumber(cell(4));
@@ -221,13 +231,12 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListName
     }
     item->Count = cell(10).empty() ? 1 : LeadingWholeNumber(cell(10));
     item->FanUse = FanUseOf(cell(11), names);
-    // The texts taken as they stand leave the row.
-    item->EquipmentNo = std::move(cell(1));
-    item->RecommendedPower = std::move(cell(6));
-    item->RecommendedNoise = std::move(cell(7));
-    item->MotorBrand = std::move(cell(8));
-    item->MotorSpec = std::move(cell(9));
-    item->Remark = std::move(cell(12));
+    item->EquipmentNo = cell(1);
+    item->RecommendedPower = cell(6);
+    item->RecommendedNoise = cell(7);
+    item->MotorBrand = cell(8);
+    item->MotorSpec = cell(9);
+    item->Remark = cell(12);
     item->AllSeries = true;
     item->AllSubSeries = true;
     // The list's units are m3/h and Pa, the item's default units.
@@ -238,11 +247,10 @@ std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListName
 
 void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary& summary)
 {
-    static const std::string empty;
-    const auto cell = [&row](std::size_t i) -> const std::string& { return i < row.size() ? row[i] : empty; };
+    const auto cell = [&row](std::size_t i) { return row[i]; };
     // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well. Most cells
     // are a few digits alone, read as they stand.
-    const auto positive = [](const std::string& text) {
+    const auto positive = [](std::string_view text) {
         if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
             return text.find_first_not_of('0') != std::string::npos;
         return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
@@ -256,7 +264,8 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
 dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path, bool fromExcel, ImportProgress* progress)
 {
     ProgressScope wait(progress);
-    std::vector<DutyRow> rows = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
+    const DutyList list = fromExcel ? ReadDutyListWorkbook(path) : ReadDutyListCsv(path);
+    const std::vector<DutyRow>& rows = list.rows;
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
@@ -269,7 +278,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);
         if (!names)
             names.emplace(CurrentDutyListNames());
-        Items.Add(ItemFromDutyRow(std::move(rows[i]), *names).release());
+        Items.Add(ItemFromDutyRow(rows[i], *names).release());
         ++summary.imported;
         Modified = true;
     }

@@ -4,8 +4,11 @@
 // from a workbook's active sheet, and turned into new selection items.
 #include "common/dutylist/DutyListSummary.h"
 
+#include <array>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,8 +21,20 @@ class FanSelItem;
 inline constexpr int DutyListColumns = 13;
 inline constexpr int DutyListHeaderRows = 2;
 
-// One row of a duty list: always 13 cells (a short row is filled with empty cells).
-using DutyRow = std::vector<std::string>;
+// One row of a duty list: always 13 cells (a short row is filled with empty cells), each a view into
+// the texts of the list it was read from.
+using DutyRow = std::array<std::string_view, DutyListColumns>;
+
+// A duty list as read: its rows, and the texts their cells view (a comma-separated list's whole text
+// and the unquoted texts of its quoted cells, or a workbook's cell texts). A row costs no text of its
+// own until an item takes its texts. The texts stay where they are when the list is moved.
+struct DutyList {
+    std::vector<DutyRow> rows;
+    std::deque<std::string> texts;
+
+    // Keeps `text` as long as the list and answers a view of it.
+    std::string_view Keep(std::string text) { return texts.emplace_back(std::move(text)); }
+};
 
 // The wait window of an import: shown with the first text, changed per row, closed at the end
 // (also when the import ends by an exception). The program shows it; the model only tells it.
@@ -53,21 +68,25 @@ struct ShownDutyListNames {
 // `maxCells` cells.
 std::vector<std::string> SplitDutyListLine(std::string_view line,
                                            std::size_t maxCells = std::numeric_limits<std::size_t>::max());
+// The same cells as views: into the line where a cell's text stands in it as it is, else into a text
+// kept in `kept` (a quoted cell that holds "" or text after its closing quote). Answers how many
+// cells there were, at most `cells.size()`.
+std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept);
 // The rows of a comma-separated file after its header lines, up to the first blank line or the
 // first row without a sequence number (where the import ends). The
 // file is code page 936 (UTF-8 when it starts with the UTF-8 byte-order mark). Raises
 // platform::Exception when the file cannot be read or holds more rows than an import takes
 // (dutylist::MaxListRows).
-std::vector<DutyRow> ReadDutyListCsv(const std::string& path);
+DutyList ReadDutyListCsv(const std::string& path);
 // The rows of the workbook's active sheet from row 3, columns A to M, up to the first row whose
 // column A is empty. Raises platform::Exception when the workbook cannot be read or holds more
 // rows than an import takes.
-std::vector<DutyRow> ReadDutyListWorkbook(const std::string& path);
+DutyList ReadDutyListWorkbook(const std::string& path);
 
 // A new item from one row (cell 0 must not be empty): the row's identity, duty and texts, the
 // category whose translated name is cell 2, the fan use whose translated name is cell 11 (else the
 // first), every series ticked, and the duty also in m3/h and Pa.
-std::unique_ptr<FanSelItem> ItemFromDutyRow(DutyRow row, const ShownDutyListNames& names);
+std::unique_ptr<FanSelItem> ItemFromDutyRow(const DutyRow& row, const ShownDutyListNames& names);
 // Notes the row's flow and the pressure it is read from when they are not numbers (a whole number
 // or one with decimals) whose whole part, which the item takes, is above 0; `fileRow` is the row's
 // place in the file or sheet.

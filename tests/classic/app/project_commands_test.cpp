@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -590,6 +591,46 @@ TEST_F(NorvoProjectCommands, AnImportedListShowsEveryRowAsWritingItAtOnceShowsIt
                   0)
             << i;
     expectEveryRowWhole();
+}
+
+// A list that an import makes longer than its window is painted once, with the scroll bar it now
+// needs: not first without the bar and then again once the bar has taken its room.
+TEST_F(NorvoProjectCommands, AnImportedListIsPaintedOnceWithItsScrollBar)
+{
+    std::string lines = "序号,设备编号,推荐类型,风量,全压,静压,推荐功率,推荐噪声,电机品牌,电机规格,数量,使用类别,备注\r\n"
+                        "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n";
+    for (int n = 1; n <= 200; ++n)
+        lines += std::to_string(n) + ",PF-" + std::to_string(n) + ",,5000,600,,5.5,70,,,1,,\r\n";
+    const std::string list = folder.Write("duties.csv", platform::Utf8ToCp936(lines));
+    Shown();
+    ASSERT_TRUE(testsupport::WaitFor("the main window shown", [&] { return form->isVisible(); }));
+    QApplication::processEvents();
+    QTreeWidget& rows = *form->lv1;
+    ASSERT_FALSE(rows.verticalScrollBar()->isVisible());
+
+    struct PaintCount : QObject {
+        QTreeWidget* list = nullptr;
+        int paints = 0;
+        bool lastWithBar = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                lastWithBar = list->verticalScrollBar()->isVisible();
+            }
+            return false;
+        }
+    } count;
+    count.list = &rows;
+    dialogs->fileAnswers = {FileDialogResult{list, 2}};
+    form->act_import->trigger();
+    ASSERT_EQ(rows.topLevelItemCount(), 203);
+    // Counted from the enabled window on: the greyed one is painted while the wait window closes.
+    rows.viewport()->installEventFilter(&count);
+    ASSERT_TRUE(testsupport::WaitFor("the list painted with its scroll bar", [&] { return count.lastWithBar; }));
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_EQ(rows.viewport()->width(), rows.width() - 2 * rows.frameWidth() - rows.verticalScrollBar()->width());
+    rows.viewport()->removeEventFilter(&count);
 }
 
 // Rows whose flow or pressure is not a number are imported as read and named afterwards, in the

@@ -164,6 +164,27 @@ TEST(DutyListImport, LinesSplitAtCommasOnly)
         EXPECT_EQ(SplitDutyListLine(line), cells) << line;
 }
 
+// A row's cells view the list's text, or the unquoted text of a quoted cell kept beside it; they read
+// the same after the list has been moved and other cells' texts have been kept since.
+TEST(DutyListImport, RowsViewTextsThatStayWhereTheyAreWhenTheListMoves)
+{
+    TempFolder folder;
+    std::string text = "a\nb\n";
+    for (int n = 1; n <= 40; ++n)
+        text += std::to_string(n) + ",\"T\"\"" + std::to_string(n) + "\",\" 风机 \"x, plain \n";
+    DutyList read = ReadDutyListCsv(folder.WriteCp936("l.csv", text));
+    const DutyList list = std::move(read);
+    ASSERT_EQ(list.rows.size(), 40u);
+    for (int n = 1; n <= 40; ++n) {
+        const DutyRow& row = list.rows[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(row[0], std::to_string(n));
+        EXPECT_EQ(row[1], "T\"" + std::to_string(n));
+        EXPECT_EQ(row[2], " 风机 x");
+        EXPECT_EQ(row[3], "plain");
+        EXPECT_EQ(row[12], "");
+    }
+}
+
 TEST(DutyListImport, CommaSeparatedListWithBlanksQuotesShortRowsAndChineseTexts)
 {
     TempFolder folder;
@@ -237,7 +258,7 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAboveZeroAreNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DutyRow row(13);
+        DutyRow row{};
         row[0] = "1";
         std::copy(c.cells.begin(), c.cells.end(), row.begin() + 3);
         dutylist::DutyListSummary summary;
@@ -418,7 +439,8 @@ TEST(DutyListImport, BothWorkbookFormats)
     const std::string xls = std::string(NORVO_SOURCE_DIR) + "/tests/classic/project/fixtures/duty_list.xls";
     for (const std::string& path : {xlsx, xls}) {
         SCOPED_TRACE(path);
-        const std::vector<DutyRow> rows = ReadDutyListWorkbook(path);
+        const DutyList list = ReadDutyListWorkbook(path);
+        const std::vector<DutyRow>& rows = list.rows;
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].size(), 13u);
         const auto items = Items(rows);
@@ -448,7 +470,7 @@ TEST(DutyListImport, CategoryAndUseMatchTheirTranslatedNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " / " + c.use);
-        DutyRow row(13);
+        DutyRow row{};
         row[0] = "1";
         row[2] = c.type;
         row[11] = c.use;
@@ -465,7 +487,7 @@ TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
         {"12.5", 12}, {"  42abc", 42}, {"-3", -3}, {"+7", 7}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
     };
     for (const auto& [text, value] : cases) {
-        DutyRow row(13);
+        DutyRow row{};
         row[0] = text;
         row[3] = text;
         row[4] = text;
@@ -475,7 +497,7 @@ TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
     // Only an empty cell stands for one fan; any other cell is read as its leading whole number.
     const std::pair<const char*, int> counts[] = {{"", 1}, {"3", 3}, {"0", 0}, {"-2", -2}, {"x", 0}, {"2.9", 2}};
     for (const auto& [text, count] : counts) {
-        DutyRow row(13);
+        DutyRow row{};
         row[0] = "1";
         row[10] = text;
         EXPECT_EQ(ItemFromDutyRow(row, Names)->Count, count) << text;
