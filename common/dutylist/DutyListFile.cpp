@@ -154,8 +154,8 @@ std::string ReadListText(const std::string& path)
 
 CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
 {
-    for (std::size_t k = 0; k < 3; ++k)
-        marks_[k] = marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)];
+    for (std::size_t k = 0; k < MostMarks; ++k)
+        std::memset(marks_[k], marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)], sizeof marks_[k]);
     if (marks.empty())
         line_ = {};
     Load();
@@ -169,31 +169,31 @@ void CellMarks::Load()
     const char* const bytes = line_.data() + base_;
     if (line_.size() - base_ >= 16) {
 #if defined(__SSE2__)
+        const auto mark = [this](std::size_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(marks_[k])); };
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[0])),
-                                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[1]))),
-                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[2])));
+        __m128i found = _mm_cmpeq_epi8(chunk, mark(0));
+        for (std::size_t k = 1; k < MostMarks; ++k)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, mark(k)));
         bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
         return;
 #endif
     }
     const std::size_t count = std::min<std::size_t>(line_.size() - base_, 16);
-    for (std::size_t k = 0; k < count; ++k)
-        if (bytes[k] == marks_[0] || bytes[k] == marks_[1] || bytes[k] == marks_[2])
-            bits_ |= std::uint32_t{1} << k;
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t k = 0; k < MostMarks; ++k)
+            if (bytes[i] == marks_[k][0]) {
+                bits_ |= std::uint32_t{1} << i;
+                break;
+            }
 }
 
-std::size_t CellMarks::Next()
+bool CellMarks::LoadNext()
 {
-    while (bits_ == 0) {
-        base_ += 16;
-        if (base_ >= line_.size())
-            return std::string_view::npos;
-        Load();
-    }
-    const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
-    bits_ &= bits_ - 1;
-    return at;
+    base_ += 16;
+    if (base_ >= line_.size())
+        return false;
+    Load();
+    return true;
 }
 
 bool TextLines::Next(std::string_view& line)

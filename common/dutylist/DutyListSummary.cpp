@@ -42,11 +42,12 @@ std::string ProcessingText(std::size_t number)
 void WriteProcessingText(std::size_t number, std::string& text)
 {
     static constexpr std::string_view before = "Processing(No.", after = ")......";
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    text.clear();
-    text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
-    text.append(before).append(digits, end).append(after);
+    // Put together in place and handed over whole: one copy into the text's memory a row.
+    char whole[before.size() + 24 + after.size()];
+    char* end = std::copy(before.begin(), before.end(), whole);
+    end = std::to_chars(end, end + 24, number).ptr;
+    end = std::copy(after.begin(), after.end(), end);
+    text.assign(whole, end);
 }
 
 bool IsNumberText(std::string_view text, bool allowExponent)
