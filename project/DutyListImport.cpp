@@ -370,8 +370,8 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
-    const std::string text = dutylist::ReadListText(path);
-    for (const RowCells& cells : TextListRows(text, path))
+    std::string bytes;
+    for (const RowCells& cells : TextListRows(dutylist::ReadListText(path, bytes), path))
         rows.emplace_back(cells.begin(), cells.end());
     return true;
 }
@@ -405,7 +405,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     const std::unique_ptr<project::WaitMessage> wait = project::ShowWaitMessage("Loading......");
     dutylist::DutyListSummary summary;
     // The rows' cells are views into what was read: the list's text, or the sheet's cell texts.
-    std::string text;
+    std::string bytes;
     DutyListRows sheetRows;
     std::vector<RowCells> rows;
     if (fromExcel) {
@@ -413,8 +413,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
             return summary;
         rows = WorkbookListRows(sheetRows);
     } else {
-        text = dutylist::ReadListText(path);
-        rows = TextListRows(text, path);
+        rows = TextListRows(dutylist::ReadListText(path, bytes), path);
     }
     CatalogueAnswers catalogue;
     std::string waitText;

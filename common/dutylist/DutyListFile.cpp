@@ -126,10 +126,9 @@ void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string
         RefuseNonTextCells(std::vector<std::string>(cells.begin(), cells.end()), path, {}, fileRow);
 }
 
-std::string ReadListText(const std::string& path)
+std::string_view ReadListText(const std::string& path, std::string& bytes)
 {
     static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-    std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList)) {
         if (platform::IsReadableFile(path, std::numeric_limits<std::uint64_t>::max()))
             throw platform::Exception(platform::UserText("无法导入风机清单“%1”：文件大于%2 MB，风机清单不会有这样大。")
@@ -142,14 +141,23 @@ std::string ReadListText(const std::string& path)
             platform::UserText("无法导入风机清单“%1”：文件是UTF-16编码的文字。清单应按代码页936保存，或保存为以字节顺序标记开头的UTF-8。")
                 .Arg(path));
     if (std::string_view(bytes).starts_with(Utf8Mark)) {
-        bytes.erase(0, Utf8Mark.size());
-        if (const std::size_t at = platform::FirstNonUtf8Byte(bytes); at != std::string::npos)
-            throw NotTextError(path, Utf8Mark.size() + at, bytes[at], true);
-        return bytes;
+        const std::string_view text = std::string_view(bytes).substr(Utf8Mark.size());
+        if (const std::size_t at = platform::FirstNonUtf8Byte(text); at != std::string::npos)
+            throw NotTextError(path, Utf8Mark.size() + at, text[at], true);
+        return text;
     }
     if (const std::size_t at = platform::FirstNonCp936Byte(bytes); at != std::string::npos)
         throw NotTextError(path, at, bytes[at], false);
-    return platform::Cp936ToUtf8(bytes);
+    bytes = platform::Cp936ToUtf8(bytes);
+    return bytes;
+}
+
+std::string ReadListText(const std::string& path)
+{
+    std::string bytes;
+    const std::size_t size = ReadListText(path, bytes).size();
+    bytes.erase(0, bytes.size() - size);
+    return bytes;
 }
 
 CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
@@ -169,11 +177,11 @@ void CellMarks::Load()
     const char* const bytes = line_.data() + base_;
     if (line_.size() - base_ >= 16) {
 #if defined(__SSE2__)
-        const auto mark = [this](std::size_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(marks_[k])); };
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        __m128i found = _mm_cmpeq_epi8(chunk, mark(0));
-        for (std::size_t k = 1; k < MostMarks; ++k)
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, mark(k)));
+        static_assert(MostMarks == 5);
+        const auto is = [this, chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))](std::size_t k) {
+            return _mm_cmpeq_epi8(chunk, _mm_load_si128(reinterpret_cast<const __m128i*>(marks_[k])));
+        };
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3))), is(4));
         bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
         return;
 #endif

@@ -30,6 +30,9 @@ platform::Exception TooManyRowsError(const std::string& path);
 // the file, counted from 0. A UTF-16 file, told by its byte-order mark or by the zero bytes of its
 // first characters, is refused as such.
 std::string ReadListText(const std::string& path);
+// The same as a view into `bytes`, which holds the file's bytes or their conversion: a UTF-8 file's
+// text is not moved to cut its mark off.
+std::string_view ReadListText(const std::string& path, std::string& bytes);
 
 // Refuses the list when a cell of one of its rows holds a character that is no text
 // (platform::IsTextCharacter: NUL, a control character other than tab, line feed and carriage
