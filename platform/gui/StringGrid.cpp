@@ -149,12 +149,9 @@ public:
         setStretchLastSection(false);
     }
 
-    QSize sizeHint() const override
-    {
-        QSize size = QHeaderView::sizeHint();
-        size.setHeight(grid_->fixedRows_ * grid_->rowHeight_);
-        return size;
-    }
+    // The fixed rows' height over the columns' width. The table asks for it whenever its columns
+    // change; the header view's own hint would measure every title for a height not used.
+    QSize sizeHint() const override { return QSize(length(), grid_->fixedRows_ * grid_->rowHeight_); }
 
     // The rectangle of a fixed-row cell block on the header, by its base cell.
     QRect BlockRect(int col, int row) const
