@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,6 +127,9 @@ void ForEachLineWithCells(std::string_view text, LineSink&& take)
 std::vector<RowCells> TextListRows(std::string_view text, const std::string& path)
 {
     std::vector<RowCells> rows;
+    // Room for the rows of lines of 64 bytes: a designer's list is seldom held shorter, and its rows
+    // are then not moved as they come.
+    rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
     std::size_t line = 0;
     // Where the next character that is no text lies, at or past the line at hand: most lists hold
     // none, and the text is searched once for all its lines.
@@ -176,31 +180,32 @@ struct DutyCellReading {
     bool positiveNumbers = false;
 };
 
-// The value of a cell of one to fifteen decimal digits, as most duty cells are; none for any other.
-std::optional<double> WholeNumberCell(std::string_view cell)
+// The value of a cell of one to `mostDigits` decimal digits alone; none for any other.
+std::optional<std::uint64_t> DigitsCell(std::string_view cell, std::size_t mostDigits)
 {
-    if (cell.empty() || cell.size() > 15)
+    if (cell.empty() || cell.size() > mostDigits)
         return std::nullopt;
-    double value = 0;
+    std::uint64_t value = 0;
     for (const char c : cell) {
-        if (c < '0' || c > '9')
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9)
             return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + digit;
     }
     return value;
 }
 
-DutyCellReading ReadingOf(std::string_view cell)
+// The value of a cell of one to fifteen decimal digits, as most duty cells are; none for any other.
+std::optional<double> WholeNumberCell(std::string_view cell)
 {
-    // A cell of digits alone reads as its number, which is above 0 unless it is 0.
-    if (const std::optional<double> whole = WholeNumberCell(cell)) {
-        DutyCellReading reading;
-        reading.first = *whole;
-        reading.usable = true;
-        reading.positiveNumbers = *whole > 0;
-        return reading;
-    }
-    // Most other cells hold one number too: they are read as they stand, without a list of their values.
+    const std::optional<std::uint64_t> digits = DigitsCell(cell, 15);
+    return digits ? std::optional<double>(static_cast<double>(*digits)) : std::nullopt;
+}
+
+// How a cell that is not digits alone reads.
+[[gnu::noinline]] DutyCellReading ReadingOfText(std::string_view cell)
+{
+    // Most such cells hold one number too: they are read as they stand, without a list of their values.
     std::vector<std::string> split;
     const bool single = platform::IsSingleDelimitedValue(cell, '/');
     if (!single) split = platform::SplitDelimitedText(cell, '/');
@@ -220,6 +225,19 @@ DutyCellReading ReadingOf(std::string_view cell)
     if (!reading.usable)
         reading.first = reading.second = 0;
     return reading;
+}
+
+DutyCellReading ReadingOf(std::string_view cell)
+{
+    // A cell of digits alone reads as its number, which is above 0 unless it is 0.
+    if (const std::optional<double> whole = WholeNumberCell(cell)) {
+        DutyCellReading reading;
+        reading.first = *whole;
+        reading.usable = true;
+        reading.positiveNumbers = *whole > 0;
+        return reading;
+    }
+    return ReadingOfText(cell);
 }
 
 // The catalogue's answers for the texts of a list, each looked up once an import: the catalogue
@@ -292,13 +310,8 @@ private:
 // most number and count cells are, is read on the spot.
 int LeadingInteger(std::string_view cell)
 {
-    if (!cell.empty() && cell.size() <= 9 &&
-        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        int value = 0;
-        for (const char c : cell)
-            value = value * 10 + (c - '0');
-        return value;
-    }
+    if (const std::optional<std::uint64_t> digits = DigitsCell(cell, 9))
+        return static_cast<int>(*digits);
     return platform::LeadingDecimalInteger(cell);
 }
 

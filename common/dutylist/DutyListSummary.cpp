@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace dutylist {
@@ -44,10 +45,10 @@ void WriteProcessingText(std::size_t number, std::string& text)
     static constexpr std::string_view before = "Processing(No.", after = ")......";
     // Put together in place and handed over whole: one copy into the text's memory a row.
     char whole[before.size() + 24 + after.size()];
-    char* end = std::copy(before.begin(), before.end(), whole);
-    end = std::to_chars(end, end + 24, number).ptr;
-    end = std::copy(after.begin(), after.end(), end);
-    text.assign(whole, end);
+    std::memcpy(whole, before.data(), before.size());
+    char* const end = std::to_chars(whole + before.size(), whole + before.size() + 24, number).ptr;
+    std::memcpy(end, after.data(), after.size());
+    text.assign(whole, end + after.size());
 }
 
 bool IsNumberText(std::string_view text, bool allowExponent)
