@@ -396,8 +396,6 @@ StringGrid::~StringGrid() = default;
 
 // ---- size ----
 
-int StringGrid::RowCount() const { return static_cast<int>(cells_.size()); }
-
 void StringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 0);
@@ -544,8 +542,6 @@ void StringGrid::RowCells::Blank()
         (*this)[col] = Cell{};
 }
 
-bool StringGrid::InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
-
 StringGrid::Cell* StringGrid::At(int col, int row)
 {
     if (!InGrid(col, row))
@@ -597,9 +593,9 @@ void StringGrid::FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std
     std::fill(toFill_.begin() + firstRow, toFill_.begin() + lastRow, 1);
 }
 
-void StringGrid::FillIfNeeded(int col, int row) const
+void StringGrid::FillRowIfNeeded(int col, int row) const
 {
-    if (toFill_.empty() || col < fillFromCol_ || !InGrid(col, row) || !toFill_[row] || filling_)
+    if (col < fillFromCol_ || !InGrid(col, row) || !toFill_[row] || filling_)
         return;
     toFill_[row] = 0;
     // The texts are written as though they had been there all along: a view that asks for them

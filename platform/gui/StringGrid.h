@@ -55,7 +55,7 @@ public:
     ~StringGrid() override;
 
     // ---- size ----
-    int RowCount() const;
+    int RowCount() const { return static_cast<int>(cells_.size()); }
     void SetRowCount(int rows);
     int ColCount() const;
     void SetColCount(int cols);
@@ -228,13 +228,18 @@ private:
         int col, row, colSpan, rowSpan;
     };
 
-    bool InGrid(int col, int row) const;
+    bool InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
     Cell* At(int col, int row);
     const Cell* At(int col, int row) const;
     const Merge* MergeCovering(int col, int row) const;
     // Writes the texts of the row through the filler when they are still to be written and the
     // column is one of those it writes.
-    void FillIfNeeded(int col, int row) const;
+    void FillIfNeeded(int col, int row) const
+    {
+        if (!toFill_.empty())
+            FillRowIfNeeded(col, row);
+    }
+    void FillRowIfNeeded(int col, int row) const;
     void FillAllNeeded();
     void ApplyBodySpans();
     void CellChanged(int col, int row);
