@@ -512,17 +512,15 @@ void StringGrid::ApplyWidths()
 
 // ---- cells ----
 
-void StringGrid::RowCells::Grow(std::size_t cells, std::size_t expected)
+void StringGrid::RowCells::GrowTail(std::size_t cells, std::size_t expected)
 {
     if (cells <= size_)
         return;
-    if (cells > InlineCells) {
-        // One allocation a row: the columns written after the first one past the inline cells do
-        // not move it.
-        if (tail_.capacity() == 0)
-            tail_.reserve(std::max(cells, expected) - InlineCells);
-        tail_.resize(cells - InlineCells);
-    }
+    // One allocation a row: the columns written after the first one past the inline cells do not
+    // move it.
+    if (tail_.capacity() == 0)
+        tail_.reserve(std::max(cells, expected) - InlineCells);
+    tail_.resize(cells - InlineCells);
     size_ = cells;
 }
 

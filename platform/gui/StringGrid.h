@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -213,13 +214,21 @@ private:
         const Cell& operator[](std::size_t col) const { return col < InlineCells ? head_[col] : tail_[col - InlineCells]; }
         // Holds `cells` cells; new ones are blank. `expected` is the most the row is likely to hold:
         // the cells past the inline ones are placed once for that many.
-        void Grow(std::size_t cells, std::size_t expected);
+        void Grow(std::size_t cells, std::size_t expected)
+        {
+            if (cells <= InlineCells)
+                size_ = std::max(size_, cells);
+            else
+                GrowTail(cells, expected);
+        }
         // Holds at most `cells` cells; those cut off are blank when the row grows again.
         void Shrink(std::size_t cells);
         // Every cell blank; the size stays.
         void Blank();
 
     private:
+        void GrowTail(std::size_t cells, std::size_t expected);
+
         std::array<Cell, InlineCells> head_;
         std::vector<Cell> tail_;
         std::size_t size_ = 0;

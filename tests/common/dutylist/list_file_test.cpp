@@ -88,7 +88,7 @@ TEST(DutyListFile, LinesAreFoundInOnePassWhateverTheirEnds)
 TEST(DutyListFile, CellMarksAreFoundAsAByteByByteSearchFindsThem)
 {
     const std::string_view markSets[] = {",", ",\"", ",\"'", "\"'"};
-    for (std::size_t length = 0; length <= 40; ++length)
+    for (std::size_t length = 0; length <= 72; ++length)
         for (std::size_t at = 0; at <= length; ++at)
             for (const char mark : {',', '"', '\'', ';'})
                 for (const std::string_view marks : markSets) {
