@@ -540,16 +540,6 @@ void StringGrid::RowCells::Blank()
         (*this)[col] = Cell{};
 }
 
-StringGrid::Cell* StringGrid::At(int col, int row)
-{
-    if (!InGrid(col, row))
-        return nullptr;
-    RowCells& cells = cells_[row];
-    if (cells.Size() <= static_cast<std::size_t>(col))
-        cells.Grow(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(cols_));
-    return &cells[col];
-}
-
 const StringGrid::Cell* StringGrid::At(int col, int row) const
 {
     static const Cell blank;

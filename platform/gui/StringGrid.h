@@ -238,7 +238,15 @@ private:
     };
 
     bool InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
-    Cell* At(int col, int row);
+    Cell* At(int col, int row)
+    {
+        if (!InGrid(col, row))
+            return nullptr;
+        RowCells& cells = cells_[row];
+        if (cells.Size() <= static_cast<std::size_t>(col))
+            cells.Grow(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(cols_));
+        return &cells[col];
+    }
     const Cell* At(int col, int row) const;
     const Merge* MergeCovering(int col, int row) const;
     // Writes the texts of the row through the filler when they are still to be written and the
