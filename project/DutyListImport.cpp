@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,32 +80,83 @@ std::size_t ForEachCellOfLine(std::string_view line, std::size_t maxCells, CellS
     return cells;
 }
 
+// Calls `take(line, cells)` with each line of the text as dutylist::TextLines cuts them and its
+// first cells as ForEachCellOfLine cuts them, until `take` answers false. The lines and their cells
+// are found in one pass over the text: its line ends are marks among the commas and quotes.
+template <class LineSink>
+void ForEachLineWithCells(std::string_view text, LineSink&& take)
+{
+    dutylist::CellMarks marks(text, ",\"'\r\n");
+    RowCells cells{};
+    std::size_t lineStart = 0, cellStart = 0, count = 0;
+    bool quoted = false;
+    for (;;) {
+        const std::size_t at = marks.Next();
+        const char mark = at == std::string_view::npos ? '\n' : text[at];
+        if (mark == '\r' || mark == '\n') {
+            const std::size_t end = std::min(at, text.size());
+            // A last line without an end counts when it is not empty.
+            if (at == std::string_view::npos && end == lineStart)
+                return;
+            if (count < cells.size())
+                cells[count] = text.substr(cellStart, end - cellStart);
+            if (!take(text.substr(lineStart, end - lineStart), cells) || at == std::string_view::npos)
+                return;
+            lineStart = at + 1;
+            // CR LF ends one line.
+            if (mark == '\r' && lineStart < text.size() && text[lineStart] == '\n') {
+                marks.Next();
+                ++lineStart;
+            }
+            cells = {};
+            cellStart = lineStart;
+            count = 0;
+            quoted = false;
+        } else if (count == cells.size()) {
+            // The cells past those read are never looked at.
+        } else if (mark != ',') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            cells[count++] = std::string_view(text.data() + cellStart, at - cellStart);
+            cellStart = at + 1;
+        }
+    }
+}
+
 // The rows of a comma-separated list's text, as ReadDutyListText reads them, as views into the text.
 std::vector<RowCells> TextListRows(std::string_view text, const std::string& path)
 {
     std::vector<RowCells> rows;
-    dutylist::TextLines lines(text);
-    std::string_view line;
-    for (std::size_t header = 0; header < HeaderLines; ++header)
-        lines.Next(line);
-    while (lines.Next(line) && !Trimmed(line).empty()) {
-        // Cells past the columns read are never looked at; a short row reads as one whose missing
-        // cells are empty.
-        RowCells cells{};
-        std::size_t column = 0;
-        ForEachCellOfLine(line, cells.size(), [&](std::string_view cell) { cells[column++] = cell; });
+    // Room for the rows of lines of 64 bytes: a designer's list is seldom held shorter, and its rows
+    // are then not moved as they come.
+    rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
+    std::size_t line = 0;
+    // Where the next character that is no text lies, at or past the line at hand: most lists hold
+    // none, and the text is searched once for all its lines.
+    char32_t character = 0;
+    std::size_t nextNonText = platform::FirstNonTextCharacter(text, character);
+    ForEachLineWithCells(text, [&](std::string_view lineText, const RowCells& cells) {
+        if (line++ < HeaderLines)
+            return true;
+        if (Trimmed(lineText).empty())
+            return false;
         // The import ends at a row without a number: what follows it is no part of the list, so
         // only a row that continues the list counts against the bound (a spreadsheet program
-        // writes lines of empty cells, or a totals line, after a full list).
+        // writes lines of empty cells, or a totals line, after a full list). A short row reads as
+        // one whose missing cells are empty.
         const bool endsList = cells[ColNumber].empty();
         if (!endsList && rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        if (!endsList)
-            dutylist::RefuseNonTextCellsOfLine(line, cells, path, dutylist::FileRowOfListRow(rows.size()));
+        const auto lineStart = static_cast<std::size_t>(lineText.data() - text.data());
+        if (nextNonText != std::string_view::npos && nextNonText < lineStart) {
+            const std::size_t after = platform::FirstNonTextCharacter(text.substr(lineStart), character);
+            nextNonText = after == std::string_view::npos ? after : lineStart + after;
+        }
+        if (!endsList && nextNonText < lineStart + lineText.size())
+            dutylist::RefuseNonTextCellsOfLine(lineText, cells, path, dutylist::FileRowOfListRow(rows.size()));
         rows.push_back(cells);
-        if (endsList)
-            break;
-    }
+        return !endsList;
+    });
     return rows;
 }
 
@@ -129,31 +180,32 @@ struct DutyCellReading {
     bool positiveNumbers = false;
 };
 
-// The value of a cell of one to fifteen decimal digits, as most duty cells are; none for any other.
-std::optional<double> WholeNumberCell(std::string_view cell)
+// The value of a cell of one to `mostDigits` decimal digits alone; none for any other.
+std::optional<std::uint64_t> DigitsCell(std::string_view cell, std::size_t mostDigits)
 {
-    if (cell.empty() || cell.size() > 15)
+    if (cell.empty() || cell.size() > mostDigits)
         return std::nullopt;
-    double value = 0;
+    std::uint64_t value = 0;
     for (const char c : cell) {
-        if (c < '0' || c > '9')
+        const auto digit = static_cast<unsigned char>(c - '0');
+        if (digit > 9)
             return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + digit;
     }
     return value;
 }
 
-DutyCellReading ReadingOf(std::string_view cell)
+// The value of a cell of one to fifteen decimal digits, as most duty cells are; none for any other.
+std::optional<double> WholeNumberCell(std::string_view cell)
 {
-    // A cell of digits alone reads as its number, which is above 0 unless it is 0.
-    if (const std::optional<double> whole = WholeNumberCell(cell)) {
-        DutyCellReading reading;
-        reading.first = *whole;
-        reading.usable = true;
-        reading.positiveNumbers = *whole > 0;
-        return reading;
-    }
-    // Most other cells hold one number too: they are read as they stand, without a list of their values.
+    const std::optional<std::uint64_t> digits = DigitsCell(cell, 15);
+    return digits ? std::optional<double>(static_cast<double>(*digits)) : std::nullopt;
+}
+
+// How a cell that is not digits alone reads.
+[[gnu::noinline]] DutyCellReading ReadingOfText(std::string_view cell)
+{
+    // Most such cells hold one number too: they are read as they stand, without a list of their values.
     std::vector<std::string> split;
     const bool single = platform::IsSingleDelimitedValue(cell, '/');
     if (!single) split = platform::SplitDelimitedText(cell, '/');
@@ -175,27 +227,41 @@ DutyCellReading ReadingOf(std::string_view cell)
     return reading;
 }
 
+DutyCellReading ReadingOf(std::string_view cell)
+{
+    // A cell of digits alone reads as its number, which is above 0 unless it is 0.
+    if (const std::optional<double> whole = WholeNumberCell(cell)) {
+        DutyCellReading reading;
+        reading.first = *whole;
+        reading.usable = true;
+        reading.positiveNumbers = *whole > 0;
+        return reading;
+    }
+    return ReadingOfText(cell);
+}
+
 // The catalogue's answers for the texts of a list, each looked up once an import: the catalogue
 // does not change while a list is read, and a list repeats its uses and fan types on every row.
 class CatalogueAnswers {
 public:
-    const std::string& UseName(const std::string& text)
+    const std::string& UseName(std::string_view text)
     {
         return Remembered(useNames_, text, [&] { return FanSelItem::FindUseName(text); });
     }
-    const std::string& UseCode(const std::string& text)
+    const std::string& UseCode(std::string_view text)
     {
         return Remembered(useCodes_, text, [&] { return FanSelItem::FindUseCode(text); });
     }
     // The code of the catalogue's fan type of that use whose name in either language is the text;
     // empty when there is none.
-    const std::string& FanTypeCode(const std::string& useCode, const std::string& fanTypeName)
+    const std::string& FanTypeCode(std::string_view useCode, std::string_view fanTypeName)
     {
         if (lastFanType_ && lastFanType_->useCode == useCode && lastFanType_->name == fanTypeName)
             return lastFanType_->code;
-        const std::string& code =
-            Remembered(fanTypeCodes_, useCode + '\0' + fanTypeName, [&] { return FindFanTypeCode(useCode, fanTypeName); });
-        lastFanType_ = LastFanType{useCode, fanTypeName, code};
+        std::string key(useCode);
+        key.append(1, '\0').append(fanTypeName);
+        const std::string& code = Remembered(fanTypeCodes_, key, [&] { return FindFanTypeCode(useCode, fanTypeName); });
+        lastFanType_ = LastFanType{std::string(useCode), std::string(fanTypeName), code};
         return lastFanType_->code;
     }
 
@@ -203,22 +269,23 @@ private:
     // The answer for the key, looked up the first time. A list gives the same texts row after row:
     // the answer given last is tried first.
     struct Answers {
-        std::map<std::string, std::string> byKey;
+        std::map<std::string, std::string, std::less<>> byKey;
         const std::pair<const std::string, std::string>* last = nullptr;
     };
 
-    static const std::string& Remembered(Answers& answers, const std::string& key, const std::function<std::string()>& lookUp)
+    template <class LookUp>
+    static const std::string& Remembered(Answers& answers, std::string_view key, LookUp&& lookUp)
     {
         if (answers.last && answers.last->first == key)
             return answers.last->second;
         auto found = answers.byKey.find(key);
         if (found == answers.byKey.end())
-            found = answers.byKey.emplace(key, lookUp()).first;
+            found = answers.byKey.emplace(std::string(key), lookUp()).first;
         answers.last = &*found;
         return found->second;
     }
 
-    static std::string FindFanTypeCode(const std::string& useCode, const std::string& fanTypeName)
+    static std::string FindFanTypeCode(std::string_view useCode, std::string_view fanTypeName)
     {
         CMyList<CMyRecord> types(false);
         project::SelectRecords(types, catalogue::SlotSelectionEntries, {});
@@ -239,29 +306,43 @@ private:
     std::optional<LastFanType> lastFanType_;
 };
 
+// The whole number a cell starts with, as the C library reads it; a cell of a few digits alone, as
+// most number and count cells are, is read on the spot.
+int LeadingInteger(std::string_view cell)
+{
+    if (const std::optional<std::uint64_t> digits = DigitsCell(cell, 9))
+        return static_cast<int>(*digits);
+    return platform::LeadingDecimalInteger(cell);
+}
+
+// Gives the item's text the cell's; an empty cell leaves an empty text as it is.
+void SetText(std::string& text, std::string_view cell)
+{
+    if (!cell.empty() || !text.empty())
+        text.assign(cell);
+}
+
 // The item of one row, whose flow and pressure read usable.
 std::unique_ptr<FanSelItem> ItemFromRow(const RowCells& row, const DutyCellReading& flow,
                                         const DutyCellReading& pressure, CatalogueAnswers& catalogue)
 {
     auto item = std::make_unique<FanSelItem>();
-    item->number = platform::LeadingDecimalInteger(row[ColNumber]);
-    item->tagNo = row[ColTagNo];
-    item->useCode = Trimmed(row[ColUse]);
-    item->useName = catalogue.UseName(item->useCode);
-    item->designFanType = Trimmed(row[ColFanType]);
-    item->designSeries = Trimmed(row[ColSeries]);
-    item->designDoubleFan = Trimmed(row[ColDoubleFan]);
+    item->number = LeadingInteger(row[ColNumber]);
+    SetText(item->tagNo, row[ColTagNo]);
 
-    std::string useCode = catalogue.UseCode(item->useCode);
-    if (useCode.empty() && item->useCode.empty())
-        useCode = "ptfj";
-    item->fanTypeCode = catalogue.FanTypeCode(useCode, item->designFanType);
+    // The use and the fan design are kept only where the catalogue knows the fan type for the use.
+    const std::string_view use = Trimmed(row[ColUse]), fanType = Trimmed(row[ColFanType]);
+    const std::string& useCode = catalogue.UseCode(use);
+    const std::string_view searchedUse = useCode.empty() && use.empty() ? std::string_view("ptfj") : std::string_view(useCode);
+    SetText(item->fanTypeCode, catalogue.FanTypeCode(searchedUse, fanType));
     if (item->fanTypeCode.empty()) {
         item->useCode.clear();
-        item->designFanType.clear();
-        item->designSeries.clear();
-        item->designDoubleFan.clear();
-        item->useName.clear();
+    } else {
+        SetText(item->useCode, use);
+        SetText(item->useName, catalogue.UseName(use));
+        SetText(item->designFanType, fanType);
+        SetText(item->designSeries, Trimmed(row[ColSeries]));
+        SetText(item->designDoubleFan, Trimmed(row[ColDoubleFan]));
     }
 
     item->SetFlow(flow.first, flow.second);
@@ -269,11 +350,11 @@ std::unique_ptr<FanSelItem> ItemFromRow(const RowCells& row, const DutyCellReadi
     item->SetPressure(pressure.first, pressure.second);
     item->SetFlowUnit(0);
     item->SetPressureUnit(0);
-    item->designPower = row[ColPower];
-    item->designNoise = row[ColNoise];
-    item->count = row[ColCount].empty() ? 1 : platform::LeadingDecimalInteger(row[ColCount]);
-    item->remark = row[ColRemark];
-    item->motorType = row[ColMotorType];
+    SetText(item->designPower, row[ColPower]);
+    SetText(item->designNoise, row[ColNoise]);
+    item->count = row[ColCount].empty() ? 1 : LeadingInteger(row[ColCount]);
+    SetText(item->remark, row[ColRemark]);
+    SetText(item->motorType, row[ColMotorType]);
     // The list builds the texts it shows when it shows the item.
     item->RefreshDisplayMapWhenRead();
     return item;
@@ -302,8 +383,8 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
-    const std::string text = dutylist::ReadListText(path);
-    for (const RowCells& cells : TextListRows(text, path))
+    std::string bytes;
+    for (const RowCells& cells : TextListRows(dutylist::ReadListText(path, bytes), path))
         rows.emplace_back(cells.begin(), cells.end());
     return true;
 }
@@ -337,7 +418,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     const std::unique_ptr<project::WaitMessage> wait = project::ShowWaitMessage("Loading......");
     dutylist::DutyListSummary summary;
     // The rows' cells are views into what was read: the list's text, or the sheet's cell texts.
-    std::string text;
+    std::string bytes;
     DutyListRows sheetRows;
     std::vector<RowCells> rows;
     if (fromExcel) {
@@ -345,8 +426,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
             return summary;
         rows = WorkbookListRows(sheetRows);
     } else {
-        text = dutylist::ReadListText(path);
-        rows = TextListRows(text, path);
+        rows = TextListRows(dutylist::ReadListText(path, bytes), path);
     }
     CatalogueAnswers catalogue;
     std::string waitText;

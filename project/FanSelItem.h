@@ -33,11 +33,13 @@ public:
     FanSelItem(const FanSelItem&) = delete;
     FanSelItem& operator=(const FanSelItem&) = delete;
 
+    // The members are laid out without gaps between them: an import makes an item of every line
+    // of a list, and an item small enough is placed by the allocator at little cost.
     std::int32_t number = 1;
+    std::int32_t count = 1;
     std::string tagNo;
     std::string remark;
     std::string fanTypeCode;
-    std::int32_t count = 1;
     std::string designPower;
     std::string designNoise;
     std::string designFanType;
@@ -51,29 +53,30 @@ public:
     double pressure = 800;
     double flow2 = 0;
     double pressure2 = 0;
+    double speedRatio = 1.0;
     std::int32_t flowUnit = 0;
     std::int32_t pressureUnit = 0;
-    double speedRatio = 1.0;
     std::int32_t pressureType = 0; // 0 total, 1 static
     std::int32_t beltDriveState = 0; // -1 no candidates, 0 candidates, 1 belt drive designed and saved
     std::array<bool, 4> beltPoles{true, true, true, true}; // 2, 4, 6, 8 poles
     std::array<bool, 4> beltSections{};                    // SPZ, SPA, SPB, SPC
     bool useSpeedDifference = false;
-    double speedDifference = 0;
     bool useMaxBeltSpeed = false;
-    double maxBeltSpeed = 0;
     std::int32_t beltReserved = 0;
+    double speedDifference = 0;
+    double maxBeltSpeed = 0;
     double motorDistance = 0;
     double bearingLifeL10 = 0;
     CCalResult results;
     std::int32_t selectedIndex = -1;
     bool beltDriveSaved = false;
+    bool curveReset = false;
+    bool fixedMotor = false;
     // Most items never save a drive, and a record is 3.4 KB: it is held once one is saved.
     platform::HeldWhenSet<CResultRecord> beltDrive;
     // The point read off the performance curve (m3/h, Pa); memory only, -1 when none.
     double curvePointFlow = -1;
     double curvePointPressure = -1;
-    bool curveReset = false;
     std::string motorType;
     std::string motorBrand;
     std::string motorName;
@@ -84,7 +87,6 @@ public:
     std::string arrangement;
     std::string drawingName;
     std::string outlineSize;
-    bool fixedMotor = false;
 
     // ---- Stored record ----------------------------------------------------------------------
 

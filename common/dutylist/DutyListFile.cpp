@@ -126,10 +126,9 @@ void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string
         RefuseNonTextCells(std::vector<std::string>(cells.begin(), cells.end()), path, {}, fileRow);
 }
 
-std::string ReadListText(const std::string& path)
+std::string_view ReadListText(const std::string& path, std::string& bytes)
 {
     static constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-    std::string bytes;
     if (!platform::ReadWholeFile(path, bytes, platform::read_limit::TextList)) {
         if (platform::IsReadableFile(path, std::numeric_limits<std::uint64_t>::max()))
             throw platform::Exception(platform::UserText("无法导入风机清单“%1”：文件大于%2 MB，风机清单不会有这样大。")
@@ -142,20 +141,29 @@ std::string ReadListText(const std::string& path)
             platform::UserText("无法导入风机清单“%1”：文件是UTF-16编码的文字。清单应按代码页936保存，或保存为以字节顺序标记开头的UTF-8。")
                 .Arg(path));
     if (std::string_view(bytes).starts_with(Utf8Mark)) {
-        bytes.erase(0, Utf8Mark.size());
-        if (const std::size_t at = platform::FirstNonUtf8Byte(bytes); at != std::string::npos)
-            throw NotTextError(path, Utf8Mark.size() + at, bytes[at], true);
-        return bytes;
+        const std::string_view text = std::string_view(bytes).substr(Utf8Mark.size());
+        if (const std::size_t at = platform::FirstNonUtf8Byte(text); at != std::string::npos)
+            throw NotTextError(path, Utf8Mark.size() + at, text[at], true);
+        return text;
     }
     if (const std::size_t at = platform::FirstNonCp936Byte(bytes); at != std::string::npos)
         throw NotTextError(path, at, bytes[at], false);
-    return platform::Cp936ToUtf8(bytes);
+    bytes = platform::Cp936ToUtf8(bytes);
+    return bytes;
+}
+
+std::string ReadListText(const std::string& path)
+{
+    std::string bytes;
+    const std::size_t size = ReadListText(path, bytes).size();
+    bytes.erase(0, bytes.size() - size);
+    return bytes;
 }
 
 CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
 {
-    for (std::size_t k = 0; k < 3; ++k)
-        marks_[k] = marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)];
+    for (std::size_t k = 0; k < MostMarks; ++k)
+        std::memset(marks_[k], marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)], sizeof marks_[k]);
     if (marks.empty())
         line_ = {};
     Load();
@@ -169,31 +177,31 @@ void CellMarks::Load()
     const char* const bytes = line_.data() + base_;
     if (line_.size() - base_ >= 16) {
 #if defined(__SSE2__)
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[0])),
-                                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[1]))),
-                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(marks_[2])));
+        static_assert(MostMarks == 5);
+        const auto is = [this, chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))](std::size_t k) {
+            return _mm_cmpeq_epi8(chunk, _mm_load_si128(reinterpret_cast<const __m128i*>(marks_[k])));
+        };
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3))), is(4));
         bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
         return;
 #endif
     }
     const std::size_t count = std::min<std::size_t>(line_.size() - base_, 16);
-    for (std::size_t k = 0; k < count; ++k)
-        if (bytes[k] == marks_[0] || bytes[k] == marks_[1] || bytes[k] == marks_[2])
-            bits_ |= std::uint32_t{1} << k;
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t k = 0; k < MostMarks; ++k)
+            if (bytes[i] == marks_[k][0]) {
+                bits_ |= std::uint32_t{1} << i;
+                break;
+            }
 }
 
-std::size_t CellMarks::Next()
+bool CellMarks::LoadNext()
 {
-    while (bits_ == 0) {
-        base_ += 16;
-        if (base_ >= line_.size())
-            return std::string_view::npos;
-        Load();
-    }
-    const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
-    bits_ &= bits_ - 1;
-    return at;
+    base_ += 16;
+    if (base_ >= line_.size())
+        return false;
+    Load();
+    return true;
 }
 
 bool TextLines::Next(std::string_view& line)

@@ -3,6 +3,7 @@
 // most rows one import takes.
 #include "platform/base/Exception.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,6 +30,9 @@ platform::Exception TooManyRowsError(const std::string& path);
 // the file, counted from 0. A UTF-16 file, told by its byte-order mark or by the zero bytes of its
 // first characters, is refused as such.
 std::string ReadListText(const std::string& path);
+// The same as a view into `bytes`, which holds the file's bytes or their conversion: a UTF-8 file's
+// text is not moved to cut its mark off.
+std::string_view ReadListText(const std::string& path, std::string& bytes);
 
 // Refuses the list when a cell of one of its rows holds a character that is no text
 // (platform::IsTextCharacter: NUL, a control character other than tab, line feed and carriage
@@ -49,20 +53,33 @@ void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string
                               int fileRow);
 
 // The places of the commas and quotes of a line, one after another: the bytes equal to one of
-// `marks` (one to three bytes), found sixteen bytes at a time, so that cutting a line into cells
-// costs little more than its cells.
+// `marks` (one to five bytes), found sixteen bytes at a time, so that cutting a line into cells
+// costs little more than its cells. A whole list's text is cut into lines and cells in one pass
+// when the line ends are among the marks.
 class CellMarks {
 public:
     CellMarks(std::string_view line, std::string_view marks);
     // The place of the next mark; npos after the last.
-    std::size_t Next();
+    std::size_t Next()
+    {
+        while (bits_ == 0)
+            if (!LoadNext())
+                return std::string_view::npos;
+        const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
+        bits_ &= bits_ - 1;
+        return at;
+    }
 
 private:
+    static constexpr std::size_t MostMarks = 5;
     // Loads the marks of the sixteen bytes from `base_` into `bits_`.
     void Load();
+    // Loads those of the next sixteen bytes; false past the end.
+    bool LoadNext();
 
     std::string_view line_;
-    char marks_[3];
+    // Each mark sixteen times over, as the bytes are compared with it.
+    alignas(16) char marks_[MostMarks][16];
     std::size_t base_ = 0;
     std::uint32_t bits_ = 0;
 };

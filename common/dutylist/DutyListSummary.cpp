@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace dutylist {
@@ -42,11 +43,12 @@ std::string ProcessingText(std::size_t number)
 void WriteProcessingText(std::size_t number, std::string& text)
 {
     static constexpr std::string_view before = "Processing(No.", after = ")......";
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    text.clear();
-    text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
-    text.append(before).append(digits, end).append(after);
+    // Put together in place and handed over whole: one copy into the text's memory a row.
+    char whole[before.size() + 24 + after.size()];
+    std::memcpy(whole, before.data(), before.size());
+    char* const end = std::to_chars(whole + before.size(), whole + before.size() + 24, number).ptr;
+    std::memcpy(end, after.data(), after.size());
+    text.assign(whole, end + after.size());
 }
 
 bool IsNumberText(std::string_view text, bool allowExponent)

@@ -12,6 +12,7 @@
 #include "selection/Calresultunit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -359,8 +360,11 @@ void ResultViewMsg::ShowProjectItems()
     grid_.SetRowCount(2 + count);
     // Each row's number and tick at once; its texts when the list shows or reads them, from the
     // item its number names then: a project of thousands of items is listed for what is seen of it.
+    std::string number;
     for (int i = 0; i < count; ++i) {
-        grid_.SetCells(0, i + 2, platform::IntToStr(i));
+        char digits[16];
+        number.assign(digits, std::to_chars(digits, digits + sizeof digits, i).ptr);
+        grid_.SetCells(0, i + 2, number);
         grid_.AddCheckBox(1, i + 2, false);
     }
     grid_.FillRowsWhenNeeded(2, 2 + count, 1, [this](int row) { WriteItemRow(row); });

@@ -149,12 +149,9 @@ public:
         setStretchLastSection(false);
     }
 
-    QSize sizeHint() const override
-    {
-        QSize size = QHeaderView::sizeHint();
-        size.setHeight(grid_->fixedRows_ * grid_->rowHeight_);
-        return size;
-    }
+    // The fixed rows' height over the columns' width. The table asks for it whenever its columns
+    // change; the header view's own hint would measure every title for a height not used.
+    QSize sizeHint() const override { return QSize(length(), grid_->fixedRows_ * grid_->rowHeight_); }
 
     // The rectangle of a fixed-row cell block on the header, by its base cell.
     QRect BlockRect(int col, int row) const
@@ -185,9 +182,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(viewport());
+        // A wide list shows a few of its columns: the blocks outside the area to paint are passed
+        // over, as the style draws each block whole.
+        const QRect exposed = event->rect();
         for (int row = 0; row < grid_->fixedRows_; ++row) {
             for (int col = 0; col < count(); ++col) {
                 if (isSectionHidden(col))
@@ -197,7 +197,7 @@ protected:
                     continue; // drawn with its block's first row
                 if (FirstVisibleColumn(baseCol, baseRow) != col)
                     continue; // drawn with its block's first shown column
-                PaintBlock(painter, baseCol, baseRow);
+                PaintBlock(painter, baseCol, baseRow, exposed);
             }
         }
     }
@@ -265,10 +265,10 @@ private:
         return -1;
     }
 
-    void PaintBlock(QPainter& painter, int col, int row)
+    void PaintBlock(QPainter& painter, int col, int row, const QRect& exposed)
     {
         const QRect rect = BlockRect(col, row);
-        if (rect.isEmpty())
+        if (rect.isEmpty() || !rect.intersects(exposed))
             return;
         QStyleOptionHeader option;
         initStyleOption(&option);
@@ -396,8 +396,6 @@ StringGrid::~StringGrid() = default;
 
 // ---- size ----
 
-int StringGrid::RowCount() const { return static_cast<int>(cells_.size()); }
-
 void StringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 0);
@@ -442,9 +440,8 @@ void StringGrid::SetColCount(int cols)
     const int old = cols_;
     const auto resize = [&] {
         cols_ = cols;
-        for (auto& row : cells_)
-            if (row.size() > static_cast<std::size_t>(cols))
-                row.resize(cols);
+        for (RowCells& row : cells_)
+            row.Shrink(static_cast<std::size_t>(cols));
         widths_.resize(cols, defaultColWidth_);
     };
     if (cols > old) {
@@ -515,20 +512,32 @@ void StringGrid::ApplyWidths()
 
 // ---- cells ----
 
-bool StringGrid::InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
-
-StringGrid::Cell* StringGrid::At(int col, int row)
+void StringGrid::RowCells::GrowTail(std::size_t cells, std::size_t expected)
 {
-    if (!InGrid(col, row))
-        return nullptr;
-    std::vector<Cell>& cells = cells_[row];
-    if (cells.size() <= static_cast<std::size_t>(col)) {
-        // One allocation a row: the columns written after the first one do not move it.
-        if (cells.capacity() == 0)
-            cells.reserve(cols_);
-        cells.resize(col + 1);
-    }
-    return &cells[col];
+    if (cells <= size_)
+        return;
+    // One allocation a row: the columns written after the first one past the inline cells do not
+    // move it.
+    if (tail_.capacity() == 0)
+        tail_.reserve(std::max(cells, expected) - InlineCells);
+    tail_.resize(cells - InlineCells);
+    size_ = cells;
+}
+
+void StringGrid::RowCells::Shrink(std::size_t cells)
+{
+    if (cells >= size_)
+        return;
+    for (std::size_t col = cells; col < std::min(size_, InlineCells); ++col)
+        head_[col] = Cell{};
+    tail_.resize(cells > InlineCells ? cells - InlineCells : 0);
+    size_ = cells;
+}
+
+void StringGrid::RowCells::Blank()
+{
+    for (std::size_t col = 0; col < size_; ++col)
+        (*this)[col] = Cell{};
 }
 
 const StringGrid::Cell* StringGrid::At(int col, int row) const
@@ -536,8 +545,8 @@ const StringGrid::Cell* StringGrid::At(int col, int row) const
     static const Cell blank;
     if (!InGrid(col, row))
         return nullptr;
-    const std::vector<Cell>& cells = cells_[row];
-    return static_cast<std::size_t>(col) < cells.size() ? &cells[col] : &blank;
+    const RowCells& cells = cells_[row];
+    return static_cast<std::size_t>(col) < cells.Size() ? &cells[col] : &blank;
 }
 
 std::string StringGrid::Cells(int col, int row) const
@@ -572,9 +581,9 @@ void StringGrid::FillRowsWhenNeeded(int firstRow, int lastRow, int firstCol, std
     std::fill(toFill_.begin() + firstRow, toFill_.begin() + lastRow, 1);
 }
 
-void StringGrid::FillIfNeeded(int col, int row) const
+void StringGrid::FillRowIfNeeded(int col, int row) const
 {
-    if (toFill_.empty() || col < fillFromCol_ || !InGrid(col, row) || !toFill_[row] || filling_)
+    if (col < fillFromCol_ || !InGrid(col, row) || !toFill_[row] || filling_)
         return;
     toFill_[row] = 0;
     // The texts are written as though they had been there all along: a view that asks for them
@@ -627,9 +636,8 @@ void StringGrid::ClearAll()
 {
     toFill_.clear();
     filler_ = nullptr;
-    for (auto& row : cells_)
-        for (Cell& cell : row)
-            cell = Cell{};
+    for (RowCells& row : cells_)
+        row.Blank();
     merges_.clear();
     ApplyBodySpans();
     model_->AllChanged();
@@ -1006,7 +1014,7 @@ void StringGrid::QSort()
         const int c = CompareKeys(keys[a], keys[b]);
         return descending ? c > 0 : c < 0;
     });
-    std::vector<std::vector<Cell>> sorted;
+    std::vector<RowCells> sorted;
     sorted.reserve(order.size());
     for (int r : order)
         sorted.push_back(std::move(cells_[r]));

@@ -20,6 +20,8 @@
 #include <QColor>
 #include <QTableView>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +56,7 @@ public:
     ~StringGrid() override;
 
     // ---- size ----
-    int RowCount() const;
+    int RowCount() const { return static_cast<int>(cells_.size()); }
     void SetRowCount(int rows);
     int ColCount() const;
     void SetColCount(int cols);
@@ -201,17 +203,60 @@ private:
         QColor brush;
         QColor font;
     };
+    // The cells of one row: those up to the last one written into; it reads blank past them. The
+    // first cells live in the row itself: a row of a long list holds its number and its tick until
+    // it is shown, and such a row costs no allocation of its own.
+    class RowCells {
+    public:
+        static constexpr std::size_t InlineCells = 2;
+        std::size_t Size() const { return size_; }
+        Cell& operator[](std::size_t col) { return col < InlineCells ? head_[col] : tail_[col - InlineCells]; }
+        const Cell& operator[](std::size_t col) const { return col < InlineCells ? head_[col] : tail_[col - InlineCells]; }
+        // Holds `cells` cells; new ones are blank. `expected` is the most the row is likely to hold:
+        // the cells past the inline ones are placed once for that many.
+        void Grow(std::size_t cells, std::size_t expected)
+        {
+            if (cells <= InlineCells)
+                size_ = std::max(size_, cells);
+            else
+                GrowTail(cells, expected);
+        }
+        // Holds at most `cells` cells; those cut off are blank when the row grows again.
+        void Shrink(std::size_t cells);
+        // Every cell blank; the size stays.
+        void Blank();
+
+    private:
+        void GrowTail(std::size_t cells, std::size_t expected);
+
+        std::array<Cell, InlineCells> head_;
+        std::vector<Cell> tail_;
+        std::size_t size_ = 0;
+    };
     struct Merge {
         int col, row, colSpan, rowSpan;
     };
 
-    bool InGrid(int col, int row) const;
-    Cell* At(int col, int row);
+    bool InGrid(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < RowCount(); }
+    Cell* At(int col, int row)
+    {
+        if (!InGrid(col, row))
+            return nullptr;
+        RowCells& cells = cells_[row];
+        if (cells.Size() <= static_cast<std::size_t>(col))
+            cells.Grow(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(cols_));
+        return &cells[col];
+    }
     const Cell* At(int col, int row) const;
     const Merge* MergeCovering(int col, int row) const;
     // Writes the texts of the row through the filler when they are still to be written and the
     // column is one of those it writes.
-    void FillIfNeeded(int col, int row) const;
+    void FillIfNeeded(int col, int row) const
+    {
+        if (!toFill_.empty())
+            FillRowIfNeeded(col, row);
+    }
+    void FillRowIfNeeded(int col, int row) const;
     void FillAllNeeded();
     void ApplyBodySpans();
     void CellChanged(int col, int row);
@@ -220,8 +265,8 @@ private:
     void ApplyWidths();
     int DataRowOf(const QModelIndex& index) const { return index.row() + fixedRows_; }
 
-    // [row][col]; a row holds the cells up to the last one written into and reads blank past them.
-    std::vector<std::vector<Cell>> cells_;
+    // [row][col]
+    std::vector<RowCells> cells_;
     // Per row, whether the filler is still to write its texts; empty while no row waits.
     mutable std::vector<char> toFill_;
     std::function<void(int row)> filler_;

@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -276,6 +277,83 @@ TEST_F(DutyListImportTest, TextRowsAreCutAtCommasOutsideQuotesAndFilledUp)
     ASSERT_TRUE(FanSelProject::ReadDutyListText(folder.Write("u.csv", "\xEF\xBB\xBFh1\nh2\n1,送风,,,,1,1\n"), rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], "送风");
+}
+
+// What reading a list line by line gives (its lines as TextLines cuts them, each line's cells as
+// SplitDutyListLine cuts them): the rows, or the message that refuses the list.
+std::string LineByLineReading(const std::string& path, const std::string& text)
+{
+    dutylist::TextLines lines(text);
+    std::string_view line;
+    for (int header = 0; header < 2; ++header)
+        lines.Next(line);
+    FanSelProject::DutyListRows rows;
+    while (lines.Next(line) && !std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+        std::vector<std::string> cells = FanSelProject::SplitDutyListLine(line, FanSelProject::DutyListColumns);
+        cells.resize(FanSelProject::DutyListColumns);
+        const bool endsList = cells[0].empty();
+        try {
+            if (!endsList)
+                dutylist::RefuseNonTextCells(cells, path, {}, dutylist::FileRowOfListRow(rows.size()));
+        } catch (const platform::Exception& refusal) {
+            return refusal.Message();
+        }
+        rows.push_back(cells);
+        if (endsList)
+            break;
+    }
+    return testing::PrintToString(rows);
+}
+
+std::string OnePassReading(const std::string& path)
+{
+    FanSelProject::DutyListRows rows;
+    try {
+        FanSelProject::ReadDutyListText(path, rows);
+    } catch (const platform::Exception& refusal) {
+        return refusal.Message();
+    }
+    return testing::PrintToString(rows);
+}
+
+// The list's text is cut into lines and cells in one pass; it gives what cutting it line by line
+// gives, whatever the line ends, quotes, row lengths and where among sixteen bytes the marks fall,
+// and refuses a character that is no text exactly where that reading does: in a cell of a row of the
+// list, not in a header, past the cells read or after the row that ends the list.
+TEST_F(DutyListImportTest, TextRowsCutInOnePassAreTheRowsCutLineByLine)
+{
+    const std::string header = "h1\rh2\r\n";
+    const std::string many(40, ',');
+    const std::string texts[] = {
+        header + "1,a,b\r2,c\n3,\"q,\r4,'x,y',z\r\n5",
+        header + "1,a\r\n\r\n2,b\n",
+        header + "1," + many + "\"x\r2,\"" + many + "\",z\r,no number\r3,after",
+        header + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\"16\n2,2,3,4,5,6,7,8,9,10,11,12,13,\"14,15\",16\n",
+        header + "1,abcdefghijklmn,,\"op\",qrstuvwxyz0123456,\r\r",
+        header + "1,a\n  \t \n2,b\n",
+        header + "\r\n1,a\n",
+        "only one header line",
+        header,
+        "\x01header\n\x02h2\n1,a,b\n2,c\n",
+        "\x01header\nh2\n1,a,b\n2,c\x02\n",
+        header + "1,a\x01b,c\n2,d\n",
+        header + "1,a,b,c,d,e,f,g,h,i,j,k,l,m,past the cells\x01\n2,\x1F\n",
+        header + "1,a\n,ends the list\x01\n3,\x02\n",
+        header + "1,a\n2,b\x7F,\xEF\xBF\xBF\n",
+    };
+    for (std::size_t k = 0; k < std::size(texts); ++k) {
+        const std::string path = folder.Write("text" + std::to_string(k) + ".csv", "\xEF\xBB\xBF" + texts[k]);
+        EXPECT_EQ(OnePassReading(path), LineByLineReading(path, texts[k])) << testing::PrintToString(texts[k]);
+    }
+    // Every place of a comma, a quote and a line end among the bytes read sixteen at a time.
+    for (std::size_t at = 0; at < 40; ++at)
+        for (const char mark : {',', '"', '\'', '\r', '\n'}) {
+            std::string row = "7,abcdefghijklmnopqrstuvwxyz,ABCDEFGHIJKL,0123456789";
+            row.insert(std::min(at, row.size()), 1, mark);
+            const std::string text = header + row + "\n8,tail\r" + row;
+            const std::string path = folder.Write("marks.csv", "\xEF\xBB\xBF" + text);
+            ASSERT_EQ(OnePassReading(path), LineByLineReading(path, text)) << testing::PrintToString(text);
+        }
 }
 
 // A short row keeps its cells empty: no pressure means the row has no pressure and is skipped; a

@@ -88,7 +88,7 @@ TEST(DutyListFile, LinesAreFoundInOnePassWhateverTheirEnds)
 TEST(DutyListFile, CellMarksAreFoundAsAByteByByteSearchFindsThem)
 {
     const std::string_view markSets[] = {",", ",\"", ",\"'", "\"'"};
-    for (std::size_t length = 0; length <= 40; ++length)
+    for (std::size_t length = 0; length <= 72; ++length)
         for (std::size_t at = 0; at <= length; ++at)
             for (const char mark : {',', '"', '\'', ';'})
                 for (const std::string_view marks : markSets) {
@@ -110,6 +110,10 @@ TEST(DutyListFile, TextInCodePage936OrMarkedUtf8AndAClearMessageForAFileTooLarge
     TempFolder folder;
     EXPECT_EQ(ReadListText(folder.Write("a.csv", platform::Utf8ToCp936("序号\r\n"))), "序号\r\n");
     EXPECT_EQ(ReadListText(folder.Write("u.csv", "\xEF\xBB\xBF序号\r\n")), "序号\r\n");
+    for (const char* name : {"a.csv", "u.csv"}) {
+        std::string bytes;
+        EXPECT_EQ(ReadListText(folder.File(name), bytes), "序号\r\n") << name;
+    }
 
     const std::string missing = folder.File("missing.csv");
     EXPECT_EQ(MessageOf(missing), "Cannot open file \"" + missing + "\".");

@@ -173,6 +173,13 @@ TEST_F(ListGrid, GrownRowsReadBlankAndTakeWhatIsWritten)
     EXPECT_EQ(grid.Cells(2, moved), "AA");
     EXPECT_EQ(grid.CheckBoxState(1, moved), true);
     EXPECT_EQ(grid.Cells(2, moved + 1), "B");
+
+    // Columns cut away and added again come back blank, the number column's neighbours included.
+    grid.SetColCount(1);
+    grid.SetColCount(3);
+    EXPECT_EQ(grid.Cells(0, moved), "7");
+    EXPECT_FALSE(grid.HasCheckBox(1, moved));
+    EXPECT_EQ(grid.Cells(2, moved), "");
 }
 
 // A list of many rows has its texts written row by row as they are needed: the rows the list shows,
