@@ -20,11 +20,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view text)
+inline std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
+    std::size_t first = 0, end = text.size();
+    while (first < end && IsBlank(text[first])) ++first;
+    while (end > first && IsBlank(text[end - 1])) --end;
+    return text.substr(first, end - first);
 }
 
 // A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
@@ -126,6 +127,18 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
+    // Most lines hold no quote: each comma ends a cell.
+    if (line.find('"') == std::string_view::npos) {
+        std::size_t count = 0;
+        while (count < cells.size()) {
+            const std::size_t comma = line.find(',');
+            cells[count++] = TrimBlanks(line.substr(0, comma));
+            if (comma == std::string_view::npos)
+                break;
+            line.remove_prefix(comma + 1);
+        }
+        return count;
+    }
     std::size_t count = 0;
     std::size_t start = 0;
     bool quoted = false;
