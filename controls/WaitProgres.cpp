@@ -233,6 +233,13 @@ void CCutomProgres::SetText(const std::string& text)
     s.shownAt = now;
 }
 
+bool CCutomProgres::TextShowsAtOnce()
+{
+    const WaitState& s = State();
+    return s.window && s.stack && !s.stack->empty() &&
+           std::chrono::steady_clock::now() - s.shownAt >= ShownTextInterval;
+}
+
 void CCutomProgres::SetClassicForm(bool classic) { State().classicForm = classic; }
 
 TWaitProgres* CCutomProgres::Window() { return State().window; }

@@ -97,14 +97,18 @@ public:
     }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
-    void SetText(const std::string& text)
+    // The wait text of the list's row `number` (from 1), written when the window would show it.
+    void SetRow(std::size_t number)
     {
-        if (progress_)
-            progress_->SetText(text);
+        if (!progress_ || !progress_->TextShowsNow())
+            return;
+        dutylist::WriteProcessingText(number, text_);
+        progress_->SetText(text_);
     }
 
 private:
     ImportProgress* progress_;
+    std::string text_;
 };
 
 } // namespace
@@ -264,8 +268,13 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
     // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well. Most cells
     // are a few digits alone, read as they stand.
     const auto positive = [](std::string_view text) {
-        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
-            return text.find_first_not_of('0') != std::string::npos;
+        bool digitsOnly = !text.empty() && text.size() <= 9, nonZero = false;
+        for (std::size_t i = 0; digitsOnly && i < text.size(); ++i) {
+            digitsOnly = text[i] >= '0' && text[i] <= '9';
+            nonZero |= text[i] > '0';
+        }
+        if (digitsOnly)
+            return nonZero;
         return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
     };
     if (!positive(cell(3)))
@@ -282,10 +291,8 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
-    std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        dutylist::WriteProcessingText(i + 1, waitText);
-        wait.SetText(waitText);
+        wait.SetRow(i + 1);
         if (rows[i][0].empty())
             break;
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);

@@ -44,6 +44,8 @@ public:
     virtual void Show(const std::string& text) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void Close() = 0;
+    // Whether a text set now comes to the screen; the import writes a row's text only then.
+    virtual bool TextShowsNow() const { return true; }
 };
 
 // The names an imported row is matched against: the catalogue's category keys in catalogue order

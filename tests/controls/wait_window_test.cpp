@@ -2,6 +2,7 @@
 #include "platform/base/Dialogs.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/LiveDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -112,6 +113,18 @@ TEST_F(WaitWindowTest, TheLastOfManyQuickTextsIsTheOneShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(CCutomProgres::Window()->Label1->text(), "Processing(No.2000)......");
     EXPECT_EQ(CCutomProgres::Window()->Label1->width(), CCutomProgres::Window()->Label1->sizeHint().width());
+}
+
+// A work asks whether a text would show before it writes one: never without a message, and once
+// the window has shown none for a while, a text given then is on the label at once.
+TEST_F(WaitWindowTest, ATextDueShowsAtOnce)
+{
+    EXPECT_FALSE(CCutomProgres::TextShowsAtOnce());
+    CCutomProgres wait("Loading......");
+    ASSERT_TRUE(testsupport::WaitFor("the wait window ready for its next text", [] { return CCutomProgres::TextShowsAtOnce(); },
+                                     testsupport::EventLoop::Held));
+    CCutomProgres::SetText("Processing(No.7)......");
+    EXPECT_EQ(CCutomProgres::Window()->Label1->text(), "Processing(No.7)......");
 }
 
 TEST_F(WaitWindowTest, NullOwnerAndAnOwnerFreedMeanwhileAreHarmless)

@@ -252,6 +252,8 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAboveZeroAreNamed)
         // The item takes the leading whole number, and the selection finds no fan for 0 or below.
         {"a flow below 0", {"-5000", "800", ""}, true, false},
         {"a flow of 0", {"0", "800", ""}, true, false},
+        {"a flow of 0 in several digits", {"000", "800", ""}, true, false},
+        {"leading zeros", {"0060", "0800", ""}, false, false},
         {"a flow below 1", {"0.5", "800", ""}, true, false},
         {"a total pressure of 0", {"6000", "0", "250"}, false, true},
         {"a static pressure below 0", {"6000", "", "-3"}, false, true},
@@ -429,6 +431,22 @@ TEST(DutyListImport, WaitTextsPerRow)
                                                          "Processing(No.2)......", "Processing(No.3)......",
                                                          "close"}));
     EXPECT_EQ(project.Items.Count(), 2);
+}
+
+// A wait window that shows only some texts is given the text of the very row it shows it at.
+TEST(DutyListImport, WaitTextsOnlyWhereTheyShow)
+{
+    struct EverySecondRow : RecordingProgress {
+        bool TextShowsNow() const override { return ++asked % 2 == 0; }
+        mutable int asked = 0;
+    };
+    TempFolder folder;
+    FanSelProject project;
+    EverySecondRow progress;
+    project.ImportDutyList(folder.WriteCp936("l.csv", "a\nb\n1\n2\n3\n4\n5\n"), false, &progress);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"show Loading......", "Processing(No.2)......",
+                                                         "Processing(No.4)......", "close"}));
+    EXPECT_EQ(project.Items.Count(), 5);
 }
 
 TEST(DutyListImport, BothWorkbookFormats)
