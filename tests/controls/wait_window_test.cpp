@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 
 namespace {
@@ -57,6 +58,25 @@ TEST_F(WaitWindowTest, OneMessageFadesInAndOutAndDisablesItsOwner)
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_EQ(CCutomProgres::Window(), nullptr);
     EXPECT_TRUE(CCutomProgres::Texts().empty());
+}
+
+// The window is framed by a blue line one pixel wide, inside which its own colour shows.
+TEST_F(WaitWindowTest, ABlueLineFramesTheWindow)
+{
+    CCutomProgres wait("Loading......");
+    const QImage shown = CCutomProgres::Window()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(547, 70));
+    const QRgb blue = qRgb(0, 0, 255);
+    for (int x = 0; x < shown.width(); ++x) {
+        ASSERT_EQ(shown.pixel(x, 0), blue) << "top, x " << x;
+        ASSERT_EQ(shown.pixel(x, shown.height() - 1), blue) << "bottom, x " << x;
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        ASSERT_EQ(shown.pixel(0, y), blue) << "left, y " << y;
+        ASSERT_EQ(shown.pixel(shown.width() - 1, y), blue) << "right, y " << y;
+    }
+    EXPECT_EQ(shown.pixel(300, 1), CCutomProgres::Window()->palette().color(QPalette::Window).rgb());
+    EXPECT_EQ(shown.pixel(shown.width() - 2, 35), CCutomProgres::Window()->palette().color(QPalette::Window).rgb());
 }
 
 TEST_F(WaitWindowTest, NestedMessageReplacesTheTextAndTheOuterComesBack)
