@@ -61,6 +61,15 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
 std::int32_t LeadingWholeNumber(std::string_view cell)
 {
+    // Most cells are a few digits alone, read here as atol reads them.
+    if (!cell.empty() && cell.size() <= 9) {
+        std::int32_t value = 0;
+        std::size_t i = 0;
+        for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i)
+            value = value * 10 + (cell[i] - '0');
+        if (i == cell.size())
+            return value;
+    }
     const long long n = platform::CAtol(cell);
     return static_cast<std::int32_t>(std::clamp<long long>(n, std::numeric_limits<std::int32_t>::min(),
                                                            std::numeric_limits<std::int32_t>::max()));
@@ -216,16 +225,29 @@ DutyList ReadDutyListWorkbook(const std::string& path)
     excel.SelectActiveSheet({static_cast<std::uint32_t>(firstRow + dutylist::MaxListRows),
                              static_cast<std::uint32_t>(DutyListColumns)});
     std::vector<std::string> cells(DutyListColumns);
-    for (int y = firstRow; !excel.GetCellValue(1, y).empty(); ++y) {
+    const std::string sheetName = excel.ActiveSheetName();
+    for (int y = firstRow;; ++y) {
+        cells[0] = excel.GetCellValue(1, y);
+        if (cells[0].empty())
+            break;
         if (list.rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        for (int x = 1; x <= DutyListColumns; ++x)
+        for (int x = 2; x <= DutyListColumns; ++x)
             cells[static_cast<std::size_t>(x - 1)] = excel.GetCellValue(x, y);
-        dutylist::RefuseNonTextCells(cells, path, excel.ActiveSheetName(), y);
+        dutylist::RefuseNonTextCells(cells, path, sheetName, y);
+        // The row's cells kept together in one text, made at its full length so that it never moves.
+        std::size_t length = 0;
+        for (const std::string& cell : cells)
+            length += cell.size();
+        std::string& kept = list.texts.emplace_back();
+        kept.reserve(length);
         DutyRow& row = list.rows.emplace_back();
-        for (std::size_t x = 0; x < row.size(); ++x)
-            if (!cells[x].empty())
-                row[x] = list.Keep(std::move(cells[x]));
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (cells[x].empty())
+                continue;
+            row[x] = std::string_view(kept.data() + kept.size(), cells[x].size());
+            kept += cells[x];
+        }
     }
     excel.Quit();
     return list;

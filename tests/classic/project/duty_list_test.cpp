@@ -503,6 +503,7 @@ TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
 {
     const std::pair<const char*, int> cases[] = {
         {"12.5", 12}, {"  42abc", 42}, {"-3", -3}, {"+7", 7}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
+        {"6000", 6000}, {"007", 7}, {"0", 0}, {"999999999", 999999999}, {"2147483648", 2147483647}, {"6000 ", 6000},
     };
     for (const auto& [text, value] : cases) {
         DutyRow row{};
