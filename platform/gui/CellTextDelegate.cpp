@@ -127,12 +127,26 @@ const CellTextPainter::LineMetrics& CellTextPainter::MetricsOf(const QFont& font
     line.setLineWidth(1000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
+    advances_.clear();
     metrics_.font = font;
     metrics_.primary = QRawFont::fromFont(font);
     metrics_.height = layout.boundingRect().size().toSize().height();
     metrics_.ascent = line.ascent();
     metrics_.known = true;
     return metrics_;
+}
+
+qreal CellTextPainter::AdvanceOf(const QString& text)
+{
+    // Bounded: a list of ever new texts starts the memory anew.
+    constexpr qsizetype kept = 4096;
+    if (const auto known = advances_.constFind(text); known != advances_.constEnd())
+        return *known;
+    if (advances_.size() >= kept)
+        advances_.clear();
+    const qreal advance = QFontMetricsF(metrics_.font).horizontalAdvance(text);
+    advances_.insert(text, advance);
+    return advance;
 }
 
 std::optional<QPointF> CellTextPainter::ShortPathBaseline(const QStyleOptionViewItem& option,
@@ -149,7 +163,7 @@ std::optional<QPointF> CellTextPainter::ShortPathBaseline(const QStyleOptionView
     const LineMetrics& line = MetricsOf(option.font);
     if (!InFontItself(line.primary, option.text))
         return std::nullopt;
-    const qreal advance = QFontMetricsF(option.font).horizontalAdvance(option.text);
+    const qreal advance = AdvanceOf(option.text);
     if (advance > textRect.width())
         return std::nullopt;
     const QRect lineRect = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,

@@ -11,6 +11,7 @@
 // style itself, as before.
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QRawFont>
 #include <QStyledItemDelegate>
 
@@ -51,9 +52,13 @@ private:
                                              const QStyle* style);
     bool StyleDrawsCommonItems(const QStyle* style, const QWidget* widget) const;
     const LineMetrics& MetricsOf(const QFont& font);
+    // The advance of a text in the font of the last MetricsOf: measured once for a text the cells
+    // show again (the same type, brand or use in row after row).
+    qreal AdvanceOf(const QString& text);
 
     ItemTextColour colour_;
     LineMetrics metrics_;
+    QHash<QString, qreal> advances_;
 };
 
 // Grid lines a view's cells carry on their right and bottom edge, one pixel wide, as a style sheet

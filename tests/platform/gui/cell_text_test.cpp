@@ -175,6 +175,9 @@ TEST(CellText, PlainLinesDrawTheStylesPixels)
             shortPath = (c.styleSheet ? sheetCells : plainCells).Paint(&p, option);
         });
         ASSERT_TRUE(styles == ours) << Describe(c) << (shortPath ? ", short path" : ", style's path") << ": " << FirstDifference(styles, ours);
+        // Painted again, the text's measure is the one kept from the first time.
+        const QImage again = Painted(option, [&](QPainter& p) { (c.styleSheet ? sheetCells : plainCells).Paint(&p, option); });
+        ASSERT_TRUE(styles == again) << Describe(c) << ", painted again: " << FirstDifference(styles, again);
         // The Latin font draws CJK in a fallback font, which moves the line: the style's path then.
         const bool fits = c.room != Room::OnePixelShort || c.text.isEmpty();
         const bool inLatinFont = std::all_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
