@@ -75,19 +75,33 @@ std::int32_t LeadingWholeNumber(std::string_view cell)
                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
+// The first of `entries` shown as `text`, npos when none is; the answer for the same text as the
+// last look-up is the last answer.
+std::size_t FirstShownAs(std::string_view text, const std::vector<std::pair<std::string, std::string>>& entries,
+                         ShownDutyListNames::LastLookUp& last)
+{
+    if (last.known && last.text == text)
+        return last.found;
+    last.found = std::string::npos;
+    for (std::size_t i = 0; i < entries.size() && last.found == std::string::npos; ++i)
+        if (entries[i].first == text)
+            last.found = i;
+    last.text = text;
+    last.known = true;
+    return last.found;
+}
+
 std::string CategoryOf(std::string_view text, const ShownDutyListNames& names)
 {
-    for (const auto& [shown, name] : names.categories)
-        if (shown == text)
-            return name;
-    return {};
+    const std::size_t found = FirstShownAs(text, names.categories, names.lastCategory);
+    return found == std::string::npos ? std::string() : names.categories[found].second;
 }
 
 std::string FanUseOf(std::string_view text, const ShownDutyListNames& names)
 {
-    for (const auto& [shown, key] : names.fanUses)
-        if (shown == text)
-            return key;
+    const std::size_t found = FirstShownAs(text, names.fanUses, names.lastFanUse);
+    if (found != std::string::npos)
+        return names.fanUses[found].second;
     return names.fanUses.empty() ? NewItemFanUse() : names.fanUses.front().second;
 }
 

@@ -63,6 +63,16 @@ struct ShownDutyListNames {
     ShownDutyListNames(const DutyListNames& names);
     std::vector<std::pair<std::string, std::string>> categories; // shown, untranslated
     std::vector<std::pair<std::string, std::string>> fanUses;
+
+    // The last text looked up among the shown names of one kind and where it was found first (npos:
+    // nowhere): the rows of a list mostly repeat the texts of the row before.
+    struct LastLookUp {
+        std::string text;
+        std::size_t found = std::string::npos;
+        bool known = false;
+    };
+    mutable LastLookUp lastCategory;
+    mutable LastLookUp lastFanUse;
 };
 
 // One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
