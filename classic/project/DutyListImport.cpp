@@ -208,20 +208,19 @@ DutyList ReadDutyListCsv(const std::string& path)
     for (int header = 0; header < DutyListHeaderRows; ++header)
         lines.Next(line);
     while (lines.Next(line) && !TrimBlanks(line).empty()) {
-        // Cells past the list's columns are never looked at.
-        DutyRow row{};
+        // Cells past the list's columns are never looked at. The row is split where the list keeps
+        // it.
+        const std::size_t index = list.rows.size();
+        DutyRow& row = list.rows.emplace_back();
         SplitDutyListLine(line, row, list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).
-        const bool endsList = row[0].empty();
-        if (!endsList && list.rows.size() == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
-        if (!endsList)
-            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(list.rows.size()));
-        list.rows.push_back(row);
-        if (endsList)
+        if (row[0].empty())
             break;
+        if (index == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(index));
     }
     return list;
 }
