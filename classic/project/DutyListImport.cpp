@@ -11,8 +11,14 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace classic {
 
@@ -25,7 +31,7 @@ inline std::string_view TrimBlanks(std::string_view text)
     std::size_t first = 0, end = text.size();
     while (first < end && IsBlank(text[first])) ++first;
     while (end > first && IsBlank(text[end - 1])) --end;
-    return text.substr(first, end - first);
+    return std::string_view(text.data() + first, end - first);
 }
 
 // A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
@@ -56,6 +62,55 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
     if (i + 1 < raw.size())
         text += raw.substr(i + 1);
     return kept.emplace_back(std::move(text));
+}
+
+// Where the commas and the quotes of up to 16 bytes of `line` from `base` stand, a bit a byte.
+struct Marks {
+    std::uint32_t commas = 0;
+    std::uint32_t quotes = 0;
+};
+
+Marks MarksAt(std::string_view line, std::size_t base)
+{
+    Marks marks;
+#if defined(__SSE2__)
+    if (base + 16 <= line.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + base));
+        marks.commas = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+        marks.quotes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        return marks;
+    }
+#endif
+    const std::size_t end = std::min(line.size(), base + 16);
+    for (std::size_t i = base; i < end; ++i) {
+        marks.commas |= static_cast<std::uint32_t>(line[i] == ',') << (i - base);
+        marks.quotes |= static_cast<std::uint32_t>(line[i] == '"') << (i - base);
+    }
+    return marks;
+}
+
+// The cells of a line that holds no quote, cut at its commas with 16 bytes looked at a step;
+// nothing when it meets a quote, which the general split then reads.
+std::optional<std::size_t> SplitAtCommas(std::string_view line, std::span<std::string_view> cells)
+{
+    if (cells.empty())
+        return 0;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t base = 0; base < line.size(); base += 16) {
+        Marks marks = MarksAt(line, base);
+        if (marks.quotes != 0)
+            return std::nullopt;
+        for (; marks.commas != 0; marks.commas &= marks.commas - 1) {
+            const std::size_t comma = base + static_cast<std::size_t>(std::countr_zero(marks.commas));
+            cells[count++] = TrimBlanks(std::string_view(line.data() + start, comma - start));
+            start = comma + 1;
+            if (count == cells.size())
+                return count;
+        }
+    }
+    cells[count++] = TrimBlanks(std::string_view(line.data() + start, line.size() - start));
+    return count;
 }
 
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
@@ -155,17 +210,8 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
     // Most lines hold no quote: each comma ends a cell.
-    if (line.find('"') == std::string_view::npos) {
-        std::size_t count = 0;
-        while (count < cells.size()) {
-            const std::size_t comma = line.find(',');
-            cells[count++] = TrimBlanks(line.substr(0, comma));
-            if (comma == std::string_view::npos)
-                break;
-            line.remove_prefix(comma + 1);
-        }
-        return count;
-    }
+    if (const std::optional<std::size_t> count = SplitAtCommas(line, cells))
+        return *count;
     std::size_t count = 0;
     std::size_t start = 0;
     bool quoted = false;
