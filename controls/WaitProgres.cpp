@@ -103,7 +103,13 @@ TWaitProgres::TWaitProgres() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHi
     auto* shape = new QFrame(this);
     shape->setObjectName("Shape1");
     shape->setGeometry(0, 0, 547, 70);
-    shape->setStyleSheet("QFrame#Shape1 { border: 1px solid blue; background: transparent; }");
+    // A blue line around the window, drawn by the frame itself: a style sheet would be parsed
+    // anew for every wait window.
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setLineWidth(1);
+    QPalette shapePal = shape->palette();
+    shapePal.setColor(QPalette::WindowText, Qt::blue);
+    shape->setPalette(shapePal);
     Shape1 = shape;
 
     Image1 = new QLabel(this);
@@ -231,6 +237,13 @@ void CCutomProgres::SetText(const std::string& text)
     s.window->SetText(QString::fromStdString(text));
     s.window->repaint();
     s.shownAt = now;
+}
+
+bool CCutomProgres::TextShowsAtOnce()
+{
+    const WaitState& s = State();
+    return s.window && s.stack && !s.stack->empty() &&
+           std::chrono::steady_clock::now() - s.shownAt >= ShownTextInterval;
 }
 
 void CCutomProgres::SetClassicForm(bool classic) { State().classicForm = classic; }

@@ -57,6 +57,9 @@ public:
     // than 40 ms ago; then it shows it with the next text after that, or when the program next
     // waits for events.
     static void SetText(const std::string& text);
+    // Whether a text given now would come to the screen at once. A work that names each of many
+    // steps writes the text only for the steps it is shown for: the others would never be seen.
+    static bool TextShowsAtOnce();
     // Shows a text in the shared window, making it and fading it in when it is not visible.
     static void ShowText(const std::string& text);
 

@@ -302,6 +302,7 @@ void TNorvoMainForm::AddItemRows(int first)
     // Added in one step, the list laying out its rows once; each row writes its texts when the
     // list first reads them.
     QList<QTreeWidgetItem*> rows;
+    rows.reserve(std::max(project_.Items.Count() - std::max(first, 0), 0));
     for (int i = std::max(first, 0); i < project_.Items.Count(); ++i)
         rows.append(new ItemListRow(project_, *project_.Items.Get(i), i));
     {

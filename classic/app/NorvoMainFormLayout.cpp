@@ -9,6 +9,7 @@
 #include "platform/gui/Fonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -328,14 +329,16 @@ void TNorvoMainForm::BuildClientArea()
     lv1->header()->setSectionsClickable(true);
     lv1->header()->setSortIndicatorShown(false);
     lv1->header()->setStretchLastSection(false);
-    // Grid lines between the cells; a selected row keeps the highlight of the palette.
-    lv1->setStyleSheet(QStringLiteral("QTreeWidget::item { border-right: 1px solid #d4d4d4; "
-                                      "border-bottom: 1px solid #d4d4d4; }"
-                                      "QTreeWidget::item:selected { background: palette(highlight); "
-                                      "color: palette(highlighted-text); }"));
-    // The sheet colours the items' text from the palette, so its plain lines can be drawn without
-    // the style's text layout.
-    lv1->setItemDelegate(new platform::CellTextDelegate(lv1, platform::ItemTextColour::FromPalette));
+    // Grid lines between the cells; a selected row keeps the highlight of the palette. The delegate
+    // draws them on the list's own style: a style sheet would draw every cell through its rules, at
+    // several times the cost of the whole rest of the list's paint.
+    lv1->setItemDelegate(new platform::CellTextDelegate(lv1, platform::CellGridLines{QColor(0xd4, 0xd4, 0xd4)}));
+    // The list's frame and check boxes are outlined from the window colour of the application, not
+    // from the form's white.
+    QPalette listPalette = lv1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        listPalette.setColor(group, QPalette::Window, QApplication::palette().color(group, QPalette::Window));
+    lv1->setPalette(listPalette);
     const struct {
         const char* caption;
         int width;

@@ -36,6 +36,7 @@ public:
     void Show(const std::string& text) override { wait_ = std::make_unique<CCutomProgres>(text, owner_); }
     void SetText(const std::string& text) override { CCutomProgres::SetText(text); }
     void Close() override { wait_.reset(); }
+    bool TextShowsNow() const override { return CCutomProgres::TextShowsAtOnce(); }
 
 private:
     QWidget* owner_;

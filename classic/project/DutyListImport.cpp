@@ -11,8 +11,14 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace classic {
 
@@ -20,11 +26,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view text)
+inline std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
+    std::size_t first = 0, end = text.size();
+    while (first < end && IsBlank(text[first])) ++first;
+    while (end > first && IsBlank(text[end - 1])) --end;
+    return std::string_view(text.data() + first, end - first);
 }
 
 // A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
@@ -57,27 +64,99 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
     return kept.emplace_back(std::move(text));
 }
 
+// Where the commas and the quotes of up to 16 bytes of `line` from `base` stand, a bit a byte.
+struct Marks {
+    std::uint32_t commas = 0;
+    std::uint32_t quotes = 0;
+};
+
+Marks MarksAt(std::string_view line, std::size_t base)
+{
+    Marks marks;
+#if defined(__SSE2__)
+    if (base + 16 <= line.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + base));
+        marks.commas = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+        marks.quotes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        return marks;
+    }
+#endif
+    const std::size_t end = std::min(line.size(), base + 16);
+    for (std::size_t i = base; i < end; ++i) {
+        marks.commas |= static_cast<std::uint32_t>(line[i] == ',') << (i - base);
+        marks.quotes |= static_cast<std::uint32_t>(line[i] == '"') << (i - base);
+    }
+    return marks;
+}
+
+// The cells of a line that holds no quote, cut at its commas with 16 bytes looked at a step;
+// nothing when it meets a quote, which the general split then reads.
+std::optional<std::size_t> SplitAtCommas(std::string_view line, std::span<std::string_view> cells)
+{
+    if (cells.empty())
+        return 0;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t base = 0; base < line.size(); base += 16) {
+        Marks marks = MarksAt(line, base);
+        if (marks.quotes != 0)
+            return std::nullopt;
+        for (; marks.commas != 0; marks.commas &= marks.commas - 1) {
+            const std::size_t comma = base + static_cast<std::size_t>(std::countr_zero(marks.commas));
+            cells[count++] = TrimBlanks(std::string_view(line.data() + start, comma - start));
+            start = comma + 1;
+            if (count == cells.size())
+                return count;
+        }
+    }
+    cells[count++] = TrimBlanks(std::string_view(line.data() + start, line.size() - start));
+    return count;
+}
+
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
 std::int32_t LeadingWholeNumber(std::string_view cell)
 {
+    // Most cells are a few digits alone, read here as atol reads them.
+    if (!cell.empty() && cell.size() <= 9) {
+        std::int32_t value = 0;
+        std::size_t i = 0;
+        for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i)
+            value = value * 10 + (cell[i] - '0');
+        if (i == cell.size())
+            return value;
+    }
     const long long n = platform::CAtol(cell);
     return static_cast<std::int32_t>(std::clamp<long long>(n, std::numeric_limits<std::int32_t>::min(),
                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
+// The first of `entries` shown as `text`, npos when none is; the answer for the same text as the
+// last look-up is the last answer.
+std::size_t FirstShownAs(std::string_view text, const std::vector<std::pair<std::string, std::string>>& entries,
+                         ShownDutyListNames::LastLookUp& last)
+{
+    if (last.known && last.text == text)
+        return last.found;
+    last.found = std::string::npos;
+    for (std::size_t i = 0; i < entries.size() && last.found == std::string::npos; ++i)
+        if (entries[i].first == text)
+            last.found = i;
+    last.text = text;
+    last.known = true;
+    return last.found;
+}
+
 std::string CategoryOf(std::string_view text, const ShownDutyListNames& names)
 {
-    for (const auto& [shown, name] : names.categories)
-        if (shown == text)
-            return name;
-    return {};
+    const std::size_t found = FirstShownAs(text, names.categories, names.lastCategory);
+    return found == std::string::npos ? std::string() : names.categories[found].second;
 }
 
 std::string FanUseOf(std::string_view text, const ShownDutyListNames& names)
 {
-    for (const auto& [shown, key] : names.fanUses)
-        if (shown == text)
-            return key;
+    const std::size_t found = FirstShownAs(text, names.fanUses, names.lastFanUse);
+    if (found != std::string::npos)
+        return names.fanUses[found].second;
     return names.fanUses.empty() ? NewItemFanUse() : names.fanUses.front().second;
 }
 
@@ -96,14 +175,18 @@ public:
     }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
-    void SetText(const std::string& text)
+    // The wait text of the list's row `number` (from 1), written when the window would show it.
+    void SetRow(std::size_t number)
     {
-        if (progress_)
-            progress_->SetText(text);
+        if (!progress_ || !progress_->TextShowsNow())
+            return;
+        dutylist::WriteProcessingText(number, text_);
+        progress_->SetText(text_);
     }
 
 private:
     ImportProgress* progress_;
+    std::string text_;
 };
 
 } // namespace
@@ -126,6 +209,9 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
+    // Most lines hold no quote: each comma ends a cell.
+    if (const std::optional<std::size_t> count = SplitAtCommas(line, cells))
+        return *count;
     std::size_t count = 0;
     std::size_t start = 0;
     bool quoted = false;
@@ -168,20 +254,19 @@ DutyList ReadDutyListCsv(const std::string& path)
     for (int header = 0; header < DutyListHeaderRows; ++header)
         lines.Next(line);
     while (lines.Next(line) && !TrimBlanks(line).empty()) {
-        // Cells past the list's columns are never looked at.
-        DutyRow row{};
+        // Cells past the list's columns are never looked at. The row is split where the list keeps
+        // it.
+        const std::size_t index = list.rows.size();
+        DutyRow& row = list.rows.emplace_back();
         SplitDutyListLine(line, row, list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).
-        const bool endsList = row[0].empty();
-        if (!endsList && list.rows.size() == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
-        if (!endsList)
-            dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(list.rows.size()));
-        list.rows.push_back(row);
-        if (endsList)
+        if (row[0].empty())
             break;
+        if (index == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(index));
     }
     return list;
 }
@@ -199,16 +284,29 @@ DutyList ReadDutyListWorkbook(const std::string& path)
     excel.SelectActiveSheet({static_cast<std::uint32_t>(firstRow + dutylist::MaxListRows),
                              static_cast<std::uint32_t>(DutyListColumns)});
     std::vector<std::string> cells(DutyListColumns);
-    for (int y = firstRow; !excel.GetCellValue(1, y).empty(); ++y) {
+    const std::string sheetName = excel.ActiveSheetName();
+    for (int y = firstRow;; ++y) {
+        cells[0] = excel.GetCellValue(1, y);
+        if (cells[0].empty())
+            break;
         if (list.rows.size() == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        for (int x = 1; x <= DutyListColumns; ++x)
+        for (int x = 2; x <= DutyListColumns; ++x)
             cells[static_cast<std::size_t>(x - 1)] = excel.GetCellValue(x, y);
-        dutylist::RefuseNonTextCells(cells, path, excel.ActiveSheetName(), y);
+        dutylist::RefuseNonTextCells(cells, path, sheetName, y);
+        // The row's cells kept together in one text, made at its full length so that it never moves.
+        std::size_t length = 0;
+        for (const std::string& cell : cells)
+            length += cell.size();
+        std::string& kept = list.texts.emplace_back();
+        kept.reserve(length);
         DutyRow& row = list.rows.emplace_back();
-        for (std::size_t x = 0; x < row.size(); ++x)
-            if (!cells[x].empty())
-                row[x] = list.Keep(std::move(cells[x]));
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (cells[x].empty())
+                continue;
+            row[x] = std::string_view(kept.data() + kept.size(), cells[x].size());
+            kept += cells[x];
+        }
     }
     excel.Quit();
     return list;
@@ -251,8 +349,13 @@ void NoteDutyToCheck(const DutyRow& row, int fileRow, dutylist::DutyListSummary&
     // The item takes the cell's leading whole number: a decimal below 1 gives 0 as well. Most cells
     // are a few digits alone, read as they stand.
     const auto positive = [](std::string_view text) {
-        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos)
-            return text.find_first_not_of('0') != std::string::npos;
+        bool digitsOnly = !text.empty() && text.size() <= 9, nonZero = false;
+        for (std::size_t i = 0; digitsOnly && i < text.size(); ++i) {
+            digitsOnly = text[i] >= '0' && text[i] <= '9';
+            nonZero |= text[i] > '0';
+        }
+        if (digitsOnly)
+            return nonZero;
         return dutylist::IsNumberText(text, false) && LeadingWholeNumber(text) > 0;
     };
     if (!positive(cell(3)))
@@ -269,10 +372,8 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
-    std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        dutylist::WriteProcessingText(i + 1, waitText);
-        wait.SetText(waitText);
+        wait.SetRow(i + 1);
         if (rows[i][0].empty())
             break;
         NoteDutyToCheck(rows[i], dutylist::FileRowOfListRow(i), summary);

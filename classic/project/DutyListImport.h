@@ -44,6 +44,8 @@ public:
     virtual void Show(const std::string& text) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void Close() = 0;
+    // Whether a text set now comes to the screen; the import writes a row's text only then.
+    virtual bool TextShowsNow() const { return true; }
 };
 
 // The names an imported row is matched against: the catalogue's category keys in catalogue order
@@ -61,6 +63,16 @@ struct ShownDutyListNames {
     ShownDutyListNames(const DutyListNames& names);
     std::vector<std::pair<std::string, std::string>> categories; // shown, untranslated
     std::vector<std::pair<std::string, std::string>> fanUses;
+
+    // The last text looked up among the shown names of one kind and where it was found first (npos:
+    // nowhere): the rows of a list mostly repeat the texts of the row before.
+    struct LastLookUp {
+        std::string text;
+        std::size_t found = std::string::npos;
+        bool known = false;
+    };
+    mutable LastLookUp lastCategory;
+    mutable LastLookUp lastFanUse;
 };
 
 // One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a

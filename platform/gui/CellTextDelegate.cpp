@@ -59,6 +59,15 @@ bool PlainCell(const QStyleOptionViewItem& option)
            !(option.displayAlignment & Qt::AlignJustify) && option.font.pixelSize() > 0 && PlainLine(option.text);
 }
 
+// Whether the common item control of the application's style draws nothing for a cell without its
+// text: one neither selected nor with a background of its own (a plain cell has no focus frame, check
+// box or icon). Most cells of a list are such, and the control costs more than their text.
+bool PanelIsEmpty(const QStyleOptionViewItem& blank, const QStyle* style)
+{
+    return !(blank.state & QStyle::State_Selected) && blank.backgroundBrush.style() == Qt::NoBrush &&
+           qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
+}
+
 // The pen of the text, as the item control chooses it.
 QColor TextColour(const QStyleOptionViewItem& option)
 {
@@ -78,6 +87,16 @@ qreal AlignedOffset(Qt::Alignment alignment, int width, qreal advance)
     if (alignment & Qt::AlignHCenter)
         return (room / 2) / 64.0;
     return 0;
+}
+
+// A selected cell of a list with grid lines keeps the colours of the active selection whatever the
+// state of its window, the check box framed in them, as the lists with grid lines always showed it.
+void WithSelectionColours(QPalette& palette)
+{
+    const QBrush highlight = palette.brush(QPalette::Active, QPalette::Highlight);
+    palette.setBrush(QPalette::Highlight, highlight);
+    palette.setBrush(QPalette::HighlightedText, palette.brush(QPalette::Active, QPalette::HighlightedText));
+    palette.setBrush(QPalette::Window, highlight);
 }
 
 } // namespace
@@ -108,12 +127,26 @@ const CellTextPainter::LineMetrics& CellTextPainter::MetricsOf(const QFont& font
     line.setLineWidth(1000);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
+    advances_.clear();
     metrics_.font = font;
     metrics_.primary = QRawFont::fromFont(font);
     metrics_.height = layout.boundingRect().size().toSize().height();
     metrics_.ascent = line.ascent();
     metrics_.known = true;
     return metrics_;
+}
+
+qreal CellTextPainter::AdvanceOf(const QString& text)
+{
+    // Bounded: a list of ever new texts starts the memory anew.
+    constexpr qsizetype kept = 4096;
+    if (const auto known = advances_.constFind(text); known != advances_.constEnd())
+        return *known;
+    if (advances_.size() >= kept)
+        advances_.clear();
+    const qreal advance = QFontMetricsF(metrics_.font).horizontalAdvance(text);
+    advances_.insert(text, advance);
+    return advance;
 }
 
 std::optional<QPointF> CellTextPainter::ShortPathBaseline(const QStyleOptionViewItem& option,
@@ -130,7 +163,7 @@ std::optional<QPointF> CellTextPainter::ShortPathBaseline(const QStyleOptionView
     const LineMetrics& line = MetricsOf(option.font);
     if (!InFontItself(line.primary, option.text))
         return std::nullopt;
-    const qreal advance = QFontMetricsF(option.font).horizontalAdvance(option.text);
+    const qreal advance = AdvanceOf(option.text);
     if (advance > textRect.width())
         return std::nullopt;
     const QRect lineRect = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
@@ -151,7 +184,8 @@ bool CellTextPainter::Paint(QPainter* painter, const QStyleOptionViewItem& optio
         style->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
         return false;
     }
-    style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
+    if (!PanelIsEmpty(blank, style))
+        style->drawControl(QStyle::CE_ItemViewItem, &blank, painter, widget);
     if (option.text.isEmpty())
         return true;
     painter->save();
@@ -167,7 +201,23 @@ void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
+    if (!gridLines_) {
+        cells_.Paint(painter, cell);
+        return;
+    }
+    const QRect whole = option.rect;
+    cell.rect = whole.adjusted(0, 0, -1, -1);
+    if (cell.state & QStyle::State_Selected)
+        WithSelectionColours(cell.palette);
     cells_.Paint(painter, cell);
+    painter->fillRect(QRect(whole.right(), whole.top(), 1, whole.height()), gridLines_->colour);
+    painter->fillRect(QRect(whole.left(), whole.bottom(), whole.width() - 1, 1), gridLines_->colour);
+}
+
+QSize CellTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize content = QStyledItemDelegate::sizeHint(option, index);
+    return gridLines_ ? content + QSize(1, 1) : content;
 }
 
 } // namespace platform

@@ -9,7 +9,9 @@
 // Every other cell (a text to elide, a line break, a check box, an icon, wrapping, right-to-left
 // text, the cell being edited, a style whose item control is not the common one) is drawn by the
 // style itself, as before.
+#include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QRawFont>
 #include <QStyledItemDelegate>
 
@@ -50,9 +52,22 @@ private:
                                              const QStyle* style);
     bool StyleDrawsCommonItems(const QStyle* style, const QWidget* widget) const;
     const LineMetrics& MetricsOf(const QFont& font);
+    // The advance of a text in the font of the last MetricsOf: measured once for a text the cells
+    // show again (the same type, brand or use in row after row).
+    qreal AdvanceOf(const QString& text);
 
     ItemTextColour colour_;
     LineMetrics metrics_;
+    QHash<QString, qreal> advances_;
+};
+
+// Grid lines a view's cells carry on their right and bottom edge, one pixel wide, as a style sheet
+// gives them by an item border of "1px solid" at the right and the bottom: the cell's content
+// (background, selection, check box, text) keeps to the rest of the cell, and the cell is a pixel
+// wider and higher for them. Drawn by the delegate, the cells keep the view's own style, whose item
+// control costs a fraction of what the style sheet's does.
+struct CellGridLines {
+    QColor colour;
 };
 
 // A styled item delegate whose cells are drawn by a CellTextPainter.
@@ -62,8 +77,14 @@ public:
         : QStyledItemDelegate(parent), cells_(colour)
     {
     }
+    // Cells with grid lines, on a view without a style sheet for its items.
+    CellTextDelegate(QObject* parent, CellGridLines gridLines)
+        : QStyledItemDelegate(parent), cells_(ItemTextColour::FromPalette), gridLines_(gridLines)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     // A cell option of the subclass's own (already filled) drawn the same way.
@@ -71,6 +92,7 @@ protected:
 
 private:
     mutable CellTextPainter cells_;
+    std::optional<CellGridLines> gridLines_;
 };
 
 } // namespace platform

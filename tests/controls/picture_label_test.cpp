@@ -7,11 +7,16 @@
 
 namespace {
 
-// A picture with colours, an edge and transparency, so that greying and stretching show.
+// A picture with colours, an edge and transparency (or none), so that greying and stretching show.
 QPixmap Picture(QColor colour)
 {
-    QImage image(40, 30, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    const bool opaque = colour.alpha() == 255 && colour != Qt::blue;
+    QImage image(40, 30, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(opaque ? Qt::white : Qt::transparent);
+    // Every grey level, for the table the greying looks up.
+    for (int x = 0; x < 40; ++x)
+        for (int y = 20; y < 30; ++y)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 25 + x) % 256, (x * 13 + y * 3) % 256));
     QPainter painter(&image);
     painter.fillRect(0, 0, 25, 30, colour);
     painter.fillRect(10, 5, 30, 10, QColor(20, 200, 90, 128));
@@ -43,6 +48,7 @@ TEST(PictureLabel, DrawsWhatAPlainLabelDraws)
         {"disabled, painted again", {120, 70}, Qt::blue, false},
         {"disabled, resized", {200, 45}, Qt::blue, false},
         {"disabled, another picture", {200, 45}, Qt::red, false},
+        {"disabled, an opaque picture", {200, 45}, Qt::darkGreen, false},
         {"enabled again", {200, 45}, Qt::red, true},
     };
     QColor shownColour;
@@ -55,6 +61,15 @@ TEST(PictureLabel, DrawsWhatAPlainLabelDraws)
         shownColour = step.colour;
         window.setEnabled(step.enabled);
         EXPECT_EQ(Shown(label), Shown(plain)) << step.what;
+        // Greyed against the white of the classic main window and against a dark, a light and a
+        // strongly coloured window, which the greying shifts each its own way.
+        for (QColor windowColour : {QColor(Qt::white), QColor(60, 60, 60), QColor(240, 10, 10), QColor(150, 150, 170)}) {
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, windowColour);
+            window.setPalette(palette);
+            EXPECT_EQ(Shown(label), Shown(plain)) << step.what << ", window " << windowColour.name().toStdString();
+        }
+        window.setPalette(QPalette());
     }
 }
 

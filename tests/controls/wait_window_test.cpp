@@ -2,9 +2,11 @@
 #include "platform/base/Dialogs.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/LiveDialogs.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 
 namespace {
@@ -56,6 +58,25 @@ TEST_F(WaitWindowTest, OneMessageFadesInAndOutAndDisablesItsOwner)
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_EQ(CCutomProgres::Window(), nullptr);
     EXPECT_TRUE(CCutomProgres::Texts().empty());
+}
+
+// The window is framed by a blue line one pixel wide, inside which its own colour shows.
+TEST_F(WaitWindowTest, ABlueLineFramesTheWindow)
+{
+    CCutomProgres wait("Loading......");
+    const QImage shown = CCutomProgres::Window()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(547, 70));
+    const QRgb blue = qRgb(0, 0, 255);
+    for (int x = 0; x < shown.width(); ++x) {
+        ASSERT_EQ(shown.pixel(x, 0), blue) << "top, x " << x;
+        ASSERT_EQ(shown.pixel(x, shown.height() - 1), blue) << "bottom, x " << x;
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        ASSERT_EQ(shown.pixel(0, y), blue) << "left, y " << y;
+        ASSERT_EQ(shown.pixel(shown.width() - 1, y), blue) << "right, y " << y;
+    }
+    EXPECT_EQ(shown.pixel(300, 1), CCutomProgres::Window()->palette().color(QPalette::Window).rgb());
+    EXPECT_EQ(shown.pixel(shown.width() - 2, 35), CCutomProgres::Window()->palette().color(QPalette::Window).rgb());
 }
 
 TEST_F(WaitWindowTest, NestedMessageReplacesTheTextAndTheOuterComesBack)
@@ -112,6 +133,18 @@ TEST_F(WaitWindowTest, TheLastOfManyQuickTextsIsTheOneShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(CCutomProgres::Window()->Label1->text(), "Processing(No.2000)......");
     EXPECT_EQ(CCutomProgres::Window()->Label1->width(), CCutomProgres::Window()->Label1->sizeHint().width());
+}
+
+// A work asks whether a text would show before it writes one: never without a message, and once
+// the window has shown none for a while, a text given then is on the label at once.
+TEST_F(WaitWindowTest, ATextDueShowsAtOnce)
+{
+    EXPECT_FALSE(CCutomProgres::TextShowsAtOnce());
+    CCutomProgres wait("Loading......");
+    ASSERT_TRUE(testsupport::WaitFor("the wait window ready for its next text", [] { return CCutomProgres::TextShowsAtOnce(); },
+                                     testsupport::EventLoop::Held));
+    CCutomProgres::SetText("Processing(No.7)......");
+    EXPECT_EQ(CCutomProgres::Window()->Label1->text(), "Processing(No.7)......");
 }
 
 TEST_F(WaitWindowTest, NullOwnerAndAnOwnerFreedMeanwhileAreHarmless)

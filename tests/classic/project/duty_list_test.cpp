@@ -13,6 +13,8 @@
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 #include <xlsxwriter.h>
 
 using namespace classic;
@@ -159,9 +161,42 @@ TEST(DutyListImport, LinesSplitAtCommasOnly)
         {",,", {"", "", ""}},
         {"", {""}},
         {"\"open,never closed", {"open,never closed"}},
+        // Quotes past the first 16 bytes of a line, and a comma on either side of such a border.
+        {"1,AF-1,离心风机,3000,\"a, b\",x", {"1", "AF-1", "离心风机", "3000", "a, b", "x"}},
+        {"123456789012345,\"x,y\"", {"123456789012345", "x,y"}},
+        {"1234567890123456,7,8901234567890123,\"q\"", {"1234567890123456", "7", "8901234567890123", "q"}},
     };
     for (const auto& [line, cells] : cases)
         EXPECT_EQ(SplitDutyListLine(line), cells) << line;
+}
+
+// Lines without quotes, of every length around the steps the split looks at bytes in, split as
+// cutting at each comma and trimming blanks does, however many cells are taken.
+TEST(DutyListImport, LinesWithoutQuotesSplitAsCutAtEachComma)
+{
+    const std::vector<std::string> pieces = {"", "1", " 2", "3 ", "\t4\t", "AF-12", "离心风机", "a b", "Y132S-4 B3", " "};
+    std::mt19937 random(20261216);
+    for (int n = 0; n < 3000; ++n) {
+        std::string line;
+        const std::size_t cellCount = random() % 24 + 1;
+        for (std::size_t c = 0; c < cellCount; ++c)
+            line += (c ? "," : "") + pieces[random() % pieces.size()];
+        Cells expected;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            std::string cell = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            cell.erase(0, cell.find_first_not_of(" \t") == std::string::npos ? cell.size() : cell.find_first_not_of(" \t"));
+            cell.erase(cell.find_last_not_of(" \t") + 1);
+            expected.push_back(cell);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        for (std::size_t taken : {std::size_t{1}, std::size_t{5}, std::size_t{13}, expected.size()}) {
+            const Cells first(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(std::min(taken, expected.size())));
+            ASSERT_EQ(SplitDutyListLine(line, taken), first) << line << ", " << taken << " cells taken";
+        }
+    }
 }
 
 // A row's cells view the list's text, or the unquoted text of a quoted cell kept beside it; they read
@@ -252,6 +287,8 @@ TEST(DutyListImport, RowsWhoseFlowOrPressureIsNoNumberAboveZeroAreNamed)
         // The item takes the leading whole number, and the selection finds no fan for 0 or below.
         {"a flow below 0", {"-5000", "800", ""}, true, false},
         {"a flow of 0", {"0", "800", ""}, true, false},
+        {"a flow of 0 in several digits", {"000", "800", ""}, true, false},
+        {"leading zeros", {"0060", "0800", ""}, false, false},
         {"a flow below 1", {"0.5", "800", ""}, true, false},
         {"a total pressure of 0", {"6000", "0", "250"}, false, true},
         {"a static pressure below 0", {"6000", "", "-3"}, false, true},
@@ -431,6 +468,22 @@ TEST(DutyListImport, WaitTextsPerRow)
     EXPECT_EQ(project.Items.Count(), 2);
 }
 
+// A wait window that shows only some texts is given the text of the very row it shows it at.
+TEST(DutyListImport, WaitTextsOnlyWhereTheyShow)
+{
+    struct EverySecondRow : RecordingProgress {
+        bool TextShowsNow() const override { return ++asked % 2 == 0; }
+        mutable int asked = 0;
+    };
+    TempFolder folder;
+    FanSelProject project;
+    EverySecondRow progress;
+    project.ImportDutyList(folder.WriteCp936("l.csv", "a\nb\n1\n2\n3\n4\n5\n"), false, &progress);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"show Loading......", "Processing(No.2)......",
+                                                         "Processing(No.4)......", "close"}));
+    EXPECT_EQ(project.Items.Count(), 5);
+}
+
 TEST(DutyListImport, BothWorkbookFormats)
 {
     TempFolder folder;
@@ -481,10 +534,36 @@ TEST(DutyListImport, CategoryAndUseMatchTheirTranslatedNames)
     }
 }
 
+// Rows of a list share one set of shown names, which remembers its last look-up of each kind:
+// every row still gets what names made for it alone give, the first of two categories shown alike
+// and a text found nowhere included.
+TEST(DutyListImport, RowsAfterRowsMatchAsEachAlone)
+{
+    LanguageScope english({{"TQuickEnter *", {{"离心风机", "Fan"}, {"轴流风机", "Fan"}}},
+                           {"fantype", {{"送风", "Supply"}, {"排风", "Exhaust"}}}});
+    const ShownDutyListNames shared(Names);
+    const std::pair<const char*, const char*> rows[] = {
+        {"Fan", "Exhaust"}, {"Fan", "Exhaust"}, {"x", "Supply"}, {"x", "x"}, {"Fan", "x"}, {"", "Exhaust"}, {"Fan", "Supply"},
+    };
+    for (const auto& [type, use] : rows) {
+        SCOPED_TRACE(std::string(type) + " / " + use);
+        DutyRow row{};
+        row[0] = "1";
+        row[2] = type;
+        row[11] = use;
+        const auto item = ItemFromDutyRow(row, shared);
+        const auto alone = ItemFromDutyRow(row, ShownDutyListNames(Names));
+        EXPECT_EQ(item->Category, alone->Category);
+        EXPECT_EQ(item->FanUse, alone->FanUse);
+        EXPECT_EQ(item->Category, std::string(type) == "Fan" ? "离心风机" : "");
+    }
+}
+
 TEST(DutyListImport, NumbersReadAsLeadingWholeNumbers)
 {
     const std::pair<const char*, int> cases[] = {
         {"12.5", 12}, {"  42abc", 42}, {"-3", -3}, {"+7", 7}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647},
+        {"6000", 6000}, {"007", 7}, {"0", 0}, {"999999999", 999999999}, {"2147483648", 2147483647}, {"6000 ", 6000},
     };
     for (const auto& [text, value] : cases) {
         DutyRow row{};

@@ -1,5 +1,6 @@
 #include "platform/gui/CellTextDelegate.h"
 #include "platform/gui/Fonts.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -174,6 +175,9 @@ TEST(CellText, PlainLinesDrawTheStylesPixels)
             shortPath = (c.styleSheet ? sheetCells : plainCells).Paint(&p, option);
         });
         ASSERT_TRUE(styles == ours) << Describe(c) << (shortPath ? ", short path" : ", style's path") << ": " << FirstDifference(styles, ours);
+        // Painted again, the text's measure is the one kept from the first time.
+        const QImage again = Painted(option, [&](QPainter& p) { (c.styleSheet ? sheetCells : plainCells).Paint(&p, option); });
+        ASSERT_TRUE(styles == again) << Describe(c) << ", painted again: " << FirstDifference(styles, again);
         // The Latin font draws CJK in a fallback font, which moves the line: the style's path then.
         const bool fits = c.room != Room::OnePixelShort || c.text.isEmpty();
         const bool inLatinFont = std::all_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
@@ -231,6 +235,78 @@ TEST(CellText, OtherCellsKeepTheStylesPath)
             const QImage ours = Painted(option, [&](QPainter& p) { shortPath = cells.Paint(&p, option); });
             EXPECT_FALSE(shortPath) << other.what << (sheet ? ", style sheet" : "");
             EXPECT_TRUE(styles == ours) << other.what << (sheet ? ", style sheet" : "");
+        }
+    }
+}
+
+// A list of the classic program's kind: a check box before the first column's text, texts that fit,
+// that are cut short and that are empty, one row selected.
+void FillList(QTreeWidget& list, const QFont& font)
+{
+    list.setFont(font);
+    list.setRootIsDecorated(false);
+    list.setUniformRowHeights(true);
+    list.setAllColumnsShowFocus(true);
+    list.setColumnCount(4);
+    list.setHeaderLabels({QStringLiteral("序号"), QStringLiteral("设备编号"), QStringLiteral("风量"), QString()});
+    for (int column : {0, 1, 2})
+        list.setColumnWidth(column, 80);
+    const QStringList texts[] = {{"1", "AF-1203", "6000"},
+                                 {"2", "离心风机 4-72 No.5A 送风", "12000"},
+                                 {"3", "", "m³/h，℃（全压）"},
+                                 {"40", "4-72", "1234567890123456789"}};
+    for (const QStringList& row : texts) {
+        auto* item = new QTreeWidgetItem(row);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, row[0] == "3" ? Qt::Checked : Qt::Unchecked);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        list.addTopLevelItem(item);
+    }
+    list.resize(360, 150);
+}
+
+// Grid lines drawn by the delegate on the plain style give a list the look the style sheet gives
+// it: the same rows and the same pixels, selected or not, whether the list has the focus or not,
+// enabled or not.
+TEST(CellText, GridLinesLookAsTheStyleSheetDrawsThem)
+{
+    struct State {
+        const char* what;
+        bool selected;
+        bool enabled;
+        bool active = false; // in the active window, the selected row current and the list focused
+    };
+    for (const QFont& font : {platform::DesignFont("宋体", 9), platform::DesignFont("Tahoma", 9)}) {
+        for (const State& state : {State{"a selected row", true, true}, State{"nothing selected", false, true},
+                                   State{"disabled", true, false},
+                                   State{"active and focused", true, true, true}}) {
+            QTreeWidget sheet, plain;
+            sheet.setStyleSheet(GridLineSheet);
+            sheet.setItemDelegate(new platform::CellTextDelegate(&sheet, ItemTextColour::FromPalette));
+            plain.setItemDelegate(new platform::CellTextDelegate(&plain, platform::CellGridLines{QColor(0xd4, 0xd4, 0xd4)}));
+            // Each list drawn as it stands in its own window: one window at a time is active.
+            const auto drawn = [&](QTreeWidget& list) {
+                FillList(list, font);
+                if (state.selected)
+                    list.topLevelItem(1)->setSelected(true);
+                list.setEnabled(state.enabled);
+                if (state.active) {
+                    list.setCurrentItem(list.topLevelItem(1));
+                    list.show();
+                    list.activateWindow();
+                    list.setFocus();
+                    EXPECT_TRUE(testsupport::WaitFor("the list's window active and the list focused",
+                                                     [&] { return list.isActiveWindow() && list.hasFocus(); }));
+                }
+                QImage image = list.grab().toImage();
+                list.hide();
+                return image;
+            };
+            const std::string what = std::string(state.what) + ", font " + font.family().toStdString();
+            const QImage sheets = drawn(sheet);
+            const QImage ours = drawn(plain);
+            EXPECT_EQ(sheet.visualItemRect(sheet.topLevelItem(3)), plain.visualItemRect(plain.topLevelItem(3))) << what;
+            EXPECT_TRUE(sheets == ours) << what << ": " << FirstDifference(sheets, ours);
         }
     }
 }
