@@ -146,6 +146,12 @@ std::size_t HeapBytes(std::size_t bytes)
     return std::max<std::size_t>(32, (bytes + sizeof(std::size_t) + 15) & ~std::size_t{15});
 }
 
+std::size_t BufferBytes(const PointList& points)
+{
+    // Points held inside the list take nothing of their own.
+    return points.OnHeap() ? HeapBytes(points.capacity() * sizeof(QPointF)) : 0;
+}
+
 std::size_t BufferBytes(const std::string& s)
 {
     // Short strings live inside the string itself.

@@ -5,6 +5,7 @@
 // the reason the drawing cannot be opened; every later charge fails. A read asked to stop fails its
 // next charge the same way, with no reason.
 #include "platform/base/UserText.h"
+#include "platform/cad/DxfPointList.h"
 
 #include <atomic>
 #include <cstddef>
@@ -91,6 +92,7 @@ std::size_t BufferBytes(const std::vector<T>& v)
 {
     return HeapBytes(v.capacity() * sizeof(T));
 }
+std::size_t BufferBytes(const PointList& points);
 std::size_t BufferBytes(const std::string& s);
 std::size_t BufferBytes(const QString& s);
 std::size_t BufferBytes(const QPainterPath& path);

@@ -132,7 +132,7 @@ public:
         return degree_ >= 1 && degree_ <= kMaxDegree && cps_.size() >= static_cast<std::size_t>(degree_) + 1;
     }
     int Degree() const { return degree_; }
-    const std::vector<QPointF>& ControlPoints() const { return cps_; }
+    const PointList& ControlPoints() const { return cps_; }
     const std::vector<double>& Weights() const { return weights_; }
     const std::vector<double>& Knots() const { return knots_; }
 
@@ -216,7 +216,7 @@ private:
         return p[d];
     }
 
-    const std::vector<QPointF>& cps_;
+    const PointList& cps_;
     int degree_;
     std::vector<double> weights_;
     std::vector<double> knots_;
@@ -481,7 +481,7 @@ std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, 
     const double stretch = Stretch(view.toDevice);
     switch (e.curve) {
     case RawEntity::Curve::Polyline:
-        return e.pts;
+        return e.pts.Vector();
     case RawEntity::Curve::Bulges: {
         pts.push_back(e.pts[0]);
         const std::size_t n = e.pts.size();
@@ -516,10 +516,11 @@ std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, 
     case RawEntity::Curve::Spline: {
         const BSpline spline(e);
         if (!spline.Valid())
-            return e.pts;
+            return e.pts.Vector();
         if (view.even) {
-            const int samples = EvenSplineSamples(spline.Degree(), e.pts, spline.Weights(), view);
-            return SplinePoints(spline.Degree(), e.pts, spline.Weights(), spline.Knots(), samples);
+            const std::vector<QPointF> cps = spline.ControlPoints().Vector();
+            const int samples = EvenSplineSamples(spline.Degree(), cps, spline.Weights(), view);
+            return SplinePoints(spline.Degree(), cps, spline.Weights(), spline.Knots(), samples);
         }
         SplineFlattener(spline, view, pts, maxPoints).Flatten();
         return pts;

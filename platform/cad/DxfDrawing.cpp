@@ -76,13 +76,13 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     case FileKind::AsciiDxf:
         break;
     }
+    const std::size_t fileBytes = bytes.size();
     ScannedDxf scanned;
-    if (!ScanAsciiDxf(bytes, scanned, error, stop))
+    if (!ScanAsciiDxf(std::move(bytes), scanned, error, stop))
         return nullptr;
     // What the drawing may cost follows from what its file holds.
-    DrawingBudget budget(bytes.size(), scanned.recordCount);
+    DrawingBudget budget(fileBytes, scanned.recordCount);
     budget.StopWhen(stop);
-    std::string().swap(bytes);
 
     // While the model is read, the checked copy is read from and the reader holds the items of one
     // record at a time: both count until the model is whole.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 
 namespace cadimage {
 
@@ -41,39 +42,55 @@ bool Holds(const QRectF& area, const IndexBox& box)
 
 } // namespace
 
+// The tree is packed when a view first needs a search: a view that holds everything (a drawing at
+// fit, the view most drawings open at) takes all without one, and packing a large drawing's tree
+// costs about as much as reading its lines.
 class DrawingIndex::Tree {
 public:
-    explicit Tree(std::vector<IndexValue> values) : tree_(values.begin(), values.end()), count_(values.size())
+    explicit Tree(std::vector<IndexValue> values) : values_(std::move(values)), count_(values_.size())
     {
-        for (const IndexValue& v : values) {
+        bg::assign_inverse(bounds_);
+        for (const IndexValue& v : values_) {
             if (held_.size() <= v.second)
                 held_.resize(v.second + 1);
             held_[v.second] = true;
+            bg::expand(bounds_, v.first);
         }
     }
 
     void Query(const QRectF& area, std::vector<std::uint32_t>& out) const
     {
         out.clear();
-        // A view that holds everything (a drawing at fit) takes all, in order, without a search.
-        if (!tree_.empty() && Holds(area, tree_.bounds())) {
+        if (count_ == 0)
+            return;
+        // A view that holds everything takes all, in order, without a search.
+        if (Holds(area, bounds_)) {
             for (std::uint32_t i = 0; i < held_.size(); ++i)
                 if (held_[i])
                     out.push_back(i);
             return;
         }
+        std::call_once(packed_, [this] {
+            tree_ = Packed(values_.begin(), values_.end());
+            std::vector<IndexValue>().swap(values_);
+        });
         tree_.query(bgi::intersects(ToIndexBox(area)),
                     boost::make_function_output_iterator([&](const IndexValue& v) { out.push_back(v.second); }));
         std::sort(out.begin(), out.end());
     }
-    // Near enough: a packed tree holds each value once and a node per 16 of them.
+    // Near enough: a packed tree holds each value once and a node per 16 of them; the values wait
+    // in a list of the same size until it is packed.
     std::size_t Bytes() const
     {
         return count_ * (sizeof(IndexValue) + sizeof(IndexBox) / 8 + 8) + held_.size() / 8;
     }
 
 private:
-    bgi::rtree<IndexValue, bgi::rstar<16>> tree_;
+    using Packed = bgi::rtree<IndexValue, bgi::rstar<16>>;
+    mutable std::once_flag packed_;
+    mutable std::vector<IndexValue> values_;   // until the tree is packed
+    mutable Packed tree_;
+    IndexBox bounds_;
     std::vector<bool> held_;   // by entity: whether the tree holds it
     std::size_t count_;
 };

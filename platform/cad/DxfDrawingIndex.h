@@ -1,8 +1,8 @@
 #pragma once
 // Where the entities of a drawing lie: the box of each block (measured once, whatever the count of
-// its inserts), of each entity in its own coordinates, and an R-tree (Boost.Geometry, bulk-loaded)
-// over the drawing's own entities and over the entities of large blocks, so that a view visits
-// only what it can show.
+// its inserts), of each entity in its own coordinates, and an R-tree (Boost.Geometry, bulk-loaded
+// when a view first needs a search in it) over the drawing's own entities and over the entities of
+// large blocks, so that a view visits only what it can show.
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfViewBox.h"
 

@@ -5,15 +5,16 @@
 // refer to them by index. The picture is made from this model for each view (DxfViewMaker.h).
 //
 // What an entity holds (64-bit build, bytes; the name tables, styles and blocks are held once each).
-// A list of n items on the heap takes 16 n + 8 bytes for points, 8 n + 8 for numbers, rounded up to
-// 16 and 32 at least (the heap's own word and steps):
-//   every entity             sizeof(RawEntity) = 112
-//   line                     + 2 points (48)                                   = 160
-//   arc, circle              + centre (32) + radius, start, sweep (32)         = 176
-//   ellipse                  + centre, major axis (48) + ratio, angles (32)    = 192
-//   polyline, LWPOLYLINE     + 16 a vertex, + 8 a vertex when any has a bulge
-//   spline                   + 16 a control point, + 8 a weight and a knot, + 8
-//   solid, trace, 3D face    + 4 points (80)                                   = 192
+// Up to two points are held inside the entity (DxfPointList.h). A list of n items on the heap takes
+// 16 n + 8 bytes for points, 8 n + 8 for numbers, rounded up to 16 and 32 at least (the heap's own
+// word and steps):
+//   every entity             sizeof(RawEntity) = 128
+//   line                     its 2 points inside                               = 128
+//   arc, circle              centre inside + radius, start, sweep (32)         = 160
+//   ellipse                  centre, major axis inside + ratio, angles (32)    = 160
+//   polyline, LWPOLYLINE     + 16 a vertex past two, + 8 a vertex when any has a bulge
+//   spline                   + 16 a control point past two, + 8 a weight and a knot, + 8
+//   solid, trace, 3D face    + 4 points (80)                                   = 208
 //   hatch                    + its boundary as a path, its curves flattened when read: 160 and
 //                              24 a point
 //   text, attribute, MTEXT   + sizeof(RawText) = 376 (384 on the heap) + 2 a character as drawn
@@ -22,6 +23,8 @@
 // Each of the drawing's own entities adds about 50 to the spatial index (DxfDrawingIndex.h), and so
 // does each entity of a block of more than 256.
 // DxfBudget.cpp's Footprint counts the same when a drawing is read.
+#include "platform/cad/DxfPointList.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -130,7 +133,7 @@ struct RawEntity {
     bool flipped = false;     // its coordinate system is seen from below: x runs the other way
     bool solid = true;        // Hatch
     RawAttr attr;
-    std::vector<QPointF> pts;
+    PointList pts;
     std::vector<double> values;
     std::unique_ptr<RawText> text;
     std::unique_ptr<RawInsert> insert;

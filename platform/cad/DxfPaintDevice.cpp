@@ -261,30 +261,44 @@ void PaintDevice::FlushDots()
     Admit(static_cast<double>(dots_.Size()), static_cast<double>(dots_.Size()));
     for (auto& [rgba, corners] : dotsByColor_)
         corners.clear();
+    // Dots come in runs of one colour: the list of the last colour is found without a look-up.
+    QRgb lastColor = 0;
+    std::vector<QPointF>* last = nullptr;
     dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
         const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
         const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
-        dotsByColor_[rgba].emplace_back(x, y);
+        if (!last || rgba != lastColor) {
+            last = &dotsByColor_[rgba];
+            lastColor = rgba;
+        }
+        last->emplace_back(x, y);
     });
     dots_.Reset();
+    if (pointsArePixels_) {
+        // A point at a pixel's corner lights that pixel alone, at a fraction of a square's cost. The
+        // raster engine lights the same pixel whatever the cosmetic pen's ends and the
+        // antialiasing: the lines' pen draws them, and a run of lines and dots of one colour sets
+        // its pen once.
+        for (const auto& [rgba, corners] : dotsByColor_) {
+            if (corners.empty())
+                continue;
+            UsePen(PenKind::Line, QColor::fromRgba(rgba));
+            painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
+        }
+        return;
+    }
+    // A square of the smallest detail, which a recorded picture or a printer scales with
+    // everything else.
     painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setPen(Qt::NoPen);
     for (const auto& [rgba, corners] : dotsByColor_) {
         if (corners.empty())
             continue;
-        if (pointsArePixels_) {
-            // A point at a pixel's corner lights that pixel alone, at a fraction of a square's cost.
-            painter_.setPen(QPen(QColor::fromRgba(rgba), 0));
-            painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
-        } else {
-            // A square of the smallest detail, which a recorded picture or a printer scales with
-            // everything else.
-            dotRects_.clear();
-            for (const QPointF& corner : corners)
-                dotRects_.emplace_back(corner, QSizeF(pixel_, pixel_));
-            painter_.setPen(Qt::NoPen);
-            painter_.setBrush(QColor::fromRgba(rgba));
-            painter_.drawRects(dotRects_.data(), static_cast<int>(dotRects_.size()));
-        }
+        dotRects_.clear();
+        for (const QPointF& corner : corners)
+            dotRects_.emplace_back(corner, QSizeF(pixel_, pixel_));
+        painter_.setBrush(QColor::fromRgba(rgba));
+        painter_.drawRects(dotRects_.data(), static_cast<int>(dotRects_.size()));
     }
     painter_.setRenderHint(QPainter::Antialiasing, true);
     // The pen and brush are the dots' now.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace cadimage {
@@ -154,6 +155,57 @@ struct Announced {
     }
 };
 
+// Where the scan puts the pairs it keeps: a string of their own, or the file's own bytes from their
+// start, over lines already read. A kept pair is never longer than the lines it comes from but for
+// a value turned into an aside mark, so what is written in place stays behind what is still to be
+// read; a pair that would reach it moves the pairs written so far to a string of their own first.
+class PairWriter {
+public:
+    // Appends to `pairs`.
+    explicit PairWriter(std::string& pairs) : target_(&pairs) {}
+    // Writes over `file` from its start; the lines left to read begin `unread` bytes past `start`.
+    PairWriter(std::string& file, std::size_t start, const std::size_t& unread)
+        : target_(&file), start_(start), unread_(&unread)
+    {
+    }
+
+    void Put(std::string_view text)
+    {
+        if (unread_ && size_ + text.size() > std::min(start_ + *unread_, target_->size()))
+            MoveOut();
+        if (unread_)
+            std::memmove(target_->data() + size_, text.data(), text.size());
+        else
+            target_->append(text);
+        size_ += text.size();
+    }
+    void Put(char c) { Put(std::string_view(&c, 1)); }
+    // The pairs written, which may be changed in place.
+    std::string& Text() { return *target_; }
+    std::size_t Size() const { return size_; }
+    // The pairs written, which the writer lets go.
+    std::string Take()
+    {
+        target_->resize(size_);
+        return std::move(*target_);
+    }
+
+private:
+    void MoveOut()
+    {
+        own_.reserve(target_->size() + 2);
+        own_.assign(target_->data(), size_);
+        target_ = &own_;
+        unread_ = nullptr;
+    }
+
+    std::string* target_;
+    std::size_t start_ = 0;
+    const std::size_t* unread_ = nullptr;   // null once the pairs have a string of their own
+    std::size_t size_ = 0;
+    std::string own_;
+};
+
 } // namespace
 
 std::size_t ScannedDxf::Bytes() const
@@ -195,16 +247,13 @@ FileKind DetectFileKind(std::string_view bytes)
     return FileKind::Unknown;
 }
 
-bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error,
-                  const std::atomic<bool>* stop)
+namespace {
+
+// The scan of `bytes`, whose pairs go to `pairs`; `pos` is where in `bytes` the lines left to read
+// begin.
+bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDxf& out, platform::UserText& error,
+          const std::atomic<bool>* stop)
 {
-    out = ScannedDxf{};
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    // Kept pairs are never longer than the lines they come from, and one line end more: the copy
-    // grows once.
-    out.pairs.reserve(bytes.size() + 2);
-    std::size_t pos = 0;
     std::size_t lineNo = 0;
     // A fault on a line of the file: what is wrong there, and the line.
     auto fault = [&](const char* what, std::size_t line) {
@@ -243,7 +292,7 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         // What the reader holds for the record's items before it hands them on.
         std::size_t held = record == Record::Hatch ? recordPairs * kReaderBytesPerHatchPair : 0;
         for (std::size_t i = 0; i < announcedCount; ++i)
-            held += static_cast<std::size_t>(std::max(0L, announced[i].Settle(out.pairs))) * kReaderBytesPerItem;
+            held += static_cast<std::size_t>(std::max(0L, announced[i].Settle(pairs.Text()))) * kReaderBytesPerItem;
         out.readerRecordBytes = std::max(out.readerRecordBytes, held);
         announcedCount = 0;
         recordPairs = 0;
@@ -307,7 +356,7 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             dimType = 0;
             if (record == Record::Eof) {
                 sawEof = true;
-                out.pairs += "0\nEOF\n";
+                pairs.Put("0\nEOF\n");
                 ++out.pairCount;
                 break;
             }
@@ -364,8 +413,10 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             }
             kept = rewritten;
         }
-        out.pairs += std::to_string(code);
-        out.pairs += '\n';
+        char codeText[24];
+        pairs.Put(std::string_view(codeText, static_cast<std::size_t>(
+                                                 std::to_chars(codeText, codeText + sizeof codeText, code).ptr - codeText)));
+        pairs.Put('\n');
         if (itemCode != 0) {
             // A count given again replaces the one before.
             std::size_t i = 0;
@@ -374,14 +425,14 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
             if (i == announcedCount && announcedCount < std::size(announced))
                 ++announcedCount;
             if (i < announcedCount)
-                announced[i] = Announced{itemCode, out.pairs.size(), kept.size(), number, 0};
+                announced[i] = Announced{itemCode, pairs.Size(), kept.size(), number, 0};
         } else {
             for (std::size_t i = 0; i < announcedCount; ++i)
                 if (announced[i].itemCode == code)
                     ++announced[i].items;
         }
-        out.pairs.append(kept.data(), kept.size());
-        out.pairs += '\n';
+        pairs.Put(kept);
+        pairs.Put('\n');
         ++out.pairCount;
         ++recordPairs;
     }
@@ -390,6 +441,39 @@ bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& e
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error,
+                  const std::atomic<bool>* stop)
+{
+    out = ScannedDxf{};
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    // Kept pairs are never longer than the lines they come from, and one line end more: the copy
+    // grows once.
+    std::string copy;
+    copy.reserve(bytes.size() + 2);
+    PairWriter pairs(copy);
+    std::size_t pos = 0;
+    const bool scanned = Scan(bytes, pos, pairs, out, error, stop);
+    out.pairs = pairs.Take();
+    return scanned;
+}
+
+bool ScanAsciiDxf(std::string&& bytes, ScannedDxf& out, platform::UserText& error, const std::atomic<bool>* stop)
+{
+    out = ScannedDxf{};
+    std::string file = std::move(bytes);
+    std::string_view lines = file;
+    if (lines.substr(0, 3) == "\xEF\xBB\xBF")
+        lines.remove_prefix(3);
+    std::size_t pos = 0;
+    PairWriter pairs(file, file.size() - lines.size(), pos);
+    const bool scanned = Scan(lines, pos, pairs, out, error, stop);
+    out.pairs = pairs.Take();
+    return scanned;
 }
 
 } // namespace cadimage

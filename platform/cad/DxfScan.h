@@ -46,5 +46,9 @@ const std::string& WholeValue(const ScannedDxf& scanned, const std::string& valu
 // reason at the first record after `*stop` was set.
 bool ScanAsciiDxf(std::string_view bytes, ScannedDxf& out, platform::UserText& error,
                   const std::atomic<bool>* stop = nullptr);
+// The same, the pairs written over the file's own bytes, which are consumed: a large drawing is
+// held once while it is read, not twice.
+bool ScanAsciiDxf(std::string&& bytes, ScannedDxf& out, platform::UserText& error,
+                  const std::atomic<bool>* stop = nullptr);
 
 } // namespace cadimage

@@ -42,6 +42,7 @@ inline bool UnderAPixel(const QRectF& box, double pixel) { return box.width() < 
 // not finite a box that is not finite.
 QRectF PointsBox(const QPointF* points, std::size_t count);
 inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(points.data(), points.size()); }
+inline QRectF PointsBox(const PointList& points) { return PointsBox(points.data(), points.size()); }
 
 // The box the glyphs of a text line may ink, given the line's box from ascent to descent along its
 // advance: glyphs reach past it (the descender of a "j", the hook of an "f", a root sign), by less

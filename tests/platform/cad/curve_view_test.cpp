@@ -263,7 +263,7 @@ TEST(CurveView, ASplineKeepsWithinTheToleranceWhereverTheViewLiesOnIt)
                              std::to_string(along));
                 const double scale = 4 * zoom;
                 const double u0 = along * end;
-                const QPointF at = SplineAt(degree, spline.pts, knots, u0);
+                const QPointF at = SplineAt(degree, spline.pts.Vector(), knots, u0);
                 const QTransform toDevice =
                     zoom == 1 ? QTransform::fromScale(scale, scale) * QTransform::fromTranslate(20, 500)
                               : QTransform::fromScale(scale, scale) * QTransform::fromTranslate(800 - at.x() * scale, 500 - at.y() * scale);
@@ -281,7 +281,7 @@ TEST(CurveView, ASplineKeepsWithinTheToleranceWhereverTheViewLiesOnIt)
                 double worst = 0;
                 int shown = 0;
                 for (int k = 0; k <= steps; ++k) {
-                    const QPointF p = toDevice.map(SplineAt(degree, spline.pts, knots, from + (to - from) * k / steps));
+                    const QPointF p = toDevice.map(SplineAt(degree, spline.pts.Vector(), knots, from + (to - from) * k / steps));
                     if (!screen.contains(p))
                         continue;
                     ++shown;
@@ -326,7 +326,7 @@ TEST(CurveView, ASplineShownWholeCostsAboutTheSquareRootOfTheZoom)
         const NearestSegment nearest(device, QRectF(0, -1e5, 2e5, 2e5));
         double worst = 0;
         for (int k = 0; k <= 400000; ++k)
-            worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts, knots, 37.0 * k / 400000))));
+            worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts.Vector(), knots, 37.0 * k / 400000))));
         EXPECT_LE(worst, kTolerance * 1.01);
         if (zoom == 1.0)
             atFit = pts.size();
@@ -364,7 +364,7 @@ TEST(CurveView, ASplineOfSpansUnderAPixelCostsAPointASpanAndKeepsWithinThePixel)
         const NearestSegment nearest(device, QRectF(0, 0, 1600, 1000));
         double worst = 0;
         for (int k = 0; k <= 200000; ++k)
-            worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts, knots, 397.0 * k / 200000))));
+            worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts.Vector(), knots, 397.0 * k / 200000))));
         EXPECT_LE(worst, 1.0);
         // Spans under a pixel: a point each.
         if (scale < 0.1)
