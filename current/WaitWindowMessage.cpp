@@ -8,6 +8,7 @@ class WaitWindowMessage : public project::WaitMessage {
 public:
     explicit WaitWindowMessage(const std::string& text) : progress_(text) {}
     void SetText(const std::string& text) override { CCutomProgres::SetText(text); }
+    bool TextShowsNow() const override { return CCutomProgres::TextShowsAtOnce(); }
 
 private:
     CCutomProgres progress_;

@@ -431,8 +431,10 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     CatalogueAnswers catalogue;
     std::string waitText;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        dutylist::WriteProcessingText(i + 1, waitText);
-        wait->SetText(waitText);
+        if (wait->TextShowsNow()) {
+            dutylist::WriteProcessingText(i + 1, waitText);
+            wait->SetText(waitText);
+        }
         if (rows[i][ColNumber].empty())
             break;
         const DutyCellReading flow = ReadingOf(rows[i][ColFlow]);

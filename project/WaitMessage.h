@@ -13,6 +13,9 @@ public:
     virtual ~WaitMessage() = default;
     // Replaces the text shown.
     virtual void SetText(const std::string& text) = 0;
+    // Whether a text set now comes to the screen at once. A work that names each of many steps
+    // writes the text only for the steps it is shown for: the others would never be seen.
+    virtual bool TextShowsNow() const { return true; }
 };
 
 // Shows a message with the text for as long as the returned object lives.
