@@ -1,5 +1,6 @@
 #include "platform/base/SafeFile.h"
 
+#include "platform/base/LargeBuffers.h"
 #include "platform/base/MappedFile.h"
 
 #include <cerrno>
@@ -147,6 +148,8 @@ bool ReadAll(const ReadableFile& file, std::string& bytes, std::uint64_t maxByte
 {
     std::string out;
     if (file.Size() > 0) {
+        out.reserve(static_cast<std::size_t>(file.Size()));
+        AdviseLargePages(out.data(), out.capacity());
         out.resize(static_cast<std::size_t>(file.Size()));
         const std::int64_t n = file.Read(out.data(), out.size());
         if (n < 0)

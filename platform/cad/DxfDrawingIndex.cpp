@@ -3,6 +3,7 @@
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfViewBox.h"
+#include "platform/base/LargeBuffers.h"
 
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
@@ -103,6 +104,7 @@ DrawingIndex::DrawingIndex(const Model& model)
     for (std::size_t b = 0; b < model.blocks.size(); ++b)
         MeasureBlock(static_cast<std::int32_t>(b));
     values.reserve(model.entities.size());
+    platform::AdviseLargePages(values.data(), values.capacity() * sizeof(IndexValue));
     for (std::size_t i = 0; i < model.entities.size(); ++i) {
         const RawEntity& e = model.entities[i];
         if (!model.layers[static_cast<std::size_t>(e.attr.layer)].visible)

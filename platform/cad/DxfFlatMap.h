@@ -2,6 +2,8 @@
 // A map of 64-bit keys to 32-bit values, open-addressed, whose memory is kept from one use to the
 // next: a node per key (std::unordered_map) costs an allocation each, and a paint may set a key
 // for every shape and every dot.
+#include "platform/base/LargeBuffers.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +67,10 @@ private:
         old.swap(slots_);
         std::vector<std::uint32_t> was;
         was.swap(used_);
-        slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
+        const std::size_t size = std::max<std::size_t>(16, 2 * old.size());
+        slots_.reserve(size);
+        platform::AdviseLargePages(slots_.data(), size * sizeof(Slot));
+        slots_.assign(size, Slot{});
         for (const std::uint32_t i : was)
             Find(old[i].key).value = old[i].value;
     }

@@ -4,6 +4,7 @@
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfPairFeed.h"
+#include "platform/base/LargeBuffers.h"
 
 #include <dl_creationadapter.h>
 
@@ -35,6 +36,7 @@ bool ResizeEntityList(std::vector<RawEntity>& list, std::size_t capacity, Drawin
     {
         std::vector<RawEntity> moved;
         moved.reserve(capacity);
+        platform::AdviseLargePages(moved.data(), capacity * sizeof(RawEntity));
         std::move(list.begin(), list.end(), std::back_inserter(moved));
         list.swap(moved);
     }

@@ -1,6 +1,7 @@
 #include "platform/cad/DxfPainter.h"
 
 #include "platform/cad/DxfShapeDigest.h"
+#include "platform/base/LargeBuffers.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -142,8 +143,11 @@ void PrimitivePainter::MakeRoom(std::size_t points)
         strokes_.reserve(kWaitingShapes);
     }
     const std::size_t need = strokePoints_.size() + points;
-    if (need > strokePoints_.capacity() && need > kManyWaiting)
+    if (need > strokePoints_.capacity() && need > kManyWaiting) {
         strokePoints_.reserve(std::max(need, kRoomForPoints));
+        platform::AdviseLargePages(strokePoints_.data() + strokePoints_.size(),
+                                   (strokePoints_.capacity() - strokePoints_.size()) * sizeof(QPointF));
+    }
 }
 
 void PrimitivePainter::Paint(Primitive&& p)
