@@ -87,6 +87,10 @@ TEST(DrawingCost, OpensAndPaintsTheDrawingItIsGiven)
 
 TEST(DrawingCost, OrdinaryDrawingsOpenWithinTheirMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap pads every block and keeps freed ones, so a process peak "
+                    "says nothing of what a drawing holds";
+#endif
     // The peak of the whole process (the test program holds some 100 MiB before it reads) against
     // what the issue allows: 200 MiB and five times the file.
     const std::map<std::string, long> statedMiB = {
