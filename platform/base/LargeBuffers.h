@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Asks for large pages behind the whole 2 MB pages within [data, data + bytes); a buffer smaller
-// than a few such pages, or a system that does not have them, is left as it is. Call it before the
+// Asks for large pages behind the whole 2 MB pages within [data, data + bytes); a buffer of less
+// than two such pages, or a system that does not have them, is left as it is. Call it before the
 // buffer is first written: pages already backed stay as they are.
 void AdviseLargePages(const void* data, std::size_t bytes);
 
