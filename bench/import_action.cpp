@@ -55,6 +55,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -241,16 +242,16 @@ std::string PackageBytes(const std::vector<testsupport::PackagePart>& parts)
     return bytes;
 }
 
-// The list of 10,000 duties (two header rows before them) of the program as `kind`.
-const std::string& DutyList(Program program, ListKind kind)
+// The list of `duties` duties (two header rows before them) of the program as `kind`.
+const std::string& DutyList(Program program, ListKind kind, int duties = 10000)
 {
-    static std::map<std::pair<Program, ListKind>, std::unique_ptr<ListFile>> written;
-    auto& file = written[{program, kind}];
+    static std::map<std::tuple<Program, ListKind, int>, std::unique_ptr<ListFile>> written;
+    auto& file = written[{program, kind, duties}];
     if (!file) {
         const bool norvo4 = program == Program::Norvo4;
         const auto cell = norvo4 ? testsupport::Norvo4ListCell : testsupport::NorvoListCell;
-        const int rows = 10002, columns = norvo4 ? 14 : 13;
-        const std::string name = TempPrefix + (norvo4 ? "norvo4" : "norvo");
+        const int rows = duties + 2, columns = norvo4 ? 14 : 13;
+        const std::string name = TempPrefix + (norvo4 ? "norvo4_" : "norvo_") + std::to_string(duties);
         switch (kind) {
         case ListKind::Xlsx:
             file = std::make_unique<ListFile>(name + ".xlsx", PackageBytes(testsupport::InlineTextList(rows, columns, cell)));
@@ -324,10 +325,48 @@ void BM_ImportAction(benchmark::State& state, Program which, ListKind kind)
     state.counters["ratio_shown"] = shownSeconds / floorSeconds;
 }
 
+// ---- What the command costs whatever the list --------------------------------------------------
+
+// The command given a list of 50 duties, more than either program's list shows at once: what the
+// command costs beyond this grows with the duties. Set against the floor of the 10,000 duties, it is
+// the part of a goal the command spends before its first duty is read (the wait window, the
+// windows it repaints, the list's first paint). Counter fixed_ratio_shown: the command with the
+// events after it, against the floor of the 10,000 duties.
+void BM_ImportActionFixedPart(benchmark::State& state, Program which, ListKind kind)
+{
+    const std::string& fewDuties = DutyList(which, kind, 50);
+    const std::string& manyDuties = DutyList(which, kind);
+    RunningProgram* program = ProgramFor(which);
+    if (fewDuties.empty() || manyDuties.empty() || !program) {
+        state.SkipWithError("the lists cannot be written or the program started");
+        return;
+    }
+    double shownSeconds = 1e9, floorSeconds = 1e9;
+    int items = 0, floorUnits = 0;
+    for (auto _ : state) {
+        program->Empty();
+        double start = bench::ThreadSeconds();
+        MeasuredImportAction(*program, fewDuties, IsWorkbook(kind));
+        MeasuredEventsAfter();
+        shownSeconds = std::min(shownSeconds, bench::ThreadSeconds() - start);
+        items = program->Items();
+        start = bench::ThreadSeconds();
+        floorUnits = MeasuredListFloor(kind, manyDuties);
+        floorSeconds = std::min(floorSeconds, bench::ThreadSeconds() - start);
+    }
+    program->Empty();
+    if (items != 50 || floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
+    state.counters["items"] = items;
+    state.counters["shown_ms"] = shownSeconds * 1e3;
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["fixed_ratio_shown"] = shownSeconds / floorSeconds;
+}
+
 BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xlsx, Program::Norvo4, ListKind::Xlsx)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xls, Program::Norvo4, ListKind::Xls)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_cp936, Program::Norvo4, ListKind::Cp936Text)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_utf8, Program::Norvo4, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportActionFixedPart, norvo4_csv_utf8, Program::Norvo4, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- Lines ended by CR alone ----------------------------------------------------------------------
 
@@ -414,6 +453,7 @@ BENCHMARK_CAPTURE(BM_ImportAction, norvo_xlsx, Program::Norvo, ListKind::Xlsx)->
 BENCHMARK_CAPTURE(BM_ImportAction, norvo_xls, Program::Norvo, ListKind::Xls)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_cp936, Program::Norvo, ListKind::Cp936Text)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_utf8, Program::Norvo, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportActionFixedPart, norvo_csv_utf8, Program::Norvo, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_list_alone, Program::Norvo, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_13MB, Program::Norvo, 13 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_63_5MB, Program::Norvo, 127 << 9)->Iterations(1)->Unit(benchmark::kMillisecond);
