@@ -292,6 +292,33 @@ const std::string& DutyList(Program program, ListKind kind, int duties = 10000)
     return -1;
 }
 
+// The least processor time of each part over the benchmark's runs: the command on `list`, the
+// command with the events after it, and the floor of `floorList`.
+struct ActionTimes {
+    double command = 1e9, shown = 1e9, floor = 1e9;
+    int items = 0, floorUnits = 0;
+};
+
+ActionTimes TimeImportAction(benchmark::State& state, RunningProgram& program, ListKind kind,
+                             const std::string& list, const std::string& floorList)
+{
+    ActionTimes least;
+    for (auto _ : state) {
+        program.Empty();
+        double start = bench::ThreadSeconds();
+        MeasuredImportAction(program, list, IsWorkbook(kind));
+        least.command = std::min(least.command, bench::ThreadSeconds() - start);
+        MeasuredEventsAfter();
+        least.shown = std::min(least.shown, bench::ThreadSeconds() - start);
+        least.items = program.Items();
+        start = bench::ThreadSeconds();
+        least.floorUnits = MeasuredListFloor(kind, floorList);
+        least.floor = std::min(least.floor, bench::ThreadSeconds() - start);
+    }
+    program.Empty();
+    return least;
+}
+
 void BM_ImportAction(benchmark::State& state, Program which, ListKind kind)
 {
     const std::string& path = DutyList(which, kind);
@@ -300,29 +327,14 @@ void BM_ImportAction(benchmark::State& state, Program which, ListKind kind)
         state.SkipWithError("the list cannot be written or the program started");
         return;
     }
-    double importSeconds = 1e9, shownSeconds = 1e9, floorSeconds = 1e9;
-    int items = 0, floorUnits = 0;
-    for (auto _ : state) {
-        program->Empty();
-        double start = bench::ThreadSeconds();
-        MeasuredImportAction(*program, path, IsWorkbook(kind));
-        const double command = bench::ThreadSeconds() - start;
-        importSeconds = std::min(importSeconds, command);
-        MeasuredEventsAfter();
-        shownSeconds = std::min(shownSeconds, bench::ThreadSeconds() - start);
-        items = program->Items();
-        start = bench::ThreadSeconds();
-        floorUnits = MeasuredListFloor(kind, path);
-        floorSeconds = std::min(floorSeconds, bench::ThreadSeconds() - start);
-    }
-    program->Empty();
-    if (items != 10000 || floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
-    state.counters["items"] = items;
-    state.counters["import_ms"] = importSeconds * 1e3;
-    state.counters["shown_ms"] = shownSeconds * 1e3;
-    state.counters["floor_ms"] = floorSeconds * 1e3;
-    state.counters["ratio"] = importSeconds / floorSeconds;
-    state.counters["ratio_shown"] = shownSeconds / floorSeconds;
+    const ActionTimes least = TimeImportAction(state, *program, kind, path, path);
+    if (least.items != 10000 || least.floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
+    state.counters["items"] = least.items;
+    state.counters["import_ms"] = least.command * 1e3;
+    state.counters["shown_ms"] = least.shown * 1e3;
+    state.counters["floor_ms"] = least.floor * 1e3;
+    state.counters["ratio"] = least.command / least.floor;
+    state.counters["ratio_shown"] = least.shown / least.floor;
 }
 
 // ---- What the command costs whatever the list --------------------------------------------------
@@ -341,25 +353,12 @@ void BM_ImportActionFixedPart(benchmark::State& state, Program which, ListKind k
         state.SkipWithError("the lists cannot be written or the program started");
         return;
     }
-    double shownSeconds = 1e9, floorSeconds = 1e9;
-    int items = 0, floorUnits = 0;
-    for (auto _ : state) {
-        program->Empty();
-        double start = bench::ThreadSeconds();
-        MeasuredImportAction(*program, fewDuties, IsWorkbook(kind));
-        MeasuredEventsAfter();
-        shownSeconds = std::min(shownSeconds, bench::ThreadSeconds() - start);
-        items = program->Items();
-        start = bench::ThreadSeconds();
-        floorUnits = MeasuredListFloor(kind, manyDuties);
-        floorSeconds = std::min(floorSeconds, bench::ThreadSeconds() - start);
-    }
-    program->Empty();
-    if (items != 50 || floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
-    state.counters["items"] = items;
-    state.counters["shown_ms"] = shownSeconds * 1e3;
-    state.counters["floor_ms"] = floorSeconds * 1e3;
-    state.counters["fixed_ratio_shown"] = shownSeconds / floorSeconds;
+    const ActionTimes least = TimeImportAction(state, *program, kind, fewDuties, manyDuties);
+    if (least.items != 50 || least.floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
+    state.counters["items"] = least.items;
+    state.counters["shown_ms"] = least.shown * 1e3;
+    state.counters["floor_ms"] = least.floor * 1e3;
+    state.counters["fixed_ratio_shown"] = least.shown / least.floor;
 }
 
 BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xlsx, Program::Norvo4, ListKind::Xlsx)->Iterations(5)->Unit(benchmark::kMillisecond);
