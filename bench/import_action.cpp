@@ -319,16 +319,23 @@ ActionTimes TimeImportAction(benchmark::State& state, RunningProgram& program, L
     return least;
 }
 
-void BM_ImportAction(benchmark::State& state, Program which, ListKind kind)
+// The command on a list of `duties` duties, set against the floor of the 10,000-duty list.
+//
+// Given 50 duties, more than either program's list shows at once, the command costs what it spends
+// whatever the list (the wait window, the windows it repaints, the list's first paint); what it costs
+// beyond that grows with the duties. Its ratio_shown is the part of a goal spent before the first
+// duty is read.
+void BM_ImportAction(benchmark::State& state, Program which, ListKind kind, int duties)
 {
-    const std::string& path = DutyList(which, kind);
+    const std::string& list = DutyList(which, kind, duties);
+    const std::string& floorList = DutyList(which, kind);
     RunningProgram* program = ProgramFor(which);
-    if (path.empty() || !program) {
+    if (list.empty() || floorList.empty() || !program) {
         state.SkipWithError("the list cannot be written or the program started");
         return;
     }
-    const ActionTimes least = TimeImportAction(state, *program, kind, path, path);
-    if (least.items != 10000 || least.floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
+    const ActionTimes least = TimeImportAction(state, *program, kind, list, floorList);
+    if (least.items != duties || least.floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
     state.counters["items"] = least.items;
     state.counters["import_ms"] = least.command * 1e3;
     state.counters["shown_ms"] = least.shown * 1e3;
@@ -337,35 +344,11 @@ void BM_ImportAction(benchmark::State& state, Program which, ListKind kind)
     state.counters["ratio_shown"] = least.shown / least.floor;
 }
 
-// ---- What the command costs whatever the list --------------------------------------------------
-
-// The command given a list of 50 duties, more than either program's list shows at once: what the
-// command costs beyond this grows with the duties. Set against the floor of the 10,000 duties, it is
-// the part of a goal the command spends before its first duty is read (the wait window, the
-// windows it repaints, the list's first paint). Counter fixed_ratio_shown: the command with the
-// events after it, against the floor of the 10,000 duties.
-void BM_ImportActionFixedPart(benchmark::State& state, Program which, ListKind kind)
-{
-    const std::string& fewDuties = DutyList(which, kind, 50);
-    const std::string& manyDuties = DutyList(which, kind);
-    RunningProgram* program = ProgramFor(which);
-    if (fewDuties.empty() || manyDuties.empty() || !program) {
-        state.SkipWithError("the lists cannot be written or the program started");
-        return;
-    }
-    const ActionTimes least = TimeImportAction(state, *program, kind, fewDuties, manyDuties);
-    if (least.items != 50 || least.floorUnits < 0) state.SkipWithError("the list was not imported whole, or its floor not read");
-    state.counters["items"] = least.items;
-    state.counters["shown_ms"] = least.shown * 1e3;
-    state.counters["floor_ms"] = least.floor * 1e3;
-    state.counters["fixed_ratio_shown"] = least.shown / least.floor;
-}
-
-BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xlsx, Program::Norvo4, ListKind::Xlsx)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xls, Program::Norvo4, ListKind::Xls)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_cp936, Program::Norvo4, ListKind::Cp936Text)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_utf8, Program::Norvo4, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportActionFixedPart, norvo4_csv_utf8, Program::Norvo4, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xlsx, Program::Norvo4, ListKind::Xlsx, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo4_xls, Program::Norvo4, ListKind::Xls, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_cp936, Program::Norvo4, ListKind::Cp936Text, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_utf8, Program::Norvo4, ListKind::Utf8Text, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo4_csv_utf8_50_duties, Program::Norvo4, ListKind::Utf8Text, 50)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- Lines ended by CR alone ----------------------------------------------------------------------
 
@@ -448,11 +431,11 @@ BENCHMARK_CAPTURE(BM_CrEndedList, norvo4_list_alone, Program::Norvo4, 0)->Iterat
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo4_tail_to_13MB, Program::Norvo4, 13 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo4_tail_to_63_5MB, Program::Norvo4, 127 << 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_ImportAction, norvo_xlsx, Program::Norvo, ListKind::Xlsx)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo_xls, Program::Norvo, ListKind::Xls)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_cp936, Program::Norvo, ListKind::Cp936Text)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_utf8, Program::Norvo, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportActionFixedPart, norvo_csv_utf8, Program::Norvo, ListKind::Utf8Text)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo_xlsx, Program::Norvo, ListKind::Xlsx, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo_xls, Program::Norvo, ListKind::Xls, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_cp936, Program::Norvo, ListKind::Cp936Text, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_utf8, Program::Norvo, ListKind::Utf8Text, 10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_utf8_50_duties, Program::Norvo, ListKind::Utf8Text, 50)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_list_alone, Program::Norvo, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_13MB, Program::Norvo, 13 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_63_5MB, Program::Norvo, 127 << 9)->Iterations(1)->Unit(benchmark::kMillisecond);
