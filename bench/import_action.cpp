@@ -11,11 +11,13 @@
 // Counters: items imported; import_ms (the command), shown_ms (with the events after it) and
 // floor_ms, processor time, the least of the runs, the three run alternately; ratio (the command
 // against the floor) and ratio_shown. Goals: an .xlsx list within 2.5 times its floor, a
-// comma-separated one within 4 times. Processor time is noisy on a shared machine; callgrind counts
-// the instructions of each part alone with --toggle-collect='*MeasuredImportAction*',
-// '*MeasuredEventsAfter*' or '*MeasuredListFloor*'. The wait window shows a text at most every 40 ms
-// of the clock, so a run under callgrind, many times slower, shows many more of them than a run
-// alone: CCutomProgres::SetText is to be counted at the rate a run alone shows them.
+// comma-separated one within 4 times. The cases ending in _50_duties import 50 duties of the UTF-8
+// list against the floor of its 10,000: what the command spends whatever the list holds. Processor
+// time is noisy on a shared machine; callgrind counts the instructions of each part alone with
+// --toggle-collect='*MeasuredImportAction*', '*MeasuredEventsAfter*' or '*MeasuredListFloor*'.
+// The wait window shows a text at most every 40 ms of the clock, so a run under callgrind, many
+// times slower, shows many more of them than a run alone: CCutomProgres::SetText is to be counted
+// at the rate a run alone shows them.
 //
 // Lists a spreadsheet program of older Macs saves end their lines with CR alone: the import of such
 // lists (19,999 duties with a remark, 4.6 MB, alone and with a last line without a line end that
