@@ -23,13 +23,10 @@
 
 namespace {
 
-constexpr const char* Group = "TDgvUnit *";
 constexpr unsigned AskFlags = platform::MB_YESNO | platform::MB_DEFBUTTON2 | platform::MB_ICONWARNING;
 
 // Paces the message of a rejected item number: shown at every second rejection.
 bool numberWarningFlag = false;
-
-std::string Tr(const std::string& chinese) { return LgText(Group, chinese); }
 
 // The programs' lenient reading of a list cell: its leading number, 0 when there is none.
 double LeadingNumber(const std::string& text) { return platform::CAtof(text); }
