@@ -532,8 +532,9 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     ASSERT_TRUE(Click(main, 662, 35));
     StopKeeping();
     const std::uint32_t offer = offered->offer->id;
-    if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox)
+    if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox) {
         ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
+    }
     ASSERT_TRUE(Click(offer, 273, 106));
     ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
@@ -550,9 +551,10 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     });
     // Without a window manager it goes under Norvo's main window too, so that it is not where the
     // pointer is when the question closes.
-    if (GetParam() == testsupport::VirtualDesktop::Manager::None)
+    if (GetParam() == testsupport::VirtualDesktop::Manager::None) {
         ASSERT_TRUE(LookUntil("the waiting window under Norvo's main window while the question is open",
                               [](const Seen& s) { return s.caller && s.IndexOf(s.offer) < s.IndexOf(s.main); }));
+    }
     Shoot("renovo-below-norvos-question");
     Look();
 

@@ -282,8 +282,9 @@ TEST_F(DrawloForm, EachRefusalIsExplainedWithItsOwnReasonInTheProgramsLanguage)
         EXPECT_FALSE(form->Cad().IsOpen());
         const std::string shown = form->FailureText().toStdString();
         EXPECT_EQ(shown, "图纸文件无法打开：\n" + c.path + "\n" + c.chinese);
-        if (!c.damaged)
+        if (!c.damaged) {
             EXPECT_THAT(shown, ::testing::Not(::testing::HasSubstr("损坏")));
+        }
     }
 
     // In English, in Drawlo beside either program and in Norvo's drawing panel.
@@ -301,8 +302,9 @@ TEST_F(DrawloForm, EachRefusalIsExplainedWithItsOwnReasonInTheProgramsLanguage)
             EXPECT_FALSE(cad.Open(c.path));
             const std::string shown = DrawingFailureText(cad, c.path, group).toStdString();
             EXPECT_EQ(shown, "The drawing file cannot be opened:\n" + c.path + "\n" + c.english);
-            if (!c.damaged)
+            if (!c.damaged) {
                 EXPECT_THAT(shown, ::testing::Not(::testing::HasSubstr("damaged")));
+            }
         }
     }
     CMultiLanguage::GetInstance().LoadLanguageFile(program.File("none.lg"));

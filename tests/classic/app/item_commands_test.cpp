@@ -260,8 +260,9 @@ TEST(ParseWholeNumber, TakesWholeInt32NumbersOnly)
     for (const auto& c : cases) {
         std::int32_t value = 0;
         EXPECT_EQ(classic::ParseWholeNumber(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

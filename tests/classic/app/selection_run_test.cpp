@@ -445,8 +445,9 @@ TEST_F(NorvoSelectionRun, ThePanelIsSetUpPerKindAndCategory)
         QStringList entries;
         for (int e = 0; e < list->count(); ++e)
             entries << list->item(e)->text();
-        if (!c.entries.isEmpty())
+        if (!c.entries.isEmpty()) {
             EXPECT_EQ(entries, c.entries);
+        }
         EXPECT_EQ(Controller().CurrentCategory() >= 0, !c.entries.isEmpty());
     }
 }

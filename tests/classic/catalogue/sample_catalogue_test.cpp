@@ -624,9 +624,10 @@ TEST(ClassicSampleCatalogue, AccessoryGroupsAndProvidersAreNamedInBothLanguages)
                 EXPECT_NE(shown, group);
                 EXPECT_EQ(ascii(shown), std::string(language) == "en") << group << ": " << shown;
             }
-            if (std::string(language) == "en")
+            if (std::string(language) == "en") {
                 for (const std::string& provider : providers)
                     EXPECT_TRUE(ascii(service.TranslateByGroupName("part-providername", provider, provider))) << provider;
+            }
         }
     }
     platform::SetProgramFolder({});

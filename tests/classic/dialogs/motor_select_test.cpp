@@ -256,8 +256,9 @@ TEST(MotorSelectOpening, OnlyForAChosenBeltDrivenCandidate)
         item.Results.AddCopy(candidate);
         item.Selected = 0;
         EXPECT_EQ(TMotorSelect::CanOpenFor(&item), kind == 0) << kind;
-        if (kind != 0)
+        if (kind != 0) {
             EXPECT_FALSE(classic::OpenMotorSelect(&item, nullptr, nullptr));
+        }
     }
     EXPECT_FALSE(classic::OpenMotorSelect(nullptr, nullptr, nullptr));
 }

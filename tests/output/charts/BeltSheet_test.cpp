@@ -73,8 +73,9 @@ TEST_F(BeltSheetTest, LayoutListsAndAxes)
         // Found on a grid of 10 m3/h and fewer, with a tolerance that widens until a pass hits.
         EXPECT_NEAR(d.efficiencyPoints[i].flow, expected[i][1], 25) << i;
         EXPECT_NEAR(SyntheticBelt::Efficiency(d.efficiencyPoints[i].flow), expected[i][0] / 100, 1e-3) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(d.efficiencyPoints[i].flow, d.efficiencyPoints[i - 1].flow);
+        }
         EXPECT_DOUBLE_EQ(d.efficiencyPoints[i].pressure, SyntheticBelt::Pressure(d.efficiencyPoints[i].flow));
     }
     // The reference curve: every 5 m3/h from the first to the last point, then the last point.
@@ -215,8 +216,9 @@ TEST_F(BeltSheetTest, DoubleFanHasRoomForTheRemarkAndNoDuty)
             remark = true;
             EXPECT_EQ(t.y, 60 - 25);
         }
-        if (t.text == SyntheticBelt::twinModel)
+        if (t.text == SyntheticBelt::twinModel) {
             EXPECT_EQ(t.y, 60 - 3 * 10 - 10);
+        }
     }
     EXPECT_TRUE(remark);
     const QImage& image = pic.Done();

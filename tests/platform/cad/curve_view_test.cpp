@@ -367,7 +367,8 @@ TEST(CurveView, ASplineOfSpansUnderAPixelCostsAPointASpanAndKeepsWithinThePixel)
             worst = std::max(worst, nearest(view.toDevice.map(SplineAt(3, spline.pts.Vector(), knots, 397.0 * k / 200000))));
         EXPECT_LE(worst, 1.0);
         // Spans under a pixel: a point each.
-        if (scale < 0.1)
+        if (scale < 0.1) {
             EXPECT_LE(pts.size(), 398u);
+        }
     }
 }

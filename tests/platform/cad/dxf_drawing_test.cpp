@@ -473,8 +473,9 @@ TEST(DxfDrawing, WrappedLinesBreakAtBlanksAndKeepTheOthers)
         EXPECT_EQ(lines.join(' ').toStdString(), paragraph.toStdString()) << width;
         for (const QString& line : lines) {
             EXPECT_FALSE(line.startsWith(' ') || line.endsWith(' ')) << line.toStdString();
-            if (line.contains(' '))
+            if (line.contains(' ')) {
                 EXPECT_LE(cadimage::Advance(font, line), width + 1e-6) << line.toStdString();
+            }
         }
     }
     // Blanks inside a line are the text's own.

@@ -288,8 +288,9 @@ TEST_F(ListGrid, SortingMovesWholeRowsSoTheNumbersStillMapToTheirObjects)
         EXPECT_EQ(grid.CheckBoxState(1, row), std::optional<bool>(true));
         EXPECT_EQ(grid.EffectiveFontColor(3, row), QColor(Qt::red));
         for (int r = 2; r < grid.RowCount(); ++r)
-            if (r != row)
+            if (r != row) {
                 EXPECT_EQ(grid.CheckBoxState(1, r), std::optional<bool>(false)) << r;
+            }
     }
     // The header rows never move.
     EXPECT_EQ(grid.Cells(3, 0), "风量");

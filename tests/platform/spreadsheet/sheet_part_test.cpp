@@ -312,7 +312,9 @@ TEST(XlsxSheetPart, RowsAreReadInWhateverMarkupTheParserTakes)
         EXPECT_EQ(CellText(sheet.At(1, 1)), "1");
         EXPECT_EQ(CellText(sheet.At(2, 1)), "2");
         EXPECT_EQ(CellText(sheet.At(9, 1)), c.a9);
-        if (*c.a9 != '\0') EXPECT_EQ(CellText(sheet.At(3000, 2)), "AF-3000");
+        if (*c.a9 != '\0') {
+            EXPECT_EQ(CellText(sheet.At(3000, 2)), "AF-3000");
+        }
     }
 }
 
