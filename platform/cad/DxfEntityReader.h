@@ -1,0 +1,109 @@
+#pragma once
+// The entities of a drawing, in its ENTITIES section and in its blocks: each record dxflib reports
+// becomes an entity of the raw model in its own geometric form (DxfModel.h). Records of many items
+// (polylines, splines, leaders, hatches) are held while their items come and added once whole.
+#include "platform/cad/DxfBlockReader.h"
+#include "platform/cad/DxfSectionReading.h"
+
+#include <dl_creationinterface.h>
+#include <dl_entities.h>
+
+#include <QPointF>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cadimage {
+
+// Gives `list` room for `capacity` entities (at least as many as it holds), the new room charged
+// before it is taken and the old given back.
+bool ResizeEntityList(std::vector<RawEntity>& list, std::size_t capacity, DrawingBudget& budget);
+
+class EntityReader {
+public:
+    // `source` is the interface dxflib reports to, whose attributes are those of the record reported.
+    EntityReader(SectionReading& reading, BlockReader& blocks, DL_CreationInterface& source)
+        : reading_(reading), blocks_(blocks), source_(source)
+    {
+    }
+
+    void AddLine(const DL_LineData& d);
+    void AddArc(const DL_ArcData& d);
+    void AddCircle(const DL_CircleData& d);
+    void AddEllipse(const DL_EllipseData& d);
+    void AddPolyline(const DL_PolylineData& d);
+    void AddVertex(const DL_VertexData& d);
+    void AddSpline(const DL_SplineData& d);
+    void AddControlPoint(const DL_ControlPointData& d);
+    void AddFitPoint(const DL_FitPointData& d);
+    void AddKnot(const DL_KnotData& d);
+    void AddLeader(const DL_LeaderData& d);
+    void AddLeaderVertex(const DL_LeaderVertexData& d);
+    void AddHatch(const DL_HatchData& d);
+    void AddHatchLoop();
+    void AddHatchEdge(const DL_HatchEdgeData& d);
+    void AddSolid(const DL_SolidData& d) { AddQuad(d.x, d.y); }
+    void AddTrace(const DL_TraceData& d) { AddQuad(d.x, d.y); }
+    void Add3dFace(const DL_3dFaceData& d);
+    void AddText(const DL_TextData& d, bool attribute);
+    void AddMTextChunk(const std::string& text);
+    void AddMText(const DL_MTextData& d);
+    void AddInsert(const DL_InsertData& d);
+    void AddDimension(const DL_DimensionData& d);
+
+    // The entity read last, made whole; the items it was read from are given back.
+    void FinishPending();
+    // Text chunks come before the text they belong to is reported; whatever is left when a section
+    // ends belongs to nothing.
+    void EndSection() { DropMTextChunks(); }
+    // A block defined again: the texts that would stand in for its dimensions' inserts go.
+    void ForgetStandIns(std::int32_t block);
+    // Once the file is read: puts the texts of dimensions whose block the file never defined where
+    // their inserts are.
+    void PlaceDimensionTexts();
+
+private:
+    enum class Pending { None, Polyline, Spline, Leader, Hatch };
+    // A dimension's text, which stands in for its insert if its block is never defined.
+    struct StandIn {
+        std::int32_t list;     // the block whose entities hold the insert, -1 the drawing's own
+        std::size_t at;        // the insert's place in them
+        std::int32_t block;
+        RawEntity text;
+    };
+
+    RawEntity Begin(RawEntity::Kind kind);
+    void AddArc(QPointF centre, double radius, double start, double sweep, bool circle);
+    void AddQuad(const double* x, const double* y);
+    // Adds the entity to the list being read; false when it is not kept.
+    bool Add(RawEntity e);
+    // Entities of paper space are not drawn; their items are read and charged all the same.
+    bool Dropped() const { return !blocks_.InBlock() && paperSpace_; }
+    void DropMTextChunks();
+    void AddPending(Pending p);
+
+    SectionReading& reading_;
+    BlockReader& blocks_;
+    DL_CreationInterface& source_;
+    bool pendingDropped_ = false;
+    std::size_t dimIndex_ = 0;
+    bool paperSpace_ = false;
+    std::string mtextChunks_;
+    std::vector<StandIn> standIns_;
+
+    Pending pending_ = Pending::None;
+    RawEntity pendingEntity_;
+    bool skipPolyline_ = false;
+    std::vector<std::pair<QPointF, double>> vertices_;
+    int splineDegree_ = 3;
+    QPointF fitStartTangent_, fitEndTangent_;
+    std::vector<QPointF> cps_, fits_;
+    std::vector<double> weights_, knots_;
+    bool leaderArrow_ = false;
+    std::vector<std::vector<QPointF>> loops_;
+};
+
+} // namespace cadimage

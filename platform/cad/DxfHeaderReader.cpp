@@ -1,0 +1,35 @@
+#include "platform/cad/DxfHeaderReader.h"
+
+#include "platform/cad/DxfGeometry.h"
+
+namespace cadimage {
+
+void HeaderReader::SetString(const std::string& key, const std::string& value)
+{
+    Model& m = reading_.model();
+    if (key == "$ACADVER")
+        m.acadVer = reading_.Whole(value);
+    else if (key == "$DWGCODEPAGE")
+        m.codePage = Upper(reading_.Whole(value));
+}
+
+void HeaderReader::SetInt(const std::string& key, int value)
+{
+    if (key == "$INSUNITS")
+        reading_.model().insUnits = value;
+}
+
+void HeaderReader::SetDouble(const std::string& key, double value)
+{
+    if (!Finite(value) || value <= 0)
+        return;
+    Model& m = reading_.model();
+    if (key == "$LTSCALE")
+        m.ltscale = value;
+    else if (key == "$DIMASZ")
+        m.dimasz = value;
+    else if (key == "$DIMSCALE")
+        m.dimscale = value;
+}
+
+} // namespace cadimage

@@ -1,0 +1,50 @@
+#include "platform/cad/DxfSectionReading.h"
+
+#include <algorithm>
+
+namespace cadimage {
+
+bool SectionReading::Work(std::size_t steps)
+{
+    if (budget_.ChargeWork(steps))
+        return true;
+    StopReading();
+    return false;
+}
+
+bool SectionReading::Charge(std::size_t bytes)
+{
+    if (budget_.ChargeMemory(bytes))
+        return true;
+    StopReading();
+    return false;
+}
+
+bool SectionReading::Hold(std::size_t bytes)
+{
+    if (!Charge(bytes))
+        return false;
+    held_ += bytes;
+    return true;
+}
+
+void SectionReading::Release(std::size_t bytes)
+{
+    bytes = std::min(bytes, held_);
+    budget_.ReleaseMemory(bytes);
+    held_ -= bytes;
+}
+
+std::int32_t SectionReading::InternedName(const std::string& name, std::int32_t (Model::*index)(const std::string&))
+{
+    if (!Work(name.size() / 16 + 1))
+        return -1;
+    const std::size_t tables = model_.layers.size() + model_.blocks.size() + model_.linetypes.size();
+    const std::int32_t i = (model_.*index)(Upper(name));
+    if (model_.layers.size() + model_.blocks.size() + model_.linetypes.size() != tables &&
+        !Charge(2 * name.size() + 96))
+        return -1;
+    return i;
+}
+
+} // namespace cadimage
