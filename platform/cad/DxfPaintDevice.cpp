@@ -40,6 +40,29 @@ bool Holds(const QRectF& r, QPointF p)
     return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
 }
 
+// The device's pixel ratio as the painter scales by it: a printer's is one, and a ratio under one
+// scales nothing.
+double PixelRatio(const QPaintDevice& device)
+{
+    return device.devType() == QInternal::Printer ? 1.0 : std::max(1.0, device.devicePixelRatio());
+}
+
+// The device's size in the painter's logical pixels, before its pixel ratio: a widget gives its size
+// so, an image or a pixmap gives its device pixels.
+QSizeF LogicalSize(const QPaintDevice& device)
+{
+    const QSizeF size(device.width(), device.height());
+    return device.devType() == QInternal::Widget ? size : size / PixelRatio(device);
+}
+
+// The painter's transform into the device's logical pixels: its world and window transforms,
+// without the scale of the device's pixel ratio that combinedTransform() ends with.
+QTransform LogicalTransform(QPainter& painter, const QPaintDevice& device)
+{
+    const double ratio = PixelRatio(device);
+    return painter.combinedTransform() * QTransform::fromScale(1 / ratio, 1 / ratio);
+}
+
 // The painter's coordinates that reach its device, within its clip.
 QRectF VisibleArea(QPainter& painter)
 {
@@ -47,11 +70,9 @@ QRectF VisibleArea(QPainter& painter)
     QRectF area = unbounded;
     const QPaintDevice* device = painter.device();
     if (device && device->devType() != QInternal::Picture) {
-        // In pixels of the device, which for a picture of a high pixel ratio are more than the
-        // painter's own: what shows lies within either way.
-        const QSizeF size(device->width(), device->height());
+        const QSizeF size = LogicalSize(*device);
         bool invertible = false;
-        const QTransform back = painter.combinedTransform().inverted(&invertible);
+        const QTransform back = LogicalTransform(painter, *device).inverted(&invertible);
         if (!invertible)
             return {};
         if (size.width() > 0 && size.height() > 0)

@@ -3,8 +3,10 @@
 // two pictures of one size differ on average.
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 
 #include <cstdlib>
+#include <string>
 
 namespace testsupport {
 
@@ -27,6 +29,35 @@ inline QRect InkBox(const QImage& picture, int paper = 240)
             if (qGray(picture.pixel(x, y)) < paper)
                 box = box.united(QRect(x, y, 1, 1));
     return box;
+}
+
+// Whether a pixel within `reach` pixels of `at` (in either direction) is darker than `paper`.
+inline bool InkedNear(const QImage& picture, QPoint at, int reach = 2, int paper = 192)
+{
+    for (int y = at.y() - reach; y <= at.y() + reach; ++y)
+        for (int x = at.x() - reach; x <= at.x() + reach; ++x)
+            if (picture.valid(x, y) && qGray(picture.pixel(x, y)) < paper)
+                return true;
+    return false;
+}
+
+// The corners of `logical` (a rectangle in logical pixels) on a picture of that pixel ratio that are
+// not inked, as "top-left" and so on; empty when all four are.
+inline std::string UninkedCorners(const QImage& picture, const QRectF& logical)
+{
+    const double ratio = picture.devicePixelRatio();
+    const struct {
+        const char* name;
+        QPointF at;
+    } corners[] = {{"top-left", logical.topLeft()},
+                   {"top-right", logical.topRight()},
+                   {"bottom-left", logical.bottomLeft()},
+                   {"bottom-right", logical.bottomRight()}};
+    std::string missing;
+    for (const auto& corner : corners)
+        if (!InkedNear(picture, (corner.at * ratio).toPoint()))
+            missing += std::string(missing.empty() ? "" : ", ") + corner.name;
+    return missing;
 }
 
 // The mean difference of the grey levels of two pictures of one size (0 to 255).

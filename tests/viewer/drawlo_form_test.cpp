@@ -7,6 +7,7 @@
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
@@ -401,6 +402,19 @@ TEST_F(DrawloForm, TheDrawingIsPaintedInsideTheWindow)
         for (int x = 0; x < shot.width(); x += 2)
             ink += qGray(shot.pixel(x, y)) < 160;
     EXPECT_GT(ink, 200);
+}
+
+// Run again on screens scaled by 1.5 and 2 (tests/CMakeLists.txt), where the paint box's pixels are
+// finer than its painter's: the whole fitted drawing shows, not a part cut at the screen's scale.
+TEST_F(DrawloForm, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
+{
+    testsupport::TempFolder folder;
+    auto form = Start(folder.Write("frame.dxf", dxftest::Frame()));
+    ASSERT_TRUE(form->Cad().IsOpen());
+    QWidget* box = PaintBox(*form);
+    EXPECT_DOUBLE_EQ(box->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    const QImage shot = box->grab().toImage();
+    EXPECT_EQ(testsupport::UninkedCorners(shot, form->Cad().DrawnRect()), "");
 }
 
 TEST_F(DrawloForm, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)

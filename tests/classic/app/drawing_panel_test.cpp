@@ -13,6 +13,7 @@
 #include "tests/classic/app/NorvoFolder.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/WaitFor.h"
 
 #include <QApplication>
@@ -150,6 +151,18 @@ TEST_F(DrawingPanel, NoDrawingOrAMissingOneShowsTheDefaultDrawingFitted)
         EXPECT_EQ(form.Cad().offsetY, fit.offsetY);
     }
     EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// Run again on screens scaled by 1.5 and 2 (tests/CMakeLists.txt), where the paint box's pixels are
+// finer than its painter's: the whole fitted drawing shows, not a part cut at the screen's scale.
+TEST_F(DrawingPanel, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
+{
+    TShowDWGForm& form = Panel();
+    form.OpenDrawing(folder.Write("lib/dwg/frame_mk.dxf", dxftest::Frame()));
+    ASSERT_TRUE(form.Cad().IsOpen()) << form.FailureText().toStdString();
+    EXPECT_DOUBLE_EQ(form.pb1->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    const QImage shot = form.pb1->grab().toImage();
+    EXPECT_EQ(testsupport::UninkedCorners(shot, form.Cad().DrawnRect()), "");
 }
 
 TEST_F(DrawingPanel, ADrawingThatCannotBeOpenedIsReportedAndTriedAgainWhenAskedAgain)
