@@ -217,6 +217,7 @@ void CBeltDriveDraw::DrawEfficiencyLines(ChartCanvas& canvas)
 void CBeltDriveDraw::DrawSpeedCurves(ChartCanvas& canvas)
 {
     lastTipLabelled = 0;
+    tipLabelTop = sheetHeight;
     previousSpeed = LowSpeed();
     previousY = -1;
     const double nr = RatedSpeed();
@@ -255,7 +256,7 @@ void CBeltDriveDraw::DrawTipSpeedTicks(ChartCanvas& canvas, int y, double speed)
     const double u = M_PI * impellerDiameter * speed / 60000;
     const double uPrevious = M_PI * impellerDiameter * previousSpeed / 60000;
     if (previousY > 0 && u != uPrevious && std::isfinite(u) && std::isfinite(uPrevious)) {
-        const int xa = charts::TruncInt(sheetWidth - rightMargin / 2);
+        const int xa = TipSpeedAxisX();
         const int from = charts::TruncInt(uPrevious);
         for (int c = from; c <= u && c - from < 100000; ++c) {
             if (c % 4 != 0 || c <= lastTipLabelled)
@@ -263,8 +264,14 @@ void CBeltDriveDraw::DrawTipSpeedTicks(ChartCanvas& canvas, int y, double speed)
             const int yc = charts::TruncInt((y - previousY) * (c - uPrevious) / (u - uPrevious) + previousY);
             canvas.MoveTo(xa, yc);
             canvas.LineTo(xa + 8, yc);
+            // The speeds rise up the axis; where the marks crowd, a label that would reach into the
+            // one below it is left out.
             const std::string label = platform::IntToStr(c);
-            canvas.TextOut(xa + 8, yc - canvas.TextHeight(label) / 2, label);
+            const int labelTop = yc - canvas.TextHeight(label) / 2;
+            if (labelTop + canvas.TextHeight(label) <= tipLabelTop) {
+                canvas.TextOut(xa + 8, labelTop, label);
+                tipLabelTop = labelTop;
+            }
             lastTipLabelled = c;
         }
     }
