@@ -258,31 +258,34 @@ QRect BoxOf(const TextCall& t, int charWidth, int textHeight)
 
 // Every scale label and band caption stays on the sheet, off the frame and clear of its
 // neighbours, also where a short sheet or a large font crowds the scales: around 1000 Pa the
-// pressure labels come within a text height of each other, so do the tip speeds, and the band
-// captions are wider than six text heights.
+// pressure labels come within a text height of each other, so do the tip speeds and the ends of
+// the speed curves, the efficiency lines meet the top close together around the peak, and the
+// band captions are wider than six text heights.
 TEST(ClassicBeltSheet, LabelsStayOnTheSheetAndApart)
 {
     struct Case {
         const char* model;
         int w, h, charWidth, textHeight;
+        const char* series = "KT4-72";
+        const char* sub = "A";
     };
+    // The last one as the candidates pop-up shows a twin of the sample.
     const Case cases[] = {
-        {"5", W, H, 6, 10}, {"5", 417, 465, 7, 14}, {"5", 385, 300, 7, 14}, {"8", 417, 465, 7, 14},
-        {"5D", 417, 465, 6, 12},
+        {"5", W, H, 6, 10},      {"5", 417, 465, 7, 14},        {"5", 385, 300, 7, 14},
+        {"8", 417, 465, 7, 14},  {"5D", 417, 465, 6, 12, "KT4-72", "D"}, {"4D", 395, 290, 6, 15, "KT11-74", "D"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        SCOPED_TRACE(std::string(c.series) + " " + c.model + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
         Picture p(c.w, c.h);
         p.canvas = std::make_unique<FixedCanvas>(*p.painter, &p.image, c.charWidth, c.textHeight);
-        const std::string sub = c.model == std::string("5D") ? "D" : "A";
         int w = c.w, h = c.h;
-        ASSERT_TRUE(DrawBeltFanSheet(*p.canvas, "KT4-72", sub, c.model, 4000, 900, w, h, true,
-                                     "KT4-72 " + std::string(c.model), SampleCatalogue()));
+        ASSERT_TRUE(DrawBeltFanSheet(*p.canvas, c.series, c.sub, c.model, 4000, 900, w, h, true,
+                                     std::string(c.series) + " " + c.model, SampleCatalogue()));
         const CBeltDriveDraw& s = BeltDriveDraw();
         ASSERT_TRUE(s.axesUsable);
         const QRect sheet(0, 0, c.w, c.h);
         const int R = c.w - static_cast<int>(s.rightMargin);
-        std::vector<QRect> pressures, flows, tips;
+        std::vector<QRect> pressures, flows, tips, speeds, efficiencies;
         const std::set<std::string> bandCaptions = {"Volume",    "Q*1000(m^3/h)",   "Dynamic Pressure",
                                                     "Pd*10(Pa)", "Outlet Velocity", "C(m/s)"};
         int captions = 0;
@@ -299,6 +302,10 @@ TEST(ClassicBeltSheet, LabelsStayOnTheSheetAndApart)
                 flows.push_back(box);
             if (t.x == s.TipSpeedAxisX() + 8)
                 tips.push_back(box);
+            if (t.x == s.right + 5 && !bandCaptions.count(t.text))
+                speeds.push_back(box);
+            if (t.color == QColor(130, 130, 130))
+                efficiencies.push_back(box.adjusted(0, 0, c.charWidth, 0)); // and a space after it
             if (bandCaptions.count(t.text)) {
                 ++captions;
                 EXPECT_GT(box.left(), R) << t.text; // inside the right margin, off the frame
@@ -308,10 +315,16 @@ TEST(ClassicBeltSheet, LabelsStayOnTheSheetAndApart)
         EXPECT_GT(pressures.size(), 3u);
         EXPECT_GT(flows.size(), 2u);
         EXPECT_GT(tips.size(), 1u);
-        for (const std::vector<QRect>* scale : {&pressures, &tips})
+        EXPECT_EQ(speeds.size(), s.model->SameSpeedLines.size()); // every speed curve keeps its label
+        EXPECT_GT(efficiencies.size(), 3u);
+        const std::pair<const char*, const std::vector<QRect>*> scales[] = {
+            {"pressure", &pressures}, {"tip speed", &tips}, {"speed", &speeds}, {"efficiency", &efficiencies}};
+        for (const auto& [name, scale] : scales)
             for (std::size_t i = 0; i < scale->size(); ++i)
                 for (std::size_t j = i + 1; j < scale->size(); ++j)
-                    EXPECT_FALSE((*scale)[i].intersects((*scale)[j])) << (*scale)[i].y() << " " << (*scale)[j].y();
+                    EXPECT_FALSE((*scale)[i].intersects((*scale)[j]))
+                        << name << " " << (*scale)[i].x() << "," << (*scale)[i].y() << " and " << (*scale)[j].x() << ","
+                        << (*scale)[j].y();
         for (std::size_t i = 0; i < flows.size(); ++i) {
             EXPECT_GT(flows[i].left(), s.left);
             EXPECT_LT(flows[i].right(), R);
