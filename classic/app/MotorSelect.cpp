@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -52,6 +53,7 @@ constexpr int SpeedDifferenceColumn = 10;
 const char* const GridTitles[] = {"风量", "全压", "静压", "转速", "内效率(%)", "内功率", "噪声", "需要电机功率"};
 const int GridWidths[] = {110, 100, 100, 80, 60, 60, 90, 110, 150};
 const int TitleWidths[] = {110, 100, 100, 80, 120, 90, 110, 150};
+constexpr int EfficiencyTitle = 4;
 constexpr int NoiseSection = 6;
 
 template <class W>
@@ -77,6 +79,15 @@ QHeaderView* Header(QWidget* parent, const char* name, const QStringList& titles
 void SetSection(QHeaderView* header, int section, const QString& text)
 {
     header->model()->setHeaderData(section, Qt::Horizontal, text);
+}
+
+// Widens every section whose caption, with the header's margins, is wider than the section; a
+// section is never narrowed.
+void WidenSectionsToCaptions(QHeaderView* header)
+{
+    for (int i = 0; i < header->count(); ++i)
+        if (header->sectionSizeHint(i) > header->sectionSize(i))
+            header->resizeSection(i, header->sectionSizeHint(i));
 }
 
 // The motor beside or behind the fan, with the distance the user gives: the centre distance L or
@@ -163,6 +174,30 @@ TMotorSelect::TMotorSelect(QWidget* owner) : QDialog(owner)
     setFixedSize(FormWidth, FormHeight);
     BuildForm();
     lgForm_.SetForm(this);
+    FitHeadersToCaptions();
+}
+
+void TMotorSelect::FitHeadersToCaptions()
+{
+    // The unit header follows the list's sections through their resize signal.
+    WidenSectionsToCaptions(ListView1->header());
+    // The grid's columns and its unit header follow the title sections; the efficiency title spans
+    // the grid's two efficiency columns, which share its width.
+    WidenSectionsToCaptions(HeaderControl4);
+    const auto setColumn = [this](int column, int width) {
+        StringGrid1->setColumnWidth(column, width);
+        HeaderControl2->resizeSection(column, width);
+    };
+    int column = 0;
+    for (int title = 0; title < HeaderControl4->count(); ++title) {
+        const int width = HeaderControl4->sectionSize(title);
+        if (title == EfficiencyTitle) {
+            setColumn(column++, width / 2);
+            setColumn(column++, width - width / 2);
+        } else {
+            setColumn(column++, width);
+        }
+    }
 }
 
 TMotorSelect::~TMotorSelect() = default;
@@ -294,6 +329,8 @@ void TMotorSelect::BuildForm()
     // The unit header follows the title sections, also after the user resizes one.
     connect(ListView1->header(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) { HeaderControl1->resizeSection(section, size); });
+    // ... and scrolls with the list, so each unit stays over its column.
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, HeaderControl1, &QHeaderView::setOffset);
 
     const char* motorNames[] = {"电机轮径", "电机轴径", "轴套号", "电机功率", "电机转速", "极数", "频率"};
     const char* fanNames[] = {"风机轮径", "风机轴径", "轴套号", "内功率", "风机转速", "转速差"};
@@ -368,6 +405,7 @@ void TMotorSelect::FormShow()
     CFanSeries* series = nullptr;
     if (FindBeltFan(c.Text(0), c.Text(1), c.Text(2), &series, nullptr, nullptr) && series)
         SetSection(HeaderControl4, NoiseSection, platform::ToQ(platform::Sprintf("%s[%s]", Text("噪声").c_str(), series->NoiseKind == 1 ? "Lw(A)" : "Lp(A)")));
+    FitHeadersToCaptions();
 
     for (QListWidget* list : {CheckListBox1, CheckListBox2})
         for (int i = 0; i < list->count(); ++i)

@@ -88,6 +88,9 @@ protected:
 
 private:
     void BuildForm();
+    // Widens the header sections to their captions in the form's language, and the grid's columns
+    // with them.
+    void FitHeadersToCaptions();
     void Sort();
     bool ReadLimit(TControlEdit* edit, const char* word, double& value);
     std::string Text(const char* chinese) const;

@@ -256,6 +256,7 @@ void CBeltDriveDraw::LayOut(ChartCanvas& canvas, int width, int height)
     bottomMargin = 8.0 * textHeight;
     topMargin = (Twin() ? 6.0 : 4.0) * textHeight;
     plotBottom = height - bottomMargin;
+    FitRightMargin(canvas);
     left = charts::TruncInt(leftMargin);
     top = charts::TruncInt(topMargin);
     right = charts::TruncInt(width - rightMargin);

@@ -51,6 +51,7 @@ public:
     double lastLevelLowX = 0, lastLevelLowY = 0;  // the last level point at the lowest speed
     int firstEfficiencyTopX = 0;
     int lastTipLabelled = 0;
+    int tipLabelTop = 0; // top of the last tip-speed label written
     double previousSpeed = 0;
     int previousY = -1;
     double impellerDiameter = 0;
@@ -114,6 +115,11 @@ public:
     // Widens the left margin, two text heights at least, to hold the widest pressure label, and
     // scales the sheet to the narrower plot.
     void FitLeftMargin(ChartCanvas& canvas);
+    // Widens the right margin, six text heights at least, to hold the widest caption of the bands
+    // under the plot.
+    void FitRightMargin(ChartCanvas& canvas);
+    // x of the tip-speed axis in the right margin.
+    int TipSpeedAxisX() const;
 
     double GuardedLog10(double x);
     double GuardedLn(double x);

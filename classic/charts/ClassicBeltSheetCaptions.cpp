@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace classic {
 
@@ -34,6 +36,62 @@ bool DigitsZero(const std::string& digits, std::size_t from, std::size_t to)
         if (digits[i] != '0')
             return false;
     return true;
+}
+
+// The captions of the three bands under the plot, centred in the right margin: the text and its
+// distance below the plot in text heights, plus two pixels where the band's rule lies above it.
+struct BandCaption {
+    const char* text;
+    double heights;
+    int pixels;
+};
+constexpr std::array<BandCaption, 6> kBandCaptions = {{
+    {"Volume", 0.5, 0},
+    {"Q*1000(m^3/h)", 1.5, 0},
+    {"Dynamic Pressure", 3, 2},
+    {"Pd*10(Pa)", 4, 2},
+    {"Outlet Velocity", 6, 2},
+    {"C(m/s)", 7, 2},
+}};
+// The last band's captions: they move up together when the lower one would leave the sheet.
+constexpr std::size_t kLastBandFirstCaption = 4;
+
+// A scale label: its value, its text, where it runs along its axis (pixels) and whether it is drawn.
+struct AxisLabel {
+    double value = 0;
+    std::string text;
+    int from = 0, to = 0;
+    bool drawn = false;
+};
+
+bool PowerOfTen(double v)
+{
+    if (!(v > 0))
+        return false;
+    const double exponent = std::round(std::log10(v));
+    return std::abs(v - std::pow(10.0, exponent)) < 1e-9 * v;
+}
+
+// Keeps the labels that lie strictly between `low` and `high` and stand at least `gap` pixels apart
+// from every label kept before: the powers of ten first, then the others in their order.
+void KeepApart(std::vector<AxisLabel>& labels, int low, int high, int gap)
+{
+    std::vector<const AxisLabel*> kept;
+    auto place = [&](AxisLabel& label) {
+        if (label.from <= low || label.to >= high)
+            return;
+        for (const AxisLabel* other : kept)
+            if (label.from < other->to + gap && other->from < label.to + gap)
+                return;
+        label.drawn = true;
+        kept.push_back(&label);
+    };
+    for (AxisLabel& label : labels)
+        if (PowerOfTen(label.value))
+            place(label);
+    for (AxisLabel& label : labels)
+        if (!PowerOfTen(label.value))
+            place(label);
 }
 
 } // namespace
@@ -83,12 +141,14 @@ void CBeltDriveDraw::DrawCaptions(ChartCanvas& canvas)
     }
 
     const double R = W - rightMargin;
-    const std::pair<const char*, double> rightCaptions[] = {
-        {"Volume", B + h / 2},           {"Q*1000(m^3/h)", B + (3 * h) / 2}, {"Dynamic Pressure", B + 3 * h + 2},
-        {"Pd*10(Pa)", B + 4 * h + 2},    {"Outlet Velocity", B + 6 * h + 2}, {"C(m/s)", B + 7 * h + 2},
-    };
-    for (const auto& [text, y] : rightCaptions)
-        canvas.TextOut(Px(R + (rightMargin - canvas.TextWidth(text)) / 2), Px(y), text);
+    const BandCaption& lowest = kBandCaptions.back();
+    const int overflow =
+        std::max(0, Px(B + lowest.heights * h + lowest.pixels) + canvas.TextHeight(lowest.text) - sheetHeight);
+    for (std::size_t i = 0; i < kBandCaptions.size(); ++i) {
+        const BandCaption& band = kBandCaptions[i];
+        const int y = Px(B + band.heights * h + band.pixels) - (i >= kLastBandFirstCaption ? overflow : 0);
+        canvas.TextOut(Px(R + (rightMargin - canvas.TextWidth(band.text)) / 2), y, band.text);
+    }
 
     DrawRotatedText("pt(Pa)", Px(leftMargin / 3), Px(topMargin - 1), canvas, 900, 10);
     if (axesUsable) {
@@ -116,16 +176,47 @@ void CBeltDriveDraw::DrawCaptions(ChartCanvas& canvas)
     canvas.LineTo(W, Px(B + 3 * h));
     canvas.MoveTo(left, Px(B + 6 * h));
     canvas.LineTo(W, Px(B + 6 * h));
-    canvas.MoveTo(Px(W - 3 * h), top);
-    canvas.LineTo(Px(W - 3 * h), Px(B));
+    canvas.MoveTo(TipSpeedAxisX(), top);
+    canvas.LineTo(TipSpeedAxisX(), Px(B));
+}
+
+int CBeltDriveDraw::TipSpeedAxisX() const
+{
+    return Px(sheetWidth - 3.0 * textHeight);
+}
+
+void CBeltDriveDraw::FitRightMargin(ChartCanvas& canvas)
+{
+    // Two pixels either side of the widest caption keep it off the frame and the sheet's edge.
+    int widest = 0;
+    for (const BandCaption& band : kBandCaptions)
+        widest = std::max(widest, canvas.TextWidth(band.text));
+    const double fitted = std::max(6.0 * textHeight, widest + 4.0);
+    if (fitted < sheetWidth - leftMargin)
+        rightMargin = fitted;
 }
 
 void CBeltDriveDraw::DrawSideScales(ChartCanvas& canvas)
 {
     const double h = textHeight, B = plotBottom;
     const double area = model->OutletArea();
+    const int R = Px(sheetWidth - rightMargin);
+    const int gap = canvas.TextWidth(" ");
     double lastVelocity = -6;
     int lastMark = 0;
+    // The last label drawn on each scale; a label reaching into it or across the frame is left
+    // out, and its tick with it.
+    int velocityEnd = INT_MIN, dynamicEnd = INT_MIN;
+    auto mark = [&](int px, int y0, const std::string& label, int& lastEnd) {
+        const int w = canvas.TextWidth(label);
+        const int from = px - w / 2;
+        if (from <= left || from + w >= R || from < lastEnd + gap)
+            return;
+        canvas.MoveTo(px, y0);
+        canvas.LineTo(px, y0 + 5);
+        canvas.TextOut(from, y0 + 5, label);
+        lastEnd = from + w;
+    };
     canvas.pen = {Qt::black, 1, PenStyle::Solid};
     canvas.font.color = Qt::black;
     int budget = kMaxScaleSteps;
@@ -135,21 +226,14 @@ void CBeltDriveDraw::DrawSideScales(ChartCanvas& canvas)
         SheetTransform(x, y);
         const int px = Px(x);
         if (v > lastVelocity + 4) {
-            const int y0 = Px(B + 6 * h);
-            canvas.MoveTo(px, y0);
-            canvas.LineTo(px, y0 + 5);
-            const std::string label = platform::FormatFloat("0", v);
-            canvas.TextOut(px - canvas.TextWidth(label) / 2, y0 + 5, label);
+            mark(px, Px(B + 6 * h), platform::FormatFloat("0", v), velocityEnd);
             lastVelocity = v;
         }
         const double d = v * v * 0.6 * 0.1;
         const std::string text = d >= 1 ? platform::FormatFloat("0", d) : platform::FormatFloat("0.0", d);
         for (int i = 0; i < static_cast<int>(kDynamicMarks.size()); ++i)
             if (kDynamicMarks[static_cast<std::size_t>(i)] == text && i > lastMark) {
-                const int y0 = Px(B + 3 * h);
-                canvas.MoveTo(px, y0);
-                canvas.LineTo(px, y0 + 5);
-                canvas.TextOut(px - canvas.TextWidth(text) / 2, y0 + 5, text);
+                mark(px, Px(B + 3 * h), text, dynamicEnd);
                 lastMark = i;
             }
     }
@@ -173,6 +257,7 @@ void CBeltDriveDraw::DrawFrame(ChartCanvas& canvas)
 void CBeltDriveDraw::DrawFlowScale(ChartCanvas& canvas)
 {
     const int B = Px(plotBottom);
+    std::vector<AxisLabel> labels;
     bool labelNext = true; // below 1000 every other tick is labelled, the first one included
     int budget = kMaxScaleSteps;
     for (double q = std::trunc(qmin * 0.01) * 100 + 100; q < qmax && budget > 0; q += 100, --budget) {
@@ -191,9 +276,16 @@ void CBeltDriveDraw::DrawFlowScale(ChartCanvas& canvas)
                 label = platform::FormatFloat("0.0", q / 1000);
             labelNext = !labelNext;
         }
-        if (!label.empty())
-            canvas.TextOut(px - canvas.TextWidth(label) / 2, B + 6, label);
+        if (label.empty())
+            continue;
+        const int w = canvas.TextWidth(label);
+        labels.push_back({q, label, px - w / 2, px - w / 2 + w});
     }
+    // A label stays off the frame's lines at both ends of the plot and apart from its neighbours.
+    KeepApart(labels, left, Px(sheetWidth - rightMargin), canvas.TextWidth(" "));
+    for (const AxisLabel& label : labels)
+        if (label.drawn)
+            canvas.TextOut(label.from, B + 6, label.text);
 }
 
 std::vector<ScaleMark> CBeltDriveDraw::PressureMarks() const
@@ -231,15 +323,24 @@ void CBeltDriveDraw::FitLeftMargin(ChartCanvas& canvas)
 
 void CBeltDriveDraw::DrawPressureScale(ChartCanvas& canvas)
 {
+    std::vector<AxisLabel> labels;
     for (const ScaleMark& mark : PressureMarks()) {
         double x = qmin, y = mark.value;
         SheetTransform(x, y);
         const int py = Px(y);
         canvas.MoveTo(left - 5, py);
         canvas.LineTo(left, py);
-        if (!mark.label.empty())
-            canvas.TextOut(left - 5 - canvas.TextWidth(mark.label), py - textHeight / 2, mark.label);
+        if (!mark.label.empty()) {
+            const int from = py - textHeight / 2;
+            labels.push_back({mark.value, mark.label, from, from + canvas.TextHeight(mark.label)});
+        }
     }
+    // Where the scale crowds (around 1000 Pa on a short sheet), labels that would overlap are left
+    // out.
+    KeepApart(labels, -1, sheetHeight + 1, 0);
+    for (const AxisLabel& label : labels)
+        if (label.drawn)
+            canvas.TextOut(left - 5 - canvas.TextWidth(label.text), label.from, label.text);
 }
 
 } // namespace classic

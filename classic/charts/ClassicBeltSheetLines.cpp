@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace classic {
 
@@ -188,6 +189,10 @@ void CBeltDriveDraw::DrawEfficiencyLines(ChartCanvas& canvas)
     canvas.pen = {kEfficiencyColour, 1, PenStyle::Solid};
     canvas.font.color = kEfficiencyColour;
     canvas.brush.style = BrushStyle::Clear;
+    // Lines close together at the top (around the peak) would write their levels into each other:
+    // a label that would run into one already written is left out.
+    std::vector<QRect> written;
+    const int gap = canvas.TextWidth(" ");
     for (std::size_t k = 0; k < levelPoints.size(); ++k) {
         const LevelPoint& lp = levelPoints[k];
         double x = lp.flow, y = lp.pressure, lx = lp.flow * r, ly = lp.pressure * r * r;
@@ -201,10 +206,13 @@ void CBeltDriveDraw::DrawEfficiencyLines(ChartCanvas& canvas)
         canvas.LineTo(Px(lx), Px(ly));
         const std::string label = platform::FormatFloat("0", lp.level);
         const int h = canvas.TextHeight(label);
-        if (reachesTop)
-            canvas.TextOut(Px(tx), top - h, label);
-        else
-            canvas.TextOut(right + 2, Px(ty - 1.3 * h), label);
+        const QRect box = reachesTop ? QRect(Px(tx), top - h, canvas.TextWidth(label), h)
+                                     : QRect(right + 2, Px(ty - 1.3 * h), canvas.TextWidth(label), h);
+        const QRect apart = box.adjusted(-gap, 0, gap, 0);
+        if (std::none_of(written.begin(), written.end(), [&](const QRect& other) { return other.intersects(apart); })) {
+            canvas.TextOut(box.x(), box.y(), label);
+            written.push_back(box);
+        }
         if (k == 0)
             firstEfficiencyTopX = Px(tx);
         if (k + 1 == levelPoints.size()) {
@@ -217,6 +225,8 @@ void CBeltDriveDraw::DrawEfficiencyLines(ChartCanvas& canvas)
 void CBeltDriveDraw::DrawSpeedCurves(ChartCanvas& canvas)
 {
     lastTipLabelled = 0;
+    tipLabelTop = sheetHeight;
+    std::vector<int> speedLabelTops; // tops of the speed labels written
     previousSpeed = LowSpeed();
     previousY = -1;
     const double nr = RatedSpeed();
@@ -240,8 +250,20 @@ void CBeltDriveDraw::DrawSpeedCurves(ChartCanvas& canvas)
             if (i + 1 == reference.size()) {
                 canvas.pen.width = 1;
                 canvas.LineTo(QPointF(right + 5, y));
+                // Where curve ends come within a text height of each other, a label moves up clear
+                // of the labels written before it.
                 const std::string label = platform::FormatFloat("0", n);
-                canvas.TextOut(right + 5, py - canvas.TextHeight(label) / 2, label);
+                const int th = canvas.TextHeight(label);
+                int labelTop = py - th / 2;
+                for (std::size_t moves = 0; moves <= speedLabelTops.size(); ++moves) {
+                    const auto below = std::find_if(speedLabelTops.begin(), speedLabelTops.end(),
+                                                    [&](int other) { return labelTop < other + th && other < labelTop + th; });
+                    if (below == speedLabelTops.end())
+                        break;
+                    labelTop = *below - th;
+                }
+                canvas.TextOut(right + 5, labelTop, label);
+                speedLabelTops.push_back(labelTop);
                 DrawTipSpeedTicks(canvas, py, n);
                 canvas.pen.width = 2;
             }
@@ -255,7 +277,7 @@ void CBeltDriveDraw::DrawTipSpeedTicks(ChartCanvas& canvas, int y, double speed)
     const double u = M_PI * impellerDiameter * speed / 60000;
     const double uPrevious = M_PI * impellerDiameter * previousSpeed / 60000;
     if (previousY > 0 && u != uPrevious && std::isfinite(u) && std::isfinite(uPrevious)) {
-        const int xa = charts::TruncInt(sheetWidth - rightMargin / 2);
+        const int xa = TipSpeedAxisX();
         const int from = charts::TruncInt(uPrevious);
         for (int c = from; c <= u && c - from < 100000; ++c) {
             if (c % 4 != 0 || c <= lastTipLabelled)
@@ -263,8 +285,14 @@ void CBeltDriveDraw::DrawTipSpeedTicks(ChartCanvas& canvas, int y, double speed)
             const int yc = charts::TruncInt((y - previousY) * (c - uPrevious) / (u - uPrevious) + previousY);
             canvas.MoveTo(xa, yc);
             canvas.LineTo(xa + 8, yc);
+            // The speeds rise up the axis; where the marks crowd, a label that would reach into the
+            // one below it is left out.
             const std::string label = platform::IntToStr(c);
-            canvas.TextOut(xa + 8, yc - canvas.TextHeight(label) / 2, label);
+            const int labelTop = yc - canvas.TextHeight(label) / 2;
+            if (labelTop + canvas.TextHeight(label) <= tipLabelTop) {
+                canvas.TextOut(xa + 8, labelTop, label);
+                tipLabelTop = labelTop;
+            }
             lastTipLabelled = c;
         }
     }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace classic::test {
 namespace {
@@ -33,7 +34,7 @@ TEST(ClassicBeltSheet, LayoutLevelPointsReferenceAndAxes)
     EXPECT_EQ(s.textHeight, 10);
     EXPECT_EQ(s.left, 31); // the widest pressure label, "1000", and 7 pixels
     EXPECT_EQ(s.top, 40);
-    EXPECT_EQ(s.right, W - 60);
+    EXPECT_EQ(s.right, W - 100); // the widest band caption, "Dynamic Pressure", and 4 pixels
     EXPECT_EQ(s.bottom, H - 80);
     ASSERT_TRUE(s.axesUsable);
     ASSERT_FALSE(s.levelPoints.empty());
@@ -153,14 +154,15 @@ TEST(ClassicBeltSheet, CaptionsAtTheirPlaces)
         const char* text;
         int y;
     };
+    // The last band's captions move up the 2 pixels by which "C(m/s)" would leave the sheet.
     const Place right[] = {{"Volume", static_cast<int>(B + 5)},           {"Q*1000(m^3/h)", static_cast<int>(B + 15)},
                            {"Dynamic Pressure", static_cast<int>(B + 32)}, {"Pd*10(Pa)", static_cast<int>(B + 42)},
-                           {"Outlet Velocity", static_cast<int>(B + 62)},  {"C(m/s)", static_cast<int>(B + 72)}};
+                           {"Outlet Velocity", static_cast<int>(B + 60)},  {"C(m/s)", static_cast<int>(B + 70)}};
     for (const Place& place : right) {
         const TextCall* t = FindText(texts, place.text);
         ASSERT_NE(t, nullptr) << place.text;
         EXPECT_EQ(t->y, place.y) << place.text;
-        EXPECT_EQ(t->x, (W - 60) + (60 - 6 * static_cast<int>(std::string(place.text).size())) / 2) << place.text;
+        EXPECT_EQ(t->x, (W - 100) + (100 - 6 * static_cast<int>(std::string(place.text).size())) / 2) << place.text;
     }
     const struct {
         const char* text;
@@ -244,6 +246,92 @@ TEST(ClassicBeltSheet, LeftMarginHoldsTheWidestPressureLabel)
         y = s.pmax;
         s.SheetTransform(x, y);
         EXPECT_NEAR(x, s.right, 1e-6) << c.charWidth;
+    }
+}
+
+// A text's box on the sheet: written across, or turned a quarter to read upwards.
+QRect BoxOf(const TextCall& t, int charWidth, int textHeight)
+{
+    const int w = charWidth * static_cast<int>(QString::fromStdString(t.text).size());
+    return t.angle == 900 ? QRect(t.x, t.y - w, textHeight, w) : QRect(t.x, t.y, w, textHeight);
+}
+
+// Every scale label and band caption stays on the sheet, off the frame and clear of its
+// neighbours, also where a short sheet or a large font crowds the scales: around 1000 Pa the
+// pressure labels come within a text height of each other, so do the tip speeds and the ends of
+// the speed curves, the efficiency lines meet the top close together around the peak, and the
+// band captions are wider than six text heights.
+TEST(ClassicBeltSheet, LabelsStayOnTheSheetAndApart)
+{
+    struct Case {
+        const char* model;
+        int w, h, charWidth, textHeight;
+        const char* series = "KT4-72";
+        const char* sub = "A";
+    };
+    // The last one as the candidates pop-up shows a twin of the sample.
+    const Case cases[] = {
+        {"5", W, H, 6, 10},      {"5", 417, 465, 7, 14},        {"5", 385, 300, 7, 14},
+        {"8", 417, 465, 7, 14},  {"5D", 417, 465, 6, 12, "KT4-72", "D"}, {"4D", 395, 290, 6, 15, "KT11-74", "D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.series) + " " + c.model + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        Picture p(c.w, c.h);
+        p.canvas = std::make_unique<FixedCanvas>(*p.painter, &p.image, c.charWidth, c.textHeight);
+        int w = c.w, h = c.h;
+        ASSERT_TRUE(DrawBeltFanSheet(*p.canvas, c.series, c.sub, c.model, 4000, 900, w, h, true,
+                                     std::string(c.series) + " " + c.model, SampleCatalogue()));
+        const CBeltDriveDraw& s = BeltDriveDraw();
+        ASSERT_TRUE(s.axesUsable);
+        const QRect sheet(0, 0, c.w, c.h);
+        const int R = c.w - static_cast<int>(s.rightMargin);
+        std::vector<QRect> pressures, flows, tips, speeds, efficiencies;
+        const std::set<std::string> bandCaptions = {"Volume",    "Q*1000(m^3/h)",   "Dynamic Pressure",
+                                                    "Pd*10(Pa)", "Outlet Velocity", "C(m/s)"};
+        int captions = 0;
+        for (const TextCall& t : TextsOf(p)) {
+            if (t.angle != 0 && t.angle != 900)
+                continue; // the captions along the lines of the chart
+            const QRect box = BoxOf(t, c.charWidth, c.textHeight);
+            EXPECT_TRUE(sheet.contains(box)) << "\"" << t.text << "\" at " << box.x() << "," << box.y();
+            if (t.angle != 0)
+                continue;
+            if (box.right() + 1 == s.left - 5 && t.text.find_first_not_of("0123456789") == std::string::npos)
+                pressures.push_back(box);
+            if (t.y == s.bottom + 6 && !bandCaptions.count(t.text))
+                flows.push_back(box);
+            if (t.x == s.TipSpeedAxisX() + 8)
+                tips.push_back(box);
+            if (t.x == s.right + 5 && !bandCaptions.count(t.text))
+                speeds.push_back(box);
+            if (t.color == QColor(130, 130, 130))
+                efficiencies.push_back(box.adjusted(0, 0, c.charWidth, 0)); // and a space after it
+            if (bandCaptions.count(t.text)) {
+                ++captions;
+                EXPECT_GT(box.left(), R) << t.text; // inside the right margin, off the frame
+            }
+        }
+        EXPECT_EQ(captions, 6);
+        EXPECT_GT(pressures.size(), 3u);
+        EXPECT_GT(flows.size(), 2u);
+        EXPECT_GT(tips.size(), 1u);
+        EXPECT_EQ(speeds.size(), s.model->SameSpeedLines.size()); // every speed curve keeps its label
+        EXPECT_GT(efficiencies.size(), 3u);
+        const std::pair<const char*, const std::vector<QRect>*> scales[] = {
+            {"pressure", &pressures}, {"tip speed", &tips}, {"speed", &speeds}, {"efficiency", &efficiencies}};
+        for (const auto& [name, scale] : scales)
+            for (std::size_t i = 0; i < scale->size(); ++i)
+                for (std::size_t j = i + 1; j < scale->size(); ++j)
+                    EXPECT_FALSE((*scale)[i].intersects((*scale)[j]))
+                        << name << " " << (*scale)[i].x() << "," << (*scale)[i].y() << " and " << (*scale)[j].x() << ","
+                        << (*scale)[j].y();
+        for (std::size_t i = 0; i < flows.size(); ++i) {
+            EXPECT_GT(flows[i].left(), s.left);
+            EXPECT_LT(flows[i].right(), R);
+            for (std::size_t j = i + 1; j < flows.size(); ++j)
+                EXPECT_FALSE(flows[i].adjusted(-c.charWidth, 0, c.charWidth, 0).intersects(flows[j]))
+                    << flows[i].x() << " " << flows[j].x();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/current/reports/ReportFixture.h"
 
 #include "current/DwgTool.h"
+#include "output/charts/SingleChart.h"
 #include "tests/support/PictureTexts.h"
 #include "tests/support/PrintedPictures.h"
 
@@ -314,6 +315,24 @@ TEST_F(BeltSheetTest, OnlyASavedDriveIsPrinted)
         for (const auto& [name, value] : k.expected)
             EXPECT_EQ(Parameter(*sheet, name), value) << name;
     }
+}
+
+// With a saved drive the sheet's figures are the operating point the drive gives (its speed and
+// the flow at that speed), while its single curve stays the candidate's: drawn at the candidate's
+// speed and marked at the item's duty flow.
+TEST_F(BeltSheetTest, ASavedDrivesFiguresBesideTheCandidatesCurve)
+{
+    item.beltDriveSaved = true;
+    item.beltDriveState = 1;
+    item.beltDrive.Edit().Assign(drive);
+    Project().viewSettings.Add("curvetype", "0");
+    auto sheet = Sheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(Parameter(*sheet, "ZV5"), "6100");
+    EXPECT_EQ(Parameter(*sheet, "ZV12"), "1320");
+    EXPECT_EQ(SingleDrawBuf.speed, item.GetSelectedResult()->values[0]);
+    EXPECT_EQ(item.curvePointFlow, 6000);
+    EXPECT_EQ(item.curvePointPressure, item.GetSelectedResult()->values[8]);
 }
 
 TEST_F(BeltSheetTest, SupplyFrequencyFollowsThePhasesOfTheMotor)
