@@ -298,11 +298,14 @@ TEST_F(RenovoOverItsCaller, TheOfferShowsWhenItsCallerEndsBeforeItsMainWindow)
     EXPECT_TRUE(LookUntil("the offer, Norvo4 gone", [](const Seen& s) { return s.offer && !s.main && !s.caller; }));
 }
 
-// The same desktop with and without a window manager.
-class TypingIntoNorvo4 : public RenovoOverItsCaller,
-                         public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+// Norvo4 at its main window, its user in the edit of the customer's name, and Renovo started.
+class AtNorvo4sMainWindow : public RenovoOverItsCaller {
 protected:
-    TypingIntoNorvo4() : RenovoOverItsCaller(GetParam()) {}
+    explicit AtNorvo4sMainWindow(
+        testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
+        : RenovoOverItsCaller(manager)
+    {
+    }
 
     // Norvo4 up to its main window, with nothing new published yet, and the user's click into the
     // edit of the customer's name (客户名称); the main window.
@@ -359,6 +362,13 @@ protected:
             return "(no recovery copy read)";
         return saved.customerName;
     }
+};
+
+// The same desktop with and without a window manager.
+class TypingIntoNorvo4 : public AtNorvo4sMainWindow,
+                         public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+protected:
+    TypingIntoNorvo4() : AtNorvo4sMainWindow(GetParam()) {}
 };
 
 INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, TypingIntoNorvo4,
@@ -462,6 +472,47 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
                           [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
 
     EXPECT_EQ(CustomerNameKept(mainId), before + after);
+    renovo.kill();
+    renovo.waitForFinished(5000);
+}
+
+// The user looks at the offer (a click on it, so it has surely come forward) and goes back to Norvo4:
+// the click into its main window covers the offer, and it stays covered. Norvo4's next dialog (its
+// file dialog, 打开) opens and is cancelled: the offer is above the main window again, asking for
+// attention, and the main window keeps the keyboard.
+TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesAfterAClickCoveredIt)
+{
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    const std::uint32_t mainId = main->id;
+    QProcess renovo;
+    StartRenovo(renovo);
+    const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
+    ASSERT_TRUE(raised);
+    ASSERT_TRUE(Click(raised->offer->id, 200, 80));
+    ASSERT_TRUE(LookUntil("the offer active after the user's click, no longer asking for attention",
+                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
+
+    ASSERT_TRUE(Click(mainId, 300, 238));
+    ASSERT_TRUE(LookUntil("Norvo4's main window over the offer, active, after the click", [mainId](const Seen& s) {
+        return s.offer && s.main && s.IndexOf(s.main) > s.IndexOf(s.offer) && s.stack.active == mainId;
+    }));
+    Keep("keys were never to go to the offer once the user went back to Norvo4", KeysNotToTheOffer);
+    Shoot("renovo-covered-by-a-click");
+
+    ASSERT_TRUE(Click(mainId, 346, 105)); // 打开
+    const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
+    ASSERT_TRUE(opened);
+    EXPECT_LT(opened->IndexOf(opened->offer), opened->IndexOf(opened->main)) << "the offer came forward uncalled for";
+    const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    ASSERT_TRUE(dialog);
+    const QRect place = desktop.OnScreen(dialog->caller->id);
+    ASSERT_TRUE(Click(dialog->caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom));
+
+    const auto back = LookUntil("the offer above Norvo4's main window again, asking for attention, not active",
+                                [mainId](const Seen& s) { return OfferRaised(s) && s.stack.active == mainId; });
+    Shoot("renovo-forward-after-norvo4s-dialog");
+    EXPECT_TRUE(back);
     renovo.kill();
     renovo.waitForFinished(5000);
 }
