@@ -1,10 +1,10 @@
 #pragma once
-// When Renovo's window shows and comes forward over the program that started it. That program
-// starts Renovo before its own start window and main window: the offer shows once the caller's main
-// window is up, and comes forward over it. Each time a question of the caller closes, the window
-// comes forward over the caller's main window again: a click into the caller may cover it
-// meanwhile, but it is never left hidden once the caller's next question has closed (a desktop
-// without a task bar would show nothing of it).
+// When a window of Renovo (its offer, or a notice it ends with) shows and comes forward over the
+// program that started it. That program starts Renovo before its own start window and main window:
+// the offer shows once the caller's main window is up, and comes forward over it. Each time a
+// question of the caller closes, the window comes forward over the caller's main window again: a
+// click into the caller may cover it meanwhile, but it is never left hidden once the caller's next
+// question has closed (a desktop without a task bar would show nothing of it).
 //
 // Two things are never taken from the caller's user: a question the caller asks or its splash
 // (Renovo's window is not shown or raised over it) and the keyboard. Nothing can tell when a user

@@ -84,6 +84,7 @@ TMVQRenovo::TMVQRenovo(renovo::CRenovoUpdate& update, QWidget* parent) : QWidget
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     watch_.setInterval(kWatchIntervalMs);
     QObject::connect(&watch_, &QTimer::timeout, this, [this] { WatchStep(); });
+    previousPresenter_ = platform::SetQuietBoxPresenter([this](QWidget& box) { Present(box); });
     StartFadeIn();
 }
 
@@ -94,7 +95,7 @@ void TMVQRenovo::StartFadeIn()
     timer1_.start();
 }
 
-TMVQRenovo::~TMVQRenovo() = default;
+TMVQRenovo::~TMVQRenovo() { platform::SetQuietBoxPresenter(std::move(previousPresenter_)); }
 
 long long TMVQRenovo::HandleFromCommandLine(int argc, char** argv)
 {
@@ -169,8 +170,9 @@ void TMVQRenovo::ShowOffer()
     Present(*this);
 }
 
-// Shows `window` (made to show without the keyboard) as the watch decides; where the desktop cannot
-// be read, at once and raised. A window watched before no longer asks for attention.
+// Shows `window`, the offer or a notice (made to show without the keyboard), as the watch decides;
+// where the desktop cannot be read, at once and raised. A notice takes the place of the offer: the
+// offer no longer asks for attention, the notice does.
 void TMVQRenovo::Present(QWidget& window)
 {
     if (watched_ == &window && watch_.isActive())
@@ -346,7 +348,9 @@ void TMVQRenovo::Label4Click()
 
 void TMVQRenovo::EndWithMessage(const std::string& text)
 {
-    platform::ShowMessage(text);
+    // The last word may come while the user types into the caller: it never takes the keyboard,
+    // and comes forward over the caller's windows as the offer does.
+    platform::MessageBox(text, platform::ApplicationTitle(), platform::MB_OK | platform::MB_NOFOCUS);
     End();
 }
 

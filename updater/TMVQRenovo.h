@@ -5,9 +5,11 @@
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
 // On an X11 desktop it watches the calling program's windows: it shows when the caller asks
 // nothing, rises over the caller's main window and asks for its user's attention; it never takes the
-// keyboard by itself (CComeForward).
+// keyboard by itself (CComeForward). The notice it ends with when the upgrade fails shows and comes
+// forward the same way.
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
+#include "platform/gui/GuiDialogs.h"
 #include "updater/CallerWindows.h"
 #include "updater/RenovoUpdate.h"
 
@@ -79,10 +81,11 @@ private:
     // How often the caller's windows are looked at.
     static constexpr int kWatchIntervalMs = 250;
     std::unique_ptr<platform::Desktop> desktop_;
-    // The window the watch brings forward.
+    // The window the watch brings forward: the offer, then the notice it ends with.
     QPointer<QWidget> watched_;
     renovo::CComeForward comeForward_;
     QTimer watch_;
+    platform::QuietBoxPresenter previousPresenter_;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;

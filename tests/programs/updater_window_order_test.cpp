@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +55,9 @@ struct Seen {
     std::optional<TopWindow> offer;   // Renovo's window
     std::optional<TopWindow> main;    // the caller's main window
     std::optional<TopWindow> caller;  // the caller's dialog or splash, when one is up
-    std::optional<TopWindow> warning; // Renovo's question, when it is up
+    std::optional<TopWindow> warning; // Renovo's question or notice, when it is up
     bool offerAsks = false;           // the offer asks for its user's attention
+    bool warningAsks = false;         // ... and Renovo's notice
     std::uint32_t keysTo = 0;         // the window that keys go to
 
     int IndexOf(const std::optional<TopWindow>& w) const { return w ? stack.IndexOf(w->id) : -1; }
@@ -69,6 +72,13 @@ bool KeysNotToTheOffer(const Seen& s) { return !(s.offer && s.keysTo == s.offer-
 bool OfferAbove(const Seen& s) { return s.offer && s.main && !s.caller && s.IndexOf(s.offer) > s.IndexOf(s.main); }
 // ... and asks for its user's attention, which it has not got: keys go elsewhere.
 bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && KeysNotToTheOffer(s); }
+// Keys go to no window of Renovo's.
+bool KeysNotToRenovo(const Seen& s) { return KeysNotToTheOffer(s) && !(s.warning && s.keysTo == s.warning->id); }
+// Renovo's notice is above the caller's main window and asks for attention, keys going elsewhere.
+bool NoticeRaised(const Seen& s)
+{
+    return s.warning && s.main && s.IndexOf(s.warning) > s.IndexOf(s.main) && s.warningAsks && KeysNotToRenovo(s);
+}
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
@@ -133,6 +143,7 @@ protected:
             }
         }
         seen.offerAsks = seen.offer && desktop.AsksAttention(seen.offer->id);
+        seen.warningAsks = seen.warning && desktop.AsksAttention(seen.warning->id);
         seen.keysTo = seen.stack.keyboardAtPointer ? desktop.UnderPointer() : seen.stack.active;
         for (auto rule = kept_.begin(); rule != kept_.end();) {
             if (rule->holds(seen)) {
@@ -513,6 +524,60 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
                                 [mainId](const Seen& s) { return OfferRaised(s) && s.stack.active == mainId; });
     Shoot("renovo-forward-after-norvo4s-dialog");
     EXPECT_TRUE(back);
+    renovo.kill();
+    renovo.waitForFinished(5000);
+}
+
+// The user answers 升级 and 是 and goes back to typing into Norvo4 while the installer downloads; the
+// installer fails its check, and the notice that says so comes while the user types. It takes no
+// key: it shows without the keyboard, rises over Norvo4's main window and asks for attention, and
+// every key typed reaches the edit.
+TEST_F(AtNorvo4sMainWindow, EveryKeyTypedWhileRenovosNoticeAppearsReachesTheEdit)
+{
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    const std::uint32_t mainId = main->id;
+    // The installer's bytes do not match the checksum published; they come when the test says.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    site.Publish("2014-9-3", std::string(64, 'a'));
+    testsupport::HttpRoute held{200, site.installer};
+    held.bodyReleased = released;
+    site.server.Set("/kestrane.msi", held);
+    QProcess renovo;
+    StartRenovo(renovo);
+    const auto offered = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
+    ASSERT_TRUE(offered);
+
+    ASSERT_TRUE(Click(offered->offer->id, 273, 106)); // 升级
+    ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
+    ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
+    ASSERT_TRUE(LookUntil("Renovo's warning answered", [](const Seen& s) { return !s.warning; }));
+    ASSERT_TRUE(Click(mainId, 300, 238));
+    ASSERT_TRUE(LookUntil("Norvo4's main window active after the click",
+                          [mainId](const Seen& s) { return s.stack.active == mainId; }));
+    Keep("keys were never to go to a window of Renovo's while the user typed into Norvo4", KeysNotToRenovo);
+
+    std::string typed;
+    const auto type = [&](const char* keys) {
+        typed += keys;
+        return desktop.Xdotool({"type", "--delay", "30", keys});
+    };
+    ASSERT_TRUE(type("Kestrane "));
+    *released = true;
+    // Typing on until the notice is there.
+    Seen seen = Look();
+    ASSERT_TRUE(Await("Renovo's notice while the user types", [&] { return type("a") && (seen = Look()).warning; },
+                      [&] { return Describe(seen); }));
+    for (const char* word : {" Air", " Handling", " Co."}) {
+        ASSERT_TRUE(type(word));
+        Look();
+    }
+    const auto raised = LookUntil("the notice above Norvo4's main window, asking for attention", NoticeRaised);
+    Shoot("renovo-notice-over-norvo4");
+    ASSERT_TRUE(raised);
+    ASSERT_TRUE(type(" Ltd"));
+    Look();
+    EXPECT_EQ(CustomerNameKept(mainId), typed);
     renovo.kill();
     renovo.waitForFinished(5000);
 }

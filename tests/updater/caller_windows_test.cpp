@@ -1,7 +1,7 @@
-// When Renovo's window shows and comes forward over the program that started it, read from the
-// desktop's stacking step by step: the caller's start window, main window and questions come and
-// go, the caller's windows are raised over the offer again, the user goes to the offer, and the
-// caller ends.
+// When Renovo's window (its offer, or the notice it ends with) shows and comes forward over the
+// program that started it, read from the desktop's stacking step by step: the caller's start window,
+// main window and questions come and go, the caller's windows are raised over the offer again, the
+// user goes to the offer, and the caller ends.
 #include "updater/CallerWindows.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,11 @@ constexpr std::uint32_t kStart = 0x400002;
 constexpr std::uint32_t kQuestion = 0x400003;
 constexpr std::uint32_t kTool = 0x400004;
 constexpr std::uint32_t kSplash = 0x400005;
+constexpr std::uint32_t kNotice = 0x600002;
 
 TopWindow Offer() { return {kOffer, kRenovo}; }
+// The notice Renovo ends with, a box over its offer.
+TopWindow Notice() { return {kNotice, kRenovo, true}; }
 TopWindow Main() { return {kMain, kCaller}; }
 // Modal dialogs of the caller: its start window, its save question.
 TopWindow Start() { return {kStart, kCaller, true, true}; }
@@ -340,6 +343,42 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Offer()}, 0), kStay, false},
           {Stack({Offer()}, kOffer), kStopAsking, false},
           {Stack({Offer()}, kOffer), kStay, false}}},
+        // The notices Renovo ends with come forward as the offer does.
+        {"the notice that the caller did not close (its save question cancelled): shown without the keyboard, "
+         "raised over the main window and asking, until the user goes to it",
+         {{Stack({Offer(), Main()}, kMain), kShow},
+          {Stack({Notice(), Offer(), Main()}, kMain), kStay},
+          {Stack({Notice(), Offer(), Main()}, kMain), kRaise},
+          {Stack({Offer(), Main(), Notice()}, kMain), kStay},
+          {Stack({Offer(), Main(), Notice()}, kMain), kStay},
+          {Stack({Offer(), Main(), Notice()}, kNotice), kStopAsking}},
+         kNotice},
+        {"the notice that the installer failed its check, or could not be downloaded, while the caller asks: "
+         "shown once the question has closed",
+         {{Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Offer()}, kMain), kShow},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay},
+          {Stack({Main(), Offer(), Notice()}, kMain), kRaise},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay}},
+         kNotice},
+        {"the notice that the installer failed, or its date was not recorded, the caller gone: shown at once "
+         "and raised, asking until the user goes to it",
+         {{Stack({Offer()}, kOffer), kShow, false},
+          {Stack({Notice(), Offer()}, kOffer), kStay, false},
+          {Stack({Notice(), Offer()}, kOffer), kRaise, false},
+          {Stack({Offer(), Notice()}, kOffer), kStay, false},
+          {Stack({Offer(), Notice()}, kOffer), kStay, false},
+          {Stack({Offer(), Notice()}, kNotice), kStopAsking, false},
+          {Stack({Offer(), Notice()}, kNotice), kStay, false}},
+         kNotice},
+        {"without a window manager, the notice waits for the pointer that has the keyboard to leave its place",
+         {{Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), kShow},
+          {Bare({Offer(), Main(), Notice()}, 0, kBesideTheOffer), kStay},
+          {Bare({Offer(), Main(), Notice()}, 0, kBesideTheOffer), kRaise}},
+         kNotice},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

@@ -1,13 +1,17 @@
 // Renovo's window over its caller's windows, as the window itself carries out what it decides: on a
 // scripted desktop that lists the caller's windows as the test puts them and Renovo's own as they
 // show, and takes Renovo's raises, lowers and requests for attention.
+#include "platform/base/Dialogs.h"
 #include "platform/gui/DesktopWindows.h"
+#include "tests/support/LiveDialogs.h"
 #include "tests/support/WaitFor.h"
 #include "tests/updater/UpdaterFixture.h"
 #include "updater/RenovoUpdate.h"
 #include "updater/TMVQRenovo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -197,4 +201,61 @@ TEST_F(RenovoWatch, TheOfferShowsWhenTheCallerEndsBeforeItsMainWindow)
     scene.Close(kQuestion, 0);
     ASSERT_TRUE(Until("the offer shown and raised", [&] { return form->isVisible() && scene.Count("raise", offer) == 1; }));
     EXPECT_EQ(scene.Count("ask", offer), 1);
+}
+
+// The notice that the installer failed its check comes while the caller asks a question: it waits
+// for the question to close, shows without the keyboard, is raised over the caller's main window and
+// asks for attention in place of the offer. Its OK ends Renovo.
+TEST_F(RenovoWatch, TheNoticeWaitsForTheCallersQuestionShowsWithoutTheKeyboardAndAsks)
+{
+    site.Publish("2014-9-3", std::string(64, 'a'));
+    ASSERT_TRUE(update.CheckForNewRelease());
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", OnCloseRequest::Close);
+    scene.Open({kMain, caller.Pid()});
+    Offer(caller.Pid());
+    ASSERT_TRUE(Until("the offer asking for attention", [&] { return scene.Count("ask", offer) == 1; }));
+
+    std::string shownText;
+    bool withoutTheKeyboard = false;
+    bool hiddenWhileAsked = true;
+    std::uint32_t notice = 0;
+    testsupport::LiveDialogs live([&](QDialog& dialog) {
+        auto& box = static_cast<QMessageBox&>(dialog);
+        if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
+            // The upgrade's warning: the caller asks a question meanwhile.
+            scene.Open({kQuestion, caller.Pid(), true, true});
+            yes->click();
+            return;
+        }
+        shownText = box.text().toStdString();
+        withoutTheKeyboard = box.testAttribute(Qt::WA_ShowWithoutActivating) && !box.isModal();
+        notice = static_cast<std::uint32_t>(box.winId());
+        EXPECT_TRUE(Until("the notice raised, asking for attention",
+                          [&] { return scene.Count("raise", notice) == 1 && scene.Count("ask", notice) == 1; }));
+        EXPECT_GT(scene.IndexOf(notice), scene.IndexOf(kMain));
+        box.button(QMessageBox::Ok)->click();
+    });
+    // Until the caller's question closes, the notice is made but not shown.
+    QTimer probe;
+    int readsAtNotice = -1;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const QList<QMessageBox*> boxes = form->findChildren<QMessageBox*>();
+        if (boxes.isEmpty() || boxes.first()->button(QMessageBox::Yes))
+            return;
+        if (readsAtNotice < 0)
+            readsAtNotice = scene.reads;
+        if (scene.reads < readsAtNotice + 3 || scene.IndexOf(kQuestion) < 0)
+            return;
+        hiddenWhileAsked = !boxes.first()->isVisible();
+        scene.Close(kQuestion, kMain);
+    });
+    probe.start(5);
+    form->Label5Click();
+
+    EXPECT_TRUE(hiddenWhileAsked) << "the notice showed over the caller's question";
+    EXPECT_EQ(shownText, "安装程序校验失败，未运行安装程序。");
+    EXPECT_TRUE(withoutTheKeyboard);
+    EXPECT_EQ(scene.Count("stop", offer), 1) << "the offer still asks for attention beside its notice";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(caller.EndedBySigterm());
 }
