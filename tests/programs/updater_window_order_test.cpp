@@ -344,6 +344,31 @@ protected:
         return opened->main;
     }
 
+    // The user's click on 打开: Norvo4's file dialog, in place; nothing when it does not come.
+    std::optional<Seen> OpenTheFileDialog(std::uint32_t main)
+    {
+        if (!Click(main, 346, 105))
+            return std::nullopt;
+        const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
+        if (!opened)
+            return std::nullopt;
+        return LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    }
+    // The user's click on the file dialog's 取消, at its bottom right.
+    bool CancelTheFileDialog(const Seen& dialog)
+    {
+        const QRect place = desktop.OnScreen(dialog.caller->id);
+        return Click(dialog.caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom);
+    }
+    // The user's click on the offer (beside its text): it has the keyboard, and asks for attention no
+    // more.
+    bool GoToTheOffer(std::uint32_t offer)
+    {
+        return Click(offer, 200, 80) &&
+               LookUntil("the offer active after the user's click, no longer asking for attention",
+                         [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; });
+    }
+
     // A newer release is published, and Renovo starts as Norvo4 starts it.
     void StartRenovo(QProcess& renovo)
     {
@@ -439,10 +464,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     ASSERT_TRUE(main);
     const std::string before = "Kestrane ";
     ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "30", QString::fromStdString(before)}));
-    ASSERT_TRUE(Click(main->id, 346, 105)); // 打开
-    const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
-    ASSERT_TRUE(opened);
-    const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    const auto dialog = OpenTheFileDialog(main->id);
     ASSERT_TRUE(dialog);
 
     Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
@@ -459,9 +481,8 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     }));
     EXPECT_FALSE(Look().offer) << "the offer showed while Norvo4's file dialog was open";
 
-    // 取消, at the dialog's bottom right; the user types as soon as the main window is back.
-    const QRect place = desktop.OnScreen(dialog->caller->id);
-    ASSERT_TRUE(Click(dialog->caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom));
+    // 取消; the user types as soon as the main window is back.
+    ASSERT_TRUE(CancelTheFileDialog(*dialog));
     const std::uint32_t mainId = main->id;
     // Without a window manager nothing gives the main window the keyboard back: keys go to the
     // window under the pointer.
@@ -478,9 +499,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
 
     // The user clicks the offer (beside its text): now it has the keyboard, and asks no more.
     StopKeeping();
-    ASSERT_TRUE(Click(raised->offer->id, 200, 80));
-    EXPECT_TRUE(LookUntil("the offer active after the user's click, no longer asking for attention",
-                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
+    EXPECT_TRUE(GoToTheOffer(raised->offer->id));
 
     EXPECT_EQ(CustomerNameKept(mainId), before + after);
     renovo.kill();
@@ -500,9 +519,7 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     StartRenovo(renovo);
     const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(raised);
-    ASSERT_TRUE(Click(raised->offer->id, 200, 80));
-    ASSERT_TRUE(LookUntil("the offer active after the user's click, no longer asking for attention",
-                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
+    ASSERT_TRUE(GoToTheOffer(raised->offer->id));
 
     ASSERT_TRUE(Click(mainId, 300, 238));
     ASSERT_TRUE(LookUntil("Norvo4's main window over the offer, active, after the click", [mainId](const Seen& s) {
@@ -511,14 +528,10 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     Keep("keys were never to go to the offer once the user went back to Norvo4", KeysNotToTheOffer);
     Shoot("renovo-covered-by-a-click");
 
-    ASSERT_TRUE(Click(mainId, 346, 105)); // 打开
-    const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
-    ASSERT_TRUE(opened);
-    EXPECT_LT(opened->IndexOf(opened->offer), opened->IndexOf(opened->main)) << "the offer came forward uncalled for";
-    const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    const auto dialog = OpenTheFileDialog(mainId);
     ASSERT_TRUE(dialog);
-    const QRect place = desktop.OnScreen(dialog->caller->id);
-    ASSERT_TRUE(Click(dialog->caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom));
+    EXPECT_LT(dialog->IndexOf(dialog->offer), dialog->IndexOf(dialog->main)) << "the offer came forward uncalled for";
+    ASSERT_TRUE(CancelTheFileDialog(*dialog));
 
     const auto back = LookUntil("the offer above Norvo4's main window again, asking for attention, not active",
                                 [mainId](const Seen& s) { return OfferRaised(s) && s.stack.active == mainId; });
