@@ -6,9 +6,11 @@ namespace renovo {
 
 namespace {
 
-// A window of the caller that waits for its user's answer, or its splash while it starts. A
-// dialog left open without blocking the caller, or one that is hidden or iconified, asks nothing.
-bool Asks(const platform::TopWindow& w) { return w.viewable && w.transient && (w.modal || w.splash); }
+// A window of the caller that waits for its user's answer, or its splash while it starts. A modal
+// window asks whether or not it names the window it belongs to: a program's dialog without an owner
+// blocks the program all the same. A dialog left open without blocking the caller, or one that is
+// hidden or iconified, asks nothing.
+bool Asks(const platform::TopWindow& w) { return w.viewable && (w.modal || w.splash); }
 
 // Whether keys would go to a window that covers `area`: no window holds the keyboard, and the
 // pointer that it follows is there.
@@ -27,7 +29,27 @@ bool AboveAnyOf(const platform::WindowStack& stack, std::uint32_t own, long long
     return false;
 }
 
+constexpr Move kStay{};
+constexpr Move kShow{true, Stacking::Keep, Attention::Keep};
+
 } // namespace
+
+std::string Describe(const Move& move)
+{
+    std::string text;
+    const auto add = [&text](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+    if (move.show)
+        add("show");
+    if (move.stacking == Stacking::Raise)
+        add("raise");
+    if (move.stacking == Stacking::Lower)
+        add("lower");
+    if (move.attention == Attention::Ask)
+        add("ask");
+    if (move.attention == Attention::Stop)
+        add("stop asking");
+    return text.empty() ? "stay" : text;
+}
 
 CallerView ViewOf(const platform::WindowStack& stack, long long callerPid)
 {
@@ -68,54 +90,70 @@ bool InFront(const platform::WindowStack& stack, std::uint32_t own, long long ca
 }
 
 Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
-                        long long callerPid, bool waitingForCaller)
+                        long long callerPid, bool callerRuns)
 {
-    managed_ = stack.managed;
-    const CallerView view = ViewOf(stack, callerPid);
+    callerGone_ = callerGone_ || !callerRuns;
+    // An ended caller shows nothing and asks nothing; a process that took its number is not it.
+    const CallerView view = callerGone_ ? CallerView::Shown : ViewOf(stack, callerPid);
     if (!shown_) {
         // Shown before the caller's main window, it would be the one window left to hand the
         // keyboard to as the caller's start window closes: a window manager gives it the keyboard.
         if (view != CallerView::Shown || KeysWouldGoTo(stack, ownArea))
-            return Move::Stay;
+            return kStay;
         shown_ = true;
-        return Move::Show;
+        return kShow;
     }
     // Until the window manager lists the window, nothing is seen: a change of the caller's windows
     // meanwhile is taken in with it.
     if (stack.IndexOf(own) < 0)
-        return Move::Stay;
+        return kStay;
+    Move move;
+    // The user went to it: it has the attention it asked for.
+    if (asking_ && stack.active == own) {
+        asking_ = false;
+        move.attention = Attention::Stop;
+    }
     const CallerView before = last_;
     last_ = view;
     if (view != CallerView::Shown) {
-        if (view == CallerView::Asking && !lowered_ && GoesUnderTheQuestion(stack, own, callerPid, waitingForCaller)) {
+        if (view == CallerView::Asking && !lowered_ && GoesUnderTheQuestion(stack, own, callerPid)) {
             lowered_ = true;
-            return Move::Lower;
+            move.stacking = Stacking::Lower;
         }
-        return Move::Stay;
+        return move;
     }
     if (before != CallerView::Shown) {
-        // The offer comes forward once; the waiting window, and a window put under the caller's
-        // windows for a question, each time a question of the caller closes.
-        due_ = !cameForward_ || waitingForCaller || lowered_;
+        // The caller's main window is up, or its question closed: the window comes forward over it,
+        // whether or not it came forward before and was covered since.
+        due_ = true;
         raised_ = false;
         lowered_ = false;
-        return Move::Stay;
+        return move;
     }
     lowered_ = false;
-    return due_ ? ComeForward(stack, own, ownArea, callerPid) : Move::Stay;
+    if (!due_)
+        return move;
+    const Move forward = ComeForward(stack, own, ownArea, callerPid);
+    move.stacking = forward.stacking;
+    if (forward.attention != Attention::Keep)
+        move.attention = forward.attention;
+    return move;
 }
 
-bool CComeForward::GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own, long long callerPid,
-                                        bool waitingForCaller) const
+bool CComeForward::GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own,
+                                        long long callerPid) const
 {
+    // The user went to it while the caller asks: it stays where the user put it.
+    if (stack.active == own)
+        return false;
     // Without a window manager nothing gives the keyboard back when the question closes: keys go
     // to the window under the pointer, which would be this one wherever it covers the question's
     // place. It waits under the caller's windows instead.
     if (!stack.managed)
         return AboveAnyOf(stack, own, callerPid);
-    // Shown before a busy window manager listed the caller's question, and so over it: it goes
-    // under the caller's windows, and comes forward again when the question closes.
-    return (!cameForward_ || waitingForCaller) && OverAQuestion(stack, own, callerPid);
+    // Raised or shown before a busy window manager listed the caller's question, and so over it:
+    // it goes under the caller's windows, and comes forward again when the question closes.
+    return OverAQuestion(stack, own, callerPid);
 }
 
 Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t own,
@@ -124,23 +162,21 @@ Move CComeForward::ComeForward(const platform::WindowStack& stack, std::uint32_t
     // The user went to it already: nothing to ask for.
     if (InFront(stack, own, callerPid)) {
         due_ = false;
-        cameForward_ = true;
-        return Move::Stay;
+        return kStay;
     }
     if (raised_ && Above(stack, own, callerPid)) {
-        if (++looksAbove_ >= kSettledLooks) {
+        if (++looksAbove_ >= kSettledLooks)
             due_ = false;
-            cameForward_ = true;
-        }
-        return Move::Stay;
+        return kStay;
     }
     // Raised under a pointer that has the keyboard, it would take what the user types: it waits
     // until the pointer is elsewhere or a window holds the keyboard.
     if (KeysWouldGoTo(stack, ownArea))
-        return Move::Stay;
+        return kStay;
     raised_ = true;
     looksAbove_ = 0;
-    return Move::Raise;
+    asking_ = true;
+    return Move{false, Stacking::Raise, Attention::Ask};
 }
 
 } // namespace renovo

@@ -53,6 +53,20 @@ std::string Tr(const char* chinese) { return LgText(kGroup, chinese); }
 
 void KeepAlive() { QCoreApplication::processEvents(); }
 
+// Where `window` is on the screen, in the screen's pixels; where it will show while it is not shown:
+// a dialog shows centred over the window it belongs to.
+platform::ScreenArea ScreenAreaOf(const QWidget& window)
+{
+    QRect frame = window.frameGeometry();
+    if (!window.isVisible() && window.parentWidget()) {
+        frame.setSize(window.sizeHint().expandedTo(window.minimumSize()));
+        frame.moveCenter(window.parentWidget()->window()->frameGeometry().center());
+    }
+    const qreal scale = window.devicePixelRatioF();
+    return {qRound(frame.x() * scale), qRound(frame.y() * scale), qRound(frame.width() * scale),
+            qRound(frame.height() * scale)};
+}
+
 // Platforms without window opacity (the offscreen one of the tests) would warn on every step.
 void SetAlpha(QWidget& window, int alpha)
 {
@@ -68,6 +82,9 @@ TMVQRenovo::TMVQRenovo(renovo::CRenovoUpdate& update, QWidget* parent) : QWidget
     Build();
     timer1_.setInterval(10);
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    watch_.setInterval(kWatchIntervalMs);
+    QObject::connect(&watch_, &QTimer::timeout, this, [this] { WatchStep(); });
+    previousPresenter_ = platform::SetQuietBoxPresenter([this](QWidget& box) { Present(box); });
     StartFadeIn();
 }
 
@@ -78,7 +95,7 @@ void TMVQRenovo::StartFadeIn()
     timer1_.start();
 }
 
-TMVQRenovo::~TMVQRenovo() = default;
+TMVQRenovo::~TMVQRenovo() { platform::SetQuietBoxPresenter(std::move(previousPresenter_)); }
 
 long long TMVQRenovo::HandleFromCommandLine(int argc, char** argv)
 {
@@ -150,63 +167,59 @@ void TMVQRenovo::ShowOffer()
 {
     // The window manager is told not to give it the keyboard as it maps (_NET_WM_USER_TIME 0).
     setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (WatchCaller())
-        return;
-    show();
-    raise();
+    Present(*this);
 }
 
-bool TMVQRenovo::WatchCaller()
+// Shows `window`, the offer or a notice (made to show without the keyboard), as the watch decides;
+// where the desktop cannot be read, at once and raised. A notice takes the place of the offer: the
+// offer no longer asks for attention, the notice does.
+void TMVQRenovo::Present(QWidget& window)
 {
-    if (watch_.isActive())
-        return true;
-    if (!update_.CallerRuns(callerHandle_))
-        return false;
-    desktop_ = std::make_unique<platform::DesktopWindows>();
+    if (watched_ == &window && watch_.isActive())
+        return;
+    if (watched_ && comeForward_.AsksAttention())
+        desktop_->AskAttention(static_cast<std::uint32_t>(watched_->winId()), false);
+    watched_ = &window;
+    comeForward_ = renovo::CComeForward{};
+    if (!Watch()) {
+        window.show();
+        window.raise();
+        return;
+    }
+    WatchStep();
+}
+
+bool TMVQRenovo::Watch()
+{
+    if (!desktop_)
+        desktop_ = std::make_unique<platform::DesktopWindows>();
     if (!desktop_->Available())
         return false;
-    watch_.setInterval(kWatchIntervalMs);
-    QObject::connect(&watch_, &QTimer::timeout, this, [this] { WatchStep(); });
     watch_.start();
-    WatchStep();
     return true;
 }
 
 void TMVQRenovo::WatchStep()
 {
-    if (!comeForward_.CanStillAct(waitingForCaller_))
-        return;
-    // The offer waits for the caller's main window; a caller that ended before showing one leaves
-    // nothing to wait for.
-    if (!isVisible() && !update_.CallerRuns(callerHandle_)) {
+    if (!watched_ || !comeForward_.CanStillAct()) {
         watch_.stop();
-        show();
-        raise();
         return;
     }
+    QWidget& window = *watched_;
     const platform::WindowStack stack = desktop_->Read();
-    const auto own = static_cast<std::uint32_t>(winId());
-    const QRect frame = frameGeometry();
-    const qreal scale = devicePixelRatioF();
-    const platform::ScreenArea area{qRound(frame.x() * scale), qRound(frame.y() * scale),
-                                    qRound(frame.width() * scale), qRound(frame.height() * scale)};
-    switch (comeForward_.Step(stack, own, area, callerHandle_, waitingForCaller_)) {
-    case renovo::Move::Stay:
-        return;
-    case renovo::Move::Show:
-        // Shown later than made: it fades in from here.
-        StartFadeIn();
-        show();
-        return;
-    case renovo::Move::Raise:
-        desktop_->Restack(own, true);
-        desktop_->AskAttention(own, true);
-        askingAttention_ = true;
-        return;
-    case renovo::Move::Lower:
-        desktop_->Restack(own, false);
-        return;
+    const auto own = static_cast<std::uint32_t>(window.winId());
+    const bool callerRuns = update_.CallerRuns(callerHandle_);
+    const renovo::Move move = comeForward_.Step(stack, own, ScreenAreaOf(window), callerHandle_, callerRuns);
+    if (move.show) {
+        // The offer, shown later than made, fades in from here.
+        if (&window == this)
+            StartFadeIn();
+        window.show();
     }
+    if (move.stacking != renovo::Stacking::Keep)
+        desktop_->Restack(own, move.stacking == renovo::Stacking::Raise);
+    if (move.attention != renovo::Attention::Keep)
+        desktop_->AskAttention(own, move.attention == renovo::Attention::Ask);
 }
 
 void TMVQRenovo::Timer1Timer()
@@ -290,10 +303,7 @@ void TMVQRenovo::Label5Click()
     label6_->repaint();
     KeepAlive();
 
-    waitingForCaller_ = true;
     const renovo::CloseOutcome closed = update_.CloseCaller(callerHandle_, KeepAlive);
-    waitingForCaller_ = false;
-    watch_.stop();
     if (closed == renovo::CloseOutcome::StillRunning) {
         EndWithMessage(Tr("主程序没有关闭，未运行安装程序。"));
         return;
@@ -338,7 +348,9 @@ void TMVQRenovo::Label4Click()
 
 void TMVQRenovo::EndWithMessage(const std::string& text)
 {
-    platform::ShowMessage(text);
+    // The last word may come while the user types into the caller: it never takes the keyboard,
+    // and comes forward over the caller's windows as the offer does.
+    platform::MessageBox(text, platform::ApplicationTitle(), platform::MB_OK | platform::MB_NOFOCUS);
     End();
 }
 
@@ -347,16 +359,6 @@ void TMVQRenovo::End()
     busy_ = false;
     ending_ = true;
     close();
-}
-
-void TMVQRenovo::changeEvent(QEvent* event)
-{
-    // The user came to the window: it has the attention it asked for.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && askingAttention_) {
-        askingAttention_ = false;
-        desktop_->AskAttention(static_cast<std::uint32_t>(winId()), false);
-    }
-    QWidget::changeEvent(event);
 }
 
 void TMVQRenovo::closeEvent(QCloseEvent* event)

@@ -5,12 +5,15 @@
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
 // On an X11 desktop it watches the calling program's windows: it shows when the caller asks
 // nothing, rises over the caller's main window and asks for its user's attention; it never takes the
-// keyboard by itself (CComeForward).
+// keyboard by itself (CComeForward). The notice it ends with when the upgrade fails shows and comes
+// forward the same way.
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
+#include "platform/gui/GuiDialogs.h"
 #include "updater/CallerWindows.h"
 #include "updater/RenovoUpdate.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,9 +38,11 @@ public:
     // Shows the offer without taking the keyboard. The calling program, which started the updater
     // at its own start, may be asking its user a question, have opened its main window meanwhile,
     // or open it later: where its windows can be read the offer shows once its main window is up
-    // and no question is open, and comes forward as CComeForward says; elsewhere, or when the
-    // number given names none of our running programs, it shows at once, raised.
+    // and no question is open (at once when the number given names none of our running programs),
+    // and comes forward as CComeForward says; elsewhere it shows at once, raised.
     void ShowOffer();
+    // The desktop whose windows are watched; by default the X11 display the window shows on.
+    void WatchOn(std::unique_ptr<platform::Desktop> desktop) { desktop_ = std::move(desktop); }
 
     void Label5Click(); // upgrade now
     void Label4Click(); // download separately
@@ -51,7 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Build();
@@ -60,7 +64,8 @@ private:
     void End();
     void EndWithMessage(const std::string& text);
     void SetWorkingFlags(Qt::WindowType flag, bool on);
-    bool WatchCaller();
+    void Present(QWidget& window);
+    bool Watch();
     void WatchStep();
     void StartFadeIn();
 
@@ -75,11 +80,12 @@ private:
     QTimer timer1_;
     // How often the caller's windows are looked at.
     static constexpr int kWatchIntervalMs = 250;
-    std::unique_ptr<platform::DesktopWindows> desktop_;
+    std::unique_ptr<platform::Desktop> desktop_;
+    // The window the watch brings forward: the offer, then the notice it ends with.
+    QPointer<QWidget> watched_;
     renovo::CComeForward comeForward_;
     QTimer watch_;
-    bool waitingForCaller_ = false;
-    bool askingAttention_ = false;
+    platform::QuietBoxPresenter previousPresenter_;
 
     QFrame* shape1_ = nullptr;
     QLabel* image1_ = nullptr;

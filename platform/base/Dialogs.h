@@ -27,6 +27,11 @@ enum MessageFlags : unsigned {
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
     MB_DEFBUTTON2 = 0x100, // the second button is the default (No of Yes/No)
+    // The box shows without taking the keyboard from whatever program has it, and comes before its
+    // user as the program brings it (GuiDialogs' quiet box presenter): for a notice that comes
+    // while the user may be typing elsewhere. It blocks the call until it is answered, but not the
+    // program's other windows.
+    MB_NOFOCUS = 0x8000,
     MB_BUTTONMASK = 0x0F,
     MB_ICONMASK = 0xF0,
     MB_DEFMASK = 0xF00,

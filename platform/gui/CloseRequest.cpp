@@ -4,6 +4,7 @@
 #include "platform/base/Process.h"
 #include "platform/gui/GuardedApplication.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -38,13 +40,15 @@ struct State {
     bool pending = false;
     bool answering = false;
     unsigned long reads = 0;
-    // For the request under way: how many dialogs it closed before its handler, the depth of
-    // event loops where it closed the last window (-1: none) and how often it has looked since
-    // for that window's loop to return, and the watch on a dialog that would not close.
+    // For the request under way: how many dialogs it closed before its handler, the event loop level
+    // to which the loops of the windows it closed must return before it goes on (-1: none of them
+    // runs a loop of its own), the watch on a dialog that would not close, and the watch on the
+    // event loop while the loops return.
     int closedFirst = 0;
-    int closedAtLoopLevel = -1;
-    int unwindLooks = 0;
+    int unwindTo = -1;
     QPointer<QObject> watch;
+    QMetaObject::Connection aboutToWait;
+    QMetaObject::Connection woken;
 };
 
 State& TheState()
@@ -53,10 +57,8 @@ State& TheState()
     return state;
 }
 
-// How often a request looks for the loop of a closed window to have returned before it goes on
-// regardless (a pop-up or modal window shown without a loop of its own leaves none to return).
-constexpr int MaxUnwindLooks = 20;
-constexpr int UnwindLookMs = 10;
+// The event loop level from which a modal window or pop-up was shown, kept on the window.
+constexpr const char* kShownAtLoopLevel = "closeRequestShownAtLoopLevel";
 
 void Answer();
 
@@ -69,6 +71,75 @@ void AnswerLater(int delayMs)
 }
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// Notes the loop level from which each modal window and pop-up is shown. One that runs an event
+// loop of its own (a dialog's exec, a menu's exec) shows before that loop starts, so while it is
+// open a loop runs above the level noted; one shown without a loop leaves none.
+class ShownLevels : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && (window->isModal() || window->windowType() == Qt::Popup))
+                window->setProperty(kShownAtLoopLevel, LoopLevel());
+        }
+        return false;
+    }
+};
+
+// Notes that the request closes `window`: when it runs an event loop of its own, the request goes
+// on only once that loop has returned, so that the code that showed it has finished as after a
+// cancel, however long that takes.
+void NoteClosing(const QWidget& window)
+{
+    const QVariant shown = window.property(kShownAtLoopLevel);
+    if (!shown.isValid() || LoopLevel() <= shown.toInt())
+        return;
+    State& s = TheState();
+    s.unwindTo = s.unwindTo < 0 ? shown.toInt() : std::min(s.unwindTo, shown.toInt());
+}
+
+QWidget* OpenModalWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    // A dialog that the desktop draws for Qt shows no modal window of Qt's own.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (window->isVisible() && window->isModal())
+            return window;
+    return nullptr;
+}
+
+void StopWaitingForTheLoops()
+{
+    State& s = TheState();
+    QObject::disconnect(s.aboutToWait);
+    QObject::disconnect(s.woken);
+}
+
+// Goes on with the request once the loops of the windows it closed have returned, or once the
+// program shows another window in their place: looked at each time the event loop waits or wakes,
+// so it goes on at the first turn of the loop the closed windows were shown from.
+void GoOnWhenTheLoopsReturn()
+{
+    State& s = TheState();
+    if (s.aboutToWait)
+        return;
+    const auto look = [] {
+        if (LoopLevel() > TheState().unwindTo && !OpenModalWindow() && !QApplication::activePopupWidget())
+            return;
+        StopWaitingForTheLoops();
+        AnswerLater(0);
+    };
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    s.aboutToWait = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, look);
+    s.woken = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, look);
+}
 
 // Goes on with the request once a dialog that would not close has been answered by its user.
 class AnswerWhenClosed : public QObject {
@@ -83,10 +154,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Hide) {
-            State& s = TheState();
-            s.watch = nullptr;
-            s.closedAtLoopLevel = LoopLevel();
-            s.unwindLooks = 0;
+            TheState().watch = nullptr;
             AnswerLater(0);
             deleteLater();
         }
@@ -94,44 +162,29 @@ protected:
     }
 };
 
-QWidget* OpenModalWindow()
+// Closes the open pop-ups (a menu run by its own loop returns once that loop has).
+void ClosePopups()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    // A dialog that the desktop draws for Qt shows no modal window of Qt's own.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows)
-        if (window->isVisible() && window->isModal())
-            return window;
-    return nullptr;
-}
-
-// Whether a pop-up was closed (a menu run by its own loop returns once that loop has).
-bool ClosePopups()
-{
-    bool closed = false;
     for (int i = 0; i < CloseRequests::MaxWindowsClosedFirst; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
-        if (!popup || !popup->close())
+        if (!popup)
             break;
-        closed = true;
+        NoteClosing(*popup);
+        if (!popup->close())
+            break;
     }
-    return closed;
 }
 
 enum class Way { Clear, Waiting, GivenUp };
 
 // Closes what stands between the request and the main window's close: the pop-ups, then the
-// innermost modal dialog as by its close button. The request goes on from the event loop once
-// that dialog's loop has returned, so the code that showed the dialog has finished as after a
-// cancel before the save question is asked.
+// innermost modal dialog as by its close button. The request goes on from the event loop once the
+// loops of the windows it closed have returned, so the code that showed a dialog has finished as
+// after a cancel before the save question is asked.
 Way ClearTheWay()
 {
     State& s = TheState();
-    if (ClosePopups()) {
-        s.closedAtLoopLevel = LoopLevel();
-        s.unwindLooks = 0;
-    }
+    ClosePopups();
     QPointer<QWidget> modal = OpenModalWindow();
     if (modal) {
         if (s.watch)
@@ -139,8 +192,7 @@ Way ClearTheWay()
         if (s.closedFirst >= CloseRequests::MaxWindowsClosedFirst)
             return Way::GivenUp;
         ++s.closedFirst;
-        s.closedAtLoopLevel = LoopLevel();
-        s.unwindLooks = 0;
+        NoteClosing(*modal);
         modal->close();
         if (modal && modal->isVisible()) {
             s.watch = new AnswerWhenClosed(*modal);
@@ -149,9 +201,8 @@ Way ClearTheWay()
         AnswerLater(0);
         return Way::Waiting;
     }
-    if (s.closedAtLoopLevel >= 0 && LoopLevel() >= s.closedAtLoopLevel && s.unwindLooks < MaxUnwindLooks) {
-        ++s.unwindLooks;
-        AnswerLater(UnwindLookMs);
+    if (s.unwindTo >= 0 && LoopLevel() > s.unwindTo) {
+        GoOnWhenTheLoopsReturn();
         return Way::Waiting;
     }
     return Way::Clear;
@@ -161,8 +212,8 @@ void ForgetTheWay()
 {
     State& s = TheState();
     s.closedFirst = 0;
-    s.closedAtLoopLevel = -1;
-    s.unwindLooks = 0;
+    s.unwindTo = -1;
+    StopWaitingForTheLoops();
     delete s.watch.data();
 }
 
@@ -222,6 +273,7 @@ void CloseRequests::Install()
         return;
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return;
+    QCoreApplication::instance()->installEventFilter(new ShownLevels(QCoreApplication::instance()));
     s.notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(s.notifier, &QSocketNotifier::activated, s.notifier, [] {
         Drain();

@@ -13,7 +13,8 @@
 // Whatever else the program shows must not keep it running, since the installer cannot run while
 // it does. Before the handler runs, the menus and pop-ups are closed and so is each modal dialog,
 // as by its close button (the innermost first; a question of yes or no answers no), and the code
-// that showed it finishes as after a cancel. A dialog that will not close that way keeps the
+// that showed it finishes as after a cancel: the request goes on once the event loop of each window
+// it closed has returned, however long that takes. A dialog that will not close that way keeps the
 // request until its user has closed it. When the handler has closed the main window, the windows
 // still open are closed and the program ends; when its user cancelled, what was not modal stays.
 //

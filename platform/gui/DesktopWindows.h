@@ -53,29 +53,43 @@ struct WindowStack {
     int IndexOf(std::uint32_t id) const;
 };
 
-class DesktopWindows {
+// What a program reads of the desktop's windows and does with its own: DesktopWindows over X11;
+// tests put a scripted desktop in its place.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool Available() const = 0;
+    // Empty when not available.
+    virtual WindowStack Read() const = 0;
+    // Puts `window` above or below all others, without giving it the keyboard.
+    virtual void Restack(std::uint32_t window, bool above) const = 0;
+    // Sets or clears the urgency hint of `window`: the desktop marks it as wanting its user's
+    // attention, without giving it the keyboard.
+    virtual void AskAttention(std::uint32_t window, bool ask) const = 0;
+};
+
+class DesktopWindows : public Desktop {
 public:
     // The X display named (":1"), or with an empty name the one of $DISPLAY, which is read only
     // while this program shows its own windows over X11.
     explicit DesktopWindows(const std::string& display = {});
-    ~DesktopWindows();
+    ~DesktopWindows() override;
     DesktopWindows(const DesktopWindows&) = delete;
     DesktopWindows& operator=(const DesktopWindows&) = delete;
 
-    bool Available() const { return x_ != nullptr; }
+    bool Available() const override { return x_ != nullptr; }
     // Whether a window manager runs that says so (_NET_SUPPORTING_WM_CHECK).
     bool HasWindowManager() const;
-    // Empty when not available.
-    WindowStack Read() const;
+    WindowStack Read() const override;
     // Puts `window` above or below all others, without giving it the keyboard (under a window
     // manager, above or below the others of its layer). Sent at once: a program busy in a loop of
     // its own may not send its toolkit's requests for a while.
-    void Restack(std::uint32_t window, bool above) const;
+    void Restack(std::uint32_t window, bool above) const override;
     // Sets or clears the urgency hint of `window` (WM_HINTS), the desktop's way for a window to ask
     // for its user's attention without taking the keyboard: a window manager marks it as demanding
     // attention (_NET_WM_STATE_DEMANDS_ATTENTION) until the user goes to it. The window's other
     // hints are kept.
-    void AskAttention(std::uint32_t window, bool ask) const;
+    void AskAttention(std::uint32_t window, bool ask) const override;
 
     struct Connection;
 

@@ -3,6 +3,7 @@
 #include "platform/gui/DialogPlacement.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -56,7 +57,40 @@ std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& r, QFileD
     return result;
 }
 
+QuietBoxPresenter& Presenter()
+{
+    static QuietBoxPresenter presenter;
+    return presenter;
+}
+
+// Shows `box`, which is not modal, without taking the keyboard, and waits for its answer: it blocks
+// only this call, and the program's other windows go on.
+void RunQuietly(QMessageBox& box)
+{
+    box.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QEventLoop loop;
+    bool answered = false;
+    QObject::connect(&box, &QDialog::finished, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    if (const QuietBoxPresenter presenter = Presenter()) {
+        presenter(box);
+    } else {
+        box.show();
+        box.raise();
+    }
+    if (!answered)
+        loop.exec(QEventLoop::DialogExec);
+}
+
 } // namespace
+
+QuietBoxPresenter SetQuietBoxPresenter(QuietBoxPresenter presenter)
+{
+    std::swap(Presenter(), presenter);
+    return presenter;
+}
 
 QString QtFilterFromDesign(std::string_view filter)
 {
@@ -70,6 +104,10 @@ int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsi
 {
     const DialogPlacement placement;
     QMessageBox box(placement.Owner());
+    // A modal window takes the keyboard as it shows: a box that must not is left free (and made so
+    // before its other flags, which a change of modality resets).
+    if ((flags & MB_NOFOCUS) != 0)
+        box.setWindowModality(Qt::NonModal);
     placement.Apply(box);
     // A box without a caption of its own is captioned with the program's title, which the desktop
     // would not put there by itself: the programs leave Qt's display name unset, since Qt appends
@@ -96,7 +134,14 @@ int GuiDialogs::MessageBox(std::string_view text, std::string_view caption, unsi
         else if (buttons == MB_OKCANCEL)
             box.setDefaultButton(QMessageBox::Cancel);
     }
-    switch (box.exec()) {
+    int answer = 0;
+    if ((flags & MB_NOFOCUS) != 0) {
+        RunQuietly(box);
+        answer = box.standardButton(box.clickedButton());
+    } else {
+        answer = box.exec();
+    }
+    switch (answer) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
     case QMessageBox::Cancel: return IDCANCEL;

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace platform {
 
 class GuiDialogs : public DialogBackend {
@@ -16,6 +20,14 @@ public:
 };
 
 void InstallGuiDialogs();
+
+// Brings a box asked for without the keyboard (MB_NOFOCUS) before its user. It is called with the
+// box made, placed over its owner and set to show without taking the keyboard, but not shown: it
+// shows the box when it sees fit, and may raise it and ask for its user's attention. Without one,
+// such a box shows at once, raised.
+using QuietBoxPresenter = std::function<void(QWidget& box)>;
+// Installs the presenter of the boxes to come; returns the one it replaces.
+QuietBoxPresenter SetQuietBoxPresenter(QuietBoxPresenter presenter);
 
 // "Project(*.qnz)|*.qnz|All(*.*)|*.*" -> "Project(*.qnz) (*.qnz);;All(*.*) (*.*)"
 QString QtFilterFromDesign(std::string_view filter);

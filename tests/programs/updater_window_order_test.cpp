@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +55,9 @@ struct Seen {
     std::optional<TopWindow> offer;   // Renovo's window
     std::optional<TopWindow> main;    // the caller's main window
     std::optional<TopWindow> caller;  // the caller's dialog or splash, when one is up
-    std::optional<TopWindow> warning; // Renovo's question, when it is up
+    std::optional<TopWindow> warning; // Renovo's question or notice, when it is up
     bool offerAsks = false;           // the offer asks for its user's attention
+    bool warningAsks = false;         // ... and Renovo's notice
     std::uint32_t keysTo = 0;         // the window that keys go to
 
     int IndexOf(const std::optional<TopWindow>& w) const { return w ? stack.IndexOf(w->id) : -1; }
@@ -69,6 +72,13 @@ bool KeysNotToTheOffer(const Seen& s) { return !(s.offer && s.keysTo == s.offer-
 bool OfferAbove(const Seen& s) { return s.offer && s.main && !s.caller && s.IndexOf(s.offer) > s.IndexOf(s.main); }
 // ... and asks for its user's attention, which it has not got: keys go elsewhere.
 bool OfferRaised(const Seen& s) { return OfferAbove(s) && s.offerAsks && KeysNotToTheOffer(s); }
+// Keys go to no window of Renovo's.
+bool KeysNotToRenovo(const Seen& s) { return KeysNotToTheOffer(s) && !(s.warning && s.keysTo == s.warning->id); }
+// Renovo's notice is above the caller's main window and asks for attention, keys going elsewhere.
+bool NoticeRaised(const Seen& s)
+{
+    return s.warning && s.main && s.IndexOf(s.warning) > s.IndexOf(s.main) && s.warningAsks && KeysNotToRenovo(s);
+}
 
 class RenovoOverItsCaller : public ::testing::Test {
 protected:
@@ -133,6 +143,7 @@ protected:
             }
         }
         seen.offerAsks = seen.offer && desktop.AsksAttention(seen.offer->id);
+        seen.warningAsks = seen.warning && desktop.AsksAttention(seen.warning->id);
         seen.keysTo = seen.stack.keyboardAtPointer ? desktop.UnderPointer() : seen.stack.active;
         for (auto rule = kept_.begin(); rule != kept_.end();) {
             if (rule->holds(seen)) {
@@ -298,11 +309,14 @@ TEST_F(RenovoOverItsCaller, TheOfferShowsWhenItsCallerEndsBeforeItsMainWindow)
     EXPECT_TRUE(LookUntil("the offer, Norvo4 gone", [](const Seen& s) { return s.offer && !s.main && !s.caller; }));
 }
 
-// The same desktop with and without a window manager.
-class TypingIntoNorvo4 : public RenovoOverItsCaller,
-                         public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+// Norvo4 at its main window, its user in the edit of the customer's name, and Renovo started.
+class AtNorvo4sMainWindow : public RenovoOverItsCaller {
 protected:
-    TypingIntoNorvo4() : RenovoOverItsCaller(GetParam()) {}
+    explicit AtNorvo4sMainWindow(
+        testsupport::VirtualDesktop::Manager manager = testsupport::VirtualDesktop::Manager::Openbox)
+        : RenovoOverItsCaller(manager)
+    {
+    }
 
     // Norvo4 up to its main window, with nothing new published yet, and the user's click into the
     // edit of the customer's name (客户名称); the main window.
@@ -328,6 +342,31 @@ protected:
                        [main](const Seen& s) { return s.stack.active == main; }))
             return std::nullopt;
         return opened->main;
+    }
+
+    // The user's click on 打开: Norvo4's file dialog, in place; nothing when it does not come.
+    std::optional<Seen> OpenTheFileDialog(std::uint32_t main)
+    {
+        if (!Click(main, 346, 105))
+            return std::nullopt;
+        const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
+        if (!opened)
+            return std::nullopt;
+        return LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    }
+    // The user's click on the file dialog's 取消, at its bottom right.
+    bool CancelTheFileDialog(const Seen& dialog)
+    {
+        const QRect place = desktop.OnScreen(dialog.caller->id);
+        return Click(dialog.caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom);
+    }
+    // The user's click on the offer (beside its text): it has the keyboard, and asks for attention no
+    // more.
+    bool GoToTheOffer(std::uint32_t offer)
+    {
+        return Click(offer, 200, 80) &&
+               LookUntil("the offer active after the user's click, no longer asking for attention",
+                         [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; });
     }
 
     // A newer release is published, and Renovo starts as Norvo4 starts it.
@@ -359,6 +398,13 @@ protected:
             return "(no recovery copy read)";
         return saved.customerName;
     }
+};
+
+// The same desktop with and without a window manager.
+class TypingIntoNorvo4 : public AtNorvo4sMainWindow,
+                         public ::testing::WithParamInterface<testsupport::VirtualDesktop::Manager> {
+protected:
+    TypingIntoNorvo4() : AtNorvo4sMainWindow(GetParam()) {}
 };
 
 INSTANTIATE_TEST_SUITE_P(RenovoOverItsCaller, TypingIntoNorvo4,
@@ -418,10 +464,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     ASSERT_TRUE(main);
     const std::string before = "Kestrane ";
     ASSERT_TRUE(desktop.Xdotool({"type", "--delay", "30", QString::fromStdString(before)}));
-    ASSERT_TRUE(Click(main->id, 346, 105)); // 打开
-    const auto opened = LookUntil("Norvo4's file dialog", [](const Seen& s) { return s.caller && s.caller->modal; });
-    ASSERT_TRUE(opened);
-    const auto dialog = LookUntilPlaced("Norvo4's file dialog", opened->caller->id);
+    const auto dialog = OpenTheFileDialog(main->id);
     ASSERT_TRUE(dialog);
 
     Keep(kKeysNeverToTheOffer, KeysNotToTheOffer);
@@ -438,9 +481,8 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     }));
     EXPECT_FALSE(Look().offer) << "the offer showed while Norvo4's file dialog was open";
 
-    // 取消, at the dialog's bottom right; the user types as soon as the main window is back.
-    const QRect place = desktop.OnScreen(dialog->caller->id);
-    ASSERT_TRUE(Click(dialog->caller->id, place.width() - kCancelFromRight, place.height() - kCancelFromBottom));
+    // 取消; the user types as soon as the main window is back.
+    ASSERT_TRUE(CancelTheFileDialog(*dialog));
     const std::uint32_t mainId = main->id;
     // Without a window manager nothing gives the main window the keyboard back: keys go to the
     // window under the pointer.
@@ -457,11 +499,98 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
 
     // The user clicks the offer (beside its text): now it has the keyboard, and asks no more.
     StopKeeping();
-    ASSERT_TRUE(Click(raised->offer->id, 200, 80));
-    EXPECT_TRUE(LookUntil("the offer active after the user's click, no longer asking for attention",
-                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
+    EXPECT_TRUE(GoToTheOffer(raised->offer->id));
 
     EXPECT_EQ(CustomerNameKept(mainId), before + after);
+    renovo.kill();
+    renovo.waitForFinished(5000);
+}
+
+// The user looks at the offer (a click on it, so it has surely come forward) and goes back to Norvo4:
+// the click into its main window covers the offer, and it stays covered. Norvo4's next dialog (its
+// file dialog, 打开) opens and is cancelled: the offer is above the main window again, asking for
+// attention, and the main window keeps the keyboard.
+TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesAfterAClickCoveredIt)
+{
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    const std::uint32_t mainId = main->id;
+    QProcess renovo;
+    StartRenovo(renovo);
+    const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
+    ASSERT_TRUE(raised);
+    ASSERT_TRUE(GoToTheOffer(raised->offer->id));
+
+    ASSERT_TRUE(Click(mainId, 300, 238));
+    ASSERT_TRUE(LookUntil("Norvo4's main window over the offer, active, after the click", [mainId](const Seen& s) {
+        return s.offer && s.main && s.IndexOf(s.main) > s.IndexOf(s.offer) && s.stack.active == mainId;
+    }));
+    Keep("keys were never to go to the offer once the user went back to Norvo4", KeysNotToTheOffer);
+    Shoot("renovo-covered-by-a-click");
+
+    const auto dialog = OpenTheFileDialog(mainId);
+    ASSERT_TRUE(dialog);
+    EXPECT_LT(dialog->IndexOf(dialog->offer), dialog->IndexOf(dialog->main)) << "the offer came forward uncalled for";
+    ASSERT_TRUE(CancelTheFileDialog(*dialog));
+
+    const auto back = LookUntil("the offer above Norvo4's main window again, asking for attention, not active",
+                                [mainId](const Seen& s) { return OfferRaised(s) && s.stack.active == mainId; });
+    Shoot("renovo-forward-after-norvo4s-dialog");
+    EXPECT_TRUE(back);
+    renovo.kill();
+    renovo.waitForFinished(5000);
+}
+
+// The user answers 升级 and 是 and goes back to typing into Norvo4 while the installer downloads; the
+// installer fails its check, and the notice that says so comes while the user types. It takes no
+// key: it shows without the keyboard, rises over Norvo4's main window and asks for attention, and
+// every key typed reaches the edit.
+TEST_F(AtNorvo4sMainWindow, EveryKeyTypedWhileRenovosNoticeAppearsReachesTheEdit)
+{
+    const std::optional<TopWindow> main = OpenAtTheCustomersName();
+    ASSERT_TRUE(main);
+    const std::uint32_t mainId = main->id;
+    // The installer's bytes do not match the checksum published; they come when the test says.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    site.Publish("2014-9-3", std::string(64, 'a'));
+    testsupport::HttpRoute held{200, site.installer};
+    held.bodyReleased = released;
+    site.server.Set("/kestrane.msi", held);
+    QProcess renovo;
+    StartRenovo(renovo);
+    const auto offered = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
+    ASSERT_TRUE(offered);
+
+    ASSERT_TRUE(Click(offered->offer->id, 273, 106)); // 升级
+    ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
+    ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
+    ASSERT_TRUE(LookUntil("Renovo's warning answered", [](const Seen& s) { return !s.warning; }));
+    ASSERT_TRUE(Click(mainId, 300, 238));
+    ASSERT_TRUE(LookUntil("Norvo4's main window active after the click",
+                          [mainId](const Seen& s) { return s.stack.active == mainId; }));
+    Keep("keys were never to go to a window of Renovo's while the user typed into Norvo4", KeysNotToRenovo);
+
+    std::string typed;
+    const auto type = [&](const char* keys) {
+        typed += keys;
+        return desktop.Xdotool({"type", "--delay", "30", keys});
+    };
+    ASSERT_TRUE(type("Kestrane "));
+    *released = true;
+    // Typing on until the notice is there.
+    Seen seen = Look();
+    ASSERT_TRUE(Await("Renovo's notice while the user types", [&] { return type("a") && (seen = Look()).warning; },
+                      [&] { return Describe(seen); }));
+    for (const char* word : {" Air", " Handling", " Co."}) {
+        ASSERT_TRUE(type(word));
+        Look();
+    }
+    const auto raised = LookUntil("the notice above Norvo4's main window, asking for attention", NoticeRaised);
+    Shoot("renovo-notice-over-norvo4");
+    ASSERT_TRUE(raised);
+    ASSERT_TRUE(type(" Ltd"));
+    Look();
+    EXPECT_EQ(CustomerNameKept(mainId), typed);
     renovo.kill();
     renovo.waitForFinished(5000);
 }

@@ -19,12 +19,27 @@ LiveDialogs::LiveDialogs(std::function<void(QDialog&)> answer)
 
 LiveDialogs::~LiveDialogs() { platform::SetDialogBackend(std::move(previous_)); }
 
+namespace {
+
+// The modal window, or a box shown without the keyboard, which blocks only the call that shows it.
+QWidget* OpenDialog()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMessageBox*>(window))
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
 void LiveDialogs::Look()
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (looking_ || !modal || !modal->isVisible() || !(qobject_cast<QMessageBox*>(modal) || qobject_cast<QFileDialog*>(modal)))
+    QWidget* open = OpenDialog();
+    if (looking_ || !open || !open->isVisible() || !(qobject_cast<QMessageBox*>(open) || qobject_cast<QFileDialog*>(open)))
         return;
-    QPointer<QDialog> dialog = static_cast<QDialog*>(modal);
+    QPointer<QDialog> dialog = static_cast<QDialog*>(open);
     ++answered_;
     looking_ = true;
     answer_(*dialog);

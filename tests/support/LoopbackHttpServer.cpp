@@ -206,6 +206,9 @@ void LoopbackHttpServer::Answer(int connection)
     if (!SendAll(connection, answer))
         return;
 
+    while (route.bodyReleased && !*route.bodyReleased && !stopping_)
+        if (!PauseUnlessClosed(connection, std::chrono::milliseconds(20)))
+            return;
     const std::size_t toSend = std::min(route.body.size(), route.stallAfter.value_or(route.body.size()));
     const std::size_t kPiece = route.trickleBytes > 0 ? route.trickleBytes : 64 * 1024;
     for (std::size_t pos = 0; pos < toSend && !stopping_; pos += kPiece) {

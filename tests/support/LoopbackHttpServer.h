@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct HttpRoute {
     // until the body is sent, the client hangs up or the server stops (0: all at once).
     std::size_t trickleBytes = 0;
     std::chrono::milliseconds trickleInterval{0};
+    // When set, the body waits after the head until the test sets it true (or the client hangs up).
+    std::shared_ptr<const std::atomic<bool>> bodyReleased;
 };
 
 struct HttpRequestRecord {

@@ -1,12 +1,18 @@
-// When Renovo's window shows and comes forward over the program that started it, read from the
-// desktop's stacking step by step: the caller's start window, main window and questions come and
-// go, and the caller's windows are raised over the offer again.
+// When Renovo's window (its offer, or the notice it ends with) shows and comes forward over the
+// program that started it, read from the desktop's stacking step by step: the caller's start window,
+// main window and questions come and go, the caller's windows are raised over the offer again, the
+// user goes to the offer, and the caller ends.
 #include "updater/CallerWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace renovo {
+void PrintTo(const Move& move, std::ostream* out) { *out << Describe(move); }
+} // namespace renovo
 
 namespace {
 
@@ -22,8 +28,11 @@ constexpr std::uint32_t kStart = 0x400002;
 constexpr std::uint32_t kQuestion = 0x400003;
 constexpr std::uint32_t kTool = 0x400004;
 constexpr std::uint32_t kSplash = 0x400005;
+constexpr std::uint32_t kNotice = 0x600002;
 
 TopWindow Offer() { return {kOffer, kRenovo}; }
+// The notice Renovo ends with, a box over its offer.
+TopWindow Notice() { return {kNotice, kRenovo, true}; }
 TopWindow Main() { return {kMain, kCaller}; }
 // Modal dialogs of the caller: its start window, its save question.
 TopWindow Start() { return {kStart, kCaller, true, true}; }
@@ -33,6 +42,9 @@ TopWindow Splash() { return {kSplash, kCaller, true, false, true}; }
 // Dialogs of the caller that ask nothing: one left open beside the main window, one hidden.
 TopWindow Tool() { return {kTool, kCaller, true, false}; }
 TopWindow HiddenQuestion() { return {kQuestion, kCaller, true, true, false, false}; }
+// A modal window of the caller that names no window it belongs to (no WM_TRANSIENT_FOR): it blocks
+// the caller as any question does.
+TopWindow Unowned() { return {kQuestion, kCaller, false, true}; }
 
 WindowStack Stack(std::vector<TopWindow> bottomFirst, std::uint32_t active)
 {
@@ -60,31 +72,29 @@ WindowStack Bare(std::vector<TopWindow> bottomFirst, std::uint32_t active,
     return s;
 }
 
+// What the window is to do at a step: the expectations are spelled out here, not taken from the
+// code under test.
+const renovo::Move kStay{};
+const renovo::Move kShow{true, renovo::Stacking::Keep, renovo::Attention::Keep};
+const renovo::Move kRaise{false, renovo::Stacking::Raise, renovo::Attention::Ask};
+const renovo::Move kLower{false, renovo::Stacking::Lower, renovo::Attention::Keep};
+const renovo::Move kStopAsking{false, renovo::Stacking::Keep, renovo::Attention::Stop};
+
 struct Step {
     WindowStack stack;
-    bool waiting;
     Move move;
+    bool callerRuns = true;
 };
 
 struct Case {
     const char* what;
     std::vector<Step> steps;
+    std::uint32_t own = kOffer; // Renovo's window that the steps move
 };
-
-const char* Name(Move m)
-{
-    switch (m) {
-    case Move::Stay: return "stay";
-    case Move::Show: return "show";
-    case Move::Raise: return "raise";
-    case Move::Lower: return "lower";
-    }
-    return "?";
-}
 
 } // namespace
 
-TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalDialogOrSplashAsks)
+TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalWindowOrSplashAsks)
 {
     using renovo::CallerView;
     EXPECT_EQ(renovo::ViewOf(Stack({Offer()}, kOffer), kCaller), CallerView::None);
@@ -97,6 +107,10 @@ TEST(CallerWindows, TheViewOfTheCallerIsItsOwnWindowsAndOnlyAShownModalDialogOrS
     // Dialogs that do not wait for an answer, or are not on the screen, ask nothing.
     EXPECT_EQ(renovo::ViewOf(Stack({Main(), Tool()}, kMain), kCaller), CallerView::Shown);
     EXPECT_EQ(renovo::ViewOf(Stack({Main(), HiddenQuestion()}, kMain), kCaller), CallerView::Shown);
+    // A modal window asks whether or not it names its owner; a window that names one asks nothing
+    // unless it is modal.
+    EXPECT_EQ(renovo::ViewOf(Stack({Main(), Unowned()}, kQuestion), kCaller), CallerView::Asking);
+    EXPECT_EQ(renovo::ViewOf(Stack({Unowned()}, kQuestion), kCaller), CallerView::Asking);
 
     EXPECT_TRUE(renovo::InFront(Stack({Main(), Offer()}, kOffer), kOffer, kCaller));
     EXPECT_TRUE(renovo::Above(Stack({Main(), Offer()}, kMain), kOffer, kCaller));
@@ -113,164 +127,265 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
     const std::vector<Case> table = {
         {"the caller's start window asks first: shown once the main window is up and raised over it, then "
          "left where the user puts it",
-         {{Stack({}, 0), false, Move::Stay},
-          {Stack({Start()}, kStart), false, Move::Stay},
-          {Stack({Start()}, kStart), false, Move::Stay},
-          {Stack({}, 0), false, Move::Stay}, // nothing to hand the keyboard to but the offer
-          {Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}, // seen: acted on one step later
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay}, // above twice: it came forward
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}}, // the user went to the caller: left there
+         {{Stack({}, 0), kStay},
+          {Stack({Start()}, kStart), kStay},
+          {Stack({Start()}, kStart), kStay},
+          {Stack({}, 0), kStay}, // nothing to hand the keyboard to but the offer
+          {Stack({Main()}, kMain), kShow},
+          {Stack({Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}, // seen: acted on one step later
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}, // above twice: it came forward
+          {Stack({Offer(), Main()}, kMain), kStay}}}, // the user went to the caller: left there
         {"raised, then covered again as the caller's main window takes back the keyboard: raised until it "
          "stays above",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise}, // the raise was undone or not done
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise}, // above once only: not settled
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Offer(), Main()}, kMain), kRaise}, // the raise was undone or not done
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}, // above once only: not settled
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
         {"a question of the caller listed only after the offer showed, and under it: the offer goes under "
          "it once, and comes forward when it closes",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Question(), Offer()}, kQuestion), false, Move::Lower},
-          {Stack({Main(), Question(), Offer()}, kQuestion), false, Move::Stay},
-          {Stack({Offer(), Main(), Question()}, kQuestion), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"while Renovo waits, the save question listed under the waiting window: it goes under it",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Main(), Question(), Offer()}, kQuestion), true, Move::Lower},
-          {Stack({Offer(), Main(), Question()}, kQuestion), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Raise}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"mapped over the caller's main window: raised all the same, which asks for the user's attention",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
         {"already in front, the user went to it: nothing to do",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
-        {"clicked by the user between two raises: nothing more to do",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
+        {"clicked by the user between two raises: it has the attention it asked for, nothing more to do",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kOffer), kStopAsking},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
         {"listed by the window manager only later, and under the caller's main window",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main()}, kMain), false, Move::Stay},
-          {Stack({Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main()}, kMain), kStay},
+          {Stack({Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"a dialog left open that asks nothing, and a hidden question, do not keep the offer back",
-         {{Stack({Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), false, Move::Raise}}},
+         {{Stack({Main(), Tool(), HiddenQuestion()}, kMain), kShow},
+          {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), kStay},
+          {Stack({Offer(), Main(), Tool(), HiddenQuestion()}, kMain), kRaise}}},
         {"the caller's splash over its main window: the offer waits for it to close",
-         {{Stack({Main(), Splash()}, kSplash), false, Move::Stay},
-          {Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Raise}}},
+         {{Stack({Main(), Splash()}, kSplash), kStay},
+          {Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kRaise}}},
         {"a main window that is gone again before the next step",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Start()}, kStart), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Start()}, kStart), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"a dialog of the caller opened and closed before the offer stayed above: it still comes forward",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Offer(), Main(), Question()}, kQuestion), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
         {"while Renovo waits: the save question stays above it, and it comes forward when it closes",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Main(), Offer()}, kOffer), true, Move::Stay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), true, Move::Stay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), true, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), true, Move::Stay}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}}},
         {"asked a second time, it comes forward a second time",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), true, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), true, Move::Stay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), true, Move::Raise}}},
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"without a window manager: under the caller's windows while the caller asks, also once it came "
          "forward, and raised again when the question closes",
-         {{Bare({Main()}, kMain), false, Move::Show},
-          {Bare({Main(), Offer()}, kMain), false, Move::Stay},
-          {Bare({Main(), Offer()}, kMain), false, Move::Raise},
-          {Bare({Main(), Offer()}, kMain), false, Move::Stay},
-          {Bare({Main(), Offer()}, kMain), false, Move::Stay}, // came forward
-          {Bare({Main(), Offer(), Question()}, kQuestion), false, Move::Lower},
-          {Bare({Offer(), Main(), Question()}, kQuestion), false, Move::Stay},
-          {Bare({Offer(), Main()}, 0), false, Move::Stay}, // closed: the keyboard with the pointer
-          {Bare({Offer(), Main()}, 0), false, Move::Raise},
-          {Bare({Main(), Offer()}, 0), false, Move::Stay},
-          {Bare({Main(), Offer()}, 0), false, Move::Stay}}},
+         {{Bare({Main()}, kMain), kShow},
+          {Bare({Main(), Offer()}, kMain), kStay},
+          {Bare({Main(), Offer()}, kMain), kRaise},
+          {Bare({Main(), Offer()}, kMain), kStay},
+          {Bare({Main(), Offer()}, kMain), kStay}, // came forward
+          {Bare({Main(), Offer(), Question()}, kQuestion), kLower},
+          {Bare({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Bare({Offer(), Main()}, 0), kStay}, // closed: the keyboard with the pointer
+          {Bare({Offer(), Main()}, 0), kRaise},
+          {Bare({Main(), Offer()}, 0), kStay},
+          {Bare({Main(), Offer()}, 0), kStay}}},
         {"without a window manager, keys going to the window under the pointer: never shown or raised "
          "where the pointer is",
-         {{Bare({Main()}, 0, kOnTheOffer), false, Move::Stay},
-          {Bare({Main()}, 0, kBesideTheOffer), false, Move::Show},
-          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},
-          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},
-          {Bare({Offer(), Main()}, kMain, kOnTheOffer), false, Move::Raise}, // a window holds the keyboard
-          {Bare({Offer(), Main()}, 0, kOnTheOffer), false, Move::Stay},      // undone: waits for the pointer
-          {Bare({Offer(), Main()}, 0, kBesideTheOffer), false, Move::Raise},
-          {Bare({Main(), Offer()}, 0, kOnTheOffer), false, Move::Stay}, // the user's pointer went to it
-          {Bare({Main(), Offer()}, 0, kOnTheOffer), false, Move::Stay}}},
+         {{Bare({Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Main()}, 0, kBesideTheOffer), kShow},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, kMain, kOnTheOffer), kRaise}, // a window holds the keyboard
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},      // undone: waits for the pointer
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), kRaise},
+          {Bare({Main(), Offer()}, 0, kOnTheOffer), kStay}, // the user's pointer went to it
+          {Bare({Main(), Offer()}, 0, kOnTheOffer), kStay}}},
         {"without a window manager, the waiting window under the save question's 取消: under the caller's "
          "windows while it is open, and raised once the pointer has left its place",
-         {{Bare({Main()}, kMain), false, Move::Show},
-          {Bare({Main(), Offer()}, kOffer), false, Move::Stay},
-          {Bare({Main(), Offer(), Question()}, kQuestion), true, Move::Lower},
-          {Bare({Offer(), Main(), Question()}, kQuestion), true, Move::Stay},
-          {Bare({Offer(), Main()}, 0, kOnTheOffer), true, Move::Stay},
-          {Bare({Offer(), Main()}, 0, kOnTheOffer), true, Move::Stay},
-          {Bare({Offer(), Main()}, 0, kBesideTheOffer), true, Move::Raise}}},
-        {"a dialog of the caller closed after the offer came forward: not raised again",
-         {{Stack({Main()}, kMain), false, Move::Show},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Raise},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer()}, kMain), false, Move::Stay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay},
-          {Stack({Offer(), Main()}, kMain), false, Move::Stay}}},
+         {{Bare({Main()}, kMain), kShow},
+          {Bare({Main(), Offer()}, kOffer), kStay},
+          {Bare({Main(), Offer(), Question()}, kQuestion), kLower},
+          {Bare({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), kRaise}}},
+        {"came forward, then covered by a click into the caller's main window: left there until the caller's "
+         "next question closes, then above the main window again, the main window keeping the keyboard",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
+          {Stack({Offer(), Main()}, kMain), kStay}, // the click
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
+        {"the user goes to it after it came forward: it stops asking, and asks again only when it is raised "
+         "again",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kOffer), kStopAsking},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
+        {"came forward, then a question of the caller listed under it: it goes under the caller's windows; "
+         "not while the user is in it",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking}, // the user's own
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay}}},
+        {"a modal window of the caller that names no owner is a question: the offer waits for it, and goes "
+         "under it",
+         {{Stack({Unowned()}, kQuestion), kStay},
+          {Stack({Main(), Unowned()}, kQuestion), kStay},
+          {Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Unowned(), Offer()}, kQuestion), kLower},
+          {Stack({Offer(), Main(), Unowned()}, kQuestion), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
+        {"the caller ends at its start window, before any main window: shown at once, and raised",
+         {{Stack({Start()}, kStart), kStay},
+          {Stack({Start()}, kStart), kStay},
+          {Stack({}, 0), kShow, false},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, 0), kRaise, false},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, kOffer), kStopAsking, false},
+          {Stack({Offer()}, kOffer), kStay, false}}},
+        {"the caller ends while it asks, the offer under its question: raised, and asking until the user "
+         "goes to it",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, 0), kRaise, false},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, 0), kStay, false},
+          {Stack({Offer()}, kOffer), kStopAsking, false},
+          {Stack({Offer()}, kOffer), kStay, false}}},
+        // The notices Renovo ends with come forward as the offer does.
+        {"the notice that the caller did not close (its save question cancelled): shown without the keyboard, "
+         "raised over the main window and asking, until the user goes to it",
+         {{Stack({Offer(), Main()}, kMain), kShow},
+          {Stack({Notice(), Offer(), Main()}, kMain), kStay},
+          {Stack({Notice(), Offer(), Main()}, kMain), kRaise},
+          {Stack({Offer(), Main(), Notice()}, kMain), kStay},
+          {Stack({Offer(), Main(), Notice()}, kMain), kStay},
+          {Stack({Offer(), Main(), Notice()}, kNotice), kStopAsking}},
+         kNotice},
+        {"the notice that the installer failed its check, or could not be downloaded, while the caller asks: "
+         "shown once the question has closed",
+         {{Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Offer()}, kMain), kShow},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay},
+          {Stack({Main(), Offer(), Notice()}, kMain), kRaise},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay},
+          {Stack({Main(), Offer(), Notice()}, kMain), kStay}},
+         kNotice},
+        {"the notice that the installer failed, or its date was not recorded, the caller gone: shown at once "
+         "and raised, asking until the user goes to it",
+         {{Stack({Offer()}, kOffer), kShow, false},
+          {Stack({Notice(), Offer()}, kOffer), kStay, false},
+          {Stack({Notice(), Offer()}, kOffer), kRaise, false},
+          {Stack({Offer(), Notice()}, kOffer), kStay, false},
+          {Stack({Offer(), Notice()}, kOffer), kStay, false},
+          {Stack({Offer(), Notice()}, kNotice), kStopAsking, false},
+          {Stack({Offer(), Notice()}, kNotice), kStay, false}},
+         kNotice},
+        {"without a window manager, the notice waits for the pointer that has the keyboard to leave its place",
+         {{Bare({Offer(), Main()}, 0, kOnTheOffer), kStay},
+          {Bare({Offer(), Main()}, 0, kBesideTheOffer), kShow},
+          {Bare({Offer(), Main(), Notice()}, 0, kBesideTheOffer), kStay},
+          {Bare({Offer(), Main(), Notice()}, 0, kBesideTheOffer), kRaise}},
+         kNotice},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
         renovo::CComeForward decision;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            EXPECT_STREQ(Name(decision.Step(s.stack, kOffer, kOfferArea, kCaller, s.waiting)), Name(s.move))
-                << "step " << i;
+            EXPECT_EQ(decision.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move) << "step " << i;
         }
         // Renovo reads the desktop only while a step could act: the same table, with the steps it
         // leaves out, comes to the same decisions.
@@ -278,9 +393,8 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
             const Move move =
-                watching.CanStillAct(s.waiting) ? watching.Step(s.stack, kOffer, kOfferArea, kCaller, s.waiting)
-                                                : Move::Stay;
-            EXPECT_STREQ(Name(move), Name(s.move)) << "step " << i << ", reading only while a step could act";
+                watching.CanStillAct() ? watching.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns) : kStay;
+            EXPECT_EQ(move, s.move) << "step " << i << ", reading only while a step could act";
         }
     }
 }

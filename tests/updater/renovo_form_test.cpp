@@ -250,6 +250,8 @@ TEST_F(RenovoForm, EachFailedStepIsSaidAndNothingIsRun)
 
         ASSERT_EQ(dialogs->shown.size(), 2u);
         EXPECT_EQ(dialogs->shown[1].text, c.message);
+        // A last word that may come while the user types into the caller takes no keyboard.
+        EXPECT_EQ(dialogs->shown[1].flags, platform::MB_OK | platform::MB_NOFOCUS);
         EXPECT_EQ(launcher->runs.size(), c.installerRun ? 1u : 0u);
         EXPECT_EQ(InstalledDate(), "2014-8-1");
         EXPECT_FALSE(form->isVisible());

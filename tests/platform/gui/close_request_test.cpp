@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -297,6 +298,28 @@ TEST_F(ProgramWithWindows, ADialogThatWillNotCloseKeepsTheRequestUntilItsUserClo
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(seenWaiting);
     EXPECT_EQ(log, (std::vector<std::string>{"dialog 1", "asked"}));
+}
+
+// A dialog whose code takes a while to finish once it has closed (it waits, in an event loop of its
+// own, for work it started to stop): the close question comes only after that code has finished,
+// however long it takes.
+TEST_F(ProgramWithWindows, TheQuestionWaitsForADialogThatTakesAWhileToClose)
+{
+    dialogs->answers = {platform::IDNO};
+    QPointer<QDialog> dialog;
+    const int exitCode = RunRequest(
+        [&] {
+            QDialog slow(&main);
+            dialog = &slow;
+            const int result = slow.exec();
+            QEventLoop stopping;
+            QTimer::singleShot(1000, &stopping, &QEventLoop::quit);
+            stopping.exec();
+            Log("dialog", result);
+        },
+        [&] { return dialog && dialog->isVisible(); });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"dialog 0", "asked"}));
 }
 
 // A program that shows a new dialog in place of each one closed is given up on after a bound: the

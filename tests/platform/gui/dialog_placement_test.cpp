@@ -1,6 +1,7 @@
 // Where the Qt dialog backend puts its boxes and dialogs: above whatever window of the program is
 // on screen, with a splash window out of the way while one is shown.
 #include "platform/base/Dialogs.h"
+#include "platform/gui/GuiDialogs.h"
 #include "tests/support/LiveDialogs.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +177,45 @@ TEST(DialogPlacement, ABoxWithoutACaptionOfItsOwnShowsTheProgramsTitle)
         EXPECT_EQ(title.toStdString(), shown) << "caption \"" << caption << "\"";
     }
     platform::SetApplicationTitle(before);
+}
+
+// A box that must not take the keyboard is not modal (a modal window takes it as it shows) and shows
+// without activating; the program's presenter gets it made and placed, and shows it when it sees fit.
+// The call still waits for its answer and returns it.
+TEST(DialogPlacement, ABoxWithoutTheKeyboardIsShownByThePresenterAndAnswered)
+{
+    Screen screen;
+    QWidget* onTop = screen.Show(Shown::StayOnTop);
+    struct Presented {
+        bool visible = true, modal = true, withoutActivating = false, staysOnTop = false;
+        QWidget* owner = nullptr;
+    };
+    std::vector<Presented> presented;
+    platform::QuietBoxPresenter previous = platform::SetQuietBoxPresenter([&](QWidget& box) {
+        presented.push_back({box.isVisible(), box.isModal(), box.testAttribute(Qt::WA_ShowWithoutActivating),
+                             box.windowFlags().testFlag(Qt::WindowStaysOnTopHint), box.parentWidget()});
+        QTimer::singleShot(0, &box, [&box] { box.show(); });
+    });
+    int answered = 0;
+    {
+        testsupport::LiveDialogs dialogs([&](QDialog& dialog) {
+            static_cast<QMessageBox&>(dialog).button(QMessageBox::Cancel)->click();
+        });
+        answered = platform::MessageBox("主程序没有关闭，未运行安装程序。", "Upgrade",
+                                        platform::MB_OKCANCEL | platform::MB_NOFOCUS);
+    }
+    platform::SetQuietBoxPresenter(std::move(previous));
+    EXPECT_EQ(answered, platform::IDCANCEL);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_FALSE(presented[0].visible);
+    EXPECT_FALSE(presented[0].modal);
+    EXPECT_TRUE(presented[0].withoutActivating);
+    EXPECT_TRUE(presented[0].staysOnTop);
+    EXPECT_EQ(presented[0].owner, onTop);
+
+    // Without a presenter it shows at once.
+    testsupport::LiveDialogs dialogs(
+        [&](QDialog& dialog) { static_cast<QMessageBox&>(dialog).button(QMessageBox::Ok)->click(); });
+    EXPECT_EQ(platform::MessageBox("安装程序运行失败。", "Upgrade", platform::MB_OK | platform::MB_NOFOCUS),
+              platform::IDOK);
 }
