@@ -78,7 +78,7 @@ struct Outcome {
     std::string refusal;
 };
 Outcome Reads(std::string a1) { return {std::move(a1), ""}; }
-Outcome Refused(std::string detail) { return {std::nullopt, std::move(detail)}; }
+Outcome Refused(const std::string& detail) { return {std::nullopt, "文件已损坏（" + detail + "）。"}; }
 
 // A kind of record: the workbook that holds it less its last `cut` bytes, and what reading gives
 // with the record whole and one byte short.
@@ -156,7 +156,7 @@ std::vector<BoundWorkbook> SharedTextIndexBounds()
     };
     return {
         {"shared-text-last.xls", Xls(sst, BiffLabelSst(0, 0, 1)), 1, 1, "last", ""},
-        {"shared-text-at-count.xls", Xls(sst, BiffLabelSst(0, 0, 2)), 1, 1, std::nullopt, "某个单元格引用了不存在的共享文字"},
+        {"shared-text-at-count.xls", Xls(sst, BiffLabelSst(0, 0, 2)), 1, 1, std::nullopt, "文件已损坏（某个单元格引用了不存在的共享文字）。"},
         {"shared-text-last.xlsx", xlsx(1), 1, 1, "last", ""},
         {"shared-text-at-count.xlsx", xlsx(2), 1, 1, "#REF!", ""},
     };
@@ -182,6 +182,41 @@ std::vector<BoundWorkbook> GridBounds()
         {"unreferenced-cells-past-most.xlsx", unreferenced(16385), 1, 1, std::nullopt, "列数过多"},
         {"last-column.xls", Xls("", lastColumn), 1, 256, "256", ""},
         {"column-past-last.xls", Xls("", lastColumn + pastLastColumn), 1, 257, "", ""},
+    };
+}
+
+std::vector<BoundWorkbook> SheetCountBounds()
+{
+    // The sheets of an .xls workbook, each named "S" and lying in one worksheet whose A1 holds 1.
+    const auto xls = [](std::size_t sheets) {
+        std::string stream = BiffBof(0x0005);
+        const std::size_t first = stream.size();
+        for (std::size_t k = 0; k < sheets; ++k) stream += BiffRecord(0x0085, BoundSheetData(0, "S"));
+        stream += BiffRecord(0x000A, "");
+        const std::string offset = Le(stream.size(), 4);
+        for (std::size_t k = 0; k < sheets; ++k) stream.replace(first + k * 13 + 4, 4, offset);
+        stream += BiffBof(0x0010) + BiffNumber(0, 0, 1) + BiffRecord(0x000A, "");
+        return CompoundFile(stream);
+    };
+    // The sheets of an .xlsx workbook, each declared alike ("S", the first sheet's part), so that the
+    // declarations compress to almost nothing.
+    const auto xlsx = [](std::size_t sheets) {
+        std::vector<PackagePart> parts = WorkbookParts({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
+        std::string declarations;
+        for (std::size_t k = 0; k < sheets; ++k) declarations += "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>";
+        for (PackagePart& part : parts) {
+            if (part.first != "xl/workbook.xml") continue;
+            const std::size_t from = part.second.find("<sheet "), to = part.second.find("</sheets>");
+            part.second.replace(from, to - from, declarations);
+        }
+        return PackageBytes(parts);
+    };
+    const std::string tooMany = "工作簿声明了超过10000个工作表";
+    return {
+        {"most-sheets.xlsx", xlsx(10000), 1, 1, "1", ""},
+        {"sheets-past-most.xlsx", xlsx(10001), 1, 1, std::nullopt, tooMany},
+        {"most-sheets.xls", xls(10000), 1, 1, "1", ""},
+        {"sheets-past-most.xls", xls(10001), 1, 1, std::nullopt, tooMany},
     };
 }
 

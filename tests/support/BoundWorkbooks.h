@@ -15,8 +15,7 @@
 namespace testsupport {
 
 // A workbook and what reading its active sheet gives: the text of one cell (an error cell's name),
-// or a refusal whose cause says `refusal` (the words of the file-damaged cause of an .xls workbook,
-// a part of the message of an .xlsx one).
+// or a refusal whose message holds `refusal` (the whole cause where an .xls workbook is damaged).
 struct BoundWorkbook {
     std::string name;   // a file name for it, with its extension
     std::string bytes;  // the file
@@ -39,6 +38,10 @@ std::vector<BoundWorkbook> SharedTextIndexBounds();
 // 257 left out), and the most cells without references a row of an .xlsx sheet may hold, and one
 // more (refused).
 std::vector<BoundWorkbook> GridBounds();
+
+// The most sheets a workbook may declare, and one more (refused), in an .xlsx workbook and an .xls
+// one; the sheets are all named "S" and lie in one part, so that the files stay small.
+std::vector<BoundWorkbook> SheetCountBounds();
 
 // The inside of <sheetData> of a sheet whose rows and cells are `counted`, as a reader counts them
 // against the most it goes through: rows of 15,999 empty cells, the rest in the last row, with a

@@ -26,7 +26,7 @@ std::string Shown(const Cell& cell)
 }
 
 // Reads the workbook's active sheet and expects what the workbook says it gives: the text of its
-// cell, or the refusal, which for an .xls workbook is the damaged file's message naming the record.
+// cell, or the refusal of the file.
 void ExpectReadAsBound(const BoundWorkbook& workbook)
 {
     SCOPED_TRACE(workbook.name);
@@ -39,11 +39,8 @@ void ExpectReadAsBound(const BoundWorkbook& workbook)
         EXPECT_EQ(Shown(sheet.At(workbook.row, workbook.column)), *workbook.text);
     } catch (const platform::Exception& e) {
         ASSERT_FALSE(workbook.text.has_value()) << e.Message();
-        if (workbook.name.ends_with(".xls")) {
-            EXPECT_EQ(e.Message(), spreadsheet_test::WorkbookRefusal(path) + "文件已损坏（" + workbook.refusal + "）。");
-        } else {
-            EXPECT_NE(e.Message().find(workbook.refusal), std::string::npos) << e.Message();
-        }
+        EXPECT_EQ(e.Message().rfind(spreadsheet_test::WorkbookRefusal(path), 0), 0u) << e.Message();
+        EXPECT_NE(e.Message().find(workbook.refusal), std::string::npos) << e.Message();
     }
 }
 
@@ -64,6 +61,11 @@ TEST(Workbook, TheLastSharedTextReadsAndAnIndexAtTheCountNamesNone)
 TEST(Workbook, TheLastColumnAndRowOfASheetReadAndThoseAfterThemDoNot)
 {
     for (const BoundWorkbook& workbook : GridBounds()) ExpectReadAsBound(workbook);
+}
+
+TEST(Workbook, TheMostSheetsAWorkbookMayDeclareOpenAndOneMoreIsRefused)
+{
+    for (const BoundWorkbook& workbook : SheetCountBounds()) ExpectReadAsBound(workbook);
 }
 
 TEST(XlsxWorkbook, BlanksBetweenCellsAreNoCellsOfTheMostAReaderGoesThrough)
