@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::spreadsheet::biff {
 
@@ -24,6 +25,28 @@ std::uint32_t U32(std::string_view bytes, std::size_t at)
     return U16(bytes, at) | (static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16);
 }
 
+namespace {
+
+// The bytes in `block`, made exactly as long, where records have blocks; else where they lie.
+template <typename Block>
+std::string_view Held(Block& block, std::string_view bytes)
+{
+    if constexpr (std::is_same_v<Block, std::unique_ptr<char[]>>) {
+        block = std::make_unique_for_overwrite<char[]>(bytes.size());
+        if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
+        return std::string_view(block.get(), bytes.size());
+    }
+    return bytes;
+}
+
+} // namespace
+
+Record::Record(std::uint16_t type, std::string_view bytes) : type(type)
+{
+    // The block is made before the view of it is taken, whatever order the members lie in.
+    data = Held(block, bytes);
+}
+
 RecordWalker::RecordWalker(std::string_view stream, std::size_t offset) : stream_(stream), pos_(offset)
 {
     if (offset > stream.size()) Damaged("某个工作表位于工作簿流之外");
@@ -35,14 +58,15 @@ bool RecordWalker::Next(Record& record)
     record.type = U16(stream_, pos_);
     const std::uint16_t length = U16(stream_, pos_ + 2);
     if (stream_.size() - pos_ - 4 < length) Damaged("某条记录超出工作簿流末尾");
-    record.data = stream_.substr(pos_ + 4, length);
+    record.data = Held(record.block, stream_.substr(pos_ + 4, length));
     pos_ += 4u + length;
     return true;
 }
 
-std::vector<std::string_view> RecordWalker::WithContinues(const Record& record)
+std::vector<Record> RecordWalker::WithContinues(const Record& record)
 {
-    std::vector<std::string_view> pieces{record.data};
+    std::vector<Record> pieces;
+    pieces.emplace_back(record.type, record.data);
     for (;;) {
         const std::size_t before = pos_;
         Record more;
@@ -50,12 +74,13 @@ std::vector<std::string_view> RecordWalker::WithContinues(const Record& record)
             pos_ = before;
             return pieces;
         }
-        pieces.push_back(more.data);
+        pieces.push_back(std::move(more));
     }
 }
 
-RecordReader::RecordReader(std::vector<std::string_view> pieces) : pieces_(std::move(pieces))
+RecordReader::RecordReader(std::vector<Record> pieces) : held_(std::move(pieces))
 {
+    for (const Record& piece : held_) pieces_.push_back(piece.data);
     if (pieces_.empty()) pieces_.emplace_back();
 }
 

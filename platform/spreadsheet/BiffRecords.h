@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform::spreadsheet::biff {
@@ -38,9 +40,30 @@ constexpr std::uint16_t kBof = 0x0809;
 std::uint16_t U16(std::string_view bytes, std::size_t at);
 std::uint32_t U32(std::string_view bytes, std::size_t at);
 
+// Whether each record's bytes are copied into a block of their own: where the address sanitizer
+// watches reads (the fuzz build, the sanitizer build). A read past a record's end is then a read past
+// its block, which the sanitizer reports, where in the workbook stream it would read the next record
+// unnoticed. Elsewhere a record is a view into the stream: the checks are the same, and a block a
+// record would cost a list's read a third more.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRecordBlocks = true;
+#elif defined(__has_feature)
+inline constexpr bool kRecordBlocks = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kRecordBlocks = false;
+#endif
+
+struct NoRecordBlock {};
+using RecordBlock = std::conditional_t<kRecordBlocks, std::unique_ptr<char[]>, NoRecordBlock>;
+
 struct Record {
     std::uint16_t type = 0;
     std::string_view data;
+    [[no_unique_address]] RecordBlock block;  // what `data` views, where kRecordBlocks
+
+    Record() = default;
+    // A record of `type` holding `bytes`, in a block of its own where kRecordBlocks.
+    Record(std::uint16_t type, std::string_view bytes);
 };
 
 class RecordWalker {
@@ -50,7 +73,7 @@ public:
     // False at the end of the stream.
     bool Next(Record& record);
     // The data of `record` and of the CONTINUE records that follow it, which are consumed.
-    std::vector<std::string_view> WithContinues(const Record& record);
+    std::vector<Record> WithContinues(const Record& record);
 
 private:
     std::string_view stream_;
@@ -62,7 +85,8 @@ private:
 // saying how wide they are there.
 class RecordReader {
 public:
-    explicit RecordReader(std::vector<std::string_view> pieces);
+    explicit RecordReader(std::vector<Record> pieces);
+    // Of bytes that outlive the reader.
     explicit RecordReader(std::string_view data);
 
     std::uint8_t Byte();
@@ -81,6 +105,7 @@ private:
     bool NextPiece();
     std::size_t Left() const { return pieces_[piece_].size() - at_; }
 
+    std::vector<Record> held_;  // what pieces_ views, when the reader was given it
     std::vector<std::string_view> pieces_;
     std::size_t piece_ = 0;
     std::size_t at_ = 0;

@@ -247,6 +247,34 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
     }
 }
 
+TEST_F(ProjectFileTest, CountsThatTheBytesLeftHoldReadAndOneMoreIsDamage)
+{
+    // Items of the least bytes an item takes (an empty use, nothing else) fill the file exactly: as
+    // many as the count says read, and a count of one more is damage. So is a count of candidates
+    // one more than the bytes left hold.
+    const std::string least = R"({"useCode": ""})";
+    const std::string items = R"({"items": [)" + least + "," + least + "]";
+    ASSERT_EQ(Generate(items + "}").size(), Generate(R"({"items": []})").size() + 2 * FanSelItem::MinimumStoredBytes);
+    const std::string candidate = R"({"kind": 0, "texts": {"1": "4A"}})";
+    const struct {
+        std::string file;
+        int items;  // read; -1 when damaged
+    } cases[] = {
+        {Generate(items + "}"), 2},
+        {Generate(items + R"(, "itemsCount": 3})"), -1},
+        {Generate(R"({"items": [{"candidates": [)" + candidate + "," + candidate + "]}]}"), 1},
+        {Generate(R"({"items": [{"candidates": [)" + candidate + "," + candidate + R"(], "candidatesCount": 3}]})"), -1},
+    };
+    for (const auto& c : cases) {
+        project::ProjectFileContent content;
+        const auto result = project::DecodeProjectFile(c.file, content);
+        EXPECT_EQ(result.status, c.items < 0 ? project::ProjectFileStatus::Damaged : project::ProjectFileStatus::Ok) << c.items;
+        if (c.items >= 0) {
+            EXPECT_EQ(content.items.size(), static_cast<std::size_t>(c.items));
+        }
+    }
+}
+
 // Another program changes the file while the open reads it (a sync client, a copy over the file):
 // cut short, or written over in place with its old time put back. The damaged-file message, and
 // the open project stays.

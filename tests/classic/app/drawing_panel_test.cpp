@@ -393,8 +393,8 @@ TEST_F(DrawingPanel, TheDrawingPageShowsTheSelectedItemsFilledTemplate)
 }
 
 // The page on screen shows the item the window shows: a project opened, another row clicked, the
-// parameter panel shown again after the selection changed while it was hidden. It used to show the
-// item selected when the page became active until the page was left and entered again.
+// parameter panel shown again after the selection changed while it was hidden. Each time the page
+// follows at once, without being left and entered again.
 TEST_F(DrawingPanel, ThePageOnScreenFollowsTheItemTheWindowShows)
 {
     folder.Settings();

@@ -363,6 +363,33 @@ TEST(ClassicProjectFile, CountsAndLengthsBeyondTheFileAreDamage)
     }
 }
 
+TEST(ClassicProjectFile, CountsThatTheBytesLeftHoldReadAndOneMoreIsDamage)
+{
+    // New items take the least bytes an item may, their kind before each: two of them fill the file
+    // exactly and read; a count of one more is damage, and so is a count of results one more than
+    // the bytes left hold.
+    ASSERT_EQ(Generate(R"({"items": [{}, {}]})").size(),
+              Generate(R"({"items": []})").size() + 2 * (4 + FanSelItem::MinRecordBytes));
+    const std::string result = R"({"kind": 0, "texts": {"1": "4A"}})";
+    const struct {
+        std::string file;
+        int items;  // read; -1 when damaged
+    } cases[] = {
+        {Generate(R"({"items": [{}, {}]})"), 2},
+        {Generate(R"({"items": [{}, {}], "itemsCount": 3})"), -1},
+        {Generate(R"({"items": [{"Results": [)" + result + "," + result + "]}]}"), 1},
+        {Generate(R"({"items": [{"Results": [)" + result + "," + result + R"(], "ResultsCount": 3}]})"), -1},
+    };
+    for (const auto& c : cases) {
+        ProjectFileContent content;
+        const ProjectFileReadResult read = DecodeProjectFile(c.file, content);
+        EXPECT_EQ(read.status, c.items < 0 ? ProjectFileStatus::Damaged : ProjectFileStatus::Ok) << c.items;
+        if (c.items >= 0) {
+            EXPECT_EQ(content.items.size(), static_cast<std::size_t>(c.items));
+        }
+    }
+}
+
 TEST(ClassicProjectFile, FieldsOutOfRangeAreClampedOnRead)
 {
     struct Case {

@@ -350,6 +350,49 @@ TEST(CatalogueTable, CountsThatCannotFitFailBeforeAllocating)
     EXPECT_EQ(table.RecordAt(1)->KeyText("F"), "");
 }
 
+TEST(CatalogueTable, CountsThatTheBytesLeftHoldExactlyReadAndOneMoreFails)
+{
+    // Header version 0: declarations of fields of no name, then the record count and the records.
+    const auto table = [](std::int32_t fields, std::int32_t type, std::int32_t elements, std::int32_t records,
+                          std::int32_t written) {
+        platform::ByteWriter w;
+        w.WriteInt32(fields);
+        for (std::int32_t f = 0; f < fields; ++f) {
+            w.WriteInt32(0);
+            w.WriteInt32(type);
+            w.WriteInt32(elements);
+        }
+        w.WriteInt32(records);
+        for (std::int32_t r = 0; r < written * elements * fields; ++r) w.WriteDouble(r);
+        return w.Take();
+    };
+    const std::int32_t mostEmpty = 1000000;  // records of no bytes, which no bytes left can bound
+    const struct {
+        const char* what;
+        std::string bytes;
+        int fields, records;  // read; -1 when refused
+    } cases[] = {
+        {"records filling the bytes left", table(1, CT_DOUBLE, 2, 3, 3), 1, 3},
+        {"one record more than the bytes left hold", table(1, CT_DOUBLE, 2, 4, 3), -1, -1},
+        {"declarations filling the bytes left but the record count", table(5, CT_DOUBLE, 0, 0, 0), 5, 0},
+        {"one declaration more than the bytes left hold", table(5, CT_DOUBLE, 0, 0, 0).replace(0, 1, "\6"), -1, -1},
+        {"the most records of no bytes", table(1, CT_DOUBLE, 0, mostEmpty, 0), 1, mostEmpty},
+        {"one record of no bytes more", table(1, CT_DOUBLE, 0, mostEmpty + 1, 0), -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMyTable loaded;
+        try {
+            LoadBytes(loaded, c.bytes, "");
+            EXPECT_EQ(loaded.FieldCount(), c.fields);
+            EXPECT_EQ(loaded.RecordCount(), c.records);
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(c.records, -1) << e.Message();
+            EXPECT_EQ(loaded.RecordCount(), 0);
+        }
+    }
+}
+
 TEST(CatalogueTable, ClearDropsIndexesSoReloadingIsSafe)
 {
     CMyTable table;

@@ -6,13 +6,20 @@
 //   cmake --build build --target fuzz_seed_writer && build/tests/fuzz/fuzz_seed_writer tests/fuzz/corpus
 //
 // It writes only the files it names (a target's folder may hold further inputs added by hand).
+#include "classic/catalogue/ClassicStream.h"
 #include "classic/catalogue/ParaData.h"
+#include "classic/project/FanSelItem.h"
 #include "common/catalogue/CatalogueLayout.h"
+#include "common/catalogue/MyTable.h"
+#include "platform/base/ByteStream.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/SafeFile.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/cad/DxfLimits.h"
+#include "project/FanSelItem.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/support/BoundWorkbooks.h"
 #include "tests/support/CharacterDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
@@ -22,6 +29,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -72,15 +80,6 @@ private:
 const std::string kSource = NORVO_SOURCE_DIR;
 const std::string kNorvo4 = NORVO4_DIR;
 const std::string kNorvo = NORVO_CLASSIC_DIR;
-
-std::string Package(const std::vector<PackagePart>& parts, zip_int32_t method = ZIP_CM_DEFAULT)
-{
-    TempFolder folder;
-    const std::string path = folder.File("package.xlsx");
-    if (!WritePackage(path, parts, method))
-        throw std::runtime_error("cannot write a package");
-    return Corpus::Read(path);
-}
 
 // ---- Drawings -------------------------------------------------------------------------------------
 
@@ -164,6 +163,56 @@ void DrawingSeeds(Corpus& corpus)
     };
     for (const auto& [name, text] : generated)
         corpus.Put(target, "generated-" + name, text());
+
+    // On each bound of the reader that a small file reaches, and one past it (platform/cad/DxfLimits.h):
+    // blocks nested as deep as a drawing may and one deeper, a line out to the largest coordinate and
+    // past it, a polyline and a spline announcing the most items and one more, arcs of a thousand turns
+    // and a little more, and a text as long as a value line the reader takes and one byte longer.
+    using cadimage::kMaxEntityCount;
+    const auto past = [](double bound) { return std::nextafter(bound, INFINITY); };
+    const auto arc = [](double start, double end) {
+        Dxf dxf;
+        dxf.entities = P(0, "ARC") + P(8, "0") + P(10, "0") + P(20, "0") + P(30, "0") + P(40, "5") + P(50, Num(start)) +
+                       P(51, Num(end));
+        return dxf.Text();
+    };
+    const auto polyline = [](long announced) {
+        Dxf dxf;
+        dxf.entities = P(0, "LWPOLYLINE") + P(8, "0") + P(90, std::to_string(announced)) + P(70, "0") + P(10, "0") +
+                       P(20, "0") + P(10, "10") + P(20, "5");
+        return dxf.Text();
+    };
+    const auto spline = [](long announced) {
+        Dxf dxf;
+        dxf.entities = P(0, "SPLINE") + P(8, "0") + P(70, "8") + P(71, "3") + P(72, std::to_string(announced)) +
+                       P(73, "4") + P(74, "0");
+        for (int k = 0; k < 8; ++k)
+            dxf.entities += P(40, k < 4 ? "0" : "1");
+        for (int k = 0; k < 4; ++k)
+            dxf.entities += P(10, std::to_string(k * 10)) + P(20, std::to_string(k % 2 * 10)) + P(30, "0");
+        return dxf.Text();
+    };
+    const auto text = [](std::size_t length) {
+        Dxf dxf;
+        dxf.entities = P(0, "TEXT") + P(8, "0") + P(10, "0") + P(20, "0") + P(40, "2") + P(1, std::string(length, 'x'));
+        return dxf.Text();
+    };
+    const std::vector<std::pair<std::string, std::string>> bounds = {
+        {"nesting-deepest.dxf", BlockChainBelowTop(cadimage::kMaxBlockDepth)},
+        {"nesting-past-deepest.dxf", BlockChain(cadimage::kMaxBlockDepth)},
+        {"farthest-coordinates.dxf", FarCoordinates(cadimage::kMaxDrawingCoordinate)},
+        {"coordinates-past-farthest.dxf", FarCoordinates(past(cadimage::kMaxDrawingCoordinate))},
+        {"polyline-most-vertices.dxf", polyline(kMaxEntityCount)},
+        {"polyline-vertices-past-most.dxf", polyline(kMaxEntityCount + 1)},
+        {"spline-most-knots.dxf", spline(kMaxEntityCount)},
+        {"spline-knots-past-most.dxf", spline(kMaxEntityCount + 1)},
+        {"arc-most-turns.dxf", arc(-cadimage::kMaxArcDegrees, cadimage::kMaxArcDegrees)},
+        {"arc-past-most-turns.dxf", arc(0, past(cadimage::kMaxArcDegrees))},
+        {"text-longest-line.dxf", text(cadimage::kReaderLineRoom)},
+        {"text-past-longest-line.dxf", text(cadimage::kReaderLineRoom + 1)},
+    };
+    for (const auto& [name, drawing] : bounds)
+        corpus.Put(target, "bound-" + name, drawing);
 }
 
 // ---- Duty lists -----------------------------------------------------------------------------------
@@ -192,14 +241,14 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
     corpus.Put(to.csv, "list-utf8-mark.csv", "\xEF\xBB\xBF" + utf8);
     corpus.Put(to.csv, "list-quoted.csv", platform::Utf8ToCp936("序号,设备编号\r\nNo.,Tag\r\n1,\"A,1\",'x, y',\"\"\r\n"
                                                                 "2 , B-2 ,,,,3000/1500,600/300,,,,,2,,\"备注\"\r\n\r\n3,C\r\n"));
-    corpus.Put(to.xlsx, "list-shared-texts.xlsx", Package(SpreadsheetList(32, to.columns, to.cell)));
-    corpus.Put(to.xlsx, "list-inline-texts.xlsx", Package(InlineTextList(32, to.columns, to.cell)));
+    corpus.Put(to.xlsx, "list-shared-texts.xlsx", PackageBytes(SpreadsheetList(32, to.columns, to.cell)));
+    corpus.Put(to.xlsx, "list-inline-texts.xlsx", PackageBytes(InlineTextList(32, to.columns, to.cell)));
     // Stored, not deflated: a mutation of a part's bytes changes its XML (the target mends the
     // part's checksum).
-    corpus.Put(to.xlsx, "list-shared-texts-stored.xlsx", Package(SpreadsheetList(8, to.columns, to.cell), ZIP_CM_STORE));
-    corpus.Put(to.xlsx, "list-inline-texts-stored.xlsx", Package(InlineTextList(8, to.columns, to.cell), ZIP_CM_STORE));
-    corpus.Put(to.xlsx, "column-a-list.xlsx", Package(ColumnAList(200, true)));
-    corpus.Put(to.xlsx, "many-sheets.xlsx", Package(ManySheetsWorkbook(40, 3, 40)));
+    corpus.Put(to.xlsx, "list-shared-texts-stored.xlsx", PackageBytes(SpreadsheetList(8, to.columns, to.cell), ZIP_CM_STORE));
+    corpus.Put(to.xlsx, "list-inline-texts-stored.xlsx", PackageBytes(InlineTextList(8, to.columns, to.cell), ZIP_CM_STORE));
+    corpus.Put(to.xlsx, "column-a-list.xlsx", PackageBytes(ColumnAList(200, true)));
+    corpus.Put(to.xlsx, "many-sheets.xlsx", PackageBytes(ManySheetsWorkbook(40, 3, 40)));
     corpus.Put(to.xls, "biff8-column-a.xls", CompoundFile(BiffWorkbookStream(2, 60)));
     corpus.Put(to.xls, "biff8-texts.xls",
                CompoundFile(BiffSheetStream(0x0600, "",
@@ -215,6 +264,15 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
         if (entry.path().extension() == ".xls")
             corpus.Copy(to.xls, entry.path().string(), "fixture-" + entry.path().filename().string());
     corpus.Copy(to.xls, kSource + "/tests/classic/project/fixtures/duty_list.xls", "fixture-classic-duty_list.xls");
+
+    // Workbooks on each bound of the readers and one past it (tests/support/BoundWorkbooks.h). A list
+    // of the most rows an import takes is no seed: each input of its size costs a fifth of a second
+    // under the sanitizers, and the imports' tests hold that bound.
+    std::vector<BoundWorkbook> bounds = XlsRecordBounds();
+    for (auto more : {SharedTextIndexBounds(), GridBounds(), SheetCountBounds()})
+        bounds.insert(bounds.end(), more.begin(), more.end());
+    for (const BoundWorkbook& workbook : bounds)
+        corpus.Put(workbook.name.ends_with(".xlsx") ? to.xlsx : to.xls, "bound-" + workbook.name, workbook.bytes);
 
     // The lists the imports refuse, and the lists of characters that are no plain text.
     TempFolder folder;
@@ -239,6 +297,62 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
 }
 
 // ---- Project files --------------------------------------------------------------------------------
+
+// The file `generate` makes of a description in which "%" stands for the length of a text of three
+// bytes "ZZZ": given the length that reaches the end of the file, plus `beyond`.
+std::string TextToTheEnd(const std::function<std::string(const std::string&)>& generate, const std::string& description,
+                         std::size_t beyond)
+{
+    const auto with = [&](std::size_t length) {
+        std::string text = description;
+        text.replace(text.find('%'), 1, std::to_string(length));
+        return generate(text);
+    };
+    const std::string probe = with(3);
+    const std::size_t at = probe.find(std::string("\3\0\0\0ZZZ", 7));
+    if (at == std::string::npos)
+        throw std::runtime_error("no text of three bytes in " + description);
+    return with(probe.size() - (at + 4) + beyond);
+}
+
+// Files on the readers' bounds and one past them: counts of items that take the least bytes an item
+// may, exactly as many as the bytes left hold and one more; a count of candidates one past what the
+// bytes left hold; a text whose length reaches the end of the file and one byte beyond it.
+void ProjectBoundSeeds(Corpus& corpus)
+{
+    const auto norvo4 = [](const std::string& json) { return projectgen::GenerateProjectFile(json); };
+    const auto norvo = [](const std::string& json) { return projectgen::GenerateClassicProjectFile(json); };
+    // Norvo4's least item: an empty use and nothing else set.
+    const std::string least = R"({"useCode": ""})";
+    const std::string leastItems = R"({"items": [)" + least + "," + least + "]";
+    if (norvo4(leastItems + "}").size() != norvo4(R"({"items": []})").size() + 2 * FanSelItem::MinimumStoredBytes)
+        throw std::runtime_error("Norvo4's least item is not the least an item takes");
+    const std::string candidate = R"({"kind": 0, "texts": {"1": "4A"}, "values": {"0": 1450}})";
+    const std::vector<std::pair<std::string, std::string>> norvo4Files = {
+        {"least-items-fill-file.qnz", norvo4(leastItems + "}")},
+        {"least-items-count-past-file.qnz", norvo4(leastItems + R"(, "itemsCount": 3})")},
+        {"candidates-count-past-file.qnz",
+         norvo4(R"({"items": [{"candidates": [)" + candidate + "," + candidate + R"(], "candidatesCount": 3}]})")},
+        {"text-to-end.qnz", TextToTheEnd(norvo4, R"({"items": [{"tagNo": {"length": %, "hex": "5A5A5A"}}]})", 0)},
+        {"text-past-end.qnz", TextToTheEnd(norvo4, R"({"items": [{"tagNo": {"length": %, "hex": "5A5A5A"}}]})", 1)},
+    };
+    for (const auto& [name, bytes] : norvo4Files)
+        corpus.Put("norvo4_project", "bound-" + name, bytes);
+
+    // Norvo's least item is a new one; its kind is written before it.
+    const std::size_t leastNorvoItem = 4 + classic::FanSelItem::MinRecordBytes;
+    if (norvo(R"({"items": [{}, {}]})").size() != norvo(R"({"items": []})").size() + 2 * leastNorvoItem)
+        throw std::runtime_error("Norvo's new item is not the least an item takes");
+    const std::vector<std::pair<std::string, std::string>> norvoFiles = {
+        {"least-items-fill-file.qnz", norvo(R"({"items": [{}, {}]})")},
+        {"least-items-count-past-file.qnz", norvo(R"({"items": [{}, {}], "itemsCount": 3})")},
+        {"results-count-past-file.qnz", norvo(R"({"items": [{"Results": [)" + candidate + "," + candidate + R"(], "ResultsCount": 3}]})")},
+        {"text-to-end.qnz", TextToTheEnd(norvo, R"({"items": [{"EquipmentNo": {"length": %, "hex": "5A5A5A"}}]})", 0)},
+        {"text-past-end.qnz", TextToTheEnd(norvo, R"({"items": [{"EquipmentNo": {"length": %, "hex": "5A5A5A"}}]})", 1)},
+    };
+    for (const auto& [name, bytes] : norvoFiles)
+        corpus.Put("norvo_project", "bound-" + name, bytes);
+}
 
 void ProjectSeeds(Corpus& corpus)
 {
@@ -281,12 +395,59 @@ void ProjectSeeds(Corpus& corpus)
     };
     for (const auto& [name, json] : norvo)
         corpus.Put("norvo_project", name, projectgen::GenerateClassicProjectFile(json));
+    ProjectBoundSeeds(corpus);
     // Each program's file given to the other program's open.
     corpus.Put("norvo_project", "norvo4-file.qnz", projectgen::GenerateProjectFile(R"({"items": [{}]})"));
     corpus.Put("norvo4_project", "norvo-file.qnz", projectgen::GenerateClassicProjectFile(R"({"items": [{}]})"));
 }
 
 // ---- Catalogues -----------------------------------------------------------------------------------
+
+// A table of Norvo4's catalogue as its reader takes it: header version 1, one field of `elements`
+// doubles, the record count `records` and `written` records of ones, then the byte that names the
+// first file (targets/norvo4_catalogue.cpp).
+std::string DoubleTable(std::int32_t elements, std::int32_t records, std::int32_t written)
+{
+    platform::ByteWriter out;
+    out.WriteRaw(std::string_view("HBDA\0", 5));
+    out.WriteInt32(1);
+    out.WriteInt32(1);
+    out.WritePrefixedRaw("Value");
+    for (std::int32_t v : {static_cast<std::int32_t>(CT_DOUBLE), elements, static_cast<std::int32_t>(CT_DOUBLE)})
+        out.WriteInt32(v);
+    out.WriteInt32(records);
+    for (std::int32_t k = 0; k < written * elements; ++k)
+        out.WriteDouble(1);
+    return out.Take() + '\0';
+}
+
+// Norvo's smart-selection file of `keys` keys of which `written` follow, each an empty text and no
+// records: the least a key takes.
+std::string EmptySmartKeys(std::int32_t keys, std::int32_t written)
+{
+    classic::ClassicWriter out;
+    classic::WriteCatalogueHeader(out);
+    out.Int(keys);
+    for (std::int32_t k = 0; k < written; ++k) {
+        out.Text("");
+        out.Int(0);
+    }
+    return out.Take();
+}
+
+// Files on the readers' bounds and one past them: records that fill the bytes left exactly and a
+// count of one more; one record of no bytes more than a table may hold (the most, a million, is no
+// seed: each input of it costs half a second under the sanitizers, and the table's tests hold that
+// bound); keys of the least size that fill Norvo's file and a count of one more.
+void CatalogueBoundSeeds(Corpus& corpus)
+{
+    const std::int32_t mostEmpty = 1000000;  // the most records of no bytes a table holds
+    corpus.Put("norvo4_catalogue", "bound-records-fill-file.para", DoubleTable(1, 3, 3));
+    corpus.Put("norvo4_catalogue", "bound-records-count-past-file.para", DoubleTable(1, 4, 3));
+    corpus.Put("norvo4_catalogue", "bound-empty-records-past-most.para", DoubleTable(0, mostEmpty + 1, 0));
+    corpus.Put("norvo_catalogue", "bound-smart-keys-fill-file.para", EmptySmartKeys(3, 3));
+    corpus.Put("norvo_catalogue", "bound-smart-keys-count-past-file.para", EmptySmartKeys(4, 3));
+}
 
 template <typename List>
 void KeepFirst(List& list, int count)
@@ -324,6 +485,7 @@ void CatalogueSeeds(Corpus& corpus)
         corpus.Put("norvo_catalogue", classic::CatalogueFileName("Kestrane.par", kind), catalogue.FileBytes(kind));
     }
     corpus.Copy("norvo_catalogue", kNorvo + "/lib/data/part.dat", "part.dat");
+    CatalogueBoundSeeds(corpus);
 }
 
 // ---- INI, language and release files --------------------------------------------------------------
@@ -371,6 +533,22 @@ void TextFileSeeds(Corpus& corpus)
     corpus.Put("renovo_config", "padded-date.txt", "\xEF\xBB\xBF[TIME]\ndate = 2099-01-01 \n[file]\nsha256= AB CD \n");
     corpus.Put("renovo_config", "bad-dates.txt", "[time]\r\ndate=2024--2-30\r\n[time]\r\ndate=1-1-1\r\n");
     corpus.Put("renovo_config", "other-section.txt", "[other]\r\nkey=1\r\n");
+
+    // Numbers on the bounds of what they are read as, and one past: an int, a long long, a hex long
+    // long, the shortest hex prefix that holds no digit and one that holds one.
+    corpus.Put("ini", "bound-numbers.ini",
+               "[setting]\r\nint=2147483647\r\npastint=2147483648\r\nnegint=-2147483648\r\npastnegint=-2147483649\r\n"
+               "long=9223372036854775807\r\npastlong=9223372036854775808\r\nhexlong=0x7FFFFFFFFFFFFFFF\r\n"
+               "pasthexlong=0x8000000000000000\r\nhexempty=0x\r\nhexone=0x1\r\n"
+               "float=1.7976931348623157e308\r\npastfloat=1.8e308\r\n");
+    // Release dates on the bounds of the calendar and one past.
+    corpus.Put("renovo_config", "bound-last-date.txt", "[time]\r\ndate=9999-12-31\r\n");
+    corpus.Put("renovo_config", "bound-date-past-last.txt", "[time]\r\ndate=10000-1-1\r\n");
+    corpus.Put("renovo_config", "bound-first-date.txt", "[time]\r\ndate=1-1-1\r\n");
+    corpus.Put("renovo_config", "bound-date-before-first.txt", "[time]\r\ndate=0-12-31\r\n");
+    corpus.Put("renovo_config", "bound-leap-day.txt", "[time]\r\ndate=2024-2-29\r\n");
+    corpus.Put("renovo_config", "bound-day-past-february.txt", "[time]\r\ndate=2023-2-29\r\n");
+    corpus.Put("renovo_config", "bound-year-past-int.txt", "[time]\r\ndate=2147483648-1-1\r\n");
 }
 
 } // namespace

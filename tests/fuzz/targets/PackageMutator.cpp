@@ -3,12 +3,15 @@
 // parsed. After libFuzzer's own mutation, every stored (uncompressed) part whose headers still agree
 // gets the CRC-32 of its bytes as they now are, in its local header and its central directory entry:
 // a change to a stored part's XML then reaches the XML reader. Deflated parts and broken headers are
-// left as the mutation made them.
+// left as the mutation made them. The mutator is no code under test: it is built without the
+// fuzzer's coverage and comparison hooks, which would cost as much as the reader's run.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
@@ -27,17 +30,27 @@ constexpr std::uint32_t kCentralHeader = 0x02014b50;
 constexpr std::size_t kLocalHeaderBytes = 30;
 constexpr std::size_t kCentralHeaderBytes = 46;
 
-// The central directory entry of the part whose local header lies at `offset`; null when none.
-std::uint8_t* CentralEntryOf(std::uint8_t* data, std::size_t size, std::size_t offset)
+// A central directory entry: the offset of the local header it names, and where it lies.
+struct CentralEntry {
+    std::uint32_t localHeader;
+    std::uint8_t* at;
+};
+
+// The central directory entries in the order they lie, found in one pass: a part's entry is the
+// first that names its local header. A mutation runs this on every input, so it looks at each byte
+// once, not once a part.
+std::vector<CentralEntry> CentralEntries(std::uint8_t* data, std::size_t size)
 {
+    std::vector<CentralEntry> entries;
     for (std::size_t at = 0; at + kCentralHeaderBytes <= size; ++at)
-        if (Read32(data + at) == kCentralHeader && Read32(data + at + 42) == offset)
-            return data + at;
-    return nullptr;
+        if (Read32(data + at) == kCentralHeader)
+            entries.push_back({Read32(data + at + 42), data + at});
+    return entries;
 }
 
 void MendStoredPartChecksums(std::uint8_t* data, std::size_t size)
 {
+    const std::vector<CentralEntry> central = CentralEntries(data, size);
     for (std::size_t at = 0; at + kLocalHeaderBytes <= size; ++at) {
         if (Read32(data + at) != kLocalHeader)
             continue;
@@ -50,8 +63,10 @@ void MendStoredPartChecksums(std::uint8_t* data, std::size_t size)
             continue;
         const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + start, length));
         Write32(data + at + 14, crc);
-        if (std::uint8_t* central = CentralEntryOf(data, size, at))
-            Write32(central + 16, crc);
+        const auto entry = std::find_if(central.begin(), central.end(),
+                                        [at](const CentralEntry& e) { return e.localHeader == at; });
+        if (entry != central.end())
+            Write32(entry->at + 16, crc);
     }
 }
 

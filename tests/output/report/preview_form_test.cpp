@@ -80,7 +80,8 @@ protected:
 };
 
 // Maximised, and as large as the screen's work area by its own geometry, which is what shows where
-// no window manager takes the request to maximise (it used to open at its small default size there).
+// no window manager takes the request to maximise: there it covers the work area too, not its small
+// default size.
 TEST_F(PreviewTest, OpensOverTheScreensWorkAreaWithOrWithoutAWindowManager)
 {
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
