@@ -3,13 +3,15 @@
 // as large as it shows. What lies beside the view is left out and what reaches far past it is cut
 // to it (DxfViewBox.h decides both, as for the rest of a view); a shape under a pixel lights that
 // pixel, in the colour of the last dot on it, painted before the next larger shape; a shape that
-// repeats the one painted just before it is not painted again.
+// repeats the one painted just before it is not painted again. Straight lines of one colour, one
+// after another, wait to be painted together as the pixels they cover (DxfLineSheaf.h).
 //
 // What reaches the painter is counted: coordinates, characters and dots handed over, and the pixels
 // they cover. Past what one paint may do the paint is full: each later shape is shown as its box
 // (a dot, or the outline of the box), in the order given, so that a view of a drawing built to pile
 // shapes on it still shows where everything lies.
 #include "platform/cad/DxfFlatMap.h"
+#include "platform/cad/DxfLineSheaf.h"
 #include "platform/cad/DxfPrimitive.h"
 
 #include <QColor>
@@ -85,6 +87,8 @@ private:
     void ShowAsBox(const QRectF& box, const QColor& color);
     void FlushBoxes();
     void FlushDots();
+    void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest);
+    void FlushSheaf();
     bool Fresh(std::uint64_t digest);
     void UsePen(PenKind kind, const QColor& color);
     void UseBrush(const QColor& color);
@@ -121,6 +125,9 @@ private:
     std::vector<QRectF> dotRects_;
     std::vector<QLineF> boxLines_;     // outlines of a full paint's shapes, waiting, in boxColor_
     QRgb boxColor_ = 0;
+    LineSheaf sheaf_;                  // straight lines waiting, in sheafColor_, before anything else
+    QRgb sheafColor_ = 0;
+    std::vector<QLineF> sheafLines_;   // for FlushSheaf
     std::vector<QPointF> shape_;       // the line being handed over, in the painter's coordinates
     std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
     std::vector<std::size_t> runEnds_;
