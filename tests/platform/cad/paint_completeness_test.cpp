@@ -200,6 +200,8 @@ TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
         {"1,000 degree-10 splines zig-zagging over the view", [] { return ZigzagSplines(1000); }},
         {"1,700 splines of 250 control points", [] { return WanderingSplines(); }},
         {"a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
+        {"a hatch exploded into 100,000 lines 0.02 apart", [] { return ExplodedHatch(); }},
+        {"200,000 lines nested along two diagonals", [] { return NestedDiagonals(); }},
     };
     for (const auto& d : drawings) {
         SCOPED_TRACE(d.what);
