@@ -97,6 +97,20 @@ bool PointsArePixels(QPainter& painter)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
+// Whether the painter's coordinates are the pixels of a device that paints in pixels (a picture
+// on the screen, or a device of its own such as one that counts), whole coordinates their corners:
+// what is drawn for one place lands on the same pixels drawn whole pixels away.
+bool PaintsOnPixelGrid(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || !device || device->devicePixelRatio() != 1 ||
+        (engine->type() != QPaintEngine::Raster && engine->type() < QPaintEngine::User))
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
 double SmallestDetail(QPainter& painter)
 {
     return painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0;
@@ -127,7 +141,8 @@ void AddOutline(ShapeDigest& d, const QList<QPolygonF>& polygons)
 PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice)
     : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)), bounds_(ViewBounds(area_, SmallestDetail(painter))),
       base_(painter.transform()), scale_(std::sqrt(std::fabs(toDevice.determinant()))), pixel_(SmallestDetail(painter)),
-      pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), affine_(toDevice.isAffine()),
+      pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), onPixelGrid_(pixel_ == 1.0 && PaintsOnPixelGrid(painter)),
+      affine_(toDevice.isAffine()),
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
       mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_))
 {
@@ -331,6 +346,20 @@ void PaintDevice::FlushDots()
     // The pen and brush are the dots' now.
     pen_ = PenKind::Other;
     brushSet_ = false;
+}
+
+void PaintDevice::Image(const QImage& image, QPointF at, const QColor& color)
+{
+    const QRectF box(at, QSizeF(image.size()));
+    if (area_.isEmpty() || !BoxesMeet(box, bounds_))
+        return;
+    if (!Admit(4, Cover(box))) {
+        ShowAsBox(box, color);
+        return;
+    }
+    FlushWaiting();
+    last_ = 0;
+    painter_.drawImage(at, image);
 }
 
 bool PaintDevice::Covers(const Primitive& p) const

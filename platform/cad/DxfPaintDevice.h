@@ -15,6 +15,7 @@
 #include "platform/cad/DxfPrimitive.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -58,6 +59,14 @@ public:
     // A dot for something under a pixel at `at`, in the painter's coordinates: it waits, so that
     // many dots on one pixel cost one, until a larger shape comes.
     void Dot(QPointF at, const QColor& color);
+    // A picture drawn beforehand, its top left corner at `at` (the painter's coordinates, whole
+    // pixels where OnPixelGrid), over what came before; past what one paint may do, its box
+    // in `color`.
+    void Image(const QImage& image, QPointF at, const QColor& color);
+    // Whether the painter's coordinates are the pixels of a device that paints in pixels, a whole
+    // coordinate one pixel's corner: a picture drawn for a place lands on the same pixels when
+    // drawn whole pixels away.
+    bool OnPixelGrid() const { return onPixelGrid_; }
     // Paints the dots, and the outlines of a full paint, that wait.
     void FlushWaiting();
     // Makes room for `count` dots to wait.
@@ -109,6 +118,7 @@ private:
     const double scale_;    // drawing units to the painter's
     const double pixel_;
     const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
+    const bool onPixelGrid_;
     const bool affine_;            // dev_ has no perspective
     const double mostPoints_;      // what one paint may hand over
     const double mostCover_;
