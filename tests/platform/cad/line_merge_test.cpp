@@ -6,6 +6,7 @@
 // larger as a printer does, keeps the same.
 #include "platform/cad/DxfPainter.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
+#include "tests/support/PictureCompare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -101,16 +102,6 @@ QImage White(int width, int height)
 // How much ink a pixel holds over white, 0 to 255.
 int Ink(QRgb c) { return 255 - std::min({qRed(c), qGreen(c), qBlue(c)}); }
 
-// Whether a pixel within one of (x, y) holds at least `ink`.
-bool InkNear(const QImage& image, int x, int y, int ink)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (image.rect().contains(x + dx, y + dy) && Ink(image.pixel(x + dx, y + dy)) >= ink)
-                return true;
-    return false;
-}
-
 // Compares the pixels of two pictures of the same lines, but for the shading of antialiased
 // edges, which may move by a pixel: where the plain one is inked through, the merged one is inked;
 // where the merged one is inked through, the plain one is inked; and where both are inked through,
@@ -127,9 +118,9 @@ void ExpectSamePixels(const QImage& plain, const QImage& merged)
         for (int x = 0; x < plain.width(); ++x) {
             const QRgb p = plain.pixel(x, y), m = merged.pixel(x, y);
             inked += Ink(p) >= 128;
-            if (Ink(p) >= 160 && Ink(m) < 64 && !InkNear(merged, x, y, 160))
+            if (Ink(p) >= 160 && Ink(m) < 64 && !testsupport::InkedNear(merged, QPoint(x, y), 1, 96))
                 note(lost, x, y);
-            if (Ink(m) >= 160 && Ink(p) < 64 && !InkNear(plain, x, y, 160))
+            if (Ink(m) >= 160 && Ink(p) < 64 && !testsupport::InkedNear(plain, QPoint(x, y), 1, 96))
                 note(added, x, y);
             if (Ink(p) >= 160 && Ink(m) >= 160 && std::abs(qRed(p) - qBlue(p)) > 200 &&
                 (qRed(p) > qBlue(p)) != (qRed(m) > qBlue(m)))

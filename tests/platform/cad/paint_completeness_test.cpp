@@ -8,6 +8,7 @@
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/support/PictureCompare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -171,21 +172,14 @@ TEST(PaintCompleteness, SmallInsertsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
             painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
             drawing->Draw(painter, view.target);
         }
-        const auto inkNear = [](const QImage& image, int x, int y, int ink) {
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (image.rect().contains(x + dx, y + dy) && 255 - qGray(image.pixel(x + dx, y + dy)) >= ink)
-                        return true;
-            return false;
-        };
         // Inside the view's edge, beyond which a pixel's neighbours are not seen.
         int lost = 0, added = 0, inked = 0;
         for (int y = 1; y < kHeight - 1; ++y)
             for (int x = 1; x < kWidth - 1; ++x) {
                 const int own = 255 - qGray(eachOnItsOwn.pixel(x, y)), pictured = 255 - qGray(fromPictures.pixel(x, y));
                 inked += own >= 128;
-                lost += own >= 160 && !inkNear(fromPictures, x, y, 96);
-                added += pictured >= 160 && !inkNear(eachOnItsOwn, x, y, 96);
+                lost += own >= 160 && !testsupport::InkedNear(fromPictures, QPoint(x, y), 1, 160);
+                added += pictured >= 160 && !testsupport::InkedNear(eachOnItsOwn, QPoint(x, y), 1, 160);
             }
         EXPECT_GT(inked, 20000);
         EXPECT_EQ(lost, 0);
