@@ -23,10 +23,10 @@ constexpr std::size_t kMaxPathPoints = 2000000;
 // A linetype whose pattern repeats in fewer pixels than this is drawn as a continuous line.
 constexpr double kShortestPattern = 2;
 
-// A cell at most this many pixels across, of a block of this many entities at least, is drawn from
-// a picture made once for its size, colours and place within a pixel (to a quarter of a pixel).
+// A cell at most this many pixels across, of a block of more than one entity, is drawn from a
+// picture made once for its size, colours and place within a pixel (to a quarter of a pixel).
 constexpr double kSmallCellPixels = 8;
-constexpr std::size_t kFewestEntitiesForPicture = 8;
+constexpr std::size_t kFewestEntitiesForPicture = 2;
 constexpr double kPicturePlaces = 4;
 // Pixels around the cell's box in its picture, for the shading of its edges.
 constexpr double kPictureMargin = 2;
@@ -502,12 +502,13 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
     d.Add(static_cast<std::uint64_t>(child.layer));
     d.Add(static_cast<std::uint64_t>(child.color));
     d.Add(static_cast<std::uint64_t>(child.linetype));
+    // A cell met for the first time is drawn as itself: only one met again is worth a picture.
     auto [picture, made] = pictures_.try_emplace(d.Value());
-    if (made) {
-        if (pictures_.size() > kMostPictures) {
-            pictures_.erase(picture);
-            return false;
-        }
+    if (made && pictures_.size() > kMostPictures)
+        pictures_.erase(picture);
+    if (made)
+        return false;
+    if (picture->second.isNull()) {
         // Drawn where this cell lies, moved by whole pixels to the picture's corner.
         const int width = static_cast<int>(std::ceil(box.right()) + kPictureMargin - left);
         const int height = static_cast<int>(std::ceil(box.bottom()) + kPictureMargin - top);

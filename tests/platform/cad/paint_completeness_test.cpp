@@ -159,31 +159,38 @@ TEST(PaintCompleteness, SmallInsertsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
     // A picture of a cell a few pixels across stands for every cell of its size and colours
     // whose place differs from its own by whole pixels, give or take a quarter of a pixel. A
     // painter whose coordinates are not the device's pixels draws every cell on its own.
-    const auto drawing = Open(SymbolInserts());
-    ASSERT_TRUE(drawing);
-    for (const double zoom : {1.0, 1.5, 2.0}) {
-        SCOPED_TRACE(zoom);
-        const View view(*drawing, zoom);
-        const QImage fromPictures = Painted(*drawing, view);
-        QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
-        eachOnItsOwn.fill(Qt::white);
-        {
-            QPainter painter(&eachOnItsOwn);
-            painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
-            drawing->Draw(painter, view.target);
-        }
-        // Inside the view's edge, beyond which a pixel's neighbours are not seen.
-        int lost = 0, added = 0, inked = 0;
-        for (int y = 1; y < kHeight - 1; ++y)
-            for (int x = 1; x < kWidth - 1; ++x) {
-                const int own = 255 - qGray(eachOnItsOwn.pixel(x, y)), pictured = 255 - qGray(fromPictures.pixel(x, y));
-                inked += own >= 128;
-                lost += own >= 160 && !testsupport::InkedNear(fromPictures, QPoint(x, y), 1, 160);
-                added += pictured >= 160 && !testsupport::InkedNear(eachOnItsOwn, QPoint(x, y), 1, 160);
+    const GeneratedDrawing drawings[] = {
+        {"a 300-line symbol inserted 20,000 times", [] { return SymbolInserts(); }},
+        {"a two-line block in a 1000 x 1000 array", [] { return TwoLineBlockArray(); }},
+    };
+    for (const GeneratedDrawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        const auto drawing = Open(d.text());
+        ASSERT_TRUE(drawing);
+        for (const double zoom : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(zoom);
+            const View view(*drawing, zoom);
+            const QImage fromPictures = Painted(*drawing, view);
+            QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
+            eachOnItsOwn.fill(Qt::white);
+            {
+                QPainter painter(&eachOnItsOwn);
+                painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
+                drawing->Draw(painter, view.target);
             }
-        EXPECT_GT(inked, 20000);
-        EXPECT_EQ(lost, 0);
-        EXPECT_EQ(added, 0);
+            // Inside the view's edge, beyond which a pixel's neighbours are not seen.
+            int lost = 0, added = 0, inked = 0;
+            for (int y = 1; y < kHeight - 1; ++y)
+                for (int x = 1; x < kWidth - 1; ++x) {
+                    const int own = 255 - qGray(eachOnItsOwn.pixel(x, y)), pictured = 255 - qGray(fromPictures.pixel(x, y));
+                    inked += own >= 128;
+                    lost += own >= 160 && !testsupport::InkedNear(fromPictures, QPoint(x, y), 1, 160);
+                    added += pictured >= 160 && !testsupport::InkedNear(eachOnItsOwn, QPoint(x, y), 1, 160);
+                }
+            EXPECT_GT(inked, 20000);
+            EXPECT_EQ(lost, 0);
+            EXPECT_EQ(added, 0);
+        }
     }
 }
 
