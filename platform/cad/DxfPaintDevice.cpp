@@ -731,7 +731,10 @@ void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF&
         QPointF at = origin + normal * (i * spacing);
         const QPointF v = mid - at;
         at += dir * (v.x() * dir.x() + v.y() * dir.y());
-        painter_.drawLine(at - dir * half, at + dir * half);
+        // Only what crosses the view reaches the raster engine.
+        QPointF from = at - dir * half, to = at + dir * half;
+        if (CutSegment(from, to, visible))
+            painter_.drawLine(from, to);
     }
 }
 

@@ -354,6 +354,6 @@ TEST(DxfPainter, APatternHatchFarLargerThanTheViewDrawsTheLinesThatCrossIt)
     // The view's diagonal across lines 10 pixels apart.
     EXPECT_LE(h.Lines(), static_cast<int>(std::hypot(kWidth, kHeight) / 10) + 4);
     EXPECT_GE(h.Lines(), 100);
-    EXPECT_GT(h.reach.left(), -2000);
-    EXPECT_LT(h.reach.right(), kWidth + 2000);
+    // Each is cut to the view before it reaches the raster engine.
+    EXPECT_TRUE(OnScreen(h));
 }
