@@ -142,6 +142,7 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {"a hatch of lines 0.02 px apart", [] { return Hatch({20, 20}, 150, 0.02); }},
         {"a hatch of lines 0.3 px apart", [] { return Hatch({20, 20}, 150, 0.3); }},
+        {"a hatch of lines 2.5 px apart, white between them", [] { return Hatch({20, 20}, 150, 2.5); }},
         {"a hatch with an island", [] { return Hatch({20, 20}, 150, 0.05, Qt::black, QRectF(70, 70, 40, 30)); }},
         {"lines nested along two diagonals", [] { return NestedDiagonals({20, 20}, 150, 4000); }},
         {"a red hatch, then a blue one over half of it", [] {
