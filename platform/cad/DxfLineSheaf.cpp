@@ -18,6 +18,9 @@ constexpr double kJoin = 0.5;
 constexpr double kThin = 0.125;
 // How far (pixels) a pen shades beside a line and past its ends.
 constexpr double kReach = 1;
+// How many times over lines cover what they cover, on average, from which on they ink it through:
+// lines covering it fewer times are painted as they are, each shading its pixels in part.
+constexpr double kCrowd = 8;
 // Rows across the direction in which a merged area's outline is traced (pixels).
 constexpr double kRow = 0.25;
 
@@ -108,29 +111,40 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
         s.pixels = (line.length() + pixel) / pixel;
         out.push_back(s);
     };
-    if (band.size() == 1) {
-        lineShape(lines_[band.front().line]);
-        return;
-    }
-    double low = band.front().across, high = low, spread = 0;
+    double low = band.front().across, high = low, spread = 0, start = band.front().from, end = band.front().to, length = 0;
     for (const Along& a : band) {
         low = std::min(low, a.across - a.spread);
         high = std::max(high, a.across + a.spread);
         spread = std::max(spread, a.spread);
+        start = std::min(start, a.from);
+        end = std::max(end, a.to);
+        length += a.to - a.from;
     }
     const double reach = kReach * pixel;
-    if (high - low <= kThin * pixel) {
-        // Along one another: a stretch that one line covers is that line; where lines lie over
+    const bool thin = high - low <= kThin * pixel;
+    // Side by side, yet covering the box they lie in fewer times over than inks it through (their
+    // pens a pixel wide): each as it is.
+    if (!thin && length * pixel < kCrowd * (end - start + 2 * reach) * (high - low + 2 * reach)) {
+        for (const Along& a : band)
+            lineShape(lines_[a.line]);
+        return;
+    }
+    if (thin) {
+        // Along one another: a stretch that few lines cover is those lines; where many lie over
         // one another, their shading is inked through, a pixel either side of them.
         std::vector<Along> runs = band;
         std::sort(runs.begin(), runs.end(), [](const Along& a, const Along& b) { return a.from < b.from; });
         for (std::size_t i = 0; i < runs.size();) {
             double to = runs[i].to;
+            double covered = runs[i].to - runs[i].from;
             std::size_t j = i + 1;
-            for (; j < runs.size() && runs[j].from <= to; ++j)
+            for (; j < runs.size() && runs[j].from <= to; ++j) {
                 to = std::max(to, runs[j].to);
-            if (j == i + 1) {
-                lineShape(lines_[runs[i].line]);
+                covered += runs[j].to - runs[j].from;
+            }
+            if (covered < kCrowd * (to - runs[i].from + 2 * reach)) {
+                for (std::size_t k = i; k < j; ++k)
+                    lineShape(lines_[runs[k].line]);
             } else {
                 const double from = runs[i].from - reach, until = to + reach;
                 const QPolygonF outline({at(from, low - reach), at(until, low - reach), at(until, high + reach),

@@ -1,9 +1,8 @@
 #pragma once
 // Straight lines of one colour gathered to be painted together: lines of one colour may be painted
 // in any order, so those that lie on the same pixels are painted as the pixels they cover rather
-// than one by one. Lines in one direction less than half a pixel apart become the area their pens
-// cover; lines along one another on the same pixels become one line for each stretch they cover;
-// every other line stays as it is.
+// than one by one. Many lines in one direction less than half a pixel apart become the area their
+// pens ink through; every other line, and a few on the same pixels, stay as they are.
 #include <QLineF>
 #include <QPainterPath>
 #include <QRectF>

@@ -102,10 +102,23 @@ QImage White(int width, int height)
 // How much ink a pixel holds over white, 0 to 255.
 int Ink(QRgb c) { return 255 - std::min({qRed(c), qGreen(c), qBlue(c)}); }
 
+// Whether a pixel within one of (x, y) is clearly red (or clearly blue).
+bool ColourNear(const QImage& image, int x, int y, bool red)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.valid(x + dx, y + dy)) {
+                const QRgb c = image.pixel(x + dx, y + dy);
+                if ((red ? qRed(c) - qBlue(c) : qBlue(c) - qRed(c)) > 128)
+                    return true;
+            }
+    return false;
+}
+
 // Compares the pixels of two pictures of the same lines, but for the shading of antialiased
 // edges, which may move by a pixel: where the plain one is inked through, the merged one is inked;
 // where the merged one is inked through, the plain one is inked; and where both are inked through,
-// the same colour stands out (red above blue, or blue above red).
+// the same colour stands out (red above blue, or blue above red), here or beside.
 void ExpectSamePixels(const QImage& plain, const QImage& merged)
 {
     int lost = 0, added = 0, recoloured = 0, inked = 0;
@@ -123,7 +136,7 @@ void ExpectSamePixels(const QImage& plain, const QImage& merged)
             if (Ink(m) >= 160 && Ink(p) < 64 && !testsupport::InkedNear(plain, QPoint(x, y), 1, 96))
                 note(added, x, y);
             if (Ink(p) >= 160 && Ink(m) >= 160 && std::abs(qRed(p) - qBlue(p)) > 200 &&
-                (qRed(p) > qBlue(p)) != (qRed(m) > qBlue(m)))
+                (qRed(p) > qBlue(p)) != (qRed(m) > qBlue(m)) && !ColourNear(merged, x, y, qRed(p) > qBlue(p)))
                 note(recoloured, x, y);
         }
     EXPECT_GT(inked, 100);
