@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +223,85 @@ void BM_PaintHeavy(benchmark::State& state)
     Paint(state, WriteDrawing("heavy.dxf", d.text()), state.range(1) == 0 ? 1 : 1000);
 }
 BENCHMARK(BM_PaintHeavy)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The crafted shapes whose paint cost what the drawing holds rather than what shows, each opened
+// and painted as Drawlo does: the open and the first paint together, then later paints, fitted and
+// zoomed about a point a third of the way into the drawing, up to Drawlo's limit of 1000 times.
+//
+// Counters: open_paint_s, the CPU time of the open and the first paint; open_paint_peak_MiB, the
+// process's peak over them, from what it held before; simplified, 1 when the last paint met its
+// bound. The time of each iteration is that of a later paint.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+const struct {
+    const char* name;
+    std::string (*text)();
+} kCraftedShapes[] = {
+    {"a 300-line symbol inserted 20,000 times", [] { return dxftest::SymbolInserts(); }},
+    {"a 1 MB block name in 2 M array cells", [] { return dxftest::LongBlockNameInCells(); }},
+    {"1,700 splines of 250 control points", [] { return dxftest::WanderingSplines(); }},
+    {"a hatch exploded into 100,000 lines 0.02 apart", [] { return dxftest::ExplodedHatch(); }},
+    {"200,000 nested diagonals", [] { return dxftest::NestedDiagonals(); }},
+    {"a two-line block in a 1000 x 1000 array", [] { return dxftest::TwoLineBlockArray(); }},
+    {"700,000 random long lines", [] { return dxftest::RandomLongLines(); }},
+};
+constexpr int kCraftedShapeCount = static_cast<int>(std::size(kCraftedShapes));
+
+// The file of each shape, written once a run.
+const std::string& CraftedShapeFile(int shape)
+{
+    static std::string paths[kCraftedShapeCount];
+    std::string& path = paths[shape];
+    if (path.empty())
+        path = WriteDrawing("crafted-shape-" + std::to_string(shape) + ".dxf", kCraftedShapes[shape].text());
+    return path;
+}
+
+// Zooms in tenths: the fit, the viewer's range of the small inserts (up to twice the fit), and
+// on to the limit.
+void BM_CraftedShape(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const double zoom = static_cast<double>(state.range(1)) / 10;
+    state.SetLabel(kCraftedShapes[shape].name);
+    const std::string& path = CraftedShapeFile(shape);
+    App();
+    QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = bench::StatusKiB("VmRSS:");
+    const double start = ThreadSeconds();
+    const auto drawing = Read(path);
+    if (!drawing) {
+        state.SkipWithError("the drawing did not open");
+        return;
+    }
+    const QRectF e = drawing->Extents();
+    const QRectF target = Target(*drawing, zoom, QPointF(e.left() + e.width() / 3, e.top() + e.height() / 3));
+    {
+        QPainter painter(&picture);
+        drawing->Draw(painter, target);
+    }
+    state.counters["open_paint_s"] = ThreadSeconds() - start;
+    state.counters["open_paint_peak_MiB"] = static_cast<double>(bench::StatusKiB("VmHWM:") - base) / 1024.0;
+    for (auto _ : state) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        drawing->Draw(painter, target);
+    }
+    state.counters["simplified"] = drawing->LastPaintSimplified() ? 1 : 0;
+    state.counters["visits"] = static_cast<double>(drawing->LastPaintVisits());
+}
+BENCHMARK(BM_CraftedShape)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kCraftedShapeCount - 1, 1), {10, 15, 20, 100, 1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The ordinary and the crafted drawings of the tests, by their index there, fitted and at Drawlo's
 // zoom limit (1000 times the fit) about the middle; a drawing that is not opened is skipped.

@@ -357,7 +357,12 @@ private:
 // do by more than the tolerance.
 class SplineBox {
 public:
-    SplineBox(const BSpline& spline, double tolerance) : spline_(spline), tolerance_(tolerance) {}
+    // `fraction`: how closely the box follows the curve, as a part of the box of the points the
+    // curve passes through between its pieces (of its control points where those are one point).
+    SplineBox(const BSpline& spline, double fraction, const QRectF& hull)
+        : spline_(spline), fraction_(fraction), hull_(hull)
+    {
+    }
 
     QRectF Measure()
     {
@@ -369,6 +374,8 @@ public:
             spans.push_back(k);
             return true;
         });
+        const double size = std::max(maxx_ - minx_, maxy_ - miny_);
+        tolerance_ = fraction_ * (size > 0 && std::isfinite(size) ? size : std::max(hull_.width(), hull_.height()));
         for (const std::size_t k : spans) {
             BSpline::Piece piece;
             spline_.Hull(k, piece);
@@ -435,7 +442,9 @@ private:
     }
 
     const BSpline& spline_;
-    const double tolerance_;
+    const double fraction_;
+    const QRectF hull_;
+    double tolerance_ = 0;
     double minx_ = std::numeric_limits<double>::infinity(), maxx_ = -std::numeric_limits<double>::infinity();
     double miny_ = std::numeric_limits<double>::infinity(), maxy_ = -std::numeric_limits<double>::infinity();
     std::optional<QPointF> unplaced_;
@@ -539,8 +548,10 @@ QRectF SplineCurveBox(const RawEntity& e)
     const QRectF hull = PointsBox(e.pts);
     if (!spline.Valid())
         return hull;
-    // A millionth of the spline's size, far under what any view of all of it can tell.
-    return SplineBox(spline, 1e-6 * std::max(hull.width(), hull.height())).Measure();
+    // The control points hold the curve: only where they reach past the points the curve passes
+    // through is it followed, to a ten-thousandth of its size: a tenth of a pixel of a view that
+    // fits the drawing, which holds the curve.
+    return SplineBox(spline, 1e-4, hull).Measure();
 }
 
 } // namespace cadimage

@@ -25,6 +25,8 @@ constexpr double kLargeGlyphPixels = 1024;
 constexpr int kMaxHatchLines = 4000;
 // A pattern whose lines lie closer than this (pixels) is shown as a tint of its colour.
 constexpr double kClosestPatternLines = 2;
+// Straight lines that wait at most to be painted together.
+constexpr std::size_t kSheafLines = 65536;
 // Points of a polyline closer than this (pixels) to the last one kept draw nothing of their own.
 constexpr double kSamePoint = 0.125;
 // A recorded picture is drawn for replay this many times larger than it was recorded.
@@ -95,6 +97,20 @@ bool PointsArePixels(QPainter& painter)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
+// Whether the painter's coordinates are the pixels of a device that paints in pixels (a picture
+// on the screen, or a device of its own such as one that counts), whole coordinates their corners:
+// what is drawn for one place lands on the same pixels drawn whole pixels away.
+bool PaintsOnPixelGrid(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || !device || device->devicePixelRatio() != 1 ||
+        (engine->type() != QPaintEngine::Raster && engine->type() < QPaintEngine::User))
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
 double SmallestDetail(QPainter& painter)
 {
     return painter.device() && painter.device()->devType() == QInternal::Picture ? 1.0 / kPictureReplayScale : 1.0;
@@ -125,7 +141,8 @@ void AddOutline(ShapeDigest& d, const QList<QPolygonF>& polygons)
 PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice)
     : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)), bounds_(ViewBounds(area_, SmallestDetail(painter))),
       base_(painter.transform()), scale_(std::sqrt(std::fabs(toDevice.determinant()))), pixel_(SmallestDetail(painter)),
-      pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), affine_(toDevice.isAffine()),
+      pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), onPixelGrid_(pixel_ == 1.0 && PaintsOnPixelGrid(painter)),
+      affine_(toDevice.isAffine()),
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
       mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_))
 {
@@ -213,6 +230,7 @@ void PaintDevice::ShowAsBox(const QRectF& box, const QColor& color)
         Dot(box.center(), color);
         return;
     }
+    FlushSheaf();
     FlushDots();
     // Cut to the view by hand: QRectF's own cut leaves nothing of a box without height or width,
     // which a straight line's is.
@@ -239,6 +257,7 @@ void PaintDevice::FlushBoxes()
 {
     if (boxLines_.empty())
         return;
+    FlushSheaf();
     UsePen(PenKind::Outline, QColor::fromRgba(boxColor_));
     painter_.drawLines(boxLines_.data(), static_cast<int>(boxLines_.size()));
     boxLines_.clear();
@@ -246,6 +265,7 @@ void PaintDevice::FlushBoxes()
 
 void PaintDevice::FlushWaiting()
 {
+    FlushSheaf();
     FlushBoxes();
     FlushDots();
 }
@@ -279,6 +299,7 @@ void PaintDevice::FlushDots()
 {
     if (dots_.Empty())
         return;
+    FlushSheaf();
     Admit(static_cast<double>(dots_.Size()), static_cast<double>(dots_.Size()));
     for (auto& [rgba, corners] : dotsByColor_)
         corners.clear();
@@ -325,6 +346,20 @@ void PaintDevice::FlushDots()
     // The pen and brush are the dots' now.
     pen_ = PenKind::Other;
     brushSet_ = false;
+}
+
+void PaintDevice::Image(const QImage& image, QPointF at, const QColor& color)
+{
+    const QRectF box(at, QSizeF(image.size()));
+    if (area_.isEmpty() || !BoxesMeet(box, bounds_))
+        return;
+    if (!Admit(4, Cover(box))) {
+        ShowAsBox(box, color);
+        return;
+    }
+    FlushWaiting();
+    last_ = 0;
+    painter_.drawImage(at, image);
 }
 
 bool PaintDevice::Covers(const Primitive& p) const
@@ -401,6 +436,10 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
     const std::uint64_t digest = CutRuns(color, length);
     if (runEnds_.empty())
         return;
+    if (runPoints_.size() == 2 && !full_) {
+        Gather(runPoints_[0], runPoints_[1], color, digest);
+        return;
+    }
     if (!Admit(static_cast<double>(runPoints_.size()), length / pixel_)) {
         ShowAsBox(box, color);
         return;
@@ -416,6 +455,43 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
             painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
         from = to;
     }
+}
+
+// A straight line joins the lines waiting to be painted together: after what waits before it,
+// unless that is only lines of its colour.
+void PaintDevice::Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest)
+{
+    if (digest == last_)
+        return;
+    if (!dots_.Empty() || !boxLines_.empty() || (!sheaf_.Empty() && sheafColor_ != color.rgba()))
+        FlushWaiting();
+    last_ = digest;
+    sheafColor_ = color.rgba();
+    sheaf_.Add(a, b);
+    if (sheaf_.Size() >= kSheafLines)
+        FlushSheaf();
+}
+
+// Paints the lines that wait as the shapes they merge into, each counted as what it covers.
+void PaintDevice::FlushSheaf()
+{
+    if (sheaf_.Empty())
+        return;
+    const QColor color = QColor::fromRgba(sheafColor_);
+    sheafLines_.clear();
+    for (const LineSheaf::Shape& s : sheaf_.Merge(pixel_)) {
+        if (!Admit(s.points, s.pixels)) {
+            ShowAsBox(s.box, color);
+        } else if (s.area) {
+            painter_.fillPath(s.path, color);
+        } else {
+            sheafLines_.push_back(s.line);
+        }
+    }
+    if (sheafLines_.empty())
+        return;
+    UsePen(PenKind::Line, color);
+    painter_.drawLines(sheafLines_.data(), static_cast<int>(sheafLines_.size()));
 }
 
 // The polyline in shape_ as the runs of it inside the view's bounds, its sub-pixel steps merged:
@@ -655,7 +731,10 @@ void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF&
         QPointF at = origin + normal * (i * spacing);
         const QPointF v = mid - at;
         at += dir * (v.x() * dir.x() + v.y() * dir.y());
-        painter_.drawLine(at - dir * half, at + dir * half);
+        // Only what crosses the view reaches the raster engine.
+        QPointF from = at - dir * half, to = at + dir * half;
+        if (CutSegment(from, to, visible))
+            painter_.drawLine(from, to);
     }
 }
 

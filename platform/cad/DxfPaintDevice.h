@@ -3,16 +3,19 @@
 // as large as it shows. What lies beside the view is left out and what reaches far past it is cut
 // to it (DxfViewBox.h decides both, as for the rest of a view); a shape under a pixel lights that
 // pixel, in the colour of the last dot on it, painted before the next larger shape; a shape that
-// repeats the one painted just before it is not painted again.
+// repeats the one painted just before it is not painted again. Straight lines of one colour, one
+// after another, wait to be painted together as the pixels they cover (DxfLineSheaf.h).
 //
 // What reaches the painter is counted: coordinates, characters and dots handed over, and the pixels
 // they cover. Past what one paint may do the paint is full: each later shape is shown as its box
 // (a dot, or the outline of the box), in the order given, so that a view of a drawing built to pile
 // shapes on it still shows where everything lies.
 #include "platform/cad/DxfFlatMap.h"
+#include "platform/cad/DxfLineSheaf.h"
 #include "platform/cad/DxfPrimitive.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -56,6 +59,14 @@ public:
     // A dot for something under a pixel at `at`, in the painter's coordinates: it waits, so that
     // many dots on one pixel cost one, until a larger shape comes.
     void Dot(QPointF at, const QColor& color);
+    // A picture drawn beforehand, its top left corner at `at` (the painter's coordinates, whole
+    // pixels where OnPixelGrid), over what came before; past what one paint may do, its box
+    // in `color`.
+    void Image(const QImage& image, QPointF at, const QColor& color);
+    // Whether the painter's coordinates are the pixels of a device that paints in pixels, a whole
+    // coordinate one pixel's corner: a picture drawn for a place lands on the same pixels when
+    // drawn whole pixels away.
+    bool OnPixelGrid() const { return onPixelGrid_; }
     // Paints the dots, and the outlines of a full paint, that wait.
     void FlushWaiting();
     // Makes room for `count` dots to wait.
@@ -85,6 +96,8 @@ private:
     void ShowAsBox(const QRectF& box, const QColor& color);
     void FlushBoxes();
     void FlushDots();
+    void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest);
+    void FlushSheaf();
     bool Fresh(std::uint64_t digest);
     void UsePen(PenKind kind, const QColor& color);
     void UseBrush(const QColor& color);
@@ -105,6 +118,7 @@ private:
     const double scale_;    // drawing units to the painter's
     const double pixel_;
     const bool pointsArePixels_;   // a cosmetic point at a whole coordinate lights one device pixel
+    const bool onPixelGrid_;
     const bool affine_;            // dev_ has no perspective
     const double mostPoints_;      // what one paint may hand over
     const double mostCover_;
@@ -121,6 +135,9 @@ private:
     std::vector<QRectF> dotRects_;
     std::vector<QLineF> boxLines_;     // outlines of a full paint's shapes, waiting, in boxColor_
     QRgb boxColor_ = 0;
+    LineSheaf sheaf_;                  // straight lines waiting, in sheafColor_, before anything else
+    QRgb sheafColor_ = 0;
+    std::vector<QLineF> sheafLines_;   // for FlushSheaf
     std::vector<QPointF> shape_;       // the line being handed over, in the painter's coordinates
     std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
     std::vector<std::size_t> runEnds_;

@@ -176,6 +176,12 @@ void PrimitivePainter::Dot(QPointF at, const QColor& color)
     FlushWhenMany();
 }
 
+void PrimitivePainter::PaintImage(const QImage& image, QPointF at, const QColor& color)
+{
+    Flush();
+    device_.Image(image, at, color);
+}
+
 void PrimitivePainter::FlushWhenMany()
 {
     if (order_.size() >= kWaitingShapes)

@@ -38,6 +38,13 @@ public:
     void PaintArea(const QPointF* points, std::size_t count, const QColor& color);
     // A dot at `at` (the painter's coordinates) for something under a pixel.
     void Dot(QPointF at, const QColor& color);
+    // A picture drawn beforehand (premultiplied, clear where nothing is drawn), its top left
+    // corner at `at` (the painter's coordinates), over everything handed over before; `color`
+    // shows its box past what one paint may do.
+    void PaintImage(const QImage& image, QPointF at, const QColor& color);
+    // Whether a picture drawn for one place may stand for the same shapes whole pixels away:
+    // the painter's coordinates are the device's pixels, and nothing is recorded.
+    bool ReusesPictures() const { return device_.OnPixelGrid() && !record_; }
     // Whether `p` is an opaque area covering all that shows.
     bool Covers(const Primitive& p) const { return device_.Covers(p); }
     // Paints all that shows in `color`, over everything handed over before.

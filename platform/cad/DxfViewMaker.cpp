@@ -4,7 +4,9 @@
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfShapeDigest.h"
 
+#include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -20,6 +22,16 @@ constexpr double kCurveTolerance = 0.25;
 constexpr std::size_t kMaxPathPoints = 2000000;
 // A linetype whose pattern repeats in fewer pixels than this is drawn as a continuous line.
 constexpr double kShortestPattern = 2;
+
+// A cell at most this many pixels across, of a block of more than one entity, is drawn from a
+// picture made once for its size, colours and place within a pixel (to a quarter of a pixel).
+constexpr double kSmallCellPixels = 8;
+constexpr std::size_t kFewestEntitiesForPicture = 2;
+constexpr double kPicturePlaces = 4;
+// Pixels around the cell's box in its picture, for the shading of its edges.
+constexpr double kPictureMargin = 2;
+// Pictures of small cells one view keeps at most.
+constexpr std::size_t kMostPictures = 4096;
 
 const QTransform kFlipX(-1, 0, 0, 1, 0, 0);
 
@@ -438,7 +450,8 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
                 continue;
             }
             child.xf = fromBase * at.Cell(static_cast<int>(column), static_cast<int>(row)) * xf;
-            EmitCell(b, child.xf, child);
+            if (!EmitCellPicture(b, child.xf, blockBox, child))
+                EmitCell(b, child.xf, child);
         }
     }
     stack_.pop_back();
@@ -470,6 +483,64 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
         else
             Emit(entities[i], child);
     }
+}
+
+bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& blockBox, const Context& child)
+{
+    if (!out_.ReusesPictures() || m_.blocks[static_cast<std::size_t>(block)].entities.size() < kFewestEntitiesForPicture)
+        return false;
+    const QTransform toDevice = cell * dev_;
+    const QRectF box = MapBox(toDevice, blockBox);
+    if (!(box.width() <= kSmallCellPixels && box.height() <= kSmallCellPixels) || !Finite(box.topLeft()))
+        return false;
+    const double left = std::floor(box.left()) - kPictureMargin, top = std::floor(box.top()) - kPictureMargin;
+    ShapeDigest d;
+    d.Add(static_cast<std::uint64_t>(block));
+    for (const double v : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(),
+                           std::round((box.left() - left) * kPicturePlaces), std::round((box.top() - top) * kPicturePlaces)})
+        d.Add(v);
+    d.Add(static_cast<std::uint64_t>(child.layer));
+    d.Add(static_cast<std::uint64_t>(child.color));
+    d.Add(static_cast<std::uint64_t>(child.linetype));
+    // A cell met for the first time is drawn as itself: only one met again is worth a picture.
+    auto [picture, made] = pictures_.try_emplace(d.Value());
+    if (made && pictures_.size() > kMostPictures)
+        pictures_.erase(picture);
+    if (made)
+        return false;
+    if (picture->second.isNull()) {
+        // Drawn where this cell lies, moved by whole pixels to the picture's corner.
+        const int width = static_cast<int>(std::ceil(box.right()) + kPictureMargin - left);
+        const int height = static_cast<int>(std::ceil(box.bottom()) + kPictureMargin - top);
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            const QTransform toPicture = dev_ * QTransform::fromTranslate(-left, -top);
+            PrimitivePainter inner(painter, toPicture);
+            ViewMaker maker(m_, index_, text_, inner, toPicture);
+            maker.MakeCell(block, cell, child, stack_);
+            inner.Flush();
+            visits_ += maker.visits_;
+            pointsMade_ += maker.pointsMade_;
+        }
+        picture->second = std::move(image);
+    }
+    out_.PaintImage(picture->second, QPointF(left, top), BlockColor(block, child, 0));
+    return true;
+}
+
+void ViewMaker::MakeCell(std::int32_t block, const QTransform& cell, const Context& child,
+                         const std::vector<std::int32_t>& stack)
+{
+    const QRectF area = out_.Area();
+    if (area.isEmpty())
+        return;
+    mostVisits_ = static_cast<double>(kFreePaintVisits);
+    view_ = ViewBounds(area, out_.Pixel());
+    hits_.resize(kMaxBlockDepth + 1);
+    stack_ = stack;
+    EmitCell(block, cell, child);
 }
 
 void ViewMaker::EmitDot(const RawEntity& e, QPointF at, const Context& ctx)

@@ -13,10 +13,12 @@
 #include "platform/cad/DxfTextLayout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QTransform>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cadimage {
@@ -68,6 +70,11 @@ private:
     // `parent` places the insert (its own flip not included).
     void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, int aci, const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
+    // A cell a few pixels across drawn from a picture of it made once for its size, colours and
+    // place within a pixel; false when it is drawn as any other cell.
+    bool EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& box, const Context& child);
+    // Paints one cell alone, as part of a view that draws `stack`.
+    void MakeCell(std::int32_t block, const QTransform& cell, const Context& child, const std::vector<std::int32_t>& stack);
     // An entity under a pixel, as the dot at `at` (the painter's coordinates).
     void EmitDot(const RawEntity& e, QPointF at, const Context& ctx);
     QColor BlockColor(std::int32_t block, const Context& ctx, int depth) const;
@@ -89,6 +96,7 @@ private:
     QRectF view_;                       // what shows, with a margin, in the painter's coordinates
     std::vector<std::int32_t> stack_;   // blocks being drawn
     std::vector<std::vector<std::uint32_t>> hits_;   // a block's entities in view, by depth
+    std::unordered_map<std::uint64_t, QImage> pictures_;   // of small cells, by what they are drawn from
     long long visits_ = 0;
     long long pointsMade_ = 0;
     double mostVisits_ = 0;

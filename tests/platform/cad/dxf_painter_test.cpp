@@ -109,13 +109,13 @@ TEST(DxfPainter, AnOpaqueAreaOverTheWholeViewHidesWhatCameBeforeButNotWhatFollow
     Primitive seeThrough = Square(-5000, -5000, 10000, QColor(0, 0, 255, 100));
     primitives.push_back(seeThrough);
     const PaintCounts h = PaintCounted(primitives, QTransform());
-    EXPECT_EQ(h.Lines(), 1);
+    EXPECT_EQ(h.strokes, 1);
     EXPECT_EQ(h.Areas(), 2);  // the white cover and the see-through area, which covers nothing up
 
     // A concave area whose box holds the view but which leaves a notch of it open hides nothing.
     primitives[1000] = Area(QPolygonF({{-100, -100}, {2000, -100}, {2000, 1200}, {800, 1200}, {800, 500},
                                         {700, 500}, {700, 1200}, {-100, 1200}}));
-    EXPECT_EQ(PaintCounted(primitives, QTransform()).Lines(), 1001);
+    EXPECT_EQ(PaintCounted(primitives, QTransform()).strokes, 1001);
 }
 
 TEST(DxfPainter, WhatLiesOutsideTheViewOrBelowAPixelCostsNothingOrAPixel)
@@ -220,7 +220,7 @@ TEST(DxfPainter, LinesAndAreasFarLargerThanTheViewAreCutToIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PaintCounts h = PaintCounted({c.primitive, Polyline({{1, 1}, {2, 2}})}, QTransform());
+        const PaintCounts h = PaintCounted({c.primitive, Polyline({{1, 1}, {2, 2}}, Qt::red)}, QTransform());
         EXPECT_LE(h.Calls(), c.calls + 1);
         EXPECT_GE(h.Calls(), std::min(c.calls, 1) + 1);
         EXPECT_LE(h.points, c.mostPoints + 2);
@@ -330,7 +330,7 @@ TEST(DxfPainter, AnOrdinaryDrawingIsHandedOverAsItWasDrawn)
     const auto drawing = cadimage::Drawing::Load(folder.Write("plain.dxf", d.Text()), {}, error);
     ASSERT_TRUE(drawing) << error.Shown();
     const PaintCounts h = DrawCounted(*drawing, 1);
-    EXPECT_EQ(h.Lines(), 50);
+    EXPECT_EQ(h.strokes, 50);
     EXPECT_EQ(h.Areas(), 1);
     EXPECT_EQ(h.textItems, 1);
     EXPECT_TRUE(OnScreen(h));
@@ -354,6 +354,6 @@ TEST(DxfPainter, APatternHatchFarLargerThanTheViewDrawsTheLinesThatCrossIt)
     // The view's diagonal across lines 10 pixels apart.
     EXPECT_LE(h.Lines(), static_cast<int>(std::hypot(kWidth, kHeight) / 10) + 4);
     EXPECT_GE(h.Lines(), 100);
-    EXPECT_GT(h.reach.left(), -2000);
-    EXPECT_LT(h.reach.right(), kWidth + 2000);
+    // Each is cut to the view before it reaches the raster engine.
+    EXPECT_TRUE(OnScreen(h));
 }

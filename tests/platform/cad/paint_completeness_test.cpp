@@ -8,6 +8,7 @@
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/support/PictureCompare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -115,30 +116,82 @@ TEST(PaintCompleteness, AGridAfterAThousandCurvesIsAllThereAtEveryZoom)
     }
 }
 
-TEST(PaintCompleteness, EveryOneOfTwentyThousandSmallInsertsIsInked)
+TEST(PaintCompleteness, EveryOneOfTwentyThousandSmallInsertsIsInkedFromTheFitToTwiceIt)
 {
     const auto drawing = Open(SymbolInserts());
     ASSERT_TRUE(drawing);
-    const View view(*drawing, 1);
-    ASSERT_GT(kSymbolSize * view.scale, 1.0);   // a pixel and a half: drawn, not a dot
-    const QImage picture = Painted(*drawing, view);
-    EXPECT_FALSE(drawing->LastPaintSimplified());
-    int blankInserts = 0, blankRows = 0;
-    for (int row = 0; row < 20000 / kSymbolColumns; ++row) {
-        int blankInRow = 0;
-        for (int column = 0; column < kSymbolColumns; ++column) {
-            const QPointF corner = view.Pixel({column * kSymbolSpacing, row * kSymbolSpacing});
-            bool inked = false;
-            for (int dy = -2; dy <= 1 && !inked; ++dy)
-                for (int dx = -1; dx <= 2 && !inked; ++dx)
-                    inked = qGray(picture.pixel(static_cast<int>(corner.x()) + dx, static_cast<int>(corner.y()) + dy)) < 224;
-            blankInRow += !inked;
+    // The fit, and the viewer's first wheel notches in, about the middle and about a point a third
+    // of the way in; each insert two or three pixels across.
+    const QRectF e = drawing->Extents();
+    for (const double zoom : {1.0, 1.125, 1.25, 1.5, 1.75, 2.0})
+        for (const std::optional<QPointF> at : {std::optional<QPointF>(), std::optional<QPointF>(e.topLeft() + QPointF(e.width() / 3, e.height() / 3))}) {
+            SCOPED_TRACE(zoom);
+            const View view(*drawing, zoom, at);
+            ASSERT_GT(kSymbolSize * view.scale, 1.0);   // a pixel and a half or more: drawn, not a dot
+            const QImage picture = Painted(*drawing, view);
+            EXPECT_FALSE(drawing->LastPaintSimplified());
+            int blankInserts = 0, blankRows = 0, inView = 0;
+            for (int row = 0; row < 20000 / kSymbolColumns; ++row) {
+                int blankInRow = 0, inRow = 0;
+                for (int column = 0; column < kSymbolColumns; ++column) {
+                    const QPointF corner = view.Pixel({column * kSymbolSpacing, row * kSymbolSpacing});
+                    if (corner.x() < 3 || corner.y() < 3 || corner.x() > kWidth - 4 || corner.y() > kHeight - 4)
+                        continue;
+                    ++inRow;
+                    bool inked = false;
+                    for (int dy = -2; dy <= 1 && !inked; ++dy)
+                        for (int dx = -1; dx <= 2 && !inked; ++dx)
+                            inked = qGray(picture.pixel(static_cast<int>(corner.x()) + dx, static_cast<int>(corner.y()) + dy)) < 224;
+                    blankInRow += !inked;
+                }
+                inView += inRow;
+                blankInserts += blankInRow;
+                blankRows += inRow > 0 && blankInRow == inRow;
+            }
+            EXPECT_GT(inView, 4000);
+            EXPECT_EQ(blankRows, 0);
+            EXPECT_EQ(blankInserts, 0);
         }
-        blankInserts += blankInRow;
-        blankRows += blankInRow == kSymbolColumns;
+}
+
+TEST(PaintCompleteness, SmallInsertsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
+{
+    // A picture of a cell a few pixels across stands for every cell of its size and colours
+    // whose place differs from its own by whole pixels, give or take a quarter of a pixel. A
+    // painter whose coordinates are not the device's pixels draws every cell on its own.
+    const GeneratedDrawing drawings[] = {
+        {"a 300-line symbol inserted 20,000 times", [] { return SymbolInserts(); }},
+        {"a two-line block in a 1000 x 1000 array", [] { return TwoLineBlockArray(); }},
+    };
+    for (const GeneratedDrawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        const auto drawing = Open(d.text());
+        ASSERT_TRUE(drawing);
+        for (const double zoom : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(zoom);
+            const View view(*drawing, zoom);
+            const QImage fromPictures = Painted(*drawing, view);
+            QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
+            eachOnItsOwn.fill(Qt::white);
+            {
+                QPainter painter(&eachOnItsOwn);
+                painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
+                drawing->Draw(painter, view.target);
+            }
+            // Inside the view's edge, beyond which a pixel's neighbours are not seen.
+            int lost = 0, added = 0, inked = 0;
+            for (int y = 1; y < kHeight - 1; ++y)
+                for (int x = 1; x < kWidth - 1; ++x) {
+                    const int own = 255 - qGray(eachOnItsOwn.pixel(x, y)), pictured = 255 - qGray(fromPictures.pixel(x, y));
+                    inked += own >= 128;
+                    lost += own >= 160 && !testsupport::InkedNear(fromPictures, QPoint(x, y), 1, 160);
+                    added += pictured >= 160 && !testsupport::InkedNear(eachOnItsOwn, QPoint(x, y), 1, 160);
+                }
+            EXPECT_GT(inked, 20000);
+            EXPECT_EQ(lost, 0);
+            EXPECT_EQ(added, 0);
+        }
     }
-    EXPECT_EQ(blankRows, 0);
-    EXPECT_EQ(blankInserts, 0);
 }
 
 TEST(PaintCompleteness, ALongLineAfterSevenHundredThousandShortOnesIsAllThere)
@@ -200,6 +253,9 @@ TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
         {"1,000 degree-10 splines zig-zagging over the view", [] { return ZigzagSplines(1000); }},
         {"1,700 splines of 250 control points", [] { return WanderingSplines(); }},
         {"a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
+        {"a hatch exploded into 100,000 lines 0.02 apart", [] { return ExplodedHatch(); }},
+        {"200,000 lines nested along two diagonals", [] { return NestedDiagonals(); }},
+        {"a 300-line symbol inserted 20,000 times", [] { return SymbolInserts(); }},
     };
     for (const auto& d : drawings) {
         SCOPED_TRACE(d.what);
