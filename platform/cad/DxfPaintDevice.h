@@ -83,6 +83,8 @@ public:
 
     // Whether the paint has had what one paint may do: what comes later is shown as its box.
     bool Full() const { return full_; }
+    // The points a paint may still hand over.
+    double PointsLeft() const { return full_ ? 0 : mostPoints_ - points_; }
 
 private:
     // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an

@@ -12,12 +12,14 @@ namespace cadimage {
 
 namespace {
 
-// Shapes and dots that wait at most before they are painted.
+// Shapes and dots that wait at most before they are painted, and the points of the shapes waiting
+// past which they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
+constexpr std::size_t kWaitingPoints = std::size_t{1} << 20;
 // Shapes waiting past which room for kWaitingShapes of them, and points waiting past which room
-// for kRoomForPoints, is taken at once.
+// for kRoomForPoints, is taken at once; more points than that double the room.
 constexpr std::size_t kManyWaiting = 16384;
-constexpr std::size_t kRoomForPoints = std::size_t{1} << 22;
+constexpr std::size_t kRoomForPoints = std::size_t{1} << 18;
 // Points of a line or polygon, at most, that are looked at as it is handed over to see whether
 // it is a dot.
 constexpr std::size_t kShortShape = 8;
@@ -124,6 +126,15 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
         Dot(dot, color);
         return;
     }
+    // Once the paint is full each shape is shown as its box, which nothing after it can spare.
+    if (device_.Full()) {
+        Flush();
+        if (area)
+            device_.Polygon(points, count, color);
+        else
+            device_.Line(points, count, color);
+        return;
+    }
     MakeRoom(count);
     digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
     // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
@@ -144,7 +155,7 @@ void PrimitivePainter::MakeRoom(std::size_t points)
     }
     const std::size_t need = strokePoints_.size() + points;
     if (need > strokePoints_.capacity() && need > kManyWaiting) {
-        strokePoints_.reserve(std::max(need, kRoomForPoints));
+        strokePoints_.reserve(std::max({need, kRoomForPoints, 2 * strokePoints_.capacity()}));
         platform::AdviseLargePages(strokePoints_.data() + strokePoints_.size(),
                                    (strokePoints_.capacity() - strokePoints_.size()) * sizeof(QPointF));
     }
@@ -158,6 +169,11 @@ void PrimitivePainter::Paint(Primitive&& p)
     }
     if (record_)
         record_->push_back(p);
+    if (device_.Full()) {
+        Flush();
+        device_.Paint(p);
+        return;
+    }
     digests_.push_back(DigestOf(p));
     order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
     shapes_.push_back(std::move(p));
@@ -184,12 +200,16 @@ void PrimitivePainter::PaintImage(const QImage& image, QPointF at, const QColor&
 
 void PrimitivePainter::FlushWhenMany()
 {
-    if (order_.size() >= kWaitingShapes)
+    // The points waiting are painted before they pass what the paint may still hand over: past
+    // that each shape is only its box.
+    if (order_.size() >= kWaitingShapes || strokePoints_.size() >= std::min<double>(kWaitingPoints, device_.PointsLeft()))
         Flush();
 }
 
 void PrimitivePainter::Flush()
 {
+    if (order_.empty())
+        return;
     // Where each shape that may be met again is met last. Most digests are met once: a table of
     // bits, some sixteen for each shape, finds the few that may repeat, so that only they go into
     // the map and its memory stays small.

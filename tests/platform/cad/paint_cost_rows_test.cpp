@@ -1,0 +1,69 @@
+// What a paint hands the device, for drawings whose paint once cost what they hold: counted on a
+// device that counts what reaches it, with the memory the paint raised the process's peak by, at
+// the view and zoom each was found at.
+#include "platform/cad/DxfDrawing.h"
+#include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/fixtures/CountingPaintDevice.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/platform/cad/fixtures/ProcessMemory.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+using namespace dxftest;
+
+namespace {
+
+// The drawing's extents fitted into a view of width x height with the viewer's margin, magnified
+// `zoom` times about their middle.
+QRectF Fitted(const cadimage::Drawing& d, int width, int height, double zoom)
+{
+    const QRectF e = d.Extents();
+    const double s = 0.95 * std::min(width / e.width(), height / e.height()) * zoom;
+    return QRectF(width / 2.0 - e.width() * s / 2, height / 2.0 - e.height() * s / 2, e.width() * s, e.height() * s);
+}
+
+} // namespace
+
+TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
+{
+    const struct {
+        const char* what;
+        std::function<std::string()> text;
+        int width, height;
+        double zoom;
+        long mostPoints;       // coordinates handed over
+        double mostPixels;     // pixels they cover
+        long mostPeakMiB;      // how far the paint raised the process's peak
+    } rows[] = {
+        {"a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines, fitted",
+         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1, 4300000, 60e6, 48},
+        {"a one-line block in a 2,000 x 2 array at 1000 times in 64 x 48",
+         [] { return LineArrayAmongDamagedRecords(); }, 64, 48, 1000, 1000, 20000, 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        platform::UserText error;
+        const auto drawing = cadimage::Drawing::Load(folder.Write("row.dxf", row.text()), {}, error);
+        ASSERT_TRUE(drawing) << error.Shown();
+        CountingPaintDevice device(row.width, row.height);
+        const QRectF target = Fitted(*drawing, row.width, row.height, row.zoom);
+        const long grown = PeakGrowthMiB([&] {
+            QPainter painter(&device);
+            drawing->Draw(painter, target);
+        });
+        const PaintCounts& c = device.Counts();
+        RecordProperty(row.what, std::to_string(c.points) + " points, " + std::to_string(static_cast<long>(c.pixels)) +
+                                     " pixels, " + std::to_string(c.textItems) + " text items, peak +" +
+                                     std::to_string(grown) + " MiB");
+        EXPECT_LE(c.points, row.mostPoints);
+        EXPECT_LE(c.pixels, row.mostPixels);
+        EXPECT_LE(grown, row.mostPeakMiB);
+    }
+}
