@@ -42,6 +42,11 @@ std::size_t MeasuringSteps(const Model& model)
 
 } // namespace
 
+struct Drawing::PaintState {
+    PrimitivePainter::Buffers painter;
+    ViewMaker::Buffers view;
+};
+
 Drawing::Drawing() = default;
 Drawing::~Drawing() = default;
 
@@ -177,10 +182,12 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
     const double oy = target.top() + (target.height() - eh * s) / 2 + extents_.bottom() * s;
     const QTransform dev(s, 0, 0, -s, ox, oy);
     const std::lock_guard<std::mutex> lock(painting_);
+    if (!kept_)
+        kept_ = std::make_unique<PaintState>();
     {
-        PrimitivePainter out(painter, dev);
+        PrimitivePainter out(painter, dev, kept_->painter);
         out.Record(record);
-        ViewMaker maker(*model_, *index_, *text_, out, dev);
+        ViewMaker maker(*model_, *index_, *text_, out, dev, kept_->view);
         maker.Make();
         out.Flush();
         lastVisits_ = maker.Visits();

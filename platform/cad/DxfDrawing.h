@@ -59,6 +59,9 @@ public:
     long long TextLinesLaid() const;
 
 private:
+    // The lists a paint fills, kept from one paint to the next.
+    struct PaintState;
+
     Drawing();
     void Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const;
 
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<DrawingIndex> index_;
     std::unique_ptr<TextLayout> text_;     // the faces of its texts, which hands a view the lines it shows
     mutable std::mutex painting_;
+    mutable std::unique_ptr<PaintState> kept_;   // made by the first paint
     mutable long long lastVisits_ = 0;
     mutable long long lastWork_ = 0;
     mutable bool lastSimplified_ = false;

@@ -138,14 +138,21 @@ void AddOutline(ShapeDigest& d, const QList<QPolygonF>& polygons)
 
 } // namespace
 
-PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice)
+PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers& buffers)
     : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)), bounds_(ViewBounds(area_, SmallestDetail(painter))),
       base_(painter.transform()), scale_(std::sqrt(std::fabs(toDevice.determinant()))), pixel_(SmallestDetail(painter)),
       pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), onPixelGrid_(pixel_ == 1.0 && PaintsOnPixelGrid(painter)),
       affine_(toDevice.isAffine()),
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
-      mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_))
+      mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)), dots_(buffers.dots),
+      dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
+      sheafLines_(buffers.sheafLines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
+      polygon_(buffers.polygon)
 {
+    // What a paint cut short left waiting is not this paint's.
+    dots_.Reset();
+    boxLines_.clear();
+    sheaf_.Clear();
 }
 
 QPointF PaintDevice::ToDevice(QPointF p) const

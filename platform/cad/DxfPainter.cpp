@@ -88,8 +88,24 @@ Primitive AreaPrimitive(const QPointF* points, std::size_t count, const QColor& 
 }
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice)
-    : painter_(painter), device_(painter, toDevice)
+    : PrimitivePainter(painter, toDevice, std::make_unique<Buffers>(), nullptr)
 {
+}
+
+PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice, Buffers& buffers)
+    : PrimitivePainter(painter, toDevice, nullptr, &buffers)
+{
+}
+
+PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice, std::unique_ptr<Buffers> own,
+                                   Buffers* kept)
+    : own_(std::move(own)), buffers_(own_ ? *own_ : *kept), painter_(painter),
+      device_(painter, toDevice, buffers_.device), strokes_(buffers_.strokes), strokePoints_(buffers_.strokePoints),
+      shapes_(buffers_.shapes), digests_(buffers_.digests), dots_(buffers_.dots), order_(buffers_.order),
+      lastOf_(buffers_.lastOf), metOnce_(buffers_.metOnce), metAgain_(buffers_.metAgain)
+{
+    // What a paint cut short left waiting is not this paint's.
+    Clear();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -261,6 +277,11 @@ void PrimitivePainter::Flush()
             device_.Paint(shapes_[index]);
         }
     }
+    Clear();
+}
+
+void PrimitivePainter::Clear()
+{
     shapes_.clear();
     strokes_.clear();
     strokePoints_.clear();

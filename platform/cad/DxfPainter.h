@@ -23,8 +23,30 @@ namespace cadimage {
 // Paints one primitive after another, in the order given: a later one lies above an earlier one.
 class PrimitivePainter {
 public:
-    // `toDevice` maps drawing coordinates to the painter's coordinates.
+    struct WaitingStroke {
+        std::size_t first;      // in Buffers::strokePoints
+        std::uint32_t count;
+        QRgb rgba;
+        bool area;              // the area inside the points rather than the line through them
+    };
+    // The queue and the lists of the device side, which a caller may keep from one paint to the
+    // next (PaintDevice::Buffers).
+    struct Buffers {
+        PaintDevice::Buffers device;
+        std::vector<WaitingStroke> strokes;
+        std::vector<QPointF> strokePoints;
+        std::vector<Primitive> shapes;
+        std::vector<std::uint64_t> digests;
+        std::vector<std::pair<QPointF, QColor>> dots;
+        std::vector<std::uint32_t> order;
+        FlatMap lastOf;
+        std::vector<std::uint64_t> metOnce, metAgain;
+    };
+
+    // `toDevice` maps drawing coordinates to the painter's coordinates. The first paints with lists
+    // of its own, the second with `buffers`, which nothing else uses while it lasts.
     PrimitivePainter(QPainter& painter, const QTransform& toDevice);
+    PrimitivePainter(QPainter& painter, const QTransform& toDevice, Buffers& buffers);
     ~PrimitivePainter();
     PrimitivePainter(const PrimitivePainter&) = delete;
     PrimitivePainter& operator=(const PrimitivePainter&) = delete;
@@ -69,25 +91,26 @@ private:
     void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
     void FlushWhenMany();
 
+    PrimitivePainter(QPainter& painter, const QTransform& toDevice, std::unique_ptr<Buffers> own, Buffers* kept);
+    // Empties the queue.
+    void Clear();
+
+    std::unique_ptr<Buffers> own_;   // without buffers kept by the caller
+    Buffers& buffers_;
     QPainter& painter_;
     PaintDevice device_;
     std::vector<Primitive>* record_ = nullptr;
-    struct WaitingStroke {
-        std::size_t first;      // in strokePoints_
-        std::uint32_t count;
-        QRgb rgba;
-        bool area;              // the area inside the points rather than the line through them
-    };
     // Shapes and dots in the order given, painted when enough wait or at the end: lines and
-    // polygons by their points, other primitives whole.
-    std::vector<WaitingStroke> strokes_;
-    std::vector<QPointF> strokePoints_;
-    std::vector<Primitive> shapes_;
-    std::vector<std::uint64_t> digests_;   // of each shape, in the order given
-    std::vector<std::pair<QPointF, QColor>> dots_;
-    std::vector<std::uint32_t> order_;     // each shape's or dot's kind and place
-    FlatMap lastOf_;                       // for Flush: where each digest is met last
-    std::vector<std::uint64_t> metOnce_, metAgain_;   // for Flush: bits of the digests met once, and again
+    // polygons by their points, other primitives whole (the lists of Buffers).
+    std::vector<WaitingStroke>& strokes_;
+    std::vector<QPointF>& strokePoints_;
+    std::vector<Primitive>& shapes_;
+    std::vector<std::uint64_t>& digests_;   // of each shape, in the order given
+    std::vector<std::pair<QPointF, QColor>>& dots_;
+    std::vector<std::uint32_t>& order_;     // each shape's or dot's kind and place
+    FlatMap& lastOf_;                       // for Flush: where each digest is met last
+    std::vector<std::uint64_t>& metOnce_;   // for Flush: bits of the digests met once, and again
+    std::vector<std::uint64_t>& metAgain_;
 };
 
 // The primitives of a line through `count` points and of the opaque area inside them (closed,

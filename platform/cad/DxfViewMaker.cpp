@@ -146,7 +146,7 @@ void ViewMaker::Make()
     mostVisits_ = static_cast<double>(kFreePaintVisits) + kPaintVisitsPerPixel * area.width() * area.height() / (pixel * pixel);
     view_ = ViewBounds(area, pixel);
     hits_.resize(kMaxBlockDepth + 1);
-    std::vector<std::uint32_t> hits;
+    std::vector<std::uint32_t>& hits = topHits_;
     index_.Query(-1, MapBox(back, view_), hits);
     // What lies under an opaque area covering the whole view never shows.
     std::size_t first = 0;
@@ -518,7 +518,9 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
             QPainter painter(&image);
             const QTransform toPicture = dev_ * QTransform::fromTranslate(-left, -top);
             PrimitivePainter inner(painter, toPicture);
-            ViewMaker maker(m_, index_, text_, inner, toPicture);
+            // Lists of its own: this view's are in use.
+            Buffers lists;
+            ViewMaker maker(m_, index_, text_, inner, toPicture, lists);
             maker.MakeCell(block, cell, child, stack_);
             inner.Flush();
             visits_ += maker.visits_;

@@ -4,14 +4,20 @@
 #include "platform/cad/DxfDrawing.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
+#include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/platform/cad/fixtures/ProcessMemory.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -66,4 +72,42 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         EXPECT_LE(c.pixels, row.mostPixels);
         EXPECT_LE(grown, row.mostPeakMiB);
     }
+}
+
+// Run by ALaterPaintOfADrawingTakesNoFreshMemory in a fresh process; does nothing on its own.
+TEST(PaintCostRows, PaintsTheDrawingItIsGivenTwice)
+{
+    const char* path = std::getenv("CAD_FRESH_PAGES_DRAWING");
+    if (!path)
+        GTEST_SKIP() << "run for another test";
+    // The heap maps every block of 128 KiB and more afresh, as in a program that has freed no
+    // large block yet, rather than from what the read left free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    platform::UserText error;
+    const auto drawing = cadimage::Drawing::Load(path, {}, error);
+    ASSERT_TRUE(drawing) << error.Shown();
+    QImage picture(1600, 1000, QImage::Format_RGB32);
+    const QRectF target = Fitted(*drawing, picture.width(), picture.height(), 1);
+    const auto paint = [&] {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        drawing->Draw(painter, target);
+    };
+    const long first = FreshPages(paint);
+    const long later = FreshPages(paint);
+    std::printf("fresh-pages %ld %ld\n", first, later);
+}
+
+TEST(PaintCostRows, ALaterPaintOfADrawingTakesNoFreshMemory)
+{
+    TempFolder folder;
+    const std::string output = OutputOfFreshRun("PaintCostRows.PaintsTheDrawingItIsGivenTwice",
+                                                "CAD_FRESH_PAGES_DRAWING", folder.Write("lines.dxf", Lines(200000)));
+    long first = -1, later = -1;
+    const std::size_t at = output.find("fresh-pages ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "fresh-pages %ld %ld", &first, &later), 2);
+    RecordProperty("fresh pages of the first paint, and of a later one", std::to_string(first) + ", " + std::to_string(later));
+    // The lists a paint fills are kept with the drawing: a later paint finds them in place.
+    EXPECT_LT(later, 32);
 }
