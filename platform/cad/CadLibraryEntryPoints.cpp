@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -81,6 +83,11 @@ cadimage::Drawing* Find(Library& lib, std::uint32_t handle)
     return it->second.get();
 }
 
+// The heap keeps what a drawing freed for the next allocation; a program that opens many drawings
+// one after another (Norvo4's pictures of a project) would hold the largest of them all along.
+// What a drawing freed goes back to the system once it is gone.
+void GiveBackFreedMemory() { malloc_trim(0); }
+
 std::int32_t NotSupported()
 {
     Library& lib = Lib();
@@ -117,8 +124,9 @@ std::uint32_t Create(const char* path, const std::atomic<bool>* stop)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
-    // Why a drawing did not open is a message for the user (see DxfReason.h).
+    // Why a drawing did not open is a message for the user (see DxfReason.h). What it read is gone.
     const auto refuse = [&lib](const platform::UserText& reason) {
+        GiveBackFreedMemory();
         SetError(lib, kOpenFailed, cadimage::PackReason(reason));
         return 0u;
     };
@@ -132,6 +140,7 @@ std::uint32_t Create(const char* path, const std::atomic<bool>* stop)
         platform::UserText error;
         auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error, stop);
         if (!drawing && stop && stop->load()) {
+            GiveBackFreedMemory();
             SetError(lib, kOpenStopped, {});
             return 0;
         }
@@ -172,6 +181,7 @@ CAD_EXPORT std::int32_t CloseCAD(std::uint32_t handle)
         SetError(lib, kBadHandle, "no drawing with this handle");
         return 0;
     }
+    GiveBackFreedMemory();
     return 1;
 }
 
