@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QTextLayout>
 
 namespace cadimage {
 
@@ -115,6 +116,31 @@ double Advance(const QFont& font, const QString& s)
     if (!HaveGui())
         return 60.0 * s.size();
     return QFontMetricsF(font).horizontalAdvance(s);
+}
+
+QList<QGlyphRun> Shape(const QFont& font, const QString& line)
+{
+    if (!HaveGui() || line.isEmpty())
+        return {};
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    if (!shaped.isValid())
+        return {};
+    // The runs lie below the line's top; its baseline comes to the origin.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const double ascent = shaped.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions)
+            at.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    return runs;
 }
 
 } // namespace cadimage

@@ -5,6 +5,8 @@
 #include "platform/cad/DxfModel.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -43,5 +45,9 @@ struct TextMetrics {
 TextMetrics Metrics(const QFont& font);
 // The advance width of a text line in font pixels.
 double Advance(const QFont& font, const QString& s);
+// A text line shaped into its glyphs, one run for each face it takes (a fallback face for what the
+// font lacks), placed from its origin on the baseline as drawing the text there would place them.
+// None without a GUI application.
+QList<QGlyphRun> Shape(const QFont& font, const QString& line);
 
 } // namespace cadimage

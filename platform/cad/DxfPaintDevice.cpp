@@ -774,10 +774,16 @@ void PaintDevice::Text(const Primitive& p)
         return;
     }
     painter_.setTransform(toDevice * base_);
-    painter_.setFont(p.font.value_or(QFont()));
     painter_.setPen(p.color);
     pen_ = PenKind::Other;
-    painter_.drawText(QPointF(0, 0), p.text);
+    if (!p.glyphs.isEmpty()) {
+        // Shaped once by the text layout: the painter only places the glyphs.
+        for (const QGlyphRun& run : p.glyphs)
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+    } else {
+        painter_.setFont(p.font.value_or(QFont()));
+        painter_.drawText(QPointF(0, 0), p.text);
+    }
     painter_.setTransform(base_);
 }
 

@@ -57,8 +57,13 @@ std::uint64_t DigestOf(const Primitive& p)
     d.Add(p.hatchAngle);
     d.Add(p.hatchOrigin);
     if (p.type == Primitive::Type::Text) {
-        d.Add(static_cast<std::uint64_t>(qHash(p.text)));
-        d.Add(static_cast<std::uint64_t>(qHash(p.font ? p.font->toString() : QString())));
+        // The text layout digests a line's face and characters once for every place it is drawn.
+        if (p.textKey != 0) {
+            d.Add(p.textKey);
+        } else {
+            d.Add(static_cast<std::uint64_t>(qHash(p.text)));
+            d.Add(static_cast<std::uint64_t>(p.font ? qHash(*p.font) : 0));
+        }
         for (const double v : {p.textToDrawing.m11(), p.textToDrawing.m12(), p.textToDrawing.m21(),
                                p.textToDrawing.m22(), p.textToDrawing.dx(), p.textToDrawing.dy()})
             d.Add(v);

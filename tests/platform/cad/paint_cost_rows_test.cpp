@@ -45,12 +45,16 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         double zoom;
         long mostPoints;       // coordinates handed over
         double mostPixels;     // pixels they cover
+        long mostCharacters;   // characters handed over for the painter to lay out and measure
         long mostPeakMiB;      // how far the paint raised the process's peak
     } rows[] = {
         {"a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines, fitted",
-         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1, 4300000, 60e6, 48},
+         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1, 4300000, 60e6, 0, 48},
         {"a one-line block in a 2,000 x 2 array at 1000 times in 64 x 48",
-         [] { return LineArrayAmongDamagedRecords(); }, 64, 48, 1000, 1000, 20000, 8},
+         [] { return LineArrayAmongDamagedRecords(); }, 64, 48, 1000, 1000, 20000, 0, 8},
+        // Its texts' lines are shaped once for all their places: the painter only places glyphs.
+        {"a title block with 7 MTEXTs in 100 inserts, fitted", [] { return TextsInInserts(100); }, 1600, 1000, 1,
+         20000, 1e6, 0, 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -66,10 +70,11 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         });
         const PaintCounts& c = device.Counts();
         RecordProperty(row.what, std::to_string(c.points) + " points, " + std::to_string(static_cast<long>(c.pixels)) +
-                                     " pixels, " + std::to_string(c.textItems) + " text items, peak +" +
-                                     std::to_string(grown) + " MiB");
+                                     " pixels, " + std::to_string(c.textItems) + " text items of " +
+                                     std::to_string(c.glyphs) + " characters, peak +" + std::to_string(grown) + " MiB");
         EXPECT_LE(c.points, row.mostPoints);
         EXPECT_LE(c.pixels, row.mostPixels);
+        EXPECT_LE(c.glyphs, row.mostCharacters);
         EXPECT_LE(grown, row.mostPeakMiB);
     }
 }
