@@ -226,6 +226,32 @@ double PaintDevice::Cover(const QRectF& box) const
     return Finite(seen) ? seen.width() * seen.height() / (pixel_ * pixel_) : 0;
 }
 
+double PaintDevice::AreaCover(const QPointF* points, std::size_t count) const
+{
+    if (count == 0)
+        return 0;
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i]);
+        minx = i == 0 ? d.x() : std::min(minx, d.x());
+        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+        miny = i == 0 ? d.y() : std::min(miny, d.y());
+        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+    }
+    return Cover(QRectF(QPointF(minx, miny), QPointF(maxx, maxy)));
+}
+
+double PaintDevice::ShapeCover(const Primitive& p) const
+{
+    switch (p.type) {
+    case Primitive::Type::Text: return Cover((p.textToDrawing * dev_).mapRect(p.textBox));
+    case Primitive::Type::Fill:
+    case Primitive::Type::Hatch: return Cover(AreaBox(p.path));
+    case Primitive::Type::Stroke: break;
+    }
+    return 0;
+}
+
 // A shape left out of a full paint, shown where it lies: a dot under a pixel, else its box's
 // outline. Outlines wait, one colour at a time, and are drawn together; one that repeats the shape
 // shown just before it (boxes of shapes larger than the view are all the view) is not drawn again.

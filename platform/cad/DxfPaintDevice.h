@@ -100,8 +100,14 @@ public:
 
     // Whether the paint has had what one paint may do: what comes later is shown as its box.
     bool Full() const { return full_; }
-    // The points a paint may still hand over.
+    // The points a paint may still hand over, and the pixels it may still cover.
     double PointsLeft() const { return full_ ? 0 : mostPoints_ - points_; }
+    double CoverLeft() const { return full_ ? 0 : mostCover_ - cover_; }
+    // The pixels of the view an area inside the points (drawing coordinates), or a text line, a fill
+    // or a hatch, covers at most, as the paint counts them: what a shape waiting to be painted may
+    // take of what is left.
+    double AreaCover(const QPointF* points, std::size_t count) const;
+    double ShapeCover(const Primitive& p) const;
 
 private:
     // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an

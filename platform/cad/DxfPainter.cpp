@@ -23,6 +23,8 @@ constexpr std::size_t kRoomForPoints = std::size_t{1} << 18;
 // Points of a line or polygon, at most, that are looked at as it is handed over to see whether
 // it is a dot.
 constexpr std::size_t kShortShape = 8;
+// Words of the table of digests met since the queue was last painted.
+constexpr std::size_t kSeenWords = 1024;
 // What an entry of the order is: its top two bits.
 constexpr std::uint32_t kEntryKind = 0xC0000000u;
 constexpr std::uint32_t kStrokeEntry = 0x40000000u;
@@ -109,6 +111,7 @@ PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice
       shapes_(buffers_.shapes), digests_(buffers_.digests), dots_(buffers_.dots), order_(buffers_.order),
       lastOf_(buffers_.lastOf), metOnce_(buffers_.metOnce), metAgain_(buffers_.metAgain)
 {
+    buffers_.seen.resize(kSeenWords);
     // What a paint cut short left waiting is not this paint's.
     Clear();
     painter.save();
@@ -157,7 +160,13 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
         return;
     }
     MakeRoom(count);
-    digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
+    const std::uint64_t digest = PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke);
+    digests_.push_back(digest);
+    if (FirstInQueue(digest)) {
+        waitingPoints_ += static_cast<double>(count);
+        if (area)
+            waitingCover_ += device_.AreaCover(points, count);
+    }
     // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
     strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area});
@@ -195,7 +204,12 @@ void PrimitivePainter::Paint(Primitive&& p)
         device_.Paint(p);
         return;
     }
-    digests_.push_back(DigestOf(p));
+    const std::uint64_t digest = DigestOf(p);
+    digests_.push_back(digest);
+    if (FirstInQueue(digest)) {
+        waitingPoints_ += static_cast<double>(p.type == Primitive::Type::Text ? p.text.size() : p.path.elementCount());
+        waitingCover_ += device_.ShapeCover(p);
+    }
     order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
     shapes_.push_back(std::move(p));
     FlushWhenMany();
@@ -219,11 +233,26 @@ void PrimitivePainter::PaintImage(const QImage& image, QPointF at, const QColor&
     device_.Image(image, at, color);
 }
 
+bool PrimitivePainter::FirstInQueue(std::uint64_t digest)
+{
+    const std::uint64_t bit = (digest * 0x9E3779B97F4A7C15ull) >> 48;
+    const auto word = static_cast<std::uint32_t>(bit / 64);
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+    std::uint64_t& w = buffers_.seen[word];
+    if (w & mask)
+        return false;
+    if (w == 0)
+        buffers_.seenWords.push_back(word);
+    w |= mask;
+    return true;
+}
+
 void PrimitivePainter::FlushWhenMany()
 {
-    // The points waiting are painted before they pass what the paint may still hand over: past
-    // that each shape is only its box.
-    if (order_.size() >= kWaitingShapes || strokePoints_.size() >= std::min<double>(kWaitingPoints, device_.PointsLeft()))
+    // What waits is painted before it passes what the paint may still take: past that each shape
+    // is only its box, and the view is made no further.
+    if (order_.size() >= kWaitingShapes || strokePoints_.size() >= kWaitingPoints ||
+        waitingPoints_ > device_.PointsLeft() || waitingCover_ > device_.CoverLeft())
         Flush();
 }
 
@@ -287,6 +316,11 @@ void PrimitivePainter::Flush()
 
 void PrimitivePainter::Clear()
 {
+    for (const std::uint32_t word : buffers_.seenWords)
+        buffers_.seen[word] = 0;
+    buffers_.seenWords.clear();
+    waitingPoints_ = 0;
+    waitingCover_ = 0;
     shapes_.clear();
     strokes_.clear();
     strokePoints_.clear();

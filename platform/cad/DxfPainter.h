@@ -41,6 +41,8 @@ public:
         std::vector<std::uint32_t> order;
         FlatMap lastOf;
         std::vector<std::uint64_t> metOnce, metAgain;
+        std::vector<std::uint64_t> seen;         // bits of the digests met since the last paint of the queue
+        std::vector<std::uint32_t> seenWords;    // the words of `seen` set
     };
 
     // `toDevice` maps drawing coordinates to the painter's coordinates. The first paints with lists
@@ -89,6 +91,9 @@ private:
     // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
     // recorded as it is.
     void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
+    // Whether the digest is met for the first time since the queue was last painted (a shape met again
+    // takes nothing more of the paint: only the last of equal shapes is painted).
+    bool FirstInQueue(std::uint64_t digest);
     void FlushWhenMany();
 
     PrimitivePainter(QPainter& painter, const QTransform& toDevice, std::unique_ptr<Buffers> own, Buffers* kept);
@@ -111,6 +116,11 @@ private:
     FlatMap& lastOf_;                       // for Flush: where each digest is met last
     std::vector<std::uint64_t>& metOnce_;   // for Flush: bits of the digests met once, and again
     std::vector<std::uint64_t>& metAgain_;
+    // What the shapes waiting may take of the paint, as they are queued: points handed over and pixels
+    // covered, at most. Once it passes what the paint may still take the queue is painted, so that
+    // a paint knows it is full when it is, not a window of shapes later.
+    double waitingPoints_ = 0;
+    double waitingCover_ = 0;
 };
 
 // The primitives of a line through `count` points and of the opaque area inside them (closed,

@@ -55,6 +55,10 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         // Its texts' lines are shaped once for all their places: the painter only places glyphs.
         {"a title block with 7 MTEXTs in 100 inserts, fitted", [] { return TextsInInserts(100); }, 1600, 1000, 1,
          20000, 1e6, 0, 16},
+        // Each cell alone covers the view: the paint is full after a few hundred, and the view is
+        // made no further than that.
+        {"90,000 shifted solids at 1000 times", ShiftedSolidArray, 1600, 1000, 1000, 20000, 500e6, 0, 4},
+        {"one text in a 1000 x 1000 array at 1000 times", MillionTextArray, 1600, 1000, 1000, 100000, 500e6, 0, 8},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
