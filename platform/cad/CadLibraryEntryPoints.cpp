@@ -40,6 +40,7 @@ enum ErrorCode : std::int32_t {
     kNotSupported = 4,
     kOpenStopped = kCadErrorOpenStopped,
     kPaintSimplified = kCadPaintSimplified,
+    kPaintStopped = kCadPaintStopped,
 };
 
 struct Library {
@@ -97,7 +98,7 @@ std::int32_t NotSupported()
 }
 
 std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::int32_t top, std::int32_t right,
-                      std::int32_t bottom)
+                      std::int32_t bottom, const std::atomic<bool>* stop = nullptr)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
@@ -111,7 +112,11 @@ std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::in
             return 0;
         }
         const QRectF target = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-        d->Draw(*painter, target);
+        d->Draw(*painter, target, stop);
+        if (d->LastPaintStopped()) {
+            SetError(lib, kPaintStopped, {});
+            return 0;
+        }
         SetError(lib, d->LastPaintSimplified() ? kPaintSimplified : kNoError, {});
         return 1;
     } catch (...) {
@@ -217,6 +222,19 @@ CAD_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
         return 0;
     }
     return DrawInto(handle, draw->dc, draw->left, draw->top, draw->right, draw->bottom);
+}
+
+// DrawCADEx that gives up between two shapes once `*stop` is set: 0, and GetLastErrorCAD's code
+// kCadPaintStopped with no text.
+CAD_EXPORT std::int32_t DrawCADExStoppable(std::uint32_t handle, const CADDRAW* draw, const std::atomic<bool>* stop)
+{
+    if (!draw || draw->size != sizeof(CADDRAW)) {
+        Library& lib = Lib();
+        std::lock_guard<std::mutex> guard(lib.lock);
+        SetError(lib, kBadArgument, "unknown draw record");
+        return 0;
+    }
+    return DrawInto(handle, draw->dc, draw->left, draw->top, draw->right, draw->bottom, stop);
 }
 
 // The plain draw call: a painter and a rectangle {left, top, right, bottom}.

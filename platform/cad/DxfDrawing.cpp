@@ -152,7 +152,10 @@ long long Drawing::TextLinesLaid() const
     return text_->LinesLaid();
 }
 
-void Drawing::Draw(QPainter& painter, const QRectF& target) const { Paint(painter, target, nullptr); }
+void Drawing::Draw(QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) const
+{
+    Paint(painter, target, nullptr, stop);
+}
 
 std::vector<Primitive> Drawing::Picture(const QSize& size) const
 {
@@ -164,8 +167,10 @@ std::vector<Primitive> Drawing::Picture(const QSize& size) const
     return record;
 }
 
-void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const
+void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record,
+                    const std::atomic<bool>* stop) const
 {
+    lastStopped_ = false;
     if (extents_.isNull() || target.width() <= 0 || target.height() <= 0)
         return;
     const double ew = extents_.width(), eh = extents_.height();
@@ -187,12 +192,14 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
     {
         PrimitivePainter out(painter, dev, kept_->painter);
         out.Record(record);
+        out.StopWhen(stop);
         ViewMaker maker(*model_, *index_, *text_, out, dev, kept_->view);
         maker.Make();
         out.Flush();
         lastVisits_ = maker.Visits();
         lastWork_ = maker.Work();
-        lastSimplified_ = maker.Simplified() || out.Full();
+        lastStopped_ = out.Stopped();
+        lastSimplified_ = !lastStopped_ && (maker.Simplified() || out.Full());
     }
 }
 

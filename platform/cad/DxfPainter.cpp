@@ -23,6 +23,8 @@ constexpr std::size_t kRoomForPoints = std::size_t{1} << 18;
 // Points of a line or polygon, at most, that are looked at as it is handed over to see whether
 // it is a dot.
 constexpr std::size_t kShortShape = 8;
+// Shapes handed to the device between two looks at whether the paint was asked to stop.
+constexpr std::uint32_t kShapesBetweenStopChecks = 1024;
 // Words of the table of digests met since the queue was last painted.
 constexpr std::size_t kSeenWords = 1024;
 // What an entry of the order is: its top two bits.
@@ -289,8 +291,11 @@ void PrimitivePainter::Flush()
     // Lines and dots, most of what waits, may each leave a dot: room for them at once rather
     // than step by step.
     device_.ReserveDots(strokes_.size() + dots_.size());
-    std::uint32_t shape = 0;
+    std::uint32_t shape = 0, handed = 0;
     for (const std::uint32_t entry : order_) {
+        // A paint asked to stop paints no more of what waits.
+        if (++handed % kShapesBetweenStopChecks == 0 && Stopped())
+            break;
         const std::uint32_t kind = entry & kEntryKind, index = entry & ~kEntryKind;
         if (kind == kDotEntry) {
             const auto& [at, color] = dots_[index];

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,8 +83,12 @@ public:
     // Paints what waits: the shapes handed over, each unless an identical one follows.
     void Flush();
     // Whether the paint has had what one paint may do: what is handed over after that is shown
-    // as its box (DxfPaintDevice.h).
-    bool Full() const { return device_.Full(); }
+    // as its box (DxfPaintDevice.h); or whether it was asked to stop.
+    bool Full() const { return device_.Full() || Stopped(); }
+    // Once `*stop` is set (null: never) the paint is asked to stop: nothing waiting is painted
+    // any more, and a view maker makes no more of the view.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool Stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
 private:
     // Makes room for a shape of `points` points to wait.
@@ -105,6 +110,7 @@ private:
     QPainter& painter_;
     PaintDevice device_;
     std::vector<Primitive>* record_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
     // Shapes and dots in the order given, painted when enough wait or at the end: lines and
     // polygons by their points, other primitives whole (the lists of Buffers).
     std::vector<WaitingStroke>& strokes_;

@@ -168,6 +168,9 @@ void ViewMaker::Make()
     }
     const Context top;
     for (std::size_t i = first; i < hits.size(); ++i) {
+        // A paint asked to stop makes no more of the view.
+        if (out_.Stopped())
+            return;
         const RawEntity& e = m_.entities[hits[i]];
         if (!simplified_) {
             if (Visit()) {
@@ -175,6 +178,8 @@ void ViewMaker::Make()
                 if (Going())
                     continue;
             }
+            if (out_.Stopped())
+                return;
             // The entity the bound was met in may be drawn in part: its box shows where it lies.
             simplified_ = true;
         }

@@ -7,6 +7,7 @@
 #include "platform/cad/DxfRefusedFile.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/platform/cad/fixtures/ProcessMemory.h"
 
@@ -252,6 +253,34 @@ TEST_F(CadLibrary, AClosedDrawingGivesItsMemoryBackToTheSystem)
     // The drawing took tens of megabytes; of them, a few stay (the library's fonts, the heap's own).
     EXPECT_GT(open - before, 30 * 1024);
     EXPECT_LT(closed - before, 8 * 1024);
+}
+
+TEST_F(CadLibrary, APaintAskedToStopEndsWithoutPaintingTheViewAndSaysSo)
+{
+    const auto drawStoppable = reinterpret_cast<DrawCADExStoppableProc>(dlsym(lib, "DrawCADExStoppable"));
+    ASSERT_NE(drawStoppable, nullptr);
+    TempFolder folder;
+    const std::uint32_t h = create(nullptr, folder.Write("lines.dxf", Lines(20000)).c_str());
+    ASSERT_NE(h, 0u);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        const std::atomic<bool> stop{stopped};
+        CountingPaintDevice device(1600, 1000);
+        std::int32_t result = 0;
+        {
+            QPainter painter(&device);
+            CADDRAW record{sizeof(CADDRAW), &painter, 0, 0, 1600, 1000, 0};
+            result = drawStoppable(h, &record, &stop);
+        }
+        char reason[64];
+        EXPECT_EQ(result, stopped ? 0 : 1);
+        EXPECT_EQ(lastError(reason, sizeof reason), stopped ? kCadPaintStopped : 0);
+        if (stopped)
+            EXPECT_EQ(device.Counts().Calls(), 0);
+        else
+            EXPECT_GT(device.Counts().points, 20000);
+    }
+    close(h);
 }
 
 TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
