@@ -198,6 +198,8 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
         out.Flush();
         lastVisits_ = maker.Visits();
         lastWork_ = maker.Work();
+        // The faces glyphs were drawn with are this thread's: they go with the paint.
+        text_->PaintEnded();
         lastStopped_ = out.Stopped();
         lastSimplified_ = !lastStopped_ && (maker.Simplified() || out.Full());
     }

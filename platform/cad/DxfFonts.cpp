@@ -118,7 +118,7 @@ double Advance(const QFont& font, const QString& s)
     return QFontMetricsF(font).horizontalAdvance(s);
 }
 
-QList<QGlyphRun> Shape(const QFont& font, const QString& line)
+std::vector<ShapedRun> Shape(const QFont& font, const QString& line)
 {
     if (!HaveGui() || line.isEmpty())
         return {};
@@ -132,13 +132,20 @@ QList<QGlyphRun> Shape(const QFont& font, const QString& line)
     if (!shaped.isValid())
         return {};
     // The runs lie below the line's top; its baseline comes to the origin.
-    QList<QGlyphRun> runs = layout.glyphRuns();
     const double ascent = shaped.ascent();
-    for (QGlyphRun& run : runs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& at : positions)
+    std::vector<ShapedRun> runs;
+    for (const QGlyphRun& glyphs : layout.glyphRuns()) {
+        const QRawFont face = glyphs.rawFont();
+        ShapedRun run{font, glyphs.glyphIndexes(), glyphs.positions()};
+        run.font.setFamilies({face.familyName()});
+        run.font.setStyleName(face.styleName());
+        // Glyph numbers are a face's own: a run whose font finds another face is not kept.
+        const QRawFont again = QRawFont::fromFont(run.font);
+        if (again.familyName() != face.familyName() || again.styleName() != face.styleName())
+            return {};
+        for (QPointF& at : run.positions)
             at.ry() -= ascent;
-        run.setPositions(positions);
+        runs.push_back(std::move(run));
     }
     return runs;
 }

@@ -349,6 +349,13 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
 {
     if (t.lines.empty() || t.face < 0 || t.ink.isNull())
         return;
+    // A view zoomed far into a drawing of much text keeps what it has shown of it, not all it ever
+    // showed.
+    if (cachedCharacters_ > kMostCachedCharacters) {
+        paintLines_.clear();
+        cache_.clear();
+        cachedCharacters_ = 0;
+    }
     Face& face = *faces_[static_cast<std::size_t>(t.face)];
     const QTransform lineToDrawing = t.toEntity * toDrawing;
     const QTransform fontToDevice = lineToDrawing * toDevice;
@@ -414,7 +421,7 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
         } else {
             const ShapedLine& shaped = Shaped(t, i, face);
             p.text = shaped.text;
-            p.glyphs = shaped.glyphs;
+            p.glyphs = Drawn(t, i, face);
             p.textKey = shaped.key;
         }
         p.textToDrawing = QTransform::fromTranslate(shownFrom, static_cast<double>(i) * t.lineStep) * lineToDrawing;
@@ -441,7 +448,8 @@ const TextLayout::ShapedLine& TextLayout::Shaped(const RawText& t, std::size_t l
         const TextLine& range = t.lines[line];
         ShapedLine& shaped = cache.line;
         shaped.text = t.shown.mid(range.start, range.end - range.start);
-        shaped.glyphs = Shape(face.font, shaped.text);
+        for (ShapedRun& run : Shape(face.font, shaped.text))
+            shaped.runs.push_back({RunFont(run.font), std::move(run.glyphs), std::move(run.positions)});
         ShapeDigest d;
         d.Add(static_cast<std::uint64_t>(t.face));
         d.Add(static_cast<std::uint64_t>(qHash(shaped.text)));
@@ -450,6 +458,43 @@ const TextLayout::ShapedLine& TextLayout::Shaped(const RawText& t, std::size_t l
         cachedCharacters_ += static_cast<std::size_t>(shaped.text.size());
     }
     return cache.line;
+}
+
+std::size_t TextLayout::RunFont(const QFont& font)
+{
+    const auto [it, added] = runFontOf_.try_emplace({font.family(), font.styleName()}, runFonts_.size());
+    if (added)
+        runFonts_.push_back(font);
+    return it->second;
+}
+
+const QList<QGlyphRun>& TextLayout::Drawn(const RawText& t, std::size_t line, Face& face)
+{
+    const ShapedLine& shaped = Shaped(t, line, face);
+    LineCache& cache = Cached(t, line);
+    if (cache.drawn.isEmpty() && !shaped.runs.empty()) {
+        paintFaces_.resize(runFonts_.size());
+        for (const KeptRun& run : shaped.runs) {
+            std::optional<QRawFont>& face = paintFaces_[run.font];
+            if (!face)
+                face = QRawFont::fromFont(runFonts_[run.font]);
+            QGlyphRun glyphs;
+            glyphs.setRawFont(*face);
+            glyphs.setGlyphIndexes(run.glyphs);
+            glyphs.setPositions(run.positions);
+            cache.drawn.push_back(std::move(glyphs));
+        }
+        paintLines_.push_back(&cache);
+    }
+    return cache.drawn;
+}
+
+void TextLayout::PaintEnded()
+{
+    for (LineCache* line : paintLines_)
+        line->drawn.clear();
+    paintLines_.clear();
+    paintFaces_.clear();
 }
 
 const std::vector<TextLayout::Mark>& TextLayout::Marks(const RawText& t, std::size_t line, Face& face)
@@ -470,16 +515,7 @@ const std::vector<TextLayout::Mark>& TextLayout::Marks(const RawText& t, std::si
     return cache.marks;
 }
 
-TextLayout::LineCache& TextLayout::Cached(const RawText& t, std::size_t line)
-{
-    // A view zoomed far into a drawing of much text keeps what it has shown of it, not all it
-    // ever showed.
-    if (cachedCharacters_ > kMostCachedCharacters) {
-        cache_.clear();
-        cachedCharacters_ = 0;
-    }
-    return cache_[LineKey{&t, line}];
-}
+TextLayout::LineCache& TextLayout::Cached(const RawText& t, std::size_t line) { return cache_[LineKey{&t, line}]; }
 
 // The characters of a line that lie between `from` and `to` (font pixels along the line, whose
 // origin is at `x`) or reach into that stretch: their range in `start` and `end`, and where the first

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QGlyphRun>
 #include <QList>
+#include <QRawFont>
 #include <QStringList>
 #include <QTransform>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,8 +49,9 @@ public:
               double pixel, const QColor& color, PrimitivePainter& out);
     // Lines laid out so far, over all texts.
     long long LinesLaid() const { return linesLaid_; }
-    // Forgets the glyphs and marks kept for the views.
-    void ForgetShaped() { cache_.clear(); cachedCharacters_ = 0; }
+    // A paint has ended on its thread: the faces it drew glyphs with, which are that thread's, are
+    // given back there.
+    void PaintEnded();
     // Appends the text's lines that hold characters, as UTF-8, until `out` holds `maxLines`.
     static void AppendLines(const RawText& text, std::vector<std::string>& out, std::size_t maxLines);
 
@@ -65,11 +68,17 @@ private:
         TextMetrics metrics;
         std::unordered_map<char32_t, double> advances;
     };
+    // A run of a shaped line: its font's number in runFonts_, its glyphs and their places.
+    struct KeptRun {
+        std::size_t font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
     // What a view measured and shaped of a line, kept for later views: its width, its glyphs, and
     // where every kMarkStep-th character starts along it.
     struct ShapedLine {
         QString text;
-        QList<QGlyphRun> glyphs;
+        std::vector<KeptRun> runs;
         std::uint64_t key = 0;   // its face's and characters' digest
     };
     struct Mark {
@@ -81,6 +90,7 @@ private:
         bool shaped = false;
         ShapedLine line;
         std::vector<Mark> marks;
+        QList<QGlyphRun> drawn;   // its runs in the faces of the paint under way, once it has drawn it
     };
     struct LineKey {
         const RawText* text;
@@ -103,6 +113,9 @@ private:
     // A line's advance width in font pixels.
     double LineWidth(const RawText& t, std::size_t line, Face& face);
     const ShapedLine& Shaped(const RawText& t, std::size_t line, Face& face);
+    // The line's glyphs in the faces of the paint under way, made once in the paint.
+    const QList<QGlyphRun>& Drawn(const RawText& t, std::size_t line, Face& face);
+    std::size_t RunFont(const QFont& font);
     const std::vector<Mark>& Marks(const RawText& t, std::size_t line, Face& face);
     LineCache& Cached(const RawText& t, std::size_t line);
     bool NearTheView(const RawText& t, std::size_t line, Face& face, double x, double from, double to, qsizetype& start,
@@ -114,6 +127,12 @@ private:
     long long linesLaid_ = 0;
     std::unordered_map<LineKey, LineCache, LineKeyHash> cache_;
     std::size_t cachedCharacters_ = 0;
+    // The fonts of the shaped runs, each once, and the faces the paint under way found for them
+    // (null until found) and the lines it drew.
+    std::vector<QFont> runFonts_;
+    std::map<std::pair<QString, QString>, std::size_t> runFontOf_;   // by family and style
+    std::vector<std::optional<QRawFont>> paintFaces_;
+    std::vector<LineCache*> paintLines_;
 };
 
 } // namespace cadimage
