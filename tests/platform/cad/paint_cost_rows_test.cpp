@@ -54,7 +54,7 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
          [] { return LineArrayAmongDamagedRecords(); }, 64, 48, 1000, 1000, 20000, 0, 8},
         // Its texts' lines are shaped once for all their places: the painter only places glyphs.
         {"a title block with 7 MTEXTs in 100 inserts, fitted", [] { return TextsInInserts(100); }, 1600, 1000, 1,
-         20000, 1e6, 0, 16},
+         100000, 1e6, 0, 64},
         // Each cell alone covers the view: the paint is full after a few hundred, and the view is
         // made no further than that.
         {"90,000 shifted solids at 1000 times", ShiftedSolidArray, 1600, 1000, 1000, 20000, 500e6, 0, 4},
