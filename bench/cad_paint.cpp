@@ -4,9 +4,13 @@
 // the ordinary and crafted drawings of the tests; and shapes whose paint once cost what the drawing
 // holds rather than what shows: solids inserted 90,000 times on one spot (each nearly a fill of the
 // whole view) or side by side, sub-pixel lines, lines far larger than the view, text zoomed in 10^5
-// times, splines winding over the whole view, many small inserts and many array cells.
+// times, splines winding over the whole view, many small inserts and many array cells; drawings
+// whose paint once froze a viewer (a long zig-zag inserted a hundred times, a one-line array at the
+// zoom limit in a small view), texts placed by many inserts, and the first zoomed paint of a drawing
+// just opened.
 //
-// Each case reads its drawing once and times only the paint, onto a white picture. Instructions of
+// Each case reads its drawing once and times only the paint, onto a white picture (the first
+// zoomed paint reads its drawing again for every paint, untimed). Instructions of
 // one paint, stable whatever else the machine does, are counted with valgrind --tool=callgrind
 // --toggle-collect='cadimage::Drawing::Draw*' bench_cad_paint --benchmark_filter=<case>
 // --benchmark_min_time=0. The first paint of a run also pays for loading the fonts.
@@ -77,22 +81,24 @@ std::unique_ptr<cadimage::Drawing> Read(const std::string& path)
 // The rectangle the drawing's extents are scaled into: fitted into the view with the viewer's
 // margin, then magnified `zoom` times about the view's centre, or about the drawing's point `at`
 // when one is given (it comes to the view's centre).
-QRectF Target(const cadimage::Drawing& d, double zoom, std::optional<QPointF> at = {})
+QRectF Target(const cadimage::Drawing& d, double zoom, std::optional<QPointF> at = {},
+              QSize view = QSize(kViewWidth, kViewHeight))
 {
     const QRectF e = d.Extents();
-    const double s = 0.95 * std::min(e.width() > 0 ? kViewWidth / e.width() : 1e300,
-                                     e.height() > 0 ? kViewHeight / e.height() : 1e300) * zoom;
+    const double s = 0.95 * std::min(e.width() > 0 ? view.width() / e.width() : 1e300,
+                                     e.height() > 0 ? view.height() / e.height() : 1e300) * zoom;
     const QPointF middle = at.value_or(e.center());
     // The drawing's point `middle` lands on the view's centre; y runs down on the view.
-    const double left = kViewWidth / 2.0 - (middle.x() - e.left()) * s;
-    const double top = kViewHeight / 2.0 - (e.bottom() - middle.y()) * s;
+    const double left = view.width() / 2.0 - (middle.x() - e.left()) * s;
+    const double top = view.height() / 2.0 - (e.bottom() - middle.y()) * s;
     return QRectF(left, top, std::max(e.width() * s, 1.0), std::max(e.height() * s, 1.0));
 }
 
-// Paints the drawing into `target` at every step of the benchmark.
-void PaintDrawing(benchmark::State& state, const cadimage::Drawing& drawing, const QRectF& target)
+// Paints the drawing into `target` of a view of `view` pixels at every step of the benchmark.
+void PaintDrawing(benchmark::State& state, const cadimage::Drawing& drawing, const QRectF& target,
+                  QSize view = QSize(kViewWidth, kViewHeight))
 {
-    QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(view, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);  // its memory is in place before the clock runs
     // The peak starts afresh from what the process holds with the drawing read.
     malloc_trim(0);
@@ -111,14 +117,15 @@ void PaintDrawing(benchmark::State& state, const cadimage::Drawing& drawing, con
     state.counters["paint_peak_MiB"] = static_cast<double>(peak - base) / 1024.0;
 }
 
-void Paint(benchmark::State& state, const std::string& path, double zoom = 1, std::optional<QPointF> at = {})
+void Paint(benchmark::State& state, const std::string& path, double zoom = 1, std::optional<QPointF> at = {},
+           QSize view = QSize(kViewWidth, kViewHeight))
 {
     const auto drawing = Read(path);
     if (!drawing) {
         state.SkipWithError("the drawing did not open");
         return;
     }
-    PaintDrawing(state, *drawing, Target(*drawing, zoom, at));
+    PaintDrawing(state, *drawing, Target(*drawing, zoom, at, view), view);
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities)
@@ -161,7 +168,7 @@ void BM_PaintLines(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Paint(state, WriteDrawing("lines" + std::to_string(n) + ".dxf", dxftest::Lines(n)));
 }
-BENCHMARK(BM_PaintLines)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLines)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The mixed drawing of 100,000 entities fitted (GeneratedDrawings.h).
 void BM_PaintMixed(benchmark::State& state)
@@ -377,5 +384,59 @@ BENCHMARK(BM_PaintTextZoomedIn)
     ->Args({1500, 100, 15})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A block of one zig-zag polyline of 50,000 vertices inserted 100 times, then 1,000 or 4,000 short
+// lines (about 800 and 990 KB), fitted: its paint once froze a viewer for a minute and more.
+void BM_PaintZigzagInsertsThenLines(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    Paint(state, WriteDrawing("zigzag" + std::to_string(lines) + ".dxf", dxftest::ZigzagInsertsThenLines(lines)));
+}
+BENCHMARK(BM_PaintZigzagInsertsThenLines)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A one-line block in a 2,000 x 2 array among damaged records (32 KB), at 1000 times the fit in a
+// view of 64 x 48 about its centre.
+void BM_PaintLineArrayZoomedInSmallView(benchmark::State& state)
+{
+    Paint(state, WriteDrawing("line-array.dxf", dxftest::LineArrayAmongDamagedRecords()), 1000, {}, QSize(64, 48));
+}
+BENCHMARK(BM_PaintLineArrayZoomedInSmallView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A title block of lines and 7 MTEXTs inserted 101 times (6 KB), fitted into 1600 x 1000 and into
+// 64 x 48 pixels: every paint places the same texts again.
+void BM_PaintTextsInInserts(benchmark::State& state)
+{
+    const QSize view = state.range(0) == 0 ? QSize(kViewWidth, kViewHeight) : QSize(64, 48);
+    Paint(state, WriteDrawing("texts-in-inserts.dxf", dxftest::TextsInInserts()), 1, {}, view);
+}
+BENCHMARK(BM_PaintTextsInInserts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first paint of the mixed drawing of 100,000 entities after it opens, at 1000 times the fit
+// about its middle: what a zoomed view costs before any view has searched the drawing.
+void BM_FirstZoomedPaintMixed(benchmark::State& state)
+{
+    const std::string path = WriteDrawing("mixed100000.dxf", dxftest::MixedDrawing(100000));
+    QImage picture(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto drawing = Read(path);
+        if (!drawing) {
+            state.SkipWithError("the drawing did not open");
+            return;
+        }
+        const QRectF target = Target(*drawing, 1000);
+        picture.fill(Qt::white);
+        state.ResumeTiming();
+        {
+            QPainter painter(&picture);
+            drawing->Draw(painter, target);
+        }
+        state.PauseTiming();
+        state.counters["visits"] = static_cast<double>(drawing->LastPaintVisits());
+        drawing.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstZoomedPaintMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

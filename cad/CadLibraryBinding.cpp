@@ -104,6 +104,8 @@ void CCADImage::Load(const std::string& primaryPath, bool allowSearch)
         drawCADEx_ = reinterpret_cast<DrawCADExProc>(dlsym(library_, "DrawCADEx"));
         // A library without it reads on to the end of the file once asked.
         createCADStoppable_ = reinterpret_cast<CreateCADStoppableProc>(dlsym(library_, "CreateCADStoppable"));
+        // Without it a paint on another thread runs to its end once asked to stop.
+        drawCADExStoppable_ = reinterpret_cast<DrawCADExStoppableProc>(dlsym(library_, "DrawCADExStoppable"));
         for (int i = 0; i < 15; ++i)
             otherEntries_[i] = dlsym(library_, kOtherEntryNames[i]);
         // A library without the five entry points that are called cannot be used at all.
@@ -119,6 +121,7 @@ void CCADImage::Load(const std::string& primaryPath, bool allowSearch)
         getBoxCAD_ = nullptr;
         drawCADEx_ = nullptr;
         createCADStoppable_ = nullptr;
+        drawCADExStoppable_ = nullptr;
         for (void*& entry : otherEntries_)
             entry = nullptr;
         platform::MessageBox("CADImage.dll not loaded!", "Error", platform::MB_OK);
@@ -220,30 +223,53 @@ void CCADImage::Draw(QPainter* canvas)
     QPainter* target = canvas ? canvas : canvas_;
     if (!drawing_ || !target || !drawCADEx_ || !(pixelSize_ > 0))
         return;
+    lastDrawSimplified_ = DrawView(*target, CurrentView(), nullptr) == Painted::Simplified;
+}
+
+CCADImage::View CCADImage::CurrentView() const
+{
     // The height follows from the width, so the drawing keeps its proportions; a flat rectangle (a
     // drawing of one straight line) is widened to one pixel.
     const QRectF drawn = DrawnRect();
-    CADDRAW record{};
-    record.size = sizeof(CADDRAW);
-    record.dc = target;
-    record.left = offsetX;
-    record.top = offsetY;
-    record.right = ToPixel(offsetX + drawn.width());
-    record.bottom = ToPixel(offsetY + drawn.height());
-    record.drawMode = 0;
+    View view;
+    view.left = offsetX;
+    view.top = offsetY;
+    view.right = ToPixel(offsetX + drawn.width());
+    view.bottom = ToPixel(offsetY + drawn.height());
     // The library takes the corner in whole pixels; the fraction a zoom left is a shift of the
     // canvas, so what shows is where the zoom put it.
-    const QPointF fraction = drawn.topLeft() - QPointF(offsetX, offsetY);
-    if (fraction.isNull()) {
-        drawCADEx_(drawing_, &record);
-    } else {
-        target->save();
-        target->translate(fraction);
-        drawCADEx_(drawing_, &record);
-        target->restore();
+    view.shift = drawn.topLeft() - QPointF(offsetX, offsetY);
+    return view;
+}
+
+CCADImage::Painted CCADImage::DrawView(QPainter& canvas, const View& view, const std::atomic<bool>* stop) const
+{
+    if (!drawing_ || !drawCADEx_ || !(pixelSize_ > 0))
+        return Painted::Nothing;
+    CADDRAW record{};
+    record.size = sizeof(CADDRAW);
+    record.dc = &canvas;
+    record.left = view.left;
+    record.top = view.top;
+    record.right = view.right;
+    record.bottom = view.bottom;
+    record.drawMode = 0;
+    const bool shifted = !view.shift.isNull();
+    if (shifted) {
+        canvas.save();
+        canvas.translate(view.shift);
     }
+    if (stop && drawCADExStoppable_)
+        drawCADExStoppable_(drawing_, &record, stop);
+    else
+        drawCADEx_(drawing_, &record);
+    if (shifted)
+        canvas.restore();
     const auto lastError = reinterpret_cast<GetLastErrorCADProc>(otherEntries_[kGetLastErrorEntry]);
-    lastDrawSimplified_ = lastError && lastError(nullptr, 0) == kCadPaintSimplified;
+    const std::int32_t code = lastError ? lastError(nullptr, 0) : 0;
+    if (code == kCadPaintStopped)
+        return Painted::Stopped;
+    return code == kCadPaintSimplified ? Painted::Simplified : Painted::Whole;
 }
 
 QRectF CCADImage::DrawnRect() const

@@ -6,6 +6,7 @@
 #include "platform/base/UserText.h"
 #include "platform/cad/CADImageApi.h"
 
+#include <QPointF>
 #include <QRectF>
 
 #include <atomic>
@@ -69,6 +70,21 @@ public:
     void SetCanvas(QPainter* canvas) { canvas_ = canvas; }
     // Draws at the current scale and offsets on the given canvas, else the remembered one.
     void Draw(QPainter* canvas = nullptr);
+
+    // Where Draw paints the open drawing: the rectangle the library scales it into, in whole pixels,
+    // and the fraction of a pixel the canvas is moved by first.
+    struct View {
+        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+        QPointF shift;
+        bool operator==(const View&) const = default;
+    };
+    View CurrentView() const;
+    // What DrawView made of a view.
+    enum class Painted { Nothing, Whole, Simplified, Stopped };
+    // Draw's paint of `view` (CurrentView) on `canvas`, given up between two shapes once `*stop` is
+    // set (null: never). It uses nothing of this object but the library and the open drawing, so it
+    // may run on another thread while the window's thread leaves this object and the library alone.
+    Painted DrawView(QPainter& canvas, const View& view, const std::atomic<bool>* stop) const;
     // Where Draw puts the open drawing in the view, to a fraction of a pixel.
     QRectF DrawnRect() const;
     // Whether the library said that the last Draw showed the drawing simplified: more than one
@@ -140,5 +156,6 @@ private:
     GetBoxCADProc getBoxCAD_ = nullptr;
     DrawCADExProc drawCADEx_ = nullptr;
     CreateCADStoppableProc createCADStoppable_ = nullptr;
+    DrawCADExStoppableProc drawCADExStoppable_ = nullptr;
     void* otherEntries_[15] = {};
 };

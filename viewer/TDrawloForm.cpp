@@ -41,13 +41,14 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* picture, 
 
 } // namespace
 
-TDrawloForm::TDrawloForm(QWidget* parent) : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts)
+TDrawloForm::TDrawloForm(QWidget* parent)
+    : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts), picture_([this] { pb1_->update(); })
 {
     Build();
 }
 
 TDrawloForm::TDrawloForm(const std::string& cadLibraryPath, QWidget* parent)
-    : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts, cadLibraryPath)
+    : QWidget(parent), cad_(CCADImage::kClassicOpenAttempts, cadLibraryPath), picture_([this] { pb1_->update(); })
 {
     Build();
 }
@@ -146,6 +147,7 @@ void TDrawloForm::OpenDrawing(const std::string& path)
             return;
         }
     }
+    picture_.Forget();
     cad_.Close();
     failureText_.clear();
     SetToolButtonsEnabled(false);
@@ -205,7 +207,13 @@ void TDrawloForm::ZoomAtPoint(bool zoomIn, int x, int y)
 void TDrawloForm::closeEvent(QCloseEvent* event)
 {
     reader_.Stop();
+    picture_.Stop();
     QWidget::closeEvent(event);
+}
+
+bool TDrawloForm::PictureReady() const
+{
+    return cad_.IsOpen() && picture_.Shows(cad_, pb1_->size(), pb1_->devicePixelRatio());
 }
 
 void TDrawloForm::wheelEvent(QWheelEvent* event)
@@ -249,9 +257,10 @@ void TDrawloForm::pb1Paint(QPainter& painter)
 {
     painter.fillRect(pb1_->rect(), Qt::white);
     if (cad_.IsOpen()) {
-        // Qt paints only inside a paint event, so the canvas is handed to each draw rather than kept.
-        cad_.Draw(&painter);
-        if (cad_.LastDrawSimplified())
+        // The picture of the view, painted on a thread of its own; while it is, the picture before
+        // it, where the drawing now lies.
+        picture_.Show(painter, cad_, pb1_->size(), pb1_->devicePixelRatio());
+        if (picture_.Simplified())
             PaintSimplifiedNote(painter, pb1_->rect(), kGroup);
         return;
     }

@@ -2,9 +2,11 @@
 // Drawlo's one window: a borderless, maximised view of one outline drawing with pan, fit, zoom in,
 // zoom out, wheel zoom and a close button. The drawing named on the command line opens at the
 // first resize, which comes when the maximised window is shown. A drawing is read on a thread of
-// its own: meanwhile the window is painted with a message and a wait cursor, and can be closed.
+// its own: meanwhile the window is painted with a message and a wait cursor, and can be closed. Its
+// view is painted on a thread of its own too (DrawingPicture.h): the window answers while it is.
 #include "cad/CadLibraryBinding.h"
 #include "common/forms/LgForm.h"
+#include "viewer/DrawingPicture.h"
 #include "viewer/DrawingReadThread.h"
 #include "viewer/DrawingView.h"
 
@@ -44,12 +46,16 @@ public:
     const QString& FailureText() const { return failureText_; }
     // True while a drawing is read; the window then shows ReadingText.
     bool Reading() const { return reader_.Running(); }
+    // Whether the picture of the drawing's view as it is now is painted and shown.
+    bool PictureReady() const;
+    // Whether the library painted the picture shown simplified (the window says so along its bottom).
+    bool DrawingSimplified() const { return picture_.Simplified(); }
     const QString& ReadingText() const { return readingText_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    // A read under way is asked to end: the program ends promptly once its window is gone.
+    // A read or a paint under way is asked to end: the program ends promptly once its window is gone.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -83,6 +89,8 @@ private:
     std::string nextPath_;     // asked for while another drawing was read
     // After the binding: a read under way ends before the library is unloaded.
     DrawingReadThread reader_;
+    // After the binding: a paint under way ends before the drawing is closed.
+    DrawingPicture picture_;
 
     DrawingPaintBox* pb1_ = nullptr;
     QFrame* panel1_ = nullptr;

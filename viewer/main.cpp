@@ -3,6 +3,7 @@
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exception.h"
+#include "platform/gui/CloseRequest.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/GuiDialogs.h"
 #include "viewer/TDrawloForm.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     platform::GuardedApplication app(argc, argv);
     platform::InstallGuiDialogs();
+    // A close request (SIGTERM) closes the window as its close button does, whatever it is painting.
+    platform::CloseRequests::Install();
     // The service reads its languages from "lg/" beside the program.
     CMultiLanguageSession language(LgRevision::Classic);
     FollowLanguageInQt();
@@ -21,7 +24,10 @@ int main(int argc, char** argv)
         if (argc > 1)
             form.SetPendingPath(argv[1]);
         form.ShowMaximised();
-        return app.exec();
+        platform::CloseRequests::SetHandler([&form] { return form.close(); });
+        const int status = app.exec();
+        platform::CloseRequests::SetHandler(nullptr);
+        return status;
     } catch (const std::exception& e) {
         platform::ShowException(e.what());
     } catch (...) {

@@ -46,7 +46,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-TShowDWGForm::TShowDWGForm(QWidget* owner) : QWidget(owner), cad_(CCADImage::kClassicOpenAttempts)
+TShowDWGForm::TShowDWGForm(QWidget* owner)
+    : QWidget(owner), cad_(CCADImage::kClassicOpenAttempts), picture_([this] { pb1->update(); })
 {
     Build();
     const std::string fonts = platform::ProgramFolder() + "lib/fonts/";
@@ -135,6 +136,7 @@ void TShowDWGForm::OpenDrawing(const std::string& path)
     currentPath_ = path;
     if (!platform::FileExists(path))
         currentPath_ = DefaultDrawingPath();
+    picture_.Forget();
     if (cad_.Open(currentPath_)) {
         openedFingerprint_ = Fingerprint(currentPath_);
         failureText_.clear();
@@ -246,9 +248,10 @@ void TShowDWGForm::pb1Paint(QPainter& painter)
 {
     painter.fillRect(pb1->rect(), Qt::white);
     if (cad_.IsOpen()) {
-        // Qt paints only inside a paint event, so the canvas is handed to each draw rather than kept.
-        cad_.Draw(&painter);
-        if (cad_.LastDrawSimplified())
+        // The picture of the view, painted on a thread of its own; while it is, the picture before
+        // it, where the drawing now lies.
+        picture_.Show(painter, cad_, pb1->size(), pb1->devicePixelRatio());
+        if (picture_.Simplified())
             PaintSimplifiedNote(painter, pb1->rect(), kGroup);
         return;
     }
@@ -256,6 +259,11 @@ void TShowDWGForm::pb1Paint(QPainter& painter)
         painter.setPen(QColor(0x40, 0x40, 0x40));
         painter.drawText(pb1->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, failureText_);
     }
+}
+
+bool TShowDWGForm::PictureReady() const
+{
+    return cad_.IsOpen() && picture_.Shows(cad_, pb1->size(), pb1->devicePixelRatio());
 }
 
 void TShowDWGForm::pb1MouseDown()

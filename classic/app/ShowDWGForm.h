@@ -6,6 +6,7 @@
 // item has none.
 #include "cad/CadLibraryBinding.h"
 #include "common/forms/LgForm.h"
+#include "viewer/DrawingPicture.h"
 #include "viewer/DrawingView.h"
 
 #include <QString>
@@ -54,6 +55,11 @@ public:
     const CCADImage& Cad() const { return cad_; }
     // Why the last drawing could not be opened, as the paint box shows it; empty while none failed.
     const QString& FailureText() const { return failureText_; }
+    // Whether the picture of the drawing's view as it is now is painted and shown: the view is
+    // painted on a thread of its own, and the panel answers while it is.
+    bool PictureReady() const;
+    // Whether the library painted the picture shown simplified (the panel says so along its bottom).
+    bool DrawingSimplified() const { return picture_.Simplified(); }
     // The default drawing's path.
     static std::string DefaultDrawingPath();
 
@@ -89,6 +95,8 @@ private:
     static std::size_t Fingerprint(const std::string& path);
 
     CCADImage cad_;
+    // After the binding: a paint under way ends before the drawing is closed.
+    DrawingPicture picture_;
     int panFlag_ = 0;            // 1 while a button drags in pan mode
     std::string currentPath_;
     CLgForm translator_;

@@ -16,6 +16,8 @@ inline constexpr std::int32_t kCadErrorOpenStopped = 5;
 // held more than one paint may do, and what was left is shown as the boxes of its entities (the
 // call still returns 1; no text goes with it).
 inline constexpr std::int32_t kCadPaintSimplified = 6;
+// The code "GetLastErrorCAD" gives after "DrawCADExStoppable" was stopped (no text goes with it).
+inline constexpr std::int32_t kCadPaintStopped = 7;
 
 // Unit codes of "CADUnits".
 inline constexpr std::int32_t kCadUnitMillimetres = 1;
@@ -49,3 +51,7 @@ using GetLastErrorCADProc = std::int32_t (*)(char* buffer, std::int32_t size);
 // `*stop` is set the library ends the read between two records and returns 0. Both sides are this
 // code base's C++, so the flag is a std::atomic.
 using CreateCADStoppableProc = std::uint32_t (*)(void* window, const char* path, const std::atomic<bool>* stop);
+// "DrawCADEx" for a caller that may stop waiting (a window closed while its drawing is painted on
+// another thread): once `*stop` is set the library ends the paint between two shapes, returns 0, and
+// "GetLastErrorCAD" gives kCadPaintStopped. What was painted until then is no picture of the view.
+using DrawCADExStoppableProc = std::int32_t (*)(std::uint32_t handle, const CADDRAW* draw, const std::atomic<bool>* stop);

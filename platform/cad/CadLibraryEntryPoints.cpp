@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@ enum ErrorCode : std::int32_t {
     kNotSupported = 4,
     kOpenStopped = kCadErrorOpenStopped,
     kPaintSimplified = kCadPaintSimplified,
+    kPaintStopped = kCadPaintStopped,
 };
 
 struct Library {
@@ -81,6 +84,11 @@ cadimage::Drawing* Find(Library& lib, std::uint32_t handle)
     return it->second.get();
 }
 
+// The heap keeps what a drawing freed for the next allocation; a program that opens many drawings
+// one after another (Norvo4's pictures of a project) would hold the largest of them all along.
+// What a drawing freed goes back to the system once it is gone.
+void GiveBackFreedMemory() { malloc_trim(0); }
+
 std::int32_t NotSupported()
 {
     Library& lib = Lib();
@@ -90,7 +98,7 @@ std::int32_t NotSupported()
 }
 
 std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::int32_t top, std::int32_t right,
-                      std::int32_t bottom)
+                      std::int32_t bottom, const std::atomic<bool>* stop = nullptr)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
@@ -104,7 +112,11 @@ std::int32_t DrawInto(std::uint32_t handle, void* dc, std::int32_t left, std::in
             return 0;
         }
         const QRectF target = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-        d->Draw(*painter, target);
+        d->Draw(*painter, target, stop);
+        if (d->LastPaintStopped()) {
+            SetError(lib, kPaintStopped, {});
+            return 0;
+        }
         SetError(lib, d->LastPaintSimplified() ? kPaintSimplified : kNoError, {});
         return 1;
     } catch (...) {
@@ -117,8 +129,9 @@ std::uint32_t Create(const char* path, const std::atomic<bool>* stop)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
-    // Why a drawing did not open is a message for the user (see DxfReason.h).
+    // Why a drawing did not open is a message for the user (see DxfReason.h). What it read is gone.
     const auto refuse = [&lib](const platform::UserText& reason) {
+        GiveBackFreedMemory();
         SetError(lib, kOpenFailed, cadimage::PackReason(reason));
         return 0u;
     };
@@ -132,6 +145,7 @@ std::uint32_t Create(const char* path, const std::atomic<bool>* stop)
         platform::UserText error;
         auto drawing = cadimage::Drawing::Load(path, cadimage::ReadLibrarySettings(), error, stop);
         if (!drawing && stop && stop->load()) {
+            GiveBackFreedMemory();
             SetError(lib, kOpenStopped, {});
             return 0;
         }
@@ -172,6 +186,7 @@ CAD_EXPORT std::int32_t CloseCAD(std::uint32_t handle)
         SetError(lib, kBadHandle, "no drawing with this handle");
         return 0;
     }
+    GiveBackFreedMemory();
     return 1;
 }
 
@@ -207,6 +222,19 @@ CAD_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
         return 0;
     }
     return DrawInto(handle, draw->dc, draw->left, draw->top, draw->right, draw->bottom);
+}
+
+// DrawCADEx that gives up between two shapes once `*stop` is set: 0, and GetLastErrorCAD's code
+// kCadPaintStopped with no text.
+CAD_EXPORT std::int32_t DrawCADExStoppable(std::uint32_t handle, const CADDRAW* draw, const std::atomic<bool>* stop)
+{
+    if (!draw || draw->size != sizeof(CADDRAW)) {
+        Library& lib = Lib();
+        std::lock_guard<std::mutex> guard(lib.lock);
+        SetError(lib, kBadArgument, "unknown draw record");
+        return 0;
+    }
+    return DrawInto(handle, draw->dc, draw->left, draw->top, draw->right, draw->bottom, stop);
 }
 
 // The plain draw call: a painter and a rectangle {left, top, right, bottom}.

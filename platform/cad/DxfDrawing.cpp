@@ -42,6 +42,11 @@ std::size_t MeasuringSteps(const Model& model)
 
 } // namespace
 
+struct Drawing::PaintState {
+    PrimitivePainter::Buffers painter;
+    ViewMaker::Buffers view;
+};
+
 Drawing::Drawing() = default;
 Drawing::~Drawing() = default;
 
@@ -147,7 +152,10 @@ long long Drawing::TextLinesLaid() const
     return text_->LinesLaid();
 }
 
-void Drawing::Draw(QPainter& painter, const QRectF& target) const { Paint(painter, target, nullptr); }
+void Drawing::Draw(QPainter& painter, const QRectF& target, const std::atomic<bool>* stop) const
+{
+    Paint(painter, target, nullptr, stop);
+}
 
 std::vector<Primitive> Drawing::Picture(const QSize& size) const
 {
@@ -159,8 +167,10 @@ std::vector<Primitive> Drawing::Picture(const QSize& size) const
     return record;
 }
 
-void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const
+void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record,
+                    const std::atomic<bool>* stop) const
 {
+    lastStopped_ = false;
     if (extents_.isNull() || target.width() <= 0 || target.height() <= 0)
         return;
     const double ew = extents_.width(), eh = extents_.height();
@@ -177,15 +187,21 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
     const double oy = target.top() + (target.height() - eh * s) / 2 + extents_.bottom() * s;
     const QTransform dev(s, 0, 0, -s, ox, oy);
     const std::lock_guard<std::mutex> lock(painting_);
+    if (!kept_)
+        kept_ = std::make_unique<PaintState>();
     {
-        PrimitivePainter out(painter, dev);
+        PrimitivePainter out(painter, dev, kept_->painter);
         out.Record(record);
-        ViewMaker maker(*model_, *index_, *text_, out, dev);
+        out.StopWhen(stop);
+        ViewMaker maker(*model_, *index_, *text_, out, dev, kept_->view);
         maker.Make();
         out.Flush();
         lastVisits_ = maker.Visits();
         lastWork_ = maker.Work();
-        lastSimplified_ = maker.Simplified() || out.Full();
+        // The faces glyphs were drawn with are this thread's: they go with the paint.
+        text_->PaintEnded();
+        lastStopped_ = out.Stopped();
+        lastSimplified_ = !lastStopped_ && (maker.Simplified() || out.Full());
     }
 }
 

@@ -43,8 +43,9 @@ public:
     // What the drawing holds in memory, in bytes, as its reading budget counted it.
     std::size_t Bytes() const { return bytes_; }
 
-    // Scales the extents into the rectangle (device pixels) keeping proportions, centred.
-    void Draw(QPainter& painter, const QRectF& target) const;
+    // Scales the extents into the rectangle (device pixels) keeping proportions, centred. Once
+    // `*stop` is set the paint ends between two shapes (LastPaintStopped).
+    void Draw(QPainter& painter, const QRectF& target, const std::atomic<bool>* stop = nullptr) const;
     // What painting the drawing into a view of `size` pixels hands the painter, in drawing
     // coordinates and painting order (what falls under a pixel is left out).
     std::vector<Primitive> Picture(const QSize& size) const;
@@ -55,12 +56,18 @@ public:
     // Whether the last Draw met what one paint may do, and showed what was left as the boxes of
     // its entities (DxfViewMaker.h).
     bool LastPaintSimplified() const { return lastSimplified_; }
+    // Whether the last Draw was asked to stop and ended before the view was painted.
+    bool LastPaintStopped() const { return lastStopped_; }
     // Lines of text laid out so far: every text's when the drawing was read, and none since.
     long long TextLinesLaid() const;
 
 private:
+    // The lists a paint fills, kept from one paint to the next.
+    struct PaintState;
+
     Drawing();
-    void Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record) const;
+    void Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record,
+               const std::atomic<bool>* stop = nullptr) const;
 
     int units_ = 1;
     QRectF extents_;
@@ -69,9 +76,11 @@ private:
     std::unique_ptr<DrawingIndex> index_;
     std::unique_ptr<TextLayout> text_;     // the faces of its texts, which hands a view the lines it shows
     mutable std::mutex painting_;
+    mutable std::unique_ptr<PaintState> kept_;   // made by the first paint
     mutable long long lastVisits_ = 0;
     mutable long long lastWork_ = 0;
     mutable bool lastSimplified_ = false;
+    mutable bool lastStopped_ = false;
 };
 
 } // namespace cadimage

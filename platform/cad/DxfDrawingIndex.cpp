@@ -11,9 +11,13 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
 #include <mutex>
+#include <thread>
 
 namespace cadimage {
 
@@ -41,11 +45,40 @@ bool Holds(const QRectF& area, const IndexBox& box)
            area.top() <= bg::get<bg::min_corner, 1>(box) && bg::get<bg::max_corner, 1>(box) <= area.bottom();
 }
 
+// Closed boxes that touch meet, as the tree's search has them meet.
+bool Meet(const QRectF& area, const IndexBox& box)
+{
+    return area.left() <= bg::get<bg::max_corner, 0>(box) && bg::get<bg::min_corner, 0>(box) <= area.right() &&
+           area.top() <= bg::get<bg::max_corner, 1>(box) && bg::get<bg::min_corner, 1>(box) <= area.bottom();
+}
+
 } // namespace
 
-// The tree is packed when a view first needs a search: a view that holds everything (a drawing at
-// fit, the view most drawings open at) takes all without one, and packing a large drawing's tree
-// costs about as much as reading its lines.
+// Packs the trees asked for, one after another, on a thread started by the first.
+class DrawingIndex::Packer {
+public:
+    Packer() = default;
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+    // Waits for the tree being packed; those waiting are left.
+    ~Packer();
+    void Ask(const Tree& tree);
+
+private:
+    void Work();
+
+    std::mutex lock_;
+    std::condition_variable asked_;
+    std::deque<const Tree*> waiting_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+// The tree is packed on a thread of its own once a view first needs a search, and views search the
+// list of boxes until it is: a view that holds everything (a drawing at fit, the view most drawings
+// open at) takes all without a search, packing a large drawing's tree costs about as much as
+// reading its lines, and a view zoomed in first finds its entities sooner in the list than the tree
+// could be packed.
 class DrawingIndex::Tree {
 public:
     explicit Tree(std::vector<IndexValue> values) : values_(std::move(values)), count_(values_.size())
@@ -59,7 +92,9 @@ public:
         }
     }
 
-    void Query(const QRectF& area, std::vector<std::uint32_t>& out) const
+    // Queries come one at a time (a drawing paints one view at a time); `packer` packs the tree
+    // once asked.
+    void Query(const QRectF& area, std::vector<std::uint32_t>& out, Packer& packer) const
     {
         out.clear();
         if (count_ == 0)
@@ -71,13 +106,30 @@ public:
                     out.push_back(i);
             return;
         }
-        std::call_once(packed_, [this] {
-            tree_ = Packed(values_.begin(), values_.end());
+        if (!packed_.load(std::memory_order_acquire)) {
+            if (!asked_) {
+                asked_ = true;
+                packer.Ask(*this);
+            }
+            // The values are in file order.
+            for (const IndexValue& v : values_)
+                if (Meet(area, v.first))
+                    out.push_back(v.second);
+            return;
+        }
+        // The packer is done with the list.
+        if (!values_.empty())
             std::vector<IndexValue>().swap(values_);
-        });
         tree_.query(bgi::intersects(ToIndexBox(area)),
                     boost::make_function_output_iterator([&](const IndexValue& v) { out.push_back(v.second); }));
         std::sort(out.begin(), out.end());
+    }
+    bool IsPacked() const { return packed_.load(std::memory_order_acquire); }
+    // On the packer's thread, while queries only read the list.
+    void Pack() const
+    {
+        tree_ = Packed(values_.begin(), values_.end());
+        packed_.store(true, std::memory_order_release);
     }
     // Near enough: a packed tree holds each value once and a node per 16 of them; the values wait
     // in a list of the same size until it is packed.
@@ -88,17 +140,57 @@ public:
 
 private:
     using Packed = bgi::rtree<IndexValue, bgi::rstar<16>>;
-    mutable std::once_flag packed_;
     mutable std::vector<IndexValue> values_;   // until the tree is packed
-    mutable Packed tree_;
+    mutable Packed tree_;                      // once packed_
+    mutable std::atomic<bool> packed_{false};
+    mutable bool asked_ = false;
     IndexBox bounds_;
     std::vector<bool> held_;   // by entity: whether the tree holds it
     std::size_t count_;
 };
 
+DrawingIndex::Packer::~Packer()
+{
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        stopping_ = true;
+    }
+    asked_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void DrawingIndex::Packer::Ask(const Tree& tree)
+{
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        waiting_.push_back(&tree);
+    }
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { Work(); });
+    asked_.notify_one();
+}
+
+void DrawingIndex::Packer::Work()
+{
+    for (;;) {
+        const Tree* tree = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(lock_);
+            asked_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_)
+                return;
+            tree = waiting_.front();
+            waiting_.pop_front();
+        }
+        tree->Pack();
+    }
+}
+
 DrawingIndex::DrawingIndex(const Model& model)
     : m_(model), blockBoxes_(model.blocks.size()), blockExtents_(model.blocks.size()), blockState_(model.blocks.size(), 0),
-      blockTrees_(model.blocks.size()), entityBoxes_(model.blocks.size()), blockExpansion_(model.blocks.size())
+      blockTrees_(model.blocks.size()), entityBoxes_(model.blocks.size()), blockExpansion_(model.blocks.size()),
+      packer_(std::make_unique<Packer>())
 {
     std::vector<IndexValue> values;
     for (std::size_t b = 0; b < model.blocks.size(); ++b)
@@ -248,17 +340,23 @@ QRectF DrawingIndex::BoxOf(const RawEntity& e, Reach reach) const
 void DrawingIndex::Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const
 {
     if (block < 0) {
-        top_->Query(area, out);
+        top_->Query(area, out, *packer_);
         return;
     }
     const auto index = static_cast<std::size_t>(block);
     if (blockTrees_[index]) {
-        blockTrees_[index]->Query(area, out);
+        blockTrees_[index]->Query(area, out, *packer_);
         return;
     }
     out.resize(m_.blocks[index].entities.size());
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<std::uint32_t>(i);
+}
+
+bool DrawingIndex::Packed(std::int32_t block) const
+{
+    const Tree* tree = block < 0 ? top_.get() : blockTrees_[static_cast<std::size_t>(block)].get();
+    return tree && tree->IsPacked();
 }
 
 std::size_t DrawingIndex::Bytes() const

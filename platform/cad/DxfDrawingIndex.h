@@ -1,8 +1,9 @@
 #pragma once
 // Where the entities of a drawing lie: the box of each block (measured once, whatever the count of
-// its inserts), of each entity in its own coordinates, and an R-tree (Boost.Geometry, bulk-loaded
-// when a view first needs a search in it) over the drawing's own entities and over the entities of
-// large blocks, so that a view visits only what it can show.
+// its inserts), of each entity in its own coordinates, and an R-tree (Boost.Geometry, bulk-loaded on
+// a thread of its own once a view first needs a search in it, the list of boxes searched until it is)
+// over the drawing's own entities and over the entities of large blocks, so that a view visits only
+// what it can show.
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfViewBox.h"
 
@@ -47,6 +48,9 @@ public:
     void Query(std::int32_t block, const QRectF& area, std::vector<std::uint32_t>& out) const;
     // Whether Query looks at the area for this block: one too small for a tree gives all.
     bool Searches(std::int32_t block) const { return block < 0 || blockTrees_[static_cast<std::size_t>(block)] != nullptr; }
+    // Whether the tree of the drawing's own entities (`block` < 0) or of a block's is packed, so that
+    // a search goes through it rather than through the list of boxes.
+    bool Packed(std::int32_t block) const;
     // What the drawing would make were its blocks placed at every insert: entities, insert cells
     // (over all levels), and the deepest nesting of blocks.
     double ExpandedEntities() const { return expandedEntities_; }
@@ -57,6 +61,7 @@ public:
 
 private:
     class Tree;
+    class Packer;
     // What a box holds: all an entity may ink, for a view to cull by, or what it draws, which the
     // drawing's extents are measured by (a text's laid-out lines without the reach of their glyphs).
     enum class Reach { Ink, Drawn };
@@ -81,6 +86,8 @@ private:
     std::vector<Expansion> blockExpansion_;
     double expandedEntities_ = 0, expandedCells_ = 0;
     int depth_ = 0;
+    // Last: gone first, so that no tree is packed once the trees go.
+    std::unique_ptr<Packer> packer_;
     void Expand(const RawEntity& e, bool inBlock, Expansion& into) const;
 };
 

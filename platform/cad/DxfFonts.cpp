@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QTextLayout>
 
 namespace cadimage {
 
@@ -115,6 +116,38 @@ double Advance(const QFont& font, const QString& s)
     if (!HaveGui())
         return 60.0 * s.size();
     return QFontMetricsF(font).horizontalAdvance(s);
+}
+
+std::vector<ShapedRun> Shape(const QFont& font, const QString& line)
+{
+    if (!HaveGui() || line.isEmpty())
+        return {};
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    if (!shaped.isValid())
+        return {};
+    // The runs lie below the line's top; its baseline comes to the origin.
+    const double ascent = shaped.ascent();
+    std::vector<ShapedRun> runs;
+    for (const QGlyphRun& glyphs : layout.glyphRuns()) {
+        const QRawFont face = glyphs.rawFont();
+        ShapedRun run{font, glyphs.glyphIndexes(), glyphs.positions()};
+        run.font.setFamilies({face.familyName()});
+        run.font.setStyleName(face.styleName());
+        // Glyph numbers are a face's own: a run whose font finds another face is not kept.
+        const QRawFont again = QRawFont::fromFont(run.font);
+        if (again.familyName() != face.familyName() || again.styleName() != face.styleName())
+            return {};
+        for (QPointF& at : run.positions)
+            at.ry() -= ascent;
+        runs.push_back(std::move(run));
+    }
+    return runs;
 }
 
 } // namespace cadimage

@@ -5,10 +5,15 @@
 #include "platform/cad/DxfModel.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cadimage {
 
@@ -43,5 +48,17 @@ struct TextMetrics {
 TextMetrics Metrics(const QFont& font);
 // The advance width of a text line in font pixels.
 double Advance(const QFont& font, const QString& s);
+// A run of a shaped text line in one face: the font that finds the face again, its glyphs, and where
+// each lies from the line's origin on the baseline, as drawing the text there would place it.
+// Nothing in it belongs to a thread: a face (a font engine) is the thread's own that found it, so a
+// thread that draws the run finds the face from the font.
+struct ShapedRun {
+    QFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+// A text line shaped into its glyphs, one run for each face it takes (a fallback face for what the
+// font lacks). None without a GUI application, or where a face could not be found again by a font.
+std::vector<ShapedRun> Shape(const QFont& font, const QString& line);
 
 } // namespace cadimage

@@ -138,14 +138,21 @@ void AddOutline(ShapeDigest& d, const QList<QPolygonF>& polygons)
 
 } // namespace
 
-PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice)
+PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers& buffers)
     : painter_(painter), dev_(toDevice), area_(VisibleArea(painter)), bounds_(ViewBounds(area_, SmallestDetail(painter))),
       base_(painter.transform()), scale_(std::sqrt(std::fabs(toDevice.determinant()))), pixel_(SmallestDetail(painter)),
       pointsArePixels_(pixel_ == 1.0 && PointsArePixels(painter)), onPixelGrid_(pixel_ == 1.0 && PaintsOnPixelGrid(painter)),
       affine_(toDevice.isAffine()),
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
-      mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_))
+      mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)), dots_(buffers.dots),
+      dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
+      sheafLines_(buffers.sheafLines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
+      polygon_(buffers.polygon)
 {
+    // What a paint cut short left waiting is not this paint's.
+    dots_.Reset();
+    boxLines_.clear();
+    sheaf_.Clear();
 }
 
 QPointF PaintDevice::ToDevice(QPointF p) const
@@ -217,6 +224,32 @@ double PaintDevice::Cover(const QRectF& box) const
 {
     const QRectF seen = box & area_;
     return Finite(seen) ? seen.width() * seen.height() / (pixel_ * pixel_) : 0;
+}
+
+double PaintDevice::AreaCover(const QPointF* points, std::size_t count) const
+{
+    if (count == 0)
+        return 0;
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF d = ToDevice(points[i]);
+        minx = i == 0 ? d.x() : std::min(minx, d.x());
+        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
+        miny = i == 0 ? d.y() : std::min(miny, d.y());
+        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+    }
+    return Cover(QRectF(QPointF(minx, miny), QPointF(maxx, maxy)));
+}
+
+double PaintDevice::ShapeCover(const Primitive& p) const
+{
+    switch (p.type) {
+    case Primitive::Type::Text: return Cover((p.textToDrawing * dev_).mapRect(p.textBox));
+    case Primitive::Type::Fill:
+    case Primitive::Type::Hatch: return Cover(AreaBox(p.path));
+    case Primitive::Type::Stroke: break;
+    }
+    return 0;
 }
 
 // A shape left out of a full paint, shown where it lies: a dot under a pixel, else its box's
@@ -767,10 +800,16 @@ void PaintDevice::Text(const Primitive& p)
         return;
     }
     painter_.setTransform(toDevice * base_);
-    painter_.setFont(p.font.value_or(QFont()));
     painter_.setPen(p.color);
     pen_ = PenKind::Other;
-    painter_.drawText(QPointF(0, 0), p.text);
+    if (!p.glyphs.isEmpty()) {
+        // Shaped once by the text layout: the painter only places the glyphs.
+        for (const QGlyphRun& run : p.glyphs)
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+    } else {
+        painter_.setFont(p.font.value_or(QFont()));
+        painter_.drawText(QPointF(0, 0), p.text);
+    }
     painter_.setTransform(base_);
 }
 

@@ -39,8 +39,25 @@ inline constexpr double kPaintCoverPerPixel = 256;
 
 class PaintDevice {
 public:
-    // `toDevice` maps drawing coordinates to the painter's coordinates.
-    PaintDevice(QPainter& painter, const QTransform& toDevice);
+    // The lists a paint fills and empties as it goes. A caller that keeps them from one paint to the
+    // next spares each later paint the fresh memory, and the page faults, of lists as large as the
+    // paint before.
+    struct Buffers {
+        FlatMap dots;                  // pixels waiting for a dot, and the colour of the last
+        std::unordered_map<QRgb, std::vector<QPointF>> dotsByColor;   // for FlushDots
+        std::vector<QRectF> dotRects;
+        std::vector<QLineF> boxLines;  // outlines of a full paint's shapes, waiting
+        LineSheaf sheaf;               // straight lines waiting to be painted together
+        std::vector<QLineF> sheafLines;   // for FlushSheaf
+        std::vector<QPointF> shape;    // the line being handed over, in the painter's coordinates
+        std::vector<QPointF> runPoints;   // the runs of the line being painted, one after another
+        std::vector<std::size_t> runEnds;
+        QPolygonF polygon;             // the polygon being painted
+    };
+
+    // `toDevice` maps drawing coordinates to the painter's coordinates; `buffers` are the lists the
+    // paint fills, which nothing else uses while it lasts.
+    PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers& buffers);
     PaintDevice(const PaintDevice&) = delete;
     PaintDevice& operator=(const PaintDevice&) = delete;
 
@@ -83,6 +100,14 @@ public:
 
     // Whether the paint has had what one paint may do: what comes later is shown as its box.
     bool Full() const { return full_; }
+    // The points a paint may still hand over, and the pixels it may still cover.
+    double PointsLeft() const { return full_ ? 0 : mostPoints_ - points_; }
+    double CoverLeft() const { return full_ ? 0 : mostCover_ - cover_; }
+    // The pixels of the view an area inside the points (drawing coordinates), or a text line, a fill
+    // or a hatch, covers at most, as the paint counts them: what a shape waiting to be painted may
+    // take of what is left.
+    double AreaCover(const QPointF* points, std::size_t count) const;
+    double ShapeCover(const Primitive& p) const;
 
 private:
     // The pens lines and areas are drawn with, cosmetic: a line's with round ends and joins, an
@@ -130,18 +155,19 @@ private:
     QRgb penColor_ = 0;
     bool brushSet_ = false;        // the painter's brush, as UseBrush set it
     QRgb brushColor_ = 0;
-    FlatMap dots_;                 // pixels waiting for a dot, and the colour of the last
-    std::unordered_map<QRgb, std::vector<QPointF>> dotsByColor_;   // for FlushDots
-    std::vector<QRectF> dotRects_;
-    std::vector<QLineF> boxLines_;     // outlines of a full paint's shapes, waiting, in boxColor_
+    // The lists of Buffers.
+    FlatMap& dots_;
+    std::unordered_map<QRgb, std::vector<QPointF>>& dotsByColor_;
+    std::vector<QRectF>& dotRects_;
+    std::vector<QLineF>& boxLines_;    // in boxColor_
     QRgb boxColor_ = 0;
-    LineSheaf sheaf_;                  // straight lines waiting, in sheafColor_, before anything else
+    LineSheaf& sheaf_;                 // straight lines waiting, in sheafColor_, before anything else
     QRgb sheafColor_ = 0;
-    std::vector<QLineF> sheafLines_;   // for FlushSheaf
-    std::vector<QPointF> shape_;       // the line being handed over, in the painter's coordinates
-    std::vector<QPointF> runPoints_;   // the runs of the line being painted, one after another
-    std::vector<std::size_t> runEnds_;
-    QPolygonF polygon_;                // the polygon being painted
+    std::vector<QLineF>& sheafLines_;
+    std::vector<QPointF>& shape_;
+    std::vector<QPointF>& runPoints_;
+    std::vector<std::size_t>& runEnds_;
+    QPolygonF& polygon_;
 };
 
 } // namespace cadimage

@@ -12,15 +12,21 @@ namespace cadimage {
 
 namespace {
 
-// Shapes and dots that wait at most before they are painted.
+// Shapes and dots that wait at most before they are painted, and the points of the shapes waiting
+// past which they are painted.
 constexpr std::size_t kWaitingShapes = 200000;
+constexpr std::size_t kWaitingPoints = std::size_t{1} << 20;
 // Shapes waiting past which room for kWaitingShapes of them, and points waiting past which room
-// for kRoomForPoints, is taken at once.
+// for kRoomForPoints, is taken at once; more points than that double the room.
 constexpr std::size_t kManyWaiting = 16384;
-constexpr std::size_t kRoomForPoints = std::size_t{1} << 22;
+constexpr std::size_t kRoomForPoints = std::size_t{1} << 18;
 // Points of a line or polygon, at most, that are looked at as it is handed over to see whether
 // it is a dot.
 constexpr std::size_t kShortShape = 8;
+// Shapes handed to the device between two looks at whether the paint was asked to stop.
+constexpr std::uint32_t kShapesBetweenStopChecks = 1024;
+// Words of the table of digests met since the queue was last painted.
+constexpr std::size_t kSeenWords = 1024;
 // What an entry of the order is: its top two bits.
 constexpr std::uint32_t kEntryKind = 0xC0000000u;
 constexpr std::uint32_t kStrokeEntry = 0x40000000u;
@@ -55,8 +61,13 @@ std::uint64_t DigestOf(const Primitive& p)
     d.Add(p.hatchAngle);
     d.Add(p.hatchOrigin);
     if (p.type == Primitive::Type::Text) {
-        d.Add(static_cast<std::uint64_t>(qHash(p.text)));
-        d.Add(static_cast<std::uint64_t>(qHash(p.font ? p.font->toString() : QString())));
+        // The text layout digests a line's face and characters once for every place it is drawn.
+        if (p.textKey != 0) {
+            d.Add(p.textKey);
+        } else {
+            d.Add(static_cast<std::uint64_t>(qHash(p.text)));
+            d.Add(static_cast<std::uint64_t>(p.font ? qHash(*p.font) : 0));
+        }
         for (const double v : {p.textToDrawing.m11(), p.textToDrawing.m12(), p.textToDrawing.m21(),
                                p.textToDrawing.m22(), p.textToDrawing.dx(), p.textToDrawing.dy()})
             d.Add(v);
@@ -86,8 +97,25 @@ Primitive AreaPrimitive(const QPointF* points, std::size_t count, const QColor& 
 }
 
 PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice)
-    : painter_(painter), device_(painter, toDevice)
+    : PrimitivePainter(painter, toDevice, std::make_unique<Buffers>(), nullptr)
 {
+}
+
+PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice, Buffers& buffers)
+    : PrimitivePainter(painter, toDevice, nullptr, &buffers)
+{
+}
+
+PrimitivePainter::PrimitivePainter(QPainter& painter, const QTransform& toDevice, std::unique_ptr<Buffers> own,
+                                   Buffers* kept)
+    : own_(std::move(own)), buffers_(own_ ? *own_ : *kept), painter_(painter),
+      device_(painter, toDevice, buffers_.device), strokes_(buffers_.strokes), strokePoints_(buffers_.strokePoints),
+      shapes_(buffers_.shapes), digests_(buffers_.digests), dots_(buffers_.dots), order_(buffers_.order),
+      lastOf_(buffers_.lastOf), metOnce_(buffers_.metOnce), metAgain_(buffers_.metAgain)
+{
+    buffers_.seen.resize(kSeenWords);
+    // What a paint cut short left waiting is not this paint's.
+    Clear();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -124,8 +152,23 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
         Dot(dot, color);
         return;
     }
+    // Once the paint is full each shape is shown as its box, which nothing after it can spare.
+    if (device_.Full()) {
+        Flush();
+        if (area)
+            device_.Polygon(points, count, color);
+        else
+            device_.Line(points, count, color);
+        return;
+    }
     MakeRoom(count);
-    digests_.push_back(PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke));
+    const std::uint64_t digest = PointsDigest(points, count, color, area ? Primitive::Type::Fill : Primitive::Type::Stroke);
+    digests_.push_back(digest);
+    if (FirstInQueue(digest)) {
+        waitingPoints_ += static_cast<double>(count);
+        if (area)
+            waitingCover_ += device_.AreaCover(points, count);
+    }
     // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
     strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area});
@@ -144,7 +187,7 @@ void PrimitivePainter::MakeRoom(std::size_t points)
     }
     const std::size_t need = strokePoints_.size() + points;
     if (need > strokePoints_.capacity() && need > kManyWaiting) {
-        strokePoints_.reserve(std::max(need, kRoomForPoints));
+        strokePoints_.reserve(std::max({need, kRoomForPoints, 2 * strokePoints_.capacity()}));
         platform::AdviseLargePages(strokePoints_.data() + strokePoints_.size(),
                                    (strokePoints_.capacity() - strokePoints_.size()) * sizeof(QPointF));
     }
@@ -158,7 +201,17 @@ void PrimitivePainter::Paint(Primitive&& p)
     }
     if (record_)
         record_->push_back(p);
-    digests_.push_back(DigestOf(p));
+    if (device_.Full()) {
+        Flush();
+        device_.Paint(p);
+        return;
+    }
+    const std::uint64_t digest = DigestOf(p);
+    digests_.push_back(digest);
+    if (FirstInQueue(digest)) {
+        waitingPoints_ += static_cast<double>(p.type == Primitive::Type::Text ? p.text.size() : p.path.elementCount());
+        waitingCover_ += device_.ShapeCover(p);
+    }
     order_.push_back(static_cast<std::uint32_t>(shapes_.size()));
     shapes_.push_back(std::move(p));
     FlushWhenMany();
@@ -182,14 +235,33 @@ void PrimitivePainter::PaintImage(const QImage& image, QPointF at, const QColor&
     device_.Image(image, at, color);
 }
 
+bool PrimitivePainter::FirstInQueue(std::uint64_t digest)
+{
+    const std::uint64_t bit = (digest * 0x9E3779B97F4A7C15ull) >> 48;
+    const auto word = static_cast<std::uint32_t>(bit / 64);
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+    std::uint64_t& w = buffers_.seen[word];
+    if (w & mask)
+        return false;
+    if (w == 0)
+        buffers_.seenWords.push_back(word);
+    w |= mask;
+    return true;
+}
+
 void PrimitivePainter::FlushWhenMany()
 {
-    if (order_.size() >= kWaitingShapes)
+    // What waits is painted before it passes what the paint may still take: past that each shape
+    // is only its box, and the view is made no further.
+    if (order_.size() >= kWaitingShapes || strokePoints_.size() >= kWaitingPoints ||
+        waitingPoints_ > device_.PointsLeft() || waitingCover_ > device_.CoverLeft())
         Flush();
 }
 
 void PrimitivePainter::Flush()
 {
+    if (order_.empty())
+        return;
     // Where each shape that may be met again is met last. Most digests are met once: a table of
     // bits, some sixteen for each shape, finds the few that may repeat, so that only they go into
     // the map and its memory stays small.
@@ -219,8 +291,11 @@ void PrimitivePainter::Flush()
     // Lines and dots, most of what waits, may each leave a dot: room for them at once rather
     // than step by step.
     device_.ReserveDots(strokes_.size() + dots_.size());
-    std::uint32_t shape = 0;
+    std::uint32_t shape = 0, handed = 0;
     for (const std::uint32_t entry : order_) {
+        // A paint asked to stop paints no more of what waits.
+        if (++handed % kShapesBetweenStopChecks == 0 && Stopped())
+            break;
         const std::uint32_t kind = entry & kEntryKind, index = entry & ~kEntryKind;
         if (kind == kDotEntry) {
             const auto& [at, color] = dots_[index];
@@ -241,6 +316,16 @@ void PrimitivePainter::Flush()
             device_.Paint(shapes_[index]);
         }
     }
+    Clear();
+}
+
+void PrimitivePainter::Clear()
+{
+    for (const std::uint32_t word : buffers_.seenWords)
+        buffers_.seen[word] = 0;
+    buffers_.seenWords.clear();
+    waitingPoints_ = 0;
+    waitingCover_ = 0;
     shapes_.clear();
     strokes_.clear();
     strokePoints_.clear();

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,8 +24,32 @@ namespace cadimage {
 // Paints one primitive after another, in the order given: a later one lies above an earlier one.
 class PrimitivePainter {
 public:
-    // `toDevice` maps drawing coordinates to the painter's coordinates.
+    struct WaitingStroke {
+        std::size_t first;      // in Buffers::strokePoints
+        std::uint32_t count;
+        QRgb rgba;
+        bool area;              // the area inside the points rather than the line through them
+    };
+    // The queue and the lists of the device side, which a caller may keep from one paint to the
+    // next (PaintDevice::Buffers).
+    struct Buffers {
+        PaintDevice::Buffers device;
+        std::vector<WaitingStroke> strokes;
+        std::vector<QPointF> strokePoints;
+        std::vector<Primitive> shapes;
+        std::vector<std::uint64_t> digests;
+        std::vector<std::pair<QPointF, QColor>> dots;
+        std::vector<std::uint32_t> order;
+        FlatMap lastOf;
+        std::vector<std::uint64_t> metOnce, metAgain;
+        std::vector<std::uint64_t> seen;         // bits of the digests met since the last paint of the queue
+        std::vector<std::uint32_t> seenWords;    // the words of `seen` set
+    };
+
+    // `toDevice` maps drawing coordinates to the painter's coordinates. The first paints with lists
+    // of its own, the second with `buffers`, which nothing else uses while it lasts.
     PrimitivePainter(QPainter& painter, const QTransform& toDevice);
+    PrimitivePainter(QPainter& painter, const QTransform& toDevice, Buffers& buffers);
     ~PrimitivePainter();
     PrimitivePainter(const PrimitivePainter&) = delete;
     PrimitivePainter& operator=(const PrimitivePainter&) = delete;
@@ -58,8 +83,12 @@ public:
     // Paints what waits: the shapes handed over, each unless an identical one follows.
     void Flush();
     // Whether the paint has had what one paint may do: what is handed over after that is shown
-    // as its box (DxfPaintDevice.h).
-    bool Full() const { return device_.Full(); }
+    // as its box (DxfPaintDevice.h); or whether it was asked to stop.
+    bool Full() const { return device_.Full() || Stopped(); }
+    // Once `*stop` is set (null: never) the paint is asked to stop: nothing waiting is painted
+    // any more, and a view maker makes no more of the view.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool Stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
 private:
     // Makes room for a shape of `points` points to wait.
@@ -67,27 +96,37 @@ private:
     // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
     // recorded as it is.
     void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
+    // Whether the digest is met for the first time since the queue was last painted (a shape met again
+    // takes nothing more of the paint: only the last of equal shapes is painted).
+    bool FirstInQueue(std::uint64_t digest);
     void FlushWhenMany();
 
+    PrimitivePainter(QPainter& painter, const QTransform& toDevice, std::unique_ptr<Buffers> own, Buffers* kept);
+    // Empties the queue.
+    void Clear();
+
+    std::unique_ptr<Buffers> own_;   // without buffers kept by the caller
+    Buffers& buffers_;
     QPainter& painter_;
     PaintDevice device_;
     std::vector<Primitive>* record_ = nullptr;
-    struct WaitingStroke {
-        std::size_t first;      // in strokePoints_
-        std::uint32_t count;
-        QRgb rgba;
-        bool area;              // the area inside the points rather than the line through them
-    };
+    const std::atomic<bool>* stop_ = nullptr;
     // Shapes and dots in the order given, painted when enough wait or at the end: lines and
-    // polygons by their points, other primitives whole.
-    std::vector<WaitingStroke> strokes_;
-    std::vector<QPointF> strokePoints_;
-    std::vector<Primitive> shapes_;
-    std::vector<std::uint64_t> digests_;   // of each shape, in the order given
-    std::vector<std::pair<QPointF, QColor>> dots_;
-    std::vector<std::uint32_t> order_;     // each shape's or dot's kind and place
-    FlatMap lastOf_;                       // for Flush: where each digest is met last
-    std::vector<std::uint64_t> metOnce_, metAgain_;   // for Flush: bits of the digests met once, and again
+    // polygons by their points, other primitives whole (the lists of Buffers).
+    std::vector<WaitingStroke>& strokes_;
+    std::vector<QPointF>& strokePoints_;
+    std::vector<Primitive>& shapes_;
+    std::vector<std::uint64_t>& digests_;   // of each shape, in the order given
+    std::vector<std::pair<QPointF, QColor>>& dots_;
+    std::vector<std::uint32_t>& order_;     // each shape's or dot's kind and place
+    FlatMap& lastOf_;                       // for Flush: where each digest is met last
+    std::vector<std::uint64_t>& metOnce_;   // for Flush: bits of the digests met once, and again
+    std::vector<std::uint64_t>& metAgain_;
+    // What the shapes waiting may take of the paint, as they are queued: points handed over and pixels
+    // covered, at most. Once it passes what the paint may still take the queue is painted, so that
+    // a paint knows it is full when it is, not a window of shapes later.
+    double waitingPoints_ = 0;
+    double waitingCover_ = 0;
 };
 
 // The primitives of a line through `count` points and of the opaque area inside them (closed,

@@ -3,12 +3,15 @@
 // drawing coordinates with their colours resolved.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,6 +33,11 @@ struct Primitive {
     std::optional<QFont> font;
     QTransform textToDrawing;      // Text: font pixels (y down) -> drawing coordinates
     QRectF textBox;                // Text: the line's box in font pixels, from ascent to descent
+    // Text: its glyphs as shaped once for every place it is drawn, in font pixels from its origin;
+    // none where the painter is to shape `text` itself.
+    QList<QGlyphRun> glyphs;
+    // Text: a digest of its face and characters, 0 for none (then they are digested as painted).
+    std::uint64_t textKey = 0;
 
     // Moved, not copied, when a vector of primitives grows (QPainterPath declares no move).
     Primitive() = default;

@@ -4,6 +4,7 @@
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfPainter.h"
+#include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfTextCodes.h"
 
 #include <algorithm>
@@ -21,6 +22,14 @@ namespace {
 // wrapping, each a step a byte; placing and measuring each line.
 constexpr std::size_t kLayoutStepsPerByte = 3;
 constexpr std::size_t kLayoutStepsPerLine = 2;
+// A line far longer than a view is marked every so many characters with the advance up to them,
+// so that a view finds the characters it shows without measuring those before them.
+constexpr std::size_t kMarkStep = 64;
+// Lines of at most this many characters (UTF-16 units) are measured from their characters' advances
+// whenever they are shown; a longer one once, then kept.
+constexpr std::uint32_t kShortLine = 16;
+// Characters (and marks) of lines shaped for the views, kept at most: some ten megabytes of glyphs.
+constexpr std::size_t kMostCachedCharacters = 500000;
 
 // Where a line may break before a character and after it, as well as after a blank.
 bool Wide(char32_t c) { return c >= 0x2E80; }
@@ -340,6 +349,13 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
 {
     if (t.lines.empty() || t.face < 0 || t.ink.isNull())
         return;
+    // A view zoomed far into a drawing of much text keeps what it has shown of it, not all it ever
+    // showed.
+    if (cachedCharacters_ > kMostCachedCharacters) {
+        paintLines_.clear();
+        cache_.clear();
+        cachedCharacters_ = 0;
+    }
     Face& face = *faces_[static_cast<std::size_t>(t.face)];
     const QTransform lineToDrawing = t.toEntity * toDrawing;
     const QTransform fontToDevice = lineToDrawing * toDevice;
@@ -377,7 +393,7 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
         const TextLine& line = t.lines[i];
         if (line.start == line.end)
             continue;
-        const double w = Width(t.shown, line.start, line.end, face.font, face.advances);
+        const double w = LineWidth(t, i, face);
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
         if (x + w + lineHeight < seen.left() || x - lineHeight > seen.right())
             continue;
@@ -389,40 +405,152 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
             out.PaintLine(ends, 2, color);
             continue;
         }
-        // A line far longer than the view keeps only the characters near it.
-        qsizetype start = line.start, end = line.end;
-        double shownFrom = x, shownWidth = w;
-        if (x < seen.left() - reach || x + w > seen.right() + reach) {
-            double at = x;
-            qsizetype firstShown = end, lastShown = start;
-            for (qsizetype k = start, units = 1; k < end; k += units) {
-                const double advance = AdvanceOf(face.font, face.advances, CharAt(t.shown, k, end, units));
-                if (at + advance >= seen.left() - reach && at <= seen.right() + reach) {
-                    if (firstShown == end) {
-                        firstShown = k;
-                        shownFrom = at;
-                    }
-                    lastShown = k + units;
-                }
-                at += advance;
-                if (at > seen.right() + reach)
-                    break;
-            }
-            if (firstShown >= lastShown)
-                continue;
-            start = firstShown;
-            end = lastShown;
-            shownWidth = Width(t.shown, start, end, face.font, face.advances);
-        }
         Primitive p;
         p.type = Primitive::Type::Text;
         p.color = color;
-        p.text = t.shown.mid(start, end - start);
         p.font = face.font;
+        p.textBox = QRectF(0, -ascent, w, lineHeight);
+        double shownFrom = x;
+        if (x < seen.left() - reach || x + w > seen.right() + reach) {
+            // A line far longer than the view keeps only the characters near it, shaped as it shows.
+            qsizetype start = line.start, end = line.end;
+            if (!NearTheView(t, i, face, x, seen.left() - reach, seen.right() + reach, start, end, shownFrom))
+                continue;
+            p.text = t.shown.mid(start, end - start);
+            p.textBox.setWidth(Width(t.shown, start, end, face.font, face.advances));
+        } else {
+            const ShapedLine& shaped = Shaped(t, i, face);
+            p.text = shaped.text;
+            p.glyphs = Drawn(t, i, face);
+            p.textKey = shaped.key;
+        }
         p.textToDrawing = QTransform::fromTranslate(shownFrom, static_cast<double>(i) * t.lineStep) * lineToDrawing;
-        p.textBox = QRectF(0, -ascent, shownWidth, lineHeight);
         out.Paint(std::move(p));
     }
+}
+
+double TextLayout::LineWidth(const RawText& t, std::size_t line, Face& face)
+{
+    const TextLine& range = t.lines[line];
+    // A short line is summed from the advances its face keeps, with no room of its own.
+    if (range.end - range.start <= kShortLine)
+        return Width(t.shown, range.start, range.end, face.font, face.advances);
+    LineCache& cache = Cached(t, line);
+    if (cache.width < 0)
+        cache.width = Width(t.shown, range.start, range.end, face.font, face.advances);
+    return cache.width;
+}
+
+const TextLayout::ShapedLine& TextLayout::Shaped(const RawText& t, std::size_t line, Face& face)
+{
+    LineCache& cache = Cached(t, line);
+    if (!cache.shaped) {
+        const TextLine& range = t.lines[line];
+        ShapedLine& shaped = cache.line;
+        shaped.text = t.shown.mid(range.start, range.end - range.start);
+        for (ShapedRun& run : Shape(face.font, shaped.text))
+            shaped.runs.push_back({RunFont(run.font), std::move(run.glyphs), std::move(run.positions)});
+        ShapeDigest d;
+        d.Add(static_cast<std::uint64_t>(t.face));
+        d.Add(static_cast<std::uint64_t>(qHash(shaped.text)));
+        shaped.key = d.Value();
+        cache.shaped = true;
+        cachedCharacters_ += static_cast<std::size_t>(shaped.text.size());
+    }
+    return cache.line;
+}
+
+std::size_t TextLayout::RunFont(const QFont& font)
+{
+    const auto [it, added] = runFontOf_.try_emplace({font.family(), font.styleName()}, runFonts_.size());
+    if (added)
+        runFonts_.push_back(font);
+    return it->second;
+}
+
+const QList<QGlyphRun>& TextLayout::Drawn(const RawText& t, std::size_t line, Face& face)
+{
+    const ShapedLine& shaped = Shaped(t, line, face);
+    LineCache& cache = Cached(t, line);
+    if (cache.drawn.isEmpty() && !shaped.runs.empty()) {
+        paintFaces_.resize(runFonts_.size());
+        for (const KeptRun& run : shaped.runs) {
+            std::optional<QRawFont>& face = paintFaces_[run.font];
+            if (!face)
+                face = QRawFont::fromFont(runFonts_[run.font]);
+            QGlyphRun glyphs;
+            glyphs.setRawFont(*face);
+            glyphs.setGlyphIndexes(run.glyphs);
+            glyphs.setPositions(run.positions);
+            cache.drawn.push_back(std::move(glyphs));
+        }
+        paintLines_.push_back(&cache);
+    }
+    return cache.drawn;
+}
+
+void TextLayout::PaintEnded()
+{
+    for (LineCache* line : paintLines_)
+        line->drawn.clear();
+    paintLines_.clear();
+    paintFaces_.clear();
+}
+
+const std::vector<TextLayout::Mark>& TextLayout::Marks(const RawText& t, std::size_t line, Face& face)
+{
+    LineCache& cache = Cached(t, line);
+    if (cache.marks.empty()) {
+        const TextLine& range = t.lines[line];
+        double at = 0;
+        std::size_t characters = 0;
+        for (qsizetype k = range.start, units = 1; k < static_cast<qsizetype>(range.end); k += units) {
+            const char32_t c = CharAt(t.shown, k, range.end, units);
+            if (characters++ % kMarkStep == 0)
+                cache.marks.push_back({static_cast<std::uint32_t>(k), static_cast<float>(at)});
+            at += AdvanceOf(face.font, face.advances, c);
+        }
+        cachedCharacters_ += cache.marks.size();
+    }
+    return cache.marks;
+}
+
+TextLayout::LineCache& TextLayout::Cached(const RawText& t, std::size_t line) { return cache_[LineKey{&t, line}]; }
+
+// The characters of a line that lie between `from` and `to` (font pixels along the line, whose
+// origin is at `x`) or reach into that stretch: their range in `start` and `end`, and where the first
+// begins in `at`. The walk starts at the last mark before `from`, so it costs what the stretch holds.
+bool TextLayout::NearTheView(const RawText& t, std::size_t line, Face& face, double x, double from, double to,
+                             qsizetype& start, qsizetype& end, double& at)
+{
+    const TextLine& range = t.lines[line];
+    const std::vector<Mark>& marks = Marks(t, line, face);
+    auto mark = std::upper_bound(marks.begin(), marks.end(), from - x,
+                                 [](double along, const Mark& m) { return along < m.advance; });
+    mark = mark == marks.begin() ? mark : std::prev(mark);
+    double along = x + (mark == marks.end() ? 0.0 : mark->advance);
+    qsizetype first = range.end, last = range.start;
+    double firstAt = along;
+    for (qsizetype k = mark == marks.end() ? range.start : mark->unit, units = 1; k < static_cast<qsizetype>(range.end);
+         k += units) {
+        const double advance = AdvanceOf(face.font, face.advances, CharAt(t.shown, k, range.end, units));
+        if (along + advance >= from && along <= to) {
+            if (first == range.end) {
+                first = k;
+                firstAt = along;
+            }
+            last = k + units;
+        }
+        along += advance;
+        if (along > to)
+            break;
+    }
+    if (first >= last)
+        return false;
+    start = first;
+    end = last;
+    at = firstAt;
+    return true;
 }
 
 void TextLayout::AppendLines(const RawText& t, std::vector<std::string>& out, std::size_t maxLines)

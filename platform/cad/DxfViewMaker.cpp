@@ -146,7 +146,7 @@ void ViewMaker::Make()
     mostVisits_ = static_cast<double>(kFreePaintVisits) + kPaintVisitsPerPixel * area.width() * area.height() / (pixel * pixel);
     view_ = ViewBounds(area, pixel);
     hits_.resize(kMaxBlockDepth + 1);
-    std::vector<std::uint32_t> hits;
+    std::vector<std::uint32_t>& hits = topHits_;
     index_.Query(-1, MapBox(back, view_), hits);
     // What lies under an opaque area covering the whole view never shows.
     std::size_t first = 0;
@@ -168,6 +168,9 @@ void ViewMaker::Make()
     }
     const Context top;
     for (std::size_t i = first; i < hits.size(); ++i) {
+        // A paint asked to stop makes no more of the view.
+        if (out_.Stopped())
+            return;
         const RawEntity& e = m_.entities[hits[i]];
         if (!simplified_) {
             if (Visit()) {
@@ -175,6 +178,8 @@ void ViewMaker::Make()
                 if (Going())
                     continue;
             }
+            if (out_.Stopped())
+                return;
             // The entity the bound was met in may be drawn in part: its box shows where it lies.
             simplified_ = true;
         }
@@ -518,7 +523,9 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
             QPainter painter(&image);
             const QTransform toPicture = dev_ * QTransform::fromTranslate(-left, -top);
             PrimitivePainter inner(painter, toPicture);
-            ViewMaker maker(m_, index_, text_, inner, toPicture);
+            // Lists of its own: this view's are in use.
+            Buffers lists;
+            ViewMaker maker(m_, index_, text_, inner, toPicture, lists);
             maker.MakeCell(block, cell, child, stack_);
             inner.Flush();
             visits_ += maker.visits_;

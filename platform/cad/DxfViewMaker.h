@@ -32,9 +32,17 @@ inline constexpr double kPaintVisitsPerPixel = 4;
 
 class ViewMaker {
 public:
+    // The lists a view fills as it is made, which a caller may keep from one view to the next.
+    struct Buffers {
+        std::vector<std::uint32_t> hits;                 // the drawing's own entities in view
+        std::vector<std::vector<std::uint32_t>> blockHits;   // a block's entities in view, by depth
+        std::vector<QPointF> linePoints;                 // the line or area being handed over
+    };
+
     ViewMaker(const Model& model, const DrawingIndex& index, TextLayout& text, PrimitivePainter& out,
-              const QTransform& toDevice)
-        : m_(model), index_(index), text_(text), out_(out), dev_(toDevice)
+              const QTransform& toDevice, Buffers& buffers)
+        : m_(model), index_(index), text_(text), out_(out), linePoints_(buffers.linePoints), dev_(toDevice),
+          topHits_(buffers.hits), hits_(buffers.blockHits)
     {
     }
 
@@ -91,11 +99,12 @@ private:
     const DrawingIndex& index_;
     TextLayout& text_;
     PrimitivePainter& out_;
-    std::vector<QPointF> linePoints_;   // the line or area being handed over
+    std::vector<QPointF>& linePoints_;
     const QTransform dev_;
     QRectF view_;                       // what shows, with a margin, in the painter's coordinates
     std::vector<std::int32_t> stack_;   // blocks being drawn
-    std::vector<std::vector<std::uint32_t>> hits_;   // a block's entities in view, by depth
+    std::vector<std::uint32_t>& topHits_;
+    std::vector<std::vector<std::uint32_t>>& hits_;
     std::unordered_map<std::uint64_t, QImage> pictures_;   // of small cells, by what they are drawn from
     long long visits_ = 0;
     long long pointsMade_ = 0;

@@ -69,6 +69,15 @@ protected:
         ASSERT_TRUE(testsupport::WaitFor("the window to take the drawing read", [&] { return !form.Reading(); }));
     }
 
+    // The window paints its view on a thread of its own: a test that looks at the picture waits for it.
+    static void WaitForThePicture(TDrawloForm& form)
+    {
+        ASSERT_TRUE(testsupport::WaitFor("the drawing's picture", [&] {
+            PaintBox(form)->repaint();
+            return form.PictureReady();
+        }));
+    }
+
     static QToolButton* Button(TDrawloForm& form, const char* name)
     {
         auto* button = form.findChild<QToolButton*>(name);
@@ -396,6 +405,7 @@ TEST_F(DrawloForm, TheDrawingIsPaintedInsideTheWindow)
 {
     auto form = Start(kSampleDxf);
     ASSERT_TRUE(form->Cad().IsOpen());
+    WaitForThePicture(*form);
     const QImage shot = PaintBox(*form)->grab().toImage();
     int ink = 0;
     for (int y = 60; y < shot.height(); y += 2)
@@ -411,6 +421,7 @@ TEST_F(DrawloForm, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
     testsupport::TempFolder folder;
     auto form = Start(folder.Write("frame.dxf", dxftest::Frame()));
     ASSERT_TRUE(form->Cad().IsOpen());
+    WaitForThePicture(*form);
     QWidget* box = PaintBox(*form);
     EXPECT_DOUBLE_EQ(box->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     const QImage shot = box->grab().toImage();
@@ -429,14 +440,16 @@ TEST_F(DrawloForm, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
     testsupport::TempFolder folder;
     auto form = Start(folder.Write("crowded.dxf", dxftest::PastThePaintsBound(false)));
     ASSERT_TRUE(form->Cad().IsOpen());
+    WaitForThePicture(*form);
     const QImage crowded = PaintBox(*form)->grab().toImage();
-    EXPECT_TRUE(form->Cad().LastDrawSimplified());
+    EXPECT_TRUE(form->DrawingSimplified());
     EXPECT_GT(noteRows(crowded), 10);
 
     form->OpenDrawing(kSampleDxf);
     WaitForTheDrawing(*form);
+    WaitForThePicture(*form);
     const QImage sample = PaintBox(*form)->grab().toImage();
-    EXPECT_FALSE(form->Cad().LastDrawSimplified());
+    EXPECT_FALSE(form->DrawingSimplified());
     EXPECT_EQ(noteRows(sample), 0);
 }
 

@@ -6,8 +6,10 @@
 #include "platform/base/Dialogs.h"
 #include "platform/base/Paths.h"
 #include "platform/cad/CADImageApi.h"
+#include "platform/gui/CloseRequest.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/support/CloseRequestWait.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
@@ -78,8 +80,12 @@ protected:
         fake = reinterpret_cast<FakeCadControlProc>(dlsym(handle_, "FakeCadControl"))();
         hold_ = reinterpret_cast<FakeCadHoldOpeningProc>(dlsym(handle_, "FakeCadHoldOpening"));
         heldOpenings_ = reinterpret_cast<FakeCadHeldOpeningsProc>(dlsym(handle_, "FakeCadHeldOpenings"));
+        holdDrawing_ = reinterpret_cast<FakeCadHoldDrawingProc>(dlsym(handle_, "FakeCadHoldDrawing"));
+        heldDraws = reinterpret_cast<FakeCadHeldDrawsProc>(dlsym(handle_, "FakeCadHeldDraws"));
+        stoppedDraws = reinterpret_cast<FakeCadStoppedDrawsProc>(dlsym(handle_, "FakeCadStoppedDraws"));
         ASSERT_NE(hold_, nullptr);
         ASSERT_NE(heldOpenings_, nullptr);
+        ASSERT_TRUE(holdDrawing_ && heldDraws && stoppedDraws);
         *fake = FakeCadState{};
         fake->width = 200;
         fake->height = 100;
@@ -89,6 +95,8 @@ protected:
     {
         if (hold_)
             hold_(0);
+        if (holdDrawing_)
+            holdDrawing_(0);
         if (handle_)
             dlclose(handle_);
         platform::SetProgramFolder({});
@@ -111,15 +119,35 @@ protected:
     }
     void LetGo() { hold_(0); }
 
+    // A window that shows the drawing read, the library painting its view for as long as it is let.
+    std::unique_ptr<TDrawloForm> StartPaintingForEver()
+    {
+        holdDrawing_(1);
+        auto form = std::make_unique<TDrawloForm>(kFakePath);
+        form->SetPendingPath(drawing);
+        form->resize(1000, 700);
+        form->show();
+        WaitForTheDrawing(*form);
+        EXPECT_TRUE(form->Cad().IsOpen());
+        EXPECT_TRUE(testsupport::WaitFor("the library to paint the drawing", [&] {
+            form->findChild<QWidget*>("pb1")->repaint();
+            return heldDraws() > 0;
+        }));
+        return form;
+    }
+
     testsupport::TempFolder program;
     platform::ScopedScriptedDialogs dialogs;
     FakeCadState* fake = nullptr;
     std::string drawing;
+    FakeCadHeldDrawsProc heldDraws = nullptr;
+    FakeCadStoppedDrawsProc stoppedDraws = nullptr;
 
 private:
     void* handle_ = nullptr;
     FakeCadHoldOpeningProc hold_ = nullptr;
     FakeCadHeldOpeningsProc heldOpenings_ = nullptr;
+    FakeCadHoldDrawingProc holdDrawing_ = nullptr;
 };
 
 } // namespace
@@ -146,7 +174,10 @@ TEST_F(DrawloReading, WhileTheDrawingIsReadTheWindowShowsAMessageAndAWaitCursor)
     EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
     EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
     EXPECT_GT(form->Cad().Scale(), 1.0);
-    box->grab();
+    EXPECT_TRUE(testsupport::WaitFor("the drawing's picture", [&] {
+        box->repaint();
+        return form->PictureReady();
+    }));
     EXPECT_GE(fake->drawCalls, 1);
     EXPECT_EQ(fake->createCalls, 1);
     EXPECT_TRUE(dialogs->shown.empty());
@@ -168,6 +199,31 @@ TEST_F(DrawloReading, TheWindowClosesAtOnceWhileTheDrawingIsRead)
     EXPECT_EQ(fake->createCalls, 1);
     EXPECT_EQ(fake->closeCalls, 1);
     EXPECT_EQ(fake->lastClosed, fake->lastHandle);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// However long the library paints the view, the window answers: its close button and a close request
+// (SIGTERM) close it, and the paint under way is asked to stop and ends.
+TEST_F(DrawloReading, TheCloseButtonAndACloseRequestCloseTheWindowWhileItsDrawingIsPainted)
+{
+    platform::CloseRequests::Install();
+    for (const bool byRequest : {false, true}) {
+        SCOPED_TRACE(byRequest ? "a close request" : "the close button");
+        const int stoppedBefore = stoppedDraws();
+        auto form = StartPaintingForEver();
+        ASSERT_EQ(heldDraws(), 1);
+        if (byRequest) {
+            platform::CloseRequests::SetHandler([&form] { return form->close(); });
+            EXPECT_TRUE(testsupport::RequestCloseAndWait());
+        } else {
+            form->findChild<QToolButton*>("BtnClose")->click();
+        }
+        EXPECT_TRUE(testsupport::WaitFor("the window to close", [&] { return !form->isVisible(); }));
+        EXPECT_TRUE(testsupport::WaitFor("the paint to stop", [&] { return heldDraws() == 0; }));
+        EXPECT_EQ(stoppedDraws(), stoppedBefore + 1);
+        platform::CloseRequests::SetHandler(nullptr);
+        form.reset();
+    }
     EXPECT_TRUE(dialogs->shown.empty());
 }
 

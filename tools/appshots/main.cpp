@@ -30,6 +30,17 @@ void Settle(int ms = 600)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Drawlo paints its view on a thread of its own: the shot waits for the picture of its view, once
+// the drawing is read, and settles.
+void SettleDrawlo(TDrawloForm& form)
+{
+    Settle();
+    QElapsedTimer clock;
+    clock.start();
+    while (!form.Reading() && form.Cad().IsOpen() && !form.PictureReady() && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void Shoot(const char* name)
 {
     Settle();
@@ -46,6 +57,7 @@ void ShootWritten(const std::string& fileName, const std::string& text, const st
     TDrawloForm form;
     form.SetPendingPath(path);
     form.ShowMaximised();
+    SettleDrawlo(form);
     Shoot(shot.c_str());
     platform::DeleteFile(path);
 }
@@ -57,9 +69,11 @@ void Drawlo(const std::string& folder, const char* prefix)
         TDrawloForm form;
         form.SetPendingPath(sample);
         form.ShowMaximised();
+        SettleDrawlo(form);
         Shoot((std::string(prefix) + "drawlo-fitted").c_str());
         form.findChild<QToolButton*>("btnUp")->click();
         form.findChild<QToolButton*>("btnUp")->click();
+        SettleDrawlo(form);
         Shoot((std::string(prefix) + "drawlo-zoomed").c_str());
     }
     {
@@ -76,6 +90,7 @@ void Drawlo(const std::string& folder, const char* prefix)
         TDrawloForm form;
         form.SetPendingPath(folder + "lib/dwg/no such drawing.dxf");
         form.ShowMaximised();
+        SettleDrawlo(form);
         Shoot((std::string(prefix) + "drawlo-default").c_str());
     }
     ShootWritten("appshots outline.dwg", std::string("AC1032\0\0\0\0\0\0", 12) + std::string(300, '\x11'),

@@ -41,6 +41,17 @@ std::string DoorSets()
     return dxf.Text();
 }
 
+// 90,000 lines a hundredth of a pixel long when fitted, side by side: a block of one line in a
+// 300 x 300 array, the file padded so that it is allowed its cells.
+std::string SubPixelLines()
+{
+    dxftest::Dxf dxf;
+    dxf.AddBlock("L", Line("0", 0, 0, 0.002, 0.001));
+    dxf.entities = P(0, "INSERT") + P(8, "0") + P(2, "L") + P(10, "0") + P(20, "0") + P(70, "300") + P(71, "300") +
+                   P(44, "1") + P(45, "1");
+    return P(999, std::string(25000, 'x')) + dxf.Text();
+}
+
 } // namespace
 
 std::vector<ProbeDrawing> ProbeDrawings()
@@ -66,6 +77,16 @@ std::vector<ProbeDrawing> ProbeDrawings()
         {"block-name-cells", "a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
         {"plant", "plant drawing, $LTSCALE 1, 1,400 CENTER lines", [] { return PlantDrawing(); }},
         {"mixed-100k", "mixed drawing of 100,000 entities, 15 % texts", [] { return MixedDrawing(100000); }},
+        {"lines-200k", "200,000 lines as a CAD program writes them", [] { return Lines(200000); }},
+        {"lines-1m", "1,000,000 lines as a CAD program writes them", [] { return Lines(1000000); }},
+        {"sub-pixel-lines-90k", "90,000 lines each a hundredth of a pixel, side by side", SubPixelLines},
+        {"zigzag-inserts-1000", "a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines",
+         [] { return ZigzagInsertsThenLines(1000); }},
+        {"zigzag-inserts-4000", "a 50,000-vertex zig-zag inserted 100 times, then 4,000 lines",
+         [] { return ZigzagInsertsThenLines(4000); }},
+        {"line-array-damaged", "a one-line block in a 2,000 x 2 array among damaged records",
+         [] { return LineArrayAmongDamagedRecords(); }},
+        {"texts-in-inserts", "a title block of lines and 7 MTEXTs inserted 101 times", [] { return TextsInInserts(); }},
     };
 }
 

@@ -5,8 +5,8 @@
 //   drawing_probe paint LIBRARY FILE ZOOM ink|grid|diagonal|inserts [LATER] [PNG]
 //       opens FILE, paints it at 1600 x 1000 at ZOOM about a point inside it, then LATER more
 //       times (3 by default); prints the CPU seconds and peak memory of the open and first paint,
-//       the costliest later paint, whether a paint said it was simplified, and how whole the
-//       picture is
+//       the costliest and the cheapest later paint and the most minor page faults of one, whether a
+//       paint said it was simplified, and how whole the picture is
 //   drawing_probe wheel LIBRARY FILE REPEATS
 //       Drawlo's wheel notches zooming in from the fitted view to its limit about a point a third
 //       into the drawing: the least CPU seconds of REPEATS paints at each notch
@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cmath>
@@ -42,6 +43,14 @@ double ProcessSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Minor page faults of this process so far: pages it touched for the first time.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // A line of /proc/self/status in MiB ("VmHWM:", "VmRSS:").
@@ -108,21 +117,27 @@ int PaintOnce(const CadLibrary& library, const std::string& file, double zoom, p
     const probe::Wholeness whole_ = probe::Check(picture, view, whole);
     if (!png.empty())
         picture.save(QString::fromStdString(png));
-    double costliest = 0;
+    double costliest = 0, cheapest = 0;
+    long mostFaults = 0;
     bool laterSimplified = false;
+    QImage again = WhitePicture(kPaintSize);
     for (int i = 0; i < later; ++i) {
-        QImage again = WhitePicture(kPaintSize);
+        again.fill(Qt::white);
+        const long faults = MinorFaults();
         const double before = ProcessSeconds();
         library.Paint(handle, again, view.Target());
-        costliest = std::max(costliest, ProcessSeconds() - before);
+        const double took = ProcessSeconds() - before;
+        costliest = std::max(costliest, took);
+        cheapest = i == 0 ? took : std::min(cheapest, took);
+        mostFaults = std::max(mostFaults, MinorFaults() - faults);
         laterSimplified = laterSimplified || library.LastPaintSimplified();
     }
     std::printf("painted=%d\tbox=%gx%g\topen_s=%.3f\tfirst_paint_s=%.3f\topen_paint_s=%.3f\tbase_MiB=%.0f\t"
-                "peak_MiB=%.0f\tlater_s=%.3f\tlater_peak_MiB=%.0f\tsimplified=%d/%d\tlooked=%ld\tmissing=%ld\t"
-                "inked=%ld\n",
+                "peak_MiB=%.0f\tlater_s=%.3f\tlater_least_s=%.3f\tlater_minflt=%ld\tlater_peak_MiB=%.0f\t"
+                "simplified=%d/%d\tlooked=%ld\tmissing=%ld\tinked=%ld\n",
                 painted, view.box.x(), view.box.y(), opened - start, first - opened, first - start, base, firstPeak,
-                costliest, StatusMiB("VmHWM:"), firstSimplified, laterSimplified, whole_.looked, whole_.missing,
-                whole_.inked);
+                costliest, cheapest, mostFaults, StatusMiB("VmHWM:"), firstSimplified, laterSimplified, whole_.looked,
+                whole_.missing, whole_.inked);
     library.Close(handle);
     return 0;
 }

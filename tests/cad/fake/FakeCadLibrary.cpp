@@ -1,14 +1,17 @@
 // A stand-in for the CAD drawing library with the same entry points: it counts every call,
-// fails to open as often as a test tells it, keeps the last draw record it was given, and holds an
+// fails to open as often as a test tells it, keeps the last draw record it was given, holds an
 // opening call until the test lets it go (to look at a window while it reads), saying how many it
-// holds.
+// holds, and holds a stoppable draw call until it is stopped (a paint that would go on for ever).
 // Tests reach its state through "FakeCadControl" after loading it themselves.
 #include "platform/cad/CADImageApi.h"
 #include "tests/cad/fake/FakeCadLibrary.h"
 
 #include <QPainter>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -20,6 +23,12 @@ std::mutex holdLock;
 std::condition_variable holdChanged;
 bool holding = false;
 int held = 0;  // opening calls waiting now
+// A started program's draws are held from the start when its environment says so
+// (FAKE_CAD_HOLD_DRAWING=1), and each held draw writes the file FAKE_CAD_DRAW_MARK names, for a test
+// that waits for the program to paint.
+bool holdingDraws = std::getenv("FAKE_CAD_HOLD_DRAWING") != nullptr;
+int heldDraws = 0;      // draw calls painting in the hold now
+int stoppedDraws = 0;   // draw calls that ended on their stop flag
 
 void Log(char c)
 {
@@ -44,6 +53,27 @@ FAKE_EXPORT int FakeCadHeldOpenings()
 {
     std::lock_guard<std::mutex> guard(holdLock);
     return held;
+}
+
+FAKE_EXPORT void FakeCadHoldDrawing(int hold)
+{
+    {
+        std::lock_guard<std::mutex> guard(holdLock);
+        holdingDraws = hold != 0;
+    }
+    holdChanged.notify_all();
+}
+
+FAKE_EXPORT int FakeCadHeldDraws()
+{
+    std::lock_guard<std::mutex> guard(holdLock);
+    return heldDraws;
+}
+
+FAKE_EXPORT int FakeCadStoppedDraws()
+{
+    std::lock_guard<std::mutex> guard(holdLock);
+    return stoppedDraws;
 }
 
 FAKE_EXPORT std::uint32_t CreateCAD(void*, const char* path)
@@ -95,7 +125,33 @@ FAKE_EXPORT std::int32_t DrawCADEx(std::uint32_t handle, const CADDRAW* draw)
     state.lastDrawShiftX = shift.dx();
     state.lastDrawShiftY = shift.dy();
     state.drew = true;
+    state.drawStopped = false;
     return 1;
+}
+
+// DrawCADEx, held while the test holds draws until its stop flag is set: a paint that takes as long
+// as its caller lets it.
+FAKE_EXPORT std::int32_t DrawCADExStoppable(std::uint32_t handle, const CADDRAW* draw, const std::atomic<bool>* stop)
+{
+    DrawCADEx(handle, draw);
+    std::unique_lock<std::mutex> guard(holdLock);
+    ++heldDraws;
+    holdChanged.notify_all();
+    if (const char* mark = std::getenv("FAKE_CAD_DRAW_MARK"); mark && holdingDraws)
+        if (FILE* file = std::fopen(mark, "w"))
+            std::fclose(file);
+    bool stopped = false;
+    while (holdingDraws && !stopped) {
+        // The flag is the caller's: it is looked at, not waited on.
+        holdChanged.wait_for(guard, std::chrono::milliseconds(2));
+        stopped = stop && stop->load();
+    }
+    --heldDraws;
+    if (stopped)
+        ++stoppedDraws;
+    state.drawStopped = stopped;
+    holdChanged.notify_all();
+    return stopped ? 0 : 1;
 }
 #endif
 
@@ -123,6 +179,8 @@ FAKE_EXPORT std::int32_t GetLastErrorCAD(char* buffer, std::int32_t size)
         std::strncpy(buffer, state.lastError, static_cast<std::size_t>(size) - 1);
         buffer[size - 1] = '\0';
     }
+    if (state.drew && state.drawStopped)
+        return kCadPaintStopped;
     if (state.drew && state.drawError != 0)
         return state.drawError;
     return state.lastError[0] ? 1 : 0;

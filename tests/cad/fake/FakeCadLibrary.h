@@ -25,6 +25,7 @@ struct FakeCadState {
     char lastError[256] = {};     // what "GetLastErrorCAD" gives, with code 1 when not empty
     std::int32_t drawError = 0;   // the code "GetLastErrorCAD" gives after a draw, when set
     bool drew = false;            // a draw was the last call that sets the error
+    bool drawStopped = false;     // the last draw ended on its stop flag
     char calls[256] = {};         // 'O' open, 'X' close, 'U' units, 'B' box, 'D' draw, in order
 };
 
@@ -33,3 +34,9 @@ using FakeCadControlProc = FakeCadState* (*)();
 using FakeCadHoldOpeningProc = void (*)(int hold);
 // How many opening calls wait in the hold now.
 using FakeCadHeldOpeningsProc = int (*)();
+// While held (non-zero), a stoppable draw call paints for as long as its caller lets it: it ends
+// once its stop flag is set (then it says it was stopped), or once the hold is let go.
+using FakeCadHoldDrawingProc = void (*)(int hold);
+// How many draw calls paint in the hold now, and how many ended because they were asked to stop.
+using FakeCadHeldDrawsProc = int (*)();
+using FakeCadStoppedDrawsProc = int (*)();

@@ -11,6 +11,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/classic/app/NorvoFolder.h"
+#include "tests/cad/fake/FakeCadLibrary.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/PictureCompare.h"
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,15 @@ protected:
             QApplication::processEvents();
         }
         return *panel;
+    }
+
+    // The panel paints its view on a thread of its own: a test that looks at the picture waits for it.
+    static void WaitForThePicture(TShowDWGForm& form)
+    {
+        ASSERT_TRUE(testsupport::WaitFor("the drawing's picture", [&] {
+            form.pb1->repaint();
+            return form.PictureReady();
+        }));
     }
 
     std::vector<bool> ToolStates()
@@ -160,6 +171,7 @@ TEST_F(DrawingPanel, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
     TShowDWGForm& form = Panel();
     form.OpenDrawing(folder.Write("lib/dwg/frame_mk.dxf", dxftest::Frame()));
     ASSERT_TRUE(form.Cad().IsOpen()) << form.FailureText().toStdString();
+    WaitForThePicture(form);
     EXPECT_DOUBLE_EQ(form.pb1->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     const QImage shot = form.pb1->grab().toImage();
     EXPECT_EQ(testsupport::UninkedCorners(shot, form.Cad().DrawnRect()), "");
@@ -205,11 +217,59 @@ TEST_F(DrawingPanel, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
     TShowDWGForm& form = Panel();
     form.OpenDrawing(folder.Write("lib/dwg/crowded_mk.dxf", dxftest::PastThePaintsBound(false)));
     ASSERT_TRUE(form.Cad().IsOpen());
+    WaitForThePicture(form);
     EXPECT_GT(noteRows(form.pb1->grab().toImage()), 10);
-    EXPECT_TRUE(form.Cad().LastDrawSimplified());
+    EXPECT_TRUE(form.DrawingSimplified());
     form.OpenDrawing(folder.File("lib/dwg/default.dwg"));
+    WaitForThePicture(form);
     EXPECT_EQ(noteRows(form.pb1->grab().toImage()), 0);
-    EXPECT_FALSE(form.Cad().LastDrawSimplified());
+    EXPECT_FALSE(form.DrawingSimplified());
+}
+
+// The panel paints its view on a thread of its own: however long the library paints, the panel
+// answers, a paint of a view no longer shown gives way, and the paint under way stops when the
+// panel goes (its window closes).
+TEST_F(DrawingPanel, ThePanelAnswersWhileItsDrawingIsPaintedAndStopsThePaintWhenItGoes)
+{
+    // The program folder's library is the counting stand-in, whose paint goes on until it is stopped.
+    const std::string fakePath = NORVO_BINARY_DIR "/testlib/fakecad/CADImage.so";
+    fs::remove(folder.File("CADImage.so"));
+    fs::create_symlink(fakePath, folder.File("CADImage.so"));
+    void* fake = dlopen(fakePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fake, nullptr) << dlerror();
+    FakeCadState& state = *reinterpret_cast<FakeCadControlProc>(dlsym(fake, "FakeCadControl"))();
+    const auto hold = reinterpret_cast<FakeCadHoldDrawingProc>(dlsym(fake, "FakeCadHoldDrawing"));
+    const auto held = reinterpret_cast<FakeCadHeldDrawsProc>(dlsym(fake, "FakeCadHeldDraws"));
+    const auto stopped = reinterpret_cast<FakeCadStoppedDrawsProc>(dlsym(fake, "FakeCadStoppedDraws"));
+    ASSERT_TRUE(hold && held && stopped);
+    state = FakeCadState{};
+    state.width = 200;
+    state.height = 100;
+    const int stoppedBefore = stopped();
+    hold(1);
+
+    TShowDWGForm& form = Panel();
+    form.OpenDrawing(folder.Write("lib/dwg/outline_mk.dxf", "painted by the stand-in library"));
+    ASSERT_TRUE(form.Cad().IsOpen());
+    const auto paintUntil = [&](const char* what, const std::function<bool()>& done) {
+        return testsupport::WaitFor(what, [&] {
+            form.pb1->repaint();
+            return done();
+        });
+    };
+    EXPECT_TRUE(paintUntil("the library to paint", [&] { return held() == 1; }));
+    const double scale = form.Cad().Scale();
+    form.btnUp->click();
+    EXPECT_GT(form.Cad().Scale(), scale);
+    EXPECT_TRUE(paintUntil("the paint of the view before to give way to the zoomed view's",
+                           [&] { return stopped() == stoppedBefore + 1 && held() == 1; }));
+
+    delete panel;
+    panel = nullptr;
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(stopped(), stoppedBefore + 2);
+    hold(0);
+    dlclose(fake);
 }
 
 TEST_F(DrawingPanel, TheDrawingShownKeepsItsViewUnlessItsFileWasFilledAgain)
@@ -278,6 +338,7 @@ TEST_F(DrawingPanel, ButtonsZoomSevenStepsAboutTheCentreAndAWheelNotchOneAboutTh
     EXPECT_NEAR(form.Cad().offsetX + drawnWidth / 2, form.pb1->width() / 2.0, 1.0);
 
     // Something is drawn.
+    WaitForThePicture(form);
     const QImage shot = form.pb1->grab().toImage();
     int ink = 0;
     for (int y = 0; y < shot.height(); y += 2)

@@ -19,6 +19,7 @@
 #include "project/FanSelItem.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/BoundWorkbooks.h"
 #include "tests/support/CharacterDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
@@ -160,6 +161,9 @@ void DrawingSeeds(Corpus& corpus)
         {"inserted-solids.dxf", [] { return InsertedSolids(); }},
         {"far-coordinates-1e39.dxf", [] { return FarCoordinates(1e39); }},
         {"far-coordinates-1e308.dxf", [] { return FarCoordinates(1e308); }},
+        {"zigzag-inserts-then-lines.dxf", [] { return ZigzagInsertsThenLines(40, 600, 20); }},
+        {"line-array-among-damaged-records.dxf", [] { return LineArrayAmongDamagedRecords(); }},
+        {"texts-in-inserts.dxf", [] { return TextsInInserts(12); }},
     };
     for (const auto& [name, text] : generated)
         corpus.Put(target, "generated-" + name, text());

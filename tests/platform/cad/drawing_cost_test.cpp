@@ -7,6 +7,7 @@
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/ProcessMemory.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -28,16 +28,6 @@ constexpr int kHeight = 1000;
 // Drawlo's zoom stops at this many times the fitted view.
 constexpr double kZoomLimit = 1000;
 
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::string(field).size(), nullptr, 10);
-    return 0;
-}
-
 // The drawing fitted into the view zoomed `zoom` times about its middle.
 QRectF Zoomed(double zoom)
 {
@@ -48,21 +38,10 @@ QRectF Zoomed(double zoom)
 // it once at fit; -1 when the drawing did not open.
 long PeakOfFreshProcess(const std::string& path)
 {
-    const std::string command = "CAD_COST_DRAWING='" + path +
-                                "' QT_QPA_PLATFORM=offscreen /proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_filter=DrawingCost.OpensAndPaintsTheDrawingItIsGiven 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    long peak = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe))
-        if (std::sscanf(line, "peak-kib %ld", &peak) == 1)
-            break;
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
-    pclose(pipe);
-    return peak;
+    const std::string output =
+        OutputOfFreshRun("DrawingCost.OpensAndPaintsTheDrawingItIsGiven", "CAD_COST_DRAWING", path);
+    const std::size_t at = output.find("peak-kib ");
+    return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + 9, nullptr, 10);
 }
 
 } // namespace

@@ -7,14 +7,12 @@
 #include "platform/cad/DxfScan.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 
 using namespace dxftest;
@@ -22,35 +20,6 @@ using cadimage::Drawing;
 using cadimage::DrawingBudget;
 
 namespace {
-
-// The peak resident memory of this process (KiB), started afresh from what it holds now.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
-// How much the process's peak memory grew (MiB) while `work` ran.
-long PeakGrowthMiB(const std::function<void()>& work)
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = ResidentKiB();
-    work();
-    return (PeakKiB() - base) / 1024;
-}
 
 // The bytes the heap holds: glibc's count of its chunks in use, small and mapped.
 long HeapInUse()

@@ -7,7 +7,9 @@
 #include "platform/cad/DxfRefusedFile.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
+#include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
+#include "tests/platform/cad/fixtures/ProcessMemory.h"
 
 #include "platform/base/SafeFile.h"
 
@@ -17,6 +19,7 @@
 #include <QPolygonF>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -221,6 +224,63 @@ TEST_F(CadLibrary, OpensMeasuresDrawsAndClosesADrawing)
     EXPECT_EQ(close(h), 0);
     EXPECT_EQ(units(h, &u), 0);
     EXPECT_EQ(box(h, &w, &hgt), 0);
+}
+
+TEST_F(CadLibrary, AClosedDrawingGivesItsMemoryBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap keeps freed blocks in quarantine";
+#endif
+    TempFolder folder;
+    const std::string path = folder.Write("lines.dxf", Lines(200000));
+    // What the tests before this one freed is given back first, so that the drawing's own pages show.
+    malloc_trim(0);
+    const long before = StatusKiB("VmRSS:");
+    const std::uint32_t h = create(nullptr, path.c_str());
+    ASSERT_NE(h, 0u);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CADDRAW record{sizeof(CADDRAW), &painter, 0, 0, 800, 600, 0};
+        EXPECT_EQ(draw(h, &record), 1);
+    }
+    const long open = StatusKiB("VmRSS:");
+    EXPECT_EQ(close(h), 1);
+    const long closed = StatusKiB("VmRSS:");
+    RecordProperty("resident MiB before, open, closed",
+                   std::to_string(before / 1024) + ", " + std::to_string(open / 1024) + ", " + std::to_string(closed / 1024));
+    // The drawing took tens of megabytes; of them, a few stay (the library's fonts, the heap's own).
+    EXPECT_GT(open - before, 30 * 1024);
+    EXPECT_LT(closed - before, 8 * 1024);
+}
+
+TEST_F(CadLibrary, APaintAskedToStopEndsWithoutPaintingTheViewAndSaysSo)
+{
+    const auto drawStoppable = reinterpret_cast<DrawCADExStoppableProc>(dlsym(lib, "DrawCADExStoppable"));
+    ASSERT_NE(drawStoppable, nullptr);
+    TempFolder folder;
+    const std::uint32_t h = create(nullptr, folder.Write("lines.dxf", Lines(20000)).c_str());
+    ASSERT_NE(h, 0u);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        const std::atomic<bool> stop{stopped};
+        CountingPaintDevice device(1600, 1000);
+        std::int32_t result = 0;
+        {
+            QPainter painter(&device);
+            CADDRAW record{sizeof(CADDRAW), &painter, 0, 0, 1600, 1000, 0};
+            result = drawStoppable(h, &record, &stop);
+        }
+        char reason[64];
+        EXPECT_EQ(result, stopped ? 0 : 1);
+        EXPECT_EQ(lastError(reason, sizeof reason), stopped ? kCadPaintStopped : 0);
+        if (stopped)
+            EXPECT_EQ(device.Counts().Calls(), 0);
+        else
+            EXPECT_GT(device.Counts().points, 20000);
+    }
+    close(h);
 }
 
 TEST_F(CadLibrary, FilesItCannotReadGiveNoHandle)
