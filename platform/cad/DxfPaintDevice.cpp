@@ -1,7 +1,6 @@
 #include "platform/cad/DxfPaintDevice.h"
 
 #include "platform/cad/DxfClip.h"
-#include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfViewBox.h"
@@ -774,10 +773,10 @@ void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF&
 void PaintDevice::Text(const Primitive& p)
 {
     const QTransform toDevice = p.textToDrawing * dev_;
-    const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
+    const double glyph = GlyphSize(toDevice);
     if (!std::isfinite(glyph))
         return;
-    if (glyph < pixel_) {
+    if (!GlyphsReadable(glyph, pixel_)) {
         // Glyphs smaller than a pixel have nothing to read: the line inks as the stroke through
         // its middle, a dot when it is under a pixel, as the text layout hands such lines over.
         const double middle = p.textBox.center().y();

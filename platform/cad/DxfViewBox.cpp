@@ -1,5 +1,6 @@
 #include "platform/cad/DxfViewBox.h"
 
+#include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
 
 #include <algorithm>
@@ -133,8 +134,13 @@ QRectF InkBox(const QRectF& lineBox)
 {
     if (lineBox.isNull())
         return {};
-    const double h = lineBox.height();
-    return lineBox.adjusted(-h, -h, h, h);
+    const double margin = InkMargin(lineBox.height());
+    return lineBox.adjusted(-margin, -margin, margin, margin);
+}
+
+double GlyphSize(const QTransform& fontToDevice)
+{
+    return std::sqrt(std::fabs(fontToDevice.determinant())) * kMeasurePixels;
 }
 
 QRectF PathBox(const RawEntity& e)

@@ -44,10 +44,20 @@ QRectF PointsBox(const QPointF* points, std::size_t count);
 inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(points.data(), points.size()); }
 inline QRectF PointsBox(const PointList& points) { return PointsBox(points.data(), points.size()); }
 
-// The box the glyphs of a text line may ink, given the line's box from ascent to descent along its
-// advance: glyphs reach past it (the descender of a "j", the hook of an "f", a root sign), by less
-// than the line's height on any side.
+// How far past a text line's box, from ascent to descent along its advance, its glyphs may ink (the
+// descender of a "j", the hook of an "f", a root sign): less than the line's height on any side.
+inline double InkMargin(double lineHeight) { return lineHeight; }
+
+// The box the glyphs of a text line may ink, given the line's box: widened by the ink margin.
 QRectF InkBox(const QRectF& lineBox);
+
+// The size of a text's glyphs in the painter's coordinates, placed by `fontToDevice` (font pixels,
+// at the size texts are measured at, to the painter's coordinates).
+double GlyphSize(const QTransform& fontToDevice);
+
+// Whether glyphs of `glyph` size have anything to read where the smallest detail is `pixel`: a line
+// of smaller ones inks as the stroke through its middle, a dot when under a pixel.
+inline bool GlyphsReadable(double glyph, double pixel) { return glyph >= pixel; }
 
 // The box of what a path entity draws, in its own coordinates: its vertices, arcs, ellipse or the
 // control points of its spline (which hold the curve). Null for an entity that draws nothing.
