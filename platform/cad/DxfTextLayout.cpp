@@ -121,14 +121,7 @@ QRectF Placed(const QTransform& xf, const QRectF& r)
 {
     const QPointF corners[] = {xf.map(r.topLeft()), xf.map(r.topRight()), xf.map(r.bottomLeft()),
                                xf.map(r.bottomRight())};
-    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
-    for (const QPointF& c : corners) {
-        left = std::min(left, c.x());
-        right = std::max(right, c.x());
-        top = std::min(top, c.y());
-        bottom = std::max(bottom, c.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return PointsBox(corners, 4);
 }
 
 QRectF United(const QRectF& a, const QRectF& b) { return a.isNull() ? b : a.united(b); }

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace cadimage {
@@ -37,6 +39,32 @@ QRectF ViewBounds(const QRectF& area, double pixel);
 // Whether a shape whose box (the painter's coordinates) is `box` is smaller than a pixel in both
 // directions: it is drawn as one dot, the pixel its middle lies in.
 inline bool UnderAPixel(const QRectF& box, double pixel) { return box.width() < pixel && box.height() < pixel; }
+
+// The box of points taken one at a time, for a loop that makes or places points as it measures
+// them: the least and greatest of their coordinates. Whoever adds a point decides what one that is
+// not finite means (PointsBox: a box that is not finite either).
+class PointBounds {
+public:
+    void Add(QPointF p)
+    {
+        left_ = std::min(left_, p.x());
+        right_ = std::max(right_, p.x());
+        top_ = std::min(top_, p.y());
+        bottom_ = std::max(bottom_, p.y());
+    }
+    // Whether no point was added.
+    bool Empty() const { return !(left_ <= right_); }
+    double Left() const { return left_; }
+    double Right() const { return right_; }
+    double Top() const { return top_; }
+    double Bottom() const { return bottom_; }
+    // The box of the points: of one point a box of no size, which is null; null when none was added.
+    QRectF Box() const { return Empty() ? QRectF() : QRectF(QPointF(left_, top_), QPointF(right_, bottom_)); }
+
+private:
+    double left_ = std::numeric_limits<double>::infinity(), right_ = -std::numeric_limits<double>::infinity();
+    double top_ = std::numeric_limits<double>::infinity(), bottom_ = -std::numeric_limits<double>::infinity();
+};
 
 // The box of the points; a single point gives a box of no size that is not null, a point that is
 // not finite a box that is not finite.
