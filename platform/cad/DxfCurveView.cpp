@@ -263,22 +263,20 @@ private:
     bool InView(const BSpline::Piece& p)
     {
         const auto d = static_cast<std::size_t>(spline_.Degree());
-        double minx = 0, maxx = 0, miny = 0, maxy = 0;
+        PointBounds bounds;
         bool finite = true;
         for (std::size_t j = 0; j <= d; ++j) {
             const double x = p[j].x / p[j].w, y = p[j].y / p[j].w;
             const QPointF q = affine_ ? QPointF(m11_ * x + m21_ * y + dx_, m12_ * x + m22_ * y + dy_)
                                       : view_.toDevice.map(QPointF(x, y));
             device_[j] = q;
-            finite = finite && std::isfinite(q.x()) && std::isfinite(q.y());
-            minx = j == 0 ? q.x() : std::min(minx, q.x());
-            maxx = j == 0 ? q.x() : std::max(maxx, q.x());
-            miny = j == 0 ? q.y() : std::min(miny, q.y());
-            maxy = j == 0 ? q.y() : std::max(maxy, q.y());
+            finite = finite && Finite(q);
+            bounds.Add(q);
         }
-        deviceBox_ = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        deviceBox_ = bounds.Box();
         const QRectF& area = view_.area;
-        return finite && minx <= area.right() && area.left() <= maxx && miny <= area.bottom() && area.top() <= maxy;
+        return finite && bounds.Left() <= area.right() && area.left() <= bounds.Right() &&
+               bounds.Top() <= area.bottom() && area.top() <= bounds.Bottom();
     }
 
     // Whether the control points last looked at lie within a pixel: so does the piece they hold.
