@@ -104,24 +104,6 @@ bool DrawingBudget::ChargeExpansion(double entities, double cells, int depth)
     return EnterBlock(depth);
 }
 
-bool DrawingBudget::VisitEntity()
-{
-    if (Closed())
-        return false;
-    if (++visited_ > visitsAllowed_)
-        return Fail(platform::UserText("图纸的图块展开后超过 %1 个实体。").Arg(static_cast<long long>(visitsAllowed_)));
-    return true;
-}
-
-bool DrawingBudget::ExpandCell()
-{
-    if (Closed())
-        return false;
-    if (++cells_ > cellsAllowed_)
-        return Fail(platform::UserText("图纸插入图块超过 %1 次。").Arg(static_cast<long long>(cellsAllowed_)));
-    return true;
-}
-
 bool DrawingBudget::EnterBlock(int depth)
 {
     if (Closed())

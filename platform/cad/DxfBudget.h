@@ -32,11 +32,9 @@ public:
     // Whether `bytes` more would still fit, without charging them.
     bool MemoryFits(std::size_t bytes) const { return !Exceeded() && bytes <= MemoryLeft(); }
     bool ChargeWork(std::size_t steps);
-    bool VisitEntity();
     // A drawing whose blocks, placed at every insert, would make `entities` entities in `cells`
     // insert cells, blocks nested `depth` deep.
     bool ChargeExpansion(double entities, double cells, int depth);
-    bool ExpandCell();
     // Entering a block at nesting `depth` (1 for a block inserted in the drawing itself).
     bool EnterBlock(int depth);
     // Every charge after `*stop` was set fails, and the reason is empty: whoever asked knows why.
@@ -72,8 +70,6 @@ private:
     std::size_t memory_ = 0;
     std::size_t peak_ = 0;
     long long work_ = 0;
-    long visited_ = 0;
-    long cells_ = 0;
     std::optional<platform::UserText> reason_;
     const std::atomic<bool>* stop_ = nullptr;
 };

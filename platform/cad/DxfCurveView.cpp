@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace cadimage {
@@ -263,22 +262,20 @@ private:
     bool InView(const BSpline::Piece& p)
     {
         const auto d = static_cast<std::size_t>(spline_.Degree());
-        double minx = 0, maxx = 0, miny = 0, maxy = 0;
+        PointBounds bounds;
         bool finite = true;
         for (std::size_t j = 0; j <= d; ++j) {
             const double x = p[j].x / p[j].w, y = p[j].y / p[j].w;
             const QPointF q = affine_ ? QPointF(m11_ * x + m21_ * y + dx_, m12_ * x + m22_ * y + dy_)
                                       : view_.toDevice.map(QPointF(x, y));
             device_[j] = q;
-            finite = finite && std::isfinite(q.x()) && std::isfinite(q.y());
-            minx = j == 0 ? q.x() : std::min(minx, q.x());
-            maxx = j == 0 ? q.x() : std::max(maxx, q.x());
-            miny = j == 0 ? q.y() : std::min(miny, q.y());
-            maxy = j == 0 ? q.y() : std::max(maxy, q.y());
+            finite = finite && Finite(q);
+            bounds.Add(q);
         }
-        deviceBox_ = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+        deviceBox_ = bounds.Box();
         const QRectF& area = view_.area;
-        return finite && minx <= area.right() && area.left() <= maxx && miny <= area.bottom() && area.top() <= maxy;
+        return finite && bounds.Left() <= area.right() && area.left() <= bounds.Right() &&
+               bounds.Top() <= area.bottom() && area.top() <= bounds.Bottom();
     }
 
     // Whether the control points last looked at lie within a pixel: so does the piece they hold.
@@ -374,7 +371,7 @@ public:
             spans.push_back(k);
             return true;
         });
-        const double size = std::max(maxx_ - minx_, maxy_ - miny_);
+        const double size = std::max(bounds_.Right() - bounds_.Left(), bounds_.Bottom() - bounds_.Top());
         tolerance_ = fraction_ * (size > 0 && std::isfinite(size) ? size : std::max(hull_.width(), hull_.height()));
         for (const std::size_t k : spans) {
             BSpline::Piece piece;
@@ -389,7 +386,7 @@ public:
         // A point that cannot be placed makes the box as unplaceable, as PointsBox does.
         if (unplaced_)
             return QRectF(*unplaced_, *unplaced_);
-        QRectF box(QPointF(minx_, miny_), QPointF(maxx_, maxy_));
+        QRectF box = bounds_.Box();
         if (box.isNull())
             box.setWidth(1e-300);
         return box;
@@ -398,12 +395,9 @@ public:
 private:
     void Add(QPointF p)
     {
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        if (!Finite(p))
             unplaced_ = p;
-        minx_ = std::min(minx_, p.x());
-        maxx_ = std::max(maxx_, p.x());
-        miny_ = std::min(miny_, p.y());
-        maxy_ = std::max(maxy_, p.y());
+        bounds_.Add(p);
     }
     // Whether the piece's control points lie within the box so far widened by `margin`, or cannot
     // be placed: in either case there is nothing to widen the box by.
@@ -413,7 +407,8 @@ private:
             const QPointF q = BSpline::Project(p[j]);
             if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
                 return true;
-            if (q.x() < minx_ - margin || q.x() > maxx_ + margin || q.y() < miny_ - margin || q.y() > maxy_ + margin)
+            if (q.x() < bounds_.Left() - margin || q.x() > bounds_.Right() + margin || q.y() < bounds_.Top() - margin ||
+                q.y() > bounds_.Bottom() + margin)
                 return false;
         }
         return true;
@@ -445,8 +440,7 @@ private:
     const double fraction_;
     const QRectF hull_;
     double tolerance_ = 0;
-    double minx_ = std::numeric_limits<double>::infinity(), maxx_ = -std::numeric_limits<double>::infinity();
-    double miny_ = std::numeric_limits<double>::infinity(), maxy_ = -std::numeric_limits<double>::infinity();
+    PointBounds bounds_;   // what the box holds so far
     std::optional<QPointF> unplaced_;
 };
 

@@ -242,8 +242,6 @@ QRectF DrawingIndex::BlockBox(std::int32_t block) const
                                                                                 : QRectF();
 }
 
-QRectF DrawingIndex::InsertBox(const RawInsert& insert) const { return PlacedBox(insert, Reach::Ink); }
-
 QRectF DrawingIndex::PlacedBox(const RawInsert& insert, Reach reach) const
 {
     if (insert.block < 0 || static_cast<std::size_t>(insert.block) >= blockBoxes_.size())

@@ -32,8 +32,6 @@ public:
     QRectF Extents() const { return extents_; }
     // A block's box in its own coordinates; null when it draws nothing.
     QRectF BlockBox(std::int32_t block) const;
-    // An insert's box: its block's box placed in its four corner cells.
-    QRectF InsertBox(const RawInsert& insert) const;
     // The box of what an entity draws in its own coordinates, ink included (DxfViewBox.h): the one
     // box a view culls it by and measures its size with. Null when it draws nothing.
     QRectF Box(const RawEntity& e) const;
@@ -66,6 +64,7 @@ private:
     // drawing's extents are measured by (a text's laid-out lines without the reach of their glyphs).
     enum class Reach { Ink, Drawn };
     QRectF BoxOf(const RawEntity& e, Reach reach) const;
+    // An insert's box: its block's box placed in its four corner cells.
     QRectF PlacedBox(const RawInsert& insert, Reach reach) const;
     QRectF MeasureBlock(std::int32_t block);
     // Box, once the blocks an insert places are measured.

@@ -5,9 +5,6 @@
 
 namespace cadimage {
 
-bool Finite(double v) { return std::isfinite(v); }
-bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
 int ArcSegments(double sweep)
 {
     const int n = static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * 180.0));

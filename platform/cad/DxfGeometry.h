@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -11,8 +12,8 @@ namespace cadimage {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
-bool Finite(double v);
-bool Finite(const QPointF& p);
+inline bool Finite(double v) { return std::isfinite(v); }
+inline bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 // Segments for a sweep (radians): fine enough for a screen view of an outline.
 int ArcSegments(double sweep);

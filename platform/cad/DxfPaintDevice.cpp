@@ -1,7 +1,6 @@
 #include "platform/cad/DxfPaintDevice.h"
 
 #include "platform/cad/DxfClip.h"
-#include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfViewBox.h"
@@ -167,23 +166,15 @@ QPointF PaintDevice::ToDevice(QPointF p) const
 bool PaintDevice::ToDevicePoints(const QPointF* points, std::size_t count, QRectF& box)
 {
     shape_.clear();
-    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    PointBounds bounds;
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF d = ToDevice(points[i]);
         if (!cadimage::Finite(d))
             continue;
-        if (shape_.empty()) {
-            minx = maxx = d.x();
-            miny = maxy = d.y();
-        } else {
-            minx = std::min(minx, d.x());
-            maxx = std::max(maxx, d.x());
-            miny = std::min(miny, d.y());
-            maxy = std::max(maxy, d.y());
-        }
+        bounds.Add(d);
         shape_.push_back(d);
     }
-    box = QRectF(QPointF(minx, miny), QPointF(maxx, maxy));
+    box = bounds.Box();
     return !shape_.empty();
 }
 
@@ -191,17 +182,14 @@ bool PaintDevice::UnderAPixel(const QPointF* points, std::size_t count, QPointF&
 {
     if (count == 0)
         return false;
-    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    PointBounds bounds;
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF d = ToDevice(points[i]);
         if (!cadimage::Finite(d))
             return false;
-        minx = i == 0 ? d.x() : std::min(minx, d.x());
-        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
-        miny = i == 0 ? d.y() : std::min(miny, d.y());
-        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+        bounds.Add(d);
     }
-    const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+    const QRectF box = bounds.Box();
     if (!cadimage::UnderAPixel(box, pixel_))
         return false;
     centre = box.center();
@@ -652,21 +640,18 @@ void PaintDevice::Polygon(const QPointF* points, std::size_t count, const QColor
         return;
     QPolygonF& polygon = polygon_;
     polygon.resize(static_cast<qsizetype>(count));
-    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    PointBounds bounds;
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF d = ToDevice(points[i]);
         if (!cadimage::Finite(d))
             return;
-        minx = i == 0 ? d.x() : std::min(minx, d.x());
-        maxx = i == 0 ? d.x() : std::max(maxx, d.x());
-        miny = i == 0 ? d.y() : std::min(miny, d.y());
-        maxy = i == 0 ? d.y() : std::max(maxy, d.y());
+        bounds.Add(d);
         polygon[static_cast<qsizetype>(i)] = d;
     }
     // Closed as a path closes it: back to its start unless it ends there.
     if (count > 1 && polygon.back() != polygon.front())
         polygon.append(polygon.front());
-    const QRectF box(QPointF(minx, miny), QPointF(maxx, maxy));
+    const QRectF box = bounds.Box();
     if (!BoxesMeet(box, bounds_))
         return;
     if (cadimage::UnderAPixel(box, pixel_)) {
@@ -774,10 +759,10 @@ void PaintDevice::PatternLines(const Primitive& p, QPointF origin, const QRectF&
 void PaintDevice::Text(const Primitive& p)
 {
     const QTransform toDevice = p.textToDrawing * dev_;
-    const double glyph = std::sqrt(std::fabs(toDevice.determinant())) * kMeasurePixels;
+    const double glyph = GlyphSize(toDevice);
     if (!std::isfinite(glyph))
         return;
-    if (glyph < pixel_) {
+    if (!GlyphsReadable(glyph, pixel_)) {
         // Glyphs smaller than a pixel have nothing to read: the line inks as the stroke through
         // its middle, a dot when it is under a pixel, as the text layout hands such lines over.
         const double middle = p.textBox.center().y();

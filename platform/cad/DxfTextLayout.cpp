@@ -6,6 +6,7 @@
 #include "platform/cad/DxfPainter.h"
 #include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfTextCodes.h"
+#include "platform/cad/DxfViewBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,14 +121,7 @@ QRectF Placed(const QTransform& xf, const QRectF& r)
 {
     const QPointF corners[] = {xf.map(r.topLeft()), xf.map(r.topRight()), xf.map(r.bottomLeft()),
                                xf.map(r.bottomRight())};
-    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
-    for (const QPointF& c : corners) {
-        left = std::min(left, c.x());
-        right = std::max(right, c.x());
-        top = std::min(top, c.y());
-        bottom = std::max(bottom, c.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return PointsBox(corners, 4);
 }
 
 QRectF United(const QRectF& a, const QRectF& b) { return a.isNull() ? b : a.united(b); }
@@ -338,7 +332,7 @@ void TextLayout::Measure(RawText& t, Face& face)
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
         const QRectF advance(x, static_cast<double>(i) * t.lineStep - ascent, w, lineHeight);
         box = United(box, Placed(t.toEntity, advance));
-        ink = United(ink, Placed(t.toEntity, advance.adjusted(-lineHeight, -lineHeight, lineHeight, lineHeight)));
+        ink = United(ink, Placed(t.toEntity, InkBox(advance)));
     }
     t.box = box;
     t.ink = ink;
@@ -359,11 +353,11 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     Face& face = *faces_[static_cast<std::size_t>(t.face)];
     const QTransform lineToDrawing = t.toEntity * toDrawing;
     const QTransform fontToDevice = lineToDrawing * toDevice;
-    const double glyph = std::sqrt(std::fabs(fontToDevice.determinant())) * kMeasurePixels;
+    const double glyph = GlyphSize(fontToDevice);
     if (!std::isfinite(glyph))
         return;
-    // Glyphs under the smallest detail have nothing to read, yet their line inks where it lies.
-    const bool readable = glyph >= pixel;
+    // Glyphs too small to read still ink where their line lies.
+    const bool readable = GlyphsReadable(glyph, pixel);
     bool invertible = false;
     const QTransform back = fontToDevice.inverted(&invertible);
     if (!invertible)
@@ -373,11 +367,12 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     if (!Finite(seen.topLeft()) || !Finite(seen.bottomRight()))
         return;
     const double ascent = face.metrics.ascent, descent = face.metrics.descent, lineHeight = ascent + descent;
+    const double margin = InkMargin(lineHeight);
     const auto last = static_cast<double>(t.lines.size() - 1);
     double from = 0, to = last;
     if (t.lineStep > 0) {
-        from = std::max(0.0, std::ceil((seen.top() - descent - lineHeight) / t.lineStep));
-        to = std::min(last, std::floor((seen.bottom() + ascent + lineHeight) / t.lineStep));
+        from = std::max(0.0, std::ceil((seen.top() - descent - margin) / t.lineStep));
+        to = std::min(last, std::floor((seen.bottom() + ascent + margin) / t.lineStep));
     }
     if (!(from <= to))
         return;
@@ -395,7 +390,7 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
             continue;
         const double w = LineWidth(t, i, face);
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
-        if (x + w + lineHeight < seen.left() || x - lineHeight > seen.right())
+        if (x + w + margin < seen.left() || x - margin > seen.right())
             continue;
         if (!readable) {
             // The line as the stroke through its middle: the painter makes it a dot when it is

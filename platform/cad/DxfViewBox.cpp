@@ -1,5 +1,6 @@
 #include "platform/cad/DxfViewBox.h"
 
+#include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
 
 #include <algorithm>
@@ -113,17 +114,14 @@ QRectF PointsBox(const QPointF* points, std::size_t count)
 {
     if (count == 0)
         return {};
-    double minx = points[0].x(), maxx = minx, miny = points[0].y(), maxy = miny;
+    PointBounds bounds;
     for (std::size_t i = 0; i < count; ++i) {
         // A point that is not finite makes the box so: whoever measures by it can tell.
         if (!Finite(points[i]))
             return QRectF(points[i], points[i]);
-        minx = std::min(minx, points[i].x());
-        maxx = std::max(maxx, points[i].x());
-        miny = std::min(miny, points[i].y());
-        maxy = std::max(maxy, points[i].y());
+        bounds.Add(points[i]);
     }
-    QRectF r(QPointF(minx, miny), QPointF(maxx, maxy));
+    QRectF r = bounds.Box();
     if (r.isNull())
         r.setWidth(1e-300);
     return r;
@@ -133,8 +131,13 @@ QRectF InkBox(const QRectF& lineBox)
 {
     if (lineBox.isNull())
         return {};
-    const double h = lineBox.height();
-    return lineBox.adjusted(-h, -h, h, h);
+    const double margin = InkMargin(lineBox.height());
+    return lineBox.adjusted(-margin, -margin, margin, margin);
+}
+
+double GlyphSize(const QTransform& fontToDevice)
+{
+    return std::sqrt(std::fabs(fontToDevice.determinant())) * kMeasurePixels;
 }
 
 QRectF PathBox(const RawEntity& e)

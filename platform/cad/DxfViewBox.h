@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace cadimage {
@@ -38,16 +40,52 @@ QRectF ViewBounds(const QRectF& area, double pixel);
 // directions: it is drawn as one dot, the pixel its middle lies in.
 inline bool UnderAPixel(const QRectF& box, double pixel) { return box.width() < pixel && box.height() < pixel; }
 
+// The box of points taken one at a time, for a loop that makes or places points as it measures
+// them: the least and greatest of their coordinates. Whoever adds a point decides what one that is
+// not finite means (PointsBox: a box that is not finite either).
+class PointBounds {
+public:
+    void Add(QPointF p)
+    {
+        left_ = std::min(left_, p.x());
+        right_ = std::max(right_, p.x());
+        top_ = std::min(top_, p.y());
+        bottom_ = std::max(bottom_, p.y());
+    }
+    // Whether no point was added.
+    bool Empty() const { return !(left_ <= right_); }
+    double Left() const { return left_; }
+    double Right() const { return right_; }
+    double Top() const { return top_; }
+    double Bottom() const { return bottom_; }
+    // The box of the points: of one point a box of no size, which is null; null when none was added.
+    QRectF Box() const { return Empty() ? QRectF() : QRectF(QPointF(left_, top_), QPointF(right_, bottom_)); }
+
+private:
+    double left_ = std::numeric_limits<double>::infinity(), right_ = -std::numeric_limits<double>::infinity();
+    double top_ = std::numeric_limits<double>::infinity(), bottom_ = -std::numeric_limits<double>::infinity();
+};
+
 // The box of the points; a single point gives a box of no size that is not null, a point that is
 // not finite a box that is not finite.
 QRectF PointsBox(const QPointF* points, std::size_t count);
 inline QRectF PointsBox(const std::vector<QPointF>& points) { return PointsBox(points.data(), points.size()); }
 inline QRectF PointsBox(const PointList& points) { return PointsBox(points.data(), points.size()); }
 
-// The box the glyphs of a text line may ink, given the line's box from ascent to descent along its
-// advance: glyphs reach past it (the descender of a "j", the hook of an "f", a root sign), by less
-// than the line's height on any side.
+// How far past a text line's box, from ascent to descent along its advance, its glyphs may ink (the
+// descender of a "j", the hook of an "f", a root sign): less than the line's height on any side.
+inline double InkMargin(double lineHeight) { return lineHeight; }
+
+// The box the glyphs of a text line may ink, given the line's box: widened by the ink margin.
 QRectF InkBox(const QRectF& lineBox);
+
+// The size of a text's glyphs in the painter's coordinates, placed by `fontToDevice` (font pixels,
+// at the size texts are measured at, to the painter's coordinates).
+double GlyphSize(const QTransform& fontToDevice);
+
+// Whether glyphs of `glyph` size have anything to read where the smallest detail is `pixel`: a line
+// of smaller ones inks as the stroke through its middle, a dot when under a pixel.
+inline bool GlyphsReadable(double glyph, double pixel) { return glyph >= pixel; }
 
 // The box of what a path entity draws, in its own coordinates: its vertices, arcs, ellipse or the
 // control points of its spline (which hold the curve). Null for an entity that draws nothing.

@@ -429,6 +429,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
     const long long rowStride = Stride(vLength, pixel, at.rows);
     const bool dots = UnderAPixel(cellBox, pixel);
     const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
+    const QPointF firstDot = cellBox.center();
     stack_.push_back(b);
     // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn.
     for (long long row = lastRow - (lastRow - firstRow) / rowStride * rowStride; row <= lastRow && Going();
@@ -451,7 +452,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
         for (long long column = lastColumn - (lastColumn - firstColumn) / columnStride * columnStride;
              column <= lastColumn && Visit(); column += columnStride) {
             if (dots) {
-                out_.Dot(cellBox.center() + u * static_cast<double>(column) + v * static_cast<double>(row), dotColor);
+                out_.Dot(firstDot + u * static_cast<double>(column) + v * static_cast<double>(row), dotColor);
                 continue;
             }
             child.xf = fromBase * at.Cell(static_cast<int>(column), static_cast<int>(row)) * xf;

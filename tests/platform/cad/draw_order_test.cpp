@@ -4,6 +4,7 @@
 // recorded for printing and replayed larger shows circles as circles.
 #include "platform/cad/DxfDrawing.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/OpenDrawing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,18 +15,6 @@
 using namespace dxftest;
 
 namespace {
-
-std::unique_ptr<cadimage::Drawing> Open(const std::string& entities, const std::string& blocks = "")
-{
-    Dxf dxf;
-    dxf.blocks = blocks;
-    dxf.entities = entities;
-    TempFolder folder;
-    platform::UserText error;
-    auto d = cadimage::Drawing::Load(folder.Write("order.dxf", dxf.Text()), {}, error);
-    EXPECT_TRUE(d) << error.Shown();
-    return d;
-}
 
 QImage Painted(const cadimage::Drawing& d, const QRectF& target, QSize size = QSize(400, 400))
 {
@@ -104,8 +93,8 @@ TEST(DrawOrder, ALaterEntityLiesAboveAnEarlierOneAsIfTheCoversCameFirst)
     const QRectF target(0, 0, 400, 400);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto drawn = Open(c.drawing);
-        const auto reference = Open(c.coversFirst);
+        const auto drawn = OpenDrawing(c.drawing);
+        const auto reference = OpenDrawing(c.coversFirst);
         ASSERT_TRUE(drawn && reference);
         const QImage picture = Painted(*drawn, target);
         EXPECT_EQ(Differing(picture, Painted(*reference, target)), 0);
@@ -127,7 +116,7 @@ TEST(DrawOrder, ALaterEntityLiesAboveAnEarlierOneAsIfTheCoversCameFirst)
 TEST(DrawOrder, TwoHatchesOfOnePatternBothShowTheirLines)
 {
     // Where only the second hatch lies, its pattern lines are drawn.
-    const auto d = Open(Hatch(0, 0, 60, 60, 3, false, 0.5) + Hatch(40, 40, 100, 100, 3, false, 0.5));
+    const auto d = OpenDrawing(Hatch(0, 0, 60, 60, 3, false, 0.5) + Hatch(40, 40, 100, 100, 3, false, 0.5));
     ASSERT_TRUE(d);
     const QImage picture = Painted(*d, QRectF(0, 0, 400, 400));
     int green = 0;
@@ -144,7 +133,7 @@ TEST(PrintPath, ARecordedPictureReplayedLargerShowsCirclesAsRings)
     for (int i = 0; i < 10; ++i)
         holes += P(0, "CIRCLE") + P(8, "0") + P(10, Num(i * 100.0)) + P(20, "0") + P(40, "0.4");
     holes += Line("0", 0, -50, 900, 50);
-    const auto d = Open(holes);
+    const auto d = OpenDrawing(holes);
     ASSERT_TRUE(d);
     QPicture picture;
     {

@@ -4,6 +4,8 @@
 // ink missing where it belongs or present where it does not.
 #include "platform/cad/DxfDrawing.h"
 #include "tests/platform/cad/DxfFixture.h"
+#include "tests/platform/cad/OpenDrawing.h"
+#include "tests/support/PictureCompare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,18 +26,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-
-std::unique_ptr<cadimage::Drawing> Open(const std::string& entities, const std::string& blocks = "")
-{
-    Dxf dxf;
-    dxf.blocks = blocks;
-    dxf.entities = entities;
-    TempFolder folder;
-    platform::UserText error;
-    auto d = cadimage::Drawing::Load(folder.Write("placed.dxf", dxf.Text()), {}, error);
-    EXPECT_TRUE(d) << error.Shown();
-    return d;
-}
 
 // A view of a drawing whose extents are `box` (worked out by hand): the box fitted into the picture
 // with a margin, then magnified `zoom` times about the drawing's point `at`, which comes to the
@@ -68,19 +58,12 @@ bool Inside(const QImage& picture, QPointF p)
     return p.x() >= 1 && p.y() >= 1 && p.x() < picture.width() - 1 && p.y() < picture.height() - 1;
 }
 
-// The darkest pixel within one pixel of `at`.
-int Darkest(const QImage& picture, QPointF at)
+// Whether a pixel within one pixel of the one `at` lies in is inked.
+bool Inked(const QImage& picture, QPointF at)
 {
-    int darkest = 255;
-    const int x0 = static_cast<int>(std::floor(at.x())), y0 = static_cast<int>(std::floor(at.y()));
-    for (int y = y0 - 1; y <= y0 + 1; ++y)
-        for (int x = x0 - 1; x <= x0 + 1; ++x)
-            if (picture.rect().contains(x, y))
-                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
-    return darkest;
+    const QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    return testsupport::InkedNear(picture, pixel, 1, 160);
 }
-
-bool Inked(const QImage& picture, QPointF at) { return Darkest(picture, at) < 160; }
 
 // Samples of a course through the picture, every pixel or so, where it lies inside the picture, and
 // how many of them are inked.
@@ -161,7 +144,7 @@ TEST(DrawnInPlace, AnArcIsMeasuredByItsBulgeAndInkedThereAtFitAndZoomedIn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
-        const auto d = Open(Arc(centre, r, c.from, c.to));
+        const auto d = OpenDrawing(Arc(centre, r, c.from, c.to));
         ASSERT_TRUE(d);
         ExpectBox(d->Extents(), c.box);
         for (const double zoom : {1.0, 30.0}) {
@@ -202,11 +185,12 @@ TEST(DrawnInPlace, ATurnedOrMirroredBlockIsMeasuredAndDrawnAlongItsWholeLine)
             return at + QPointF(x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t));
         };
         const QPointF placed[] = {place(ends[0].x(), ends[0].y()), place(ends[1].x(), ends[1].y())};
-        const QPointF corners[] = {placed[0], placed[1], place(ends[0].x(), ends[1].y()), place(ends[1].x(), ends[0].y())};
+        const QPointF corners[] = {placed[0], placed[1], place(ends[0].x(), ends[1].y()),
+                                   place(ends[1].x(), ends[0].y())};
         const auto [left, right] = std::minmax({corners[0].x(), corners[1].x(), corners[2].x(), corners[3].x()});
         const auto [bottom, top] = std::minmax({corners[0].y(), corners[1].y(), corners[2].y(), corners[3].y()});
         const QRectF box(QPointF(left, bottom), QPointF(right, top));
-        const auto d = Open(Insert("ARM", at, c.angle, c.scaleX, c.scaleY), blocks.blocks);
+        const auto d = OpenDrawing(Insert("ARM", at, c.angle, c.scaleX, c.scaleY), blocks.blocks);
         ASSERT_TRUE(d);
         ExpectBox(d->Extents(), box);
         for (const double zoom : {1.0, 30.0}) {
@@ -248,7 +232,7 @@ TEST(DrawnInPlace, PatternHatchLinesRunAtFortyFiveDegreesTurnedByTheHatchAngle)
     const QRectF square(0, 0, 100, 100);
     for (const double angle : {0.0, 30.0}) {
         SCOPED_TRACE(angle);
-        const auto d = Open(PatternSquare(scale, angle));
+        const auto d = OpenDrawing(PatternSquare(scale, angle));
         ASSERT_TRUE(d);
         const HandView view(square, 1, square.center());
         const QImage picture = Painted(*d, view);
@@ -297,7 +281,7 @@ TEST(DrawnInPlace, SmallCirclesInASymbolOfLargerLinesInkTheirPixelsAtFit)
         SCOPED_TRACE(large ? "a block of 354 entities" : "a block of 54 entities");
         Dxf blocks;
         blocks.AddBlock("SYMBOL", frame + (large ? shortLines : "") + circles);
-        const auto d = Open(Insert("SYMBOL", at, 0, 1, 1), blocks.blocks);
+        const auto d = OpenDrawing(Insert("SYMBOL", at, 0, 1, 1), blocks.blocks);
         ASSERT_TRUE(d);
         const QRectF box(at, QSizeF(100, 100));
         ExpectBox(d->Extents(), box);
@@ -354,7 +338,7 @@ TEST(PrintPath, SpecksFarUnderAPixelStaySpecksWhenTheRecordedPictureIsReplayedLa
         drawing += i % 2 ? Line("0", x, 0, x + 0.01, 0.01)
                          : P(0, "CIRCLE") + P(8, "0") + P(10, Num(x)) + P(20, "0") + P(30, "0") + P(40, "0.005");
     }
-    const auto d = Open(drawing);
+    const auto d = OpenDrawing(drawing);
     ASSERT_TRUE(d);
     const QSize size(900, 100);
     QPicture picture;
