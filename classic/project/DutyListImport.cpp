@@ -4,6 +4,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/dutylist/DutyListFile.h"
+#include "common/dutylist/ListRows.h"
 #include "common/excel/OLEExcel.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Encoding.h"
@@ -11,14 +12,9 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace classic {
 
@@ -62,55 +58,6 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
     if (i + 1 < raw.size())
         text += raw.substr(i + 1);
     return kept.emplace_back(std::move(text));
-}
-
-// Where the commas and the quotes of up to 16 bytes of `line` from `base` stand, a bit a byte.
-struct Marks {
-    std::uint32_t commas = 0;
-    std::uint32_t quotes = 0;
-};
-
-Marks MarksAt(std::string_view line, std::size_t base)
-{
-    Marks marks;
-#if defined(__SSE2__)
-    if (base + 16 <= line.size()) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + base));
-        marks.commas = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-        marks.quotes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        return marks;
-    }
-#endif
-    const std::size_t end = std::min(line.size(), base + 16);
-    for (std::size_t i = base; i < end; ++i) {
-        marks.commas |= static_cast<std::uint32_t>(line[i] == ',') << (i - base);
-        marks.quotes |= static_cast<std::uint32_t>(line[i] == '"') << (i - base);
-    }
-    return marks;
-}
-
-// The cells of a line that holds no quote, cut at its commas with 16 bytes looked at a step;
-// nothing when it meets a quote, which the general split then reads.
-std::optional<std::size_t> SplitAtCommas(std::string_view line, std::span<std::string_view> cells)
-{
-    if (cells.empty())
-        return 0;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t base = 0; base < line.size(); base += 16) {
-        Marks marks = MarksAt(line, base);
-        if (marks.quotes != 0)
-            return std::nullopt;
-        for (; marks.commas != 0; marks.commas &= marks.commas - 1) {
-            const std::size_t comma = base + static_cast<std::size_t>(std::countr_zero(marks.commas));
-            cells[count++] = TrimBlanks(std::string_view(line.data() + start, comma - start));
-            start = comma + 1;
-            if (count == cells.size())
-                return count;
-        }
-    }
-    cells[count++] = TrimBlanks(std::string_view(line.data() + start, line.size() - start));
-    return count;
 }
 
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
@@ -209,31 +156,17 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
-    // Most lines hold no quote: each comma ends a cell.
-    if (const std::optional<std::size_t> count = SplitAtCommas(line, cells))
-        return *count;
     std::size_t count = 0;
-    std::size_t start = 0;
-    bool quoted = false;
-    // From comma or quote to the next, the end of the line ending the last cell: inside quotes a
-    // comma is text.
-    dutylist::CellMarks marks(line, ",\"");
-    while (count < cells.size()) {
-        const std::size_t i = std::min(marks.Next(), line.size());
-        if (i < line.size() && line[i] == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"')
-                marks.Next(); // "" inside quotes is one quote
-            else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
-                quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
-            continue;
-        }
-        if (i < line.size() && quoted)
-            continue;
-        cells[count++] = CellText(line.substr(start, i - start), kept);
-        start = i + 1;
-        if (i == line.size())
-            break;
+    std::string_view row;
+    // An empty line is one empty cell.
+    if (!dutylist::ListRows<>(platform::MemoryBytes(line), dutylist::NorvoQuotes).Next(cells, count, row)) {
+        count = 1;
+        if (!cells.empty())
+            cells[0] = {};
     }
+    count = std::min(count, cells.size());
+    for (std::size_t k = 0; k < count; ++k)
+        cells[k] = CellText(cells[k], kept);
     return count;
 }
 
@@ -249,16 +182,18 @@ DutyList ReadDutyListCsv(const std::string& path)
 {
     DutyList list;
     const std::string_view text = list.Keep(dutylist::ReadListText(path));
-    dutylist::TextLines lines(text);
-    std::string_view line;
-    for (int header = 0; header < DutyListHeaderRows; ++header)
-        lines.Next(line);
-    while (lines.Next(line) && !TrimBlanks(line).empty()) {
-        // Cells past the list's columns are never looked at. The row is split where the list keeps
-        // it.
+    dutylist::ListRows<> rows(platform::MemoryBytes(text), dutylist::NorvoQuotes);
+    // Cells past the list's columns are never looked at.
+    DutyRow cells{};
+    std::size_t count = 0;
+    std::string_view rowText;
+    for (int header = 0; header < DutyListHeaderRows && rows.Next(cells, count, rowText); ++header) {
+    }
+    while (rows.Next(cells, count, rowText) && !TrimBlanks(rowText).empty()) {
         const std::size_t index = list.rows.size();
         DutyRow& row = list.rows.emplace_back();
-        SplitDutyListLine(line, row, list.texts);
+        for (std::size_t k = 0; k < row.size(); ++k)
+            row[k] = CellText(cells[k], list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).
@@ -266,8 +201,18 @@ DutyList ReadDutyListCsv(const std::string& path)
             break;
         if (index == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(index));
+        dutylist::RefuseNonTextCellsOfLine(rowText, row, path, dutylist::FileRowOfListRow(index));
     }
+    // The rows after the end are not read, but the user is told which of them hold a number.
+    list.afterEnd.endRow = static_cast<int>(rows.Row());
+    std::deque<std::string> unread;
+    while (rows.Next(cells, count, rowText)) {
+        if (dutylist::StartsWithNumber(CellText(cells[0], unread)))
+            list.afterEnd.Add(static_cast<int>(rows.Row()));
+        unread.clear();
+    }
+    if (const std::optional<dutylist::OpenQuote>& open = rows.Open())
+        throw dutylist::OpenQuoteError(path, open->row, open->line);
     return list;
 }
 
@@ -372,6 +317,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
+    summary.afterEnd = list.afterEnd;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         wait.SetRow(i + 1);
         if (rows[i][0].empty())
