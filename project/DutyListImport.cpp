@@ -69,7 +69,7 @@ TextList TextListRows(std::string_view text, const std::string& path)
     // Room for the rows of lines of 64 bytes: a designer's list is seldom held shorter, and its rows
     // are then not moved as they come.
     list.rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
-    dutylist::ListRows<> rows(platform::MemoryBytes(text), dutylist::Norvo4Quotes);
+    dutylist::ListRows<dutylist::Norvo4Quotes> rows(platform::MemoryBytes{text});
     RowCells cells{};
     std::size_t count = 0;
     std::string_view rowText;
@@ -79,16 +79,20 @@ TextList TextListRows(std::string_view text, const std::string& path)
     // none, and the text is searched once for all its rows.
     char32_t character = 0;
     std::size_t nextNonText = platform::FirstNonTextCharacter(text, character);
-    bool ended = false;
-    while (!ended && rows.Next(cells, count, rowText)) {
+    for (;;) {
+        // The row is read where the list keeps it; a short row reads as one whose missing cells are
+        // empty.
+        const std::size_t index = list.rows.size();
+        RowCells& row = list.rows.emplace_back();
         // The import ends at a blank row or a row without a number: what follows it is no part of
         // the list, so only a row that continues the list counts against the bound (a spreadsheet
-        // program writes lines of empty cells, or a totals line, after a full list). A short row
-        // reads as one whose missing cells are empty.
-        if (Trimmed(rowText).empty())
+        // program writes lines of empty cells, or a totals line, after a full list).
+        if (!rows.Next(row, count, rowText) || Trimmed(rowText).empty()) {
+            list.rows.pop_back();
             break;
-        ended = cells[ColNumber].empty();
-        if (!ended && list.rows.size() == dutylist::MaxListRows)
+        }
+        const bool ended = row[ColNumber].empty();
+        if (!ended && index == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
         const auto rowStart = static_cast<std::size_t>(rowText.data() - text.data());
         if (nextNonText != std::string_view::npos && nextNonText < rowStart) {
@@ -96,8 +100,9 @@ TextList TextListRows(std::string_view text, const std::string& path)
             nextNonText = after == std::string_view::npos ? after : rowStart + after;
         }
         if (!ended && nextNonText < rowStart + rowText.size())
-            dutylist::RefuseNonTextCellsOfLine(rowText, cells, path, dutylist::FileRowOfListRow(list.rows.size()));
-        list.rows.push_back(cells);
+            dutylist::RefuseNonTextCellsOfLine(rowText, row, path, dutylist::FileRowOfListRow(index));
+        if (ended)
+            break;
     }
     // The rows after the end are not read, but the user is told which of them hold a number.
     list.afterEnd.endRow = static_cast<int>(rows.Row());
@@ -328,7 +333,7 @@ std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line,
     // An empty line is one empty cell.
     std::size_t count = 1;
     std::string_view row;
-    dutylist::ListRows<>(platform::MemoryBytes(line), dutylist::Norvo4Quotes).Next(cells, count, row);
+    dutylist::ListRows<dutylist::Norvo4Quotes>(platform::MemoryBytes{line}).Next(cells, count, row);
     return {cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(std::min(count, cells.size()))};
 }
 

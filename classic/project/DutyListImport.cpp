@@ -20,7 +20,7 @@ namespace classic {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 inline std::string_view TrimBlanks(std::string_view text)
 {
@@ -30,10 +30,8 @@ inline std::string_view TrimBlanks(std::string_view text)
     return std::string_view(text.data() + first, end - first);
 }
 
-// A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
-// closing quote up to the comma is kept as it stands. A view into the line unless the quotes change
-// the text, else into a text kept in `kept`.
-std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
+// The text of a cell that is quoted or has blanks around it.
+std::string_view QuotedOrPaddedCellText(std::string_view raw, std::deque<std::string>& kept)
 {
     raw = TrimBlanks(raw);
     if (raw.empty() || raw.front() != '"')
@@ -58,6 +56,22 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
     if (i + 1 < raw.size())
         text += raw.substr(i + 1);
     return kept.emplace_back(std::move(text));
+}
+
+// Whether a cell's text is the cell as it stands: no blank or quote starts it and no blank ends it
+// (bytes past the space are none of them). Most cells are.
+[[gnu::always_inline]] inline bool IsPlainCell(std::string_view raw)
+{
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    return raw.empty() || (plain(raw.front()) && raw.front() != '"' && plain(raw.back()));
+}
+
+// A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
+// closing quote up to the comma is kept as it stands. A view into the list's text unless the quotes
+// change the text, else into a text kept in `kept`.
+[[gnu::always_inline]] inline std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
+{
+    return IsPlainCell(raw) ? raw : QuotedOrPaddedCellText(raw, kept);
 }
 
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
@@ -159,7 +173,7 @@ std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view>
     std::size_t count = 0;
     std::string_view row;
     // An empty line is one empty cell.
-    if (!dutylist::ListRows<>(platform::MemoryBytes(line), dutylist::NorvoQuotes).Next(cells, count, row)) {
+    if (!dutylist::ListRows<dutylist::NorvoQuotes>(platform::MemoryBytes{line}).Next(cells, count, row)) {
         count = 1;
         if (!cells.empty())
             cells[0] = {};
@@ -182,18 +196,27 @@ DutyList ReadDutyListCsv(const std::string& path)
 {
     DutyList list;
     const std::string_view text = list.Keep(dutylist::ReadListText(path));
-    dutylist::ListRows<> rows(platform::MemoryBytes(text), dutylist::NorvoQuotes);
+    dutylist::ListRows<dutylist::NorvoQuotes> rows(platform::MemoryBytes{text});
+    // Room for the rows of lines of 64 bytes: a customer's list is seldom held shorter, and its rows
+    // are then not moved as they come.
+    list.rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
     // Cells past the list's columns are never looked at.
     DutyRow cells{};
     std::size_t count = 0;
     std::string_view rowText;
     for (int header = 0; header < DutyListHeaderRows && rows.Next(cells, count, rowText); ++header) {
     }
-    while (rows.Next(cells, count, rowText) && !TrimBlanks(rowText).empty()) {
+    for (;;) {
+        // The row is read where the list keeps it.
         const std::size_t index = list.rows.size();
         DutyRow& row = list.rows.emplace_back();
-        for (std::size_t k = 0; k < row.size(); ++k)
-            row[k] = CellText(cells[k], list.texts);
+        if (!rows.Next(row, count, rowText) || TrimBlanks(rowText).empty()) {
+            list.rows.pop_back();
+            break;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (!IsPlainCell(row[k]))
+                row[k] = QuotedOrPaddedCellText(row[k], list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).

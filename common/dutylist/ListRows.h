@@ -42,55 +42,77 @@ struct OpenQuote {
     std::size_t line = 0;
 };
 
-template <class Source = platform::MemoryBytes>
+// The rows of a text as a program reads them (Norvo4Quotes, NorvoQuotes).
+template <QuoteRules Rules, class Source = platform::MemoryBytes>
 class ListRows {
 public:
-    ListRows(const Source& source, QuoteRules rules)
-        : source_(source), rules_(rules), marks_(source, rules.quotesWithinLine ? ",\"'\r\n" : ",\"\r\n")
+    explicit ListRows(const Source& source) : source_(source), marks_(source, Rules.quotesWithinLine ? ",\"'\r\n" : ",\"\r\n")
     {
     }
 
-    // The next row: its first cells in `cells` (the rest of them empty), how many cells it has in
-    // `count`, and its text from its start to its end, without the line end, in `text`. False after
-    // the last row.
+    // The next row: its first cells in `cells` (the rest of them left as they are), how many of them
+    // it fills in `count`, and its text from its start to its end, without the line end, in `text`.
+    // False after the last row.
     bool Next(std::span<std::string_view> cells, std::size_t& count, std::string_view& text)
     {
         const std::size_t size = source_.Size();
         if (at_ >= size)
             return false;
         ++row_;
-        const std::size_t rowStart = at_;
-        count = 0;
-        StartCell(rowStart);
+        const std::size_t start = at_;
+        std::string_view* const out = cells.data();
+        const std::size_t most = cells.size();
+        std::size_t stored = 0, cellStart = start, end = size;
+        // The cell whose first quote has been looked at: its text has started.
+        std::size_t quotedCell = std::string_view::npos;
+        State state = State::Plain;
+        // The marks are taken here, and given back whenever another part of the reader takes some.
+        typename platform::ByteMarks<Source>::Cursor marks = marks_.Position();
         for (;;) {
-            const std::size_t at = marks_.Next();
+            const std::size_t at = marks.Next(marks_);
             if (at == std::string_view::npos) {
-                if (state_ == State::Held)
+                if (state == State::Held)
                     open_ = openingQuote_;
-                EndRow(cells, count, size, size);
-                text = source_.View(rowStart, size - rowStart);
-                return true;
+                at_ = size;
+                break;
             }
             const char mark = source_.At(at);
-            if (state_ == State::Held) {
-                TakeHeld(at, mark);
-                continue;
-            }
-            if (mark == '\r' || mark == '\n') {
-                const std::size_t end = at + SkipLineEnd(at);
-                EndRow(cells, count, at, end);
-                text = source_.View(rowStart, at - rowStart);
-                return true;
-            }
             if (mark == ',') {
-                if (state_ == State::Plain) {
-                    Store(cells, count, at);
-                    StartCell(at + 1);
+                if (state != State::Plain)
+                    continue;
+                // Only the cells asked for are kept: the cells of a row past them are never written.
+                if (stored < most) {
+                    out[stored++] = source_.View(cellStart, at - cellStart);
+                    if (stored == most) {
+                        marks_.Resume(marks);
+                        PassCellsPastThoseRead(at + 1);
+                        marks = marks_.Position();
+                    }
                 }
-                continue;
+                cellStart = at + 1;
+            } else if (mark == '\r' || mark == '\n') {
+                const std::size_t length = platform::LineEndLength(source_, at);
+                // The other bytes of the end are line ends too, the next marks.
+                for (std::size_t k = 1; k < length; ++k)
+                    marks.Next(marks_);
+                ++line_;
+                if (state != State::Held) {
+                    end = at;
+                    at_ = at + length;
+                    break;
+                }
+            } else {
+                marks_.Resume(marks);
+                state = TakeQuote(state, cellStart, quotedCell, at, mark);
+                marks = marks_.Position();
             }
-            TakeQuote(at, mark);
         }
+        marks_.Resume(marks);
+        if (stored < most)
+            out[stored++] = source_.View(cellStart, end - cellStart);
+        count = stored;
+        text = source_.View(start, end - start);
+        return true;
     }
 
     // The row given last, counted from 1.
@@ -104,95 +126,58 @@ private:
     // ends), or inside quotes up to the line's end.
     enum class State { Plain, Held, WithinLine };
 
-    bool IsBlank(char byte) const
+    static bool IsBlank(char byte)
     {
-        return rules_.blanksUpToSpace ? static_cast<unsigned char>(byte) <= ' ' : byte == ' ' || byte == '\t';
+        if constexpr (Rules.blanksUpToSpace)
+            return static_cast<unsigned char>(byte) <= ' ';
+        else
+            return byte == ' ' || byte == '\t';
     }
 
-    void StartCell(std::size_t at)
+    // The state after the quote at `at`, of the cell that starts at `cellStart`. Only a cell's first
+    // quote may open its quoted text, where the cell's bytes before it are blanks: those bytes are
+    // read once, and not for the cell's later quotes.
+    [[gnu::noinline]] State TakeQuote(State state, std::size_t cellStart, std::size_t& quotedCell, std::size_t at,
+                                      char quote)
     {
-        cellStart_ = at;
-        blanksTo_ = at;
-        textStarted_ = false;
-    }
-
-    // Whether the cell's text starts at `at`: the bytes before it in the cell are blanks. Each byte
-    // is read once: the blanks read are not read again, and once the text has started none are.
-    bool TextStartsAt(std::size_t at)
-    {
-        for (; !textStarted_ && blanksTo_ < at; ++blanksTo_)
-            textStarted_ = !IsBlank(source_.At(blanksTo_));
-        const bool starts = !textStarted_;
-        textStarted_ = true;
-        blanksTo_ = at + 1;
-        return starts;
-    }
-
-    void TakeQuote(std::size_t at, char quote)
-    {
-        if (state_ == State::WithinLine) {
-            state_ = State::Plain;
-        } else if (TextStartsAt(at) && quote == '"') {
-            state_ = State::Held;
-            openingQuote_ = {row_, line_};
-        } else if (rules_.quotesWithinLine) {
-            state_ = State::WithinLine;
-        }
-    }
-
-    // A mark inside a quoted text: "" is a quote, a double quote alone closes it; a line end is
-    // text, and is counted as a line of the file.
-    void TakeHeld(std::size_t at, char mark)
-    {
-        if (mark == '"') {
-            if (at + 1 < source_.Size() && source_.At(at + 1) == '"')
+        if (state == State::Held) {
+            if (quote != '"')
+                return state;
+            // "" is a quote inside the quoted text, a double quote alone closes it.
+            if (at + 1 < source_.Size() && source_.At(at + 1) == '"') {
                 marks_.Next();
-            else
-                state_ = State::Plain;
-        } else if (mark == '\r' || mark == '\n') {
-            SkipLineEnd(at);
+                return state;
+            }
+            return State::Plain;
         }
+        if (state == State::WithinLine)
+            return State::Plain;
+        bool opens = quote == '"' && quotedCell != cellStart;
+        quotedCell = cellStart;
+        for (std::size_t i = cellStart; opens && i < at; ++i)
+            opens = IsBlank(source_.At(i));
+        if (opens) {
+            openingQuote_ = {row_, line_};
+            return State::Held;
+        }
+        return Rules.quotesWithinLine ? State::WithinLine : State::Plain;
     }
 
-    // Passes over the line end at `at`; its length.
-    std::size_t SkipLineEnd(std::size_t at)
+    // Past the cells read, only a quote can change where the row ends: up to a line end without one,
+    // the commas are passed over at once.
+    [[gnu::noinline]] void PassCellsPastThoseRead(std::size_t from)
     {
-        const std::size_t length = platform::LineEndLength(source_, at);
-        // The other bytes of the end are line ends too, the next marks.
-        for (std::size_t k = 1; k < length; ++k)
-            marks_.Next();
-        ++line_;
-        return length;
-    }
-
-    // Only the cells asked for are kept: the cells of a row past them are never written.
-    void Store(std::span<std::string_view> cells, std::size_t& count, std::size_t end)
-    {
-        if (count < cells.size())
-            cells[count] = source_.View(cellStart_, end - cellStart_);
-        ++count;
-    }
-
-    // The row's last cell ends at `end`; the next row starts at `next`.
-    void EndRow(std::span<std::string_view> cells, std::size_t& count, std::size_t end, std::size_t next)
-    {
-        Store(cells, count, end);
-        for (std::size_t k = count; k < cells.size(); ++k)
-            cells[k] = {};
-        state_ = State::Plain;
-        at_ = next;
+        const std::size_t next =
+            platform::ByteMarks<Source>(source_, Rules.quotesWithinLine ? "\"'\r\n" : "\"\r\n", from).Next();
+        if (next == std::string_view::npos || source_.At(next) == '\r' || source_.At(next) == '\n')
+            marks_.SkipTo(next);
     }
 
     Source source_;
-    QuoteRules rules_;
     platform::ByteMarks<Source> marks_;
-    State state_ = State::Plain;
     std::size_t at_ = 0;
     std::size_t row_ = 0;
     std::size_t line_ = 1;
-    std::size_t cellStart_ = 0;
-    std::size_t blanksTo_ = 0;
-    bool textStarted_ = false;
     OpenQuote openingQuote_;
     std::optional<OpenQuote> open_;
 };

@@ -8,7 +8,7 @@
 //   Size()            the bytes of the text,
 //   At(i)             the byte at i,
 //   Block<W>(at)      the block of W bytes from at (at + W <= Size()),
-//   View(at, length)  the piece of the text from at, handed on to be read;
+//   View(at, length)  the piece of the text from at (at + length <= Size()), handed on to be read;
 // a test hands a scan a source of its own that counts what is read, so that what a scan costs is
 // counted through its input.
 #include <algorithm>
@@ -181,7 +181,8 @@ public:
     {
         return ByteBlock<W>::Load(text_.data() + at);
     }
-    std::string_view View(std::size_t at, std::size_t length) const { return text_.substr(at, length); }
+    // at + length <= Size().
+    std::string_view View(std::size_t at, std::size_t length) const { return {text_.data() + at, length}; }
 
 private:
     std::string_view text_;
@@ -260,31 +261,56 @@ std::size_t ScanBlocks(const Source& source, std::size_t from, std::size_t to, S
 // sixteen bytes at a time: every byte is read once, however far apart the places lie.
 template <class Source = MemoryBytes>
 class ByteMarks {
+    using Block = ByteBlock<ScanWidth::Bytes16>;
+
 public:
     static constexpr std::size_t MostValues = 5;
 
-    // `values`: one to MostValues bytes; none gives no marks.
-    ByteMarks(const Source& source, std::string_view values)
+    // Where the places are taken from: the block at hand and its marks not yet given. A scan that
+    // takes many places in a row keeps a cursor of its own (Position(), Resume()), which stays in the
+    // processor's registers while the scan writes what it finds.
+    struct Cursor {
+        std::size_t base = 0;
+        std::uint32_t bits = 0;
+
+        // The place of the next mark; npos after the last.
+        [[gnu::always_inline]] std::size_t Next(const ByteMarks& marks)
+        {
+            while (bits == 0)
+                if (!marks.LoadNext(*this)) return std::string_view::npos;
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            return at;
+        }
+    };
+
+    // `values`: one to MostValues bytes; none gives no marks. The marks from `from` on.
+    ByteMarks(const Source& source, std::string_view values, std::size_t from = 0)
         : source_(source), end_(values.empty() ? 0 : source.Size()), bytes_(ValuesOf(values)),
           values_{Block::Repeated(bytes_[0]), Block::Repeated(bytes_[1]), Block::Repeated(bytes_[2]),
-                  Block::Repeated(bytes_[3]), Block::Repeated(bytes_[4])}
+                  Block::Repeated(bytes_[3]), Block::Repeated(bytes_[4])},
+          cursor_(Load(std::min(from, end_)))
     {
-        Load(0);
     }
 
     // The place of the next mark; npos after the last.
-    std::size_t Next()
+    std::size_t Next() { return cursor_.Next(*this); }
+
+    // Passes over the marks before `at`: the next is the first at or after it.
+    void SkipTo(std::size_t at)
     {
-        while (bits_ == 0)
-            if (!LoadNext()) return std::string_view::npos;
-        const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
-        bits_ &= bits_ - 1;
-        return at;
+        if (at >= end_)
+            cursor_ = {end_, 0};
+        else if (at >= cursor_.base + Block::Size)
+            cursor_ = Load(at);
+        else if (at > cursor_.base)
+            cursor_.bits &= ~((std::uint32_t{1} << (at - cursor_.base)) - 1);
     }
 
-private:
-    using Block = ByteBlock<ScanWidth::Bytes16>;
+    const Cursor& Position() const { return cursor_; }
+    void Resume(const Cursor& cursor) { cursor_ = cursor; }
 
+private:
     // Fewer values than the most are the last one repeated.
     static std::array<char, MostValues> ValuesOf(std::string_view values)
     {
@@ -293,31 +319,42 @@ private:
         return bytes;
     }
 
-    // The marks of the first block from `from` on that holds one, or of the bytes left after the last
-    // whole block.
-    void Load(std::size_t from)
+    [[gnu::always_inline]] std::uint32_t MarksOf(const Block& bytes) const
+    {
+        return ((bytes == values_[0]) | (bytes == values_[1]) | (bytes == values_[2]) | (bytes == values_[3]) |
+                (bytes == values_[4]))
+            .Mask();
+    }
+
+    // The first block from `from` on that holds a mark, or the bytes left after the last whole block.
+    Cursor Load(std::size_t from) const
     {
         std::uint32_t found = 0;
-        base_ = ScanBlocks<ScanWidth::Bytes16>(source_, from, end_, [&](const Block& bytes, std::size_t, auto&) {
-            found = ((bytes == values_[0]) | (bytes == values_[1]) | (bytes == values_[2]) | (bytes == values_[3]) |
-                     (bytes == values_[4]))
-                        .Mask();
+        const std::size_t base = ScanBlocks<ScanWidth::Bytes16>(source_, from, end_, [&](const Block& bytes, std::size_t, auto&) {
+            found = MarksOf(bytes);
             return found == 0;
         });
         // No block holds one: the bytes after the last whole block, fewer than a block, are read one
         // by one.
         if (found == 0)
-            for (std::size_t i = base_; i < end_; ++i) {
+            for (std::size_t i = base; i < end_; ++i) {
                 const char byte = source_.At(i);
-                if (std::find(bytes_.begin(), bytes_.end(), byte) != bytes_.end()) found |= std::uint32_t{1} << (i - base_);
+                if (std::find(bytes_.begin(), bytes_.end(), byte) != bytes_.end()) found |= std::uint32_t{1} << (i - base);
             }
-        bits_ = found;
+        return {base, found};
     }
 
-    bool LoadNext()
+    // The next block that holds a mark; false past the end.
+    [[gnu::always_inline]] bool LoadNext(Cursor& cursor) const
     {
-        if (end_ - base_ <= Block::Size) return false;
-        Load(base_ + Block::Size);
+        if (end_ - cursor.base <= Block::Size) return false;
+        // Marks mostly lie close together: the next block is looked at on the spot.
+        const std::size_t from = cursor.base + Block::Size;
+        if (end_ - from >= Block::Size) {
+            cursor = {from, MarksOf(source_.template Block<ScanWidth::Bytes16>(from))};
+            if (cursor.bits != 0) return true;
+        }
+        cursor = Load(from + (end_ - from >= Block::Size ? Block::Size : 0));
         return true;
     }
 
@@ -325,8 +362,7 @@ private:
     std::size_t end_;
     std::array<char, MostValues> bytes_;
     Block values_[MostValues];
-    std::size_t base_ = 0;
-    std::uint32_t bits_ = 0;
+    Cursor cursor_;
 };
 
 } // namespace platform

@@ -20,10 +20,11 @@ struct Read {
     std::optional<dutylist::OpenQuote> open;
 };
 
-Read ReadRows(std::string_view text, QuoteRules rules)
+template <QuoteRules Rules>
+Read ReadRows(std::string_view text)
 {
     Read read;
-    ListRows<> rows(platform::MemoryBytes(text), rules);
+    ListRows<Rules> rows(platform::MemoryBytes{text});
     std::array<std::string_view, 4> cells;
     std::size_t count = 0;
     for (std::string_view row; rows.Next(cells, count, row);) {
@@ -35,6 +36,14 @@ Read ReadRows(std::string_view text, QuoteRules rules)
 }
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// Calls check.operator()<Rules>(program) with the rules of each program.
+template <class Check>
+void ForEachProgram(Check&& check)
+{
+    check.template operator()<dutylist::Norvo4Quotes>("Norvo4");
+    check.template operator()<dutylist::NorvoQuotes>("Norvo");
+}
 
 } // namespace
 
@@ -50,7 +59,7 @@ TEST(ListRows, EachProgramsQuotesCutTheRowsAndCells)
     } cases[] = {
         {"1,'x,y',z", {{"1", "'x,y'", "z"}}, {{"1", "'x", "y'", "z"}}},
         {"1,a\"b,c\n2", {{"1", "a\"b,c"}, {"2"}}, {{"1", "a\"b", "c"}, {"2"}}},
-        {"1, \t\"a,\nb's\",c\r\n2", {{"1", " \t\"a,\nb's\"", "c"}, {"2"}}, {{"1", " \t\"a,\nb's\"", "c"}, {"2"}}},
+        {"1, \t\"a,\nb's\" ,c\r\n2", {{"1", " \t\"a,\nb's\" ", "c"}, {"2"}}, {{"1", " \t\"a,\nb's\" ", "c"}, {"2"}}},
         {"\"a\"\"\r\n\"\"b\",c", {{"\"a\"\"\r\n\"\"b\"", "c"}}, {{"\"a\"\"\r\n\"\"b\"", "c"}}},
         {"\"a\"b,\"c\"\"\",d", {{"\"a\"b", "\"c\"\"\"", "d"}}, {{"\"a\"b", "\"c\"\"\"", "d"}}},
         {"1,2,3,4,5,\"6\n7\",8\n9", {{"1", "2", "3", "4"}, {"9"}}, {{"1", "2", "3", "4"}, {"9"}}},
@@ -58,8 +67,8 @@ TEST(ListRows, EachProgramsQuotesCutTheRowsAndCells)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
-        EXPECT_EQ(ReadRows(c.text, dutylist::Norvo4Quotes).rows, c.norvo4);
-        EXPECT_EQ(ReadRows(c.text, dutylist::NorvoQuotes).rows, c.norvo);
+        EXPECT_EQ(ReadRows<dutylist::Norvo4Quotes>(c.text).rows, c.norvo4);
+        EXPECT_EQ(ReadRows<dutylist::NorvoQuotes>(c.text).rows, c.norvo);
     }
 }
 
@@ -68,15 +77,16 @@ TEST(ListRows, EachProgramsQuotesCutTheRowsAndCells)
 TEST(ListRows, ATextEndingInsideQuotesNamesWhereTheQuoteOpened)
 {
     const std::string text = "h\r\n1,\"a\nb\",c\n2,x\n3,\"open,\r\n4,y\r\n";
-    for (const QuoteRules rules : {dutylist::Norvo4Quotes, dutylist::NorvoQuotes}) {
-        const Read read = ReadRows(text, rules);
+    ForEachProgram([&]<QuoteRules Rules>(const char* program) {
+        SCOPED_TRACE(program);
+        const Read read = ReadRows<Rules>(text);
         ASSERT_TRUE(read.open);
         EXPECT_EQ(read.open->row, 4u);
         EXPECT_EQ(read.open->line, 5u);
         ASSERT_EQ(read.rows.size(), 4u);
         EXPECT_EQ(read.rows[3], (std::vector<std::string>{"3", "\"open,\r\n4,y\r\n"}));
-        EXPECT_FALSE(ReadRows("1,\"a\"\n", rules).open);
-    }
+        EXPECT_FALSE(ReadRows<Rules>("1,\"a\"\n").open);
+    });
 }
 
 // Where no quote holds a line end, the rows are the lines of the text as platform::TextLines cuts
@@ -93,8 +103,11 @@ TEST(ListRows, WithoutQuotesTheRowsAreTheTextsLines)
         platform::TextLines byLines(text);
         for (std::string_view line; byLines.Next(line);) lines.emplace_back(line);
         // Norvo's quotes past a cell's start are text; Norvo4's end at the line's end.
-        for (const QuoteRules rules : {dutylist::Norvo4Quotes, dutylist::NorvoQuotes})
-            ASSERT_EQ(ReadRows(text, rules).texts, lines) << testing::PrintToString(text);
+        ForEachProgram([&]<QuoteRules Rules>(const char* program) {
+            ASSERT_EQ(ReadRows<Rules>(text).texts, lines) << program << ": " << testing::PrintToString(text);
+        });
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -122,16 +135,17 @@ TEST(ListRows, EachByteIsReadAFewTimesAtMostHoweverTheListQuotesAndEndsItsLines)
         {"a cell of quotes alone", "1," + std::string(40001, '"') + "\r\n"},
         {"apostrophes", repeated("1,'a'b'c,'d\r\n", 4000)},
         {"many empty cells", std::string(60000, ',') + "\r\n"},
+        {"many empty cells, then a quote", std::string(60000, ',') + "'\"x\"\r\n"},
         {"a quote left open", "1,\"" + repeated("a,b\r\n", 10000)},
     };
     for (const auto& c : cases)
-        for (const QuoteRules rules : {dutylist::Norvo4Quotes, dutylist::NorvoQuotes}) {
-            SCOPED_TRACE(std::string(c.what) + (rules.quotesWithinLine ? ", Norvo4" : ", Norvo"));
+        ForEachProgram([&]<QuoteRules Rules>(const char* program) {
+            SCOPED_TRACE(std::string(c.what) + ", " + program);
             std::size_t read = 0;
-            ListRows<testsupport::CountingBytes> rows(testsupport::CountingBytes(c.text, read), rules);
+            ListRows<Rules, testsupport::CountingBytes> rows(testsupport::CountingBytes(c.text, read));
             std::array<std::string_view, 14> cells;
             std::size_t count = 0;
             for (std::string_view row; rows.Next(cells, count, row);) {}
             EXPECT_LE(read, 8 * c.text.size() + 64);
-        }
+        });
 }
