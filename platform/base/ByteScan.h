@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -190,71 +191,75 @@ private:
 
 namespace scan_detail {
 
-template <ScanWidth W, class Source, class Step, std::size_t N>
+template <ScanWidth W, char... Bytes, class Source, class Step, std::size_t N>
 inline std::size_t Blocks(const Source& source, std::size_t at, std::size_t to, Step& step, std::array<std::uint64_t, N>& totals)
 {
     using Block = ByteBlock<W>;
+    const std::array<Block, sizeof...(Bytes)> repeated{Block::Repeated(Bytes)...};
     bool going = true;
     while (going && at <= to && to - at >= Block::Size) {
         std::array<Block, N> lanes;
         // A lane counts up to 255: the counts are added up before any could pass it.
         for (int gathered = 0; gathered < 255 && to - at >= Block::Size; ++gathered, at += Block::Size) {
-            going = step(source.template Block<W>(at), at, lanes);
+            going = step(source.template Block<W>(at), at, lanes, repeated);
             if (!going) break;
         }
-        for (std::size_t k = 0; k < N; ++k) totals[k] += lanes[k].SumOfLanes();
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((totals[K] += lanes[K].SumOfLanes()), ...);
+        }(std::make_index_sequence<N>{});
     }
     return at;
 }
 
 // Everything a scan calls is built into it, the blocks' members with it.
-template <class Source, class Step, std::size_t N>
+template <char... Bytes, class Source, class Step, std::size_t N>
 [[gnu::flatten]] std::size_t Blocks16(const Source& source, std::size_t at, std::size_t to, Step& step,
                                       std::array<std::uint64_t, N>& totals)
 {
-    return Blocks<ScanWidth::Bytes16>(source, at, to, step, totals);
+    return Blocks<ScanWidth::Bytes16, Bytes...>(source, at, to, step, totals);
 }
 
 #if defined(__SSE2__)
-template <class Source, class Step, std::size_t N>
+template <char... Bytes, class Source, class Step, std::size_t N>
 [[gnu::flatten, gnu::target("avx2")]] std::size_t Blocks32(const Source& source, std::size_t at, std::size_t to, Step& step,
                                                            std::array<std::uint64_t, N>& totals)
 {
-    return Blocks<ScanWidth::Bytes32>(source, at, to, step, totals);
+    return Blocks<ScanWidth::Bytes32, Bytes...>(source, at, to, step, totals);
 }
 #else
-template <class Source, class Step, std::size_t N>
+template <char... Bytes, class Source, class Step, std::size_t N>
 std::size_t Blocks32(const Source& source, std::size_t at, std::size_t to, Step& step, std::array<std::uint64_t, N>& totals)
 {
-    return Blocks<ScanWidth::Bytes32>(source, at, to, step, totals);
+    return Blocks<ScanWidth::Bytes32, Bytes...>(source, at, to, step, totals);
 }
 #endif
 
 } // namespace scan_detail
 
 // Goes through the blocks of `W` bytes of the source from `from` on, while a whole block is left
-// before `to`, calling step(block, at, lanes) for each, `at` being where it starts; a step that
-// answers false ends the scan at its block. Where the scan ended: the first block not gone through
-// whole, at or before `to`.
+// before `to`, calling step(block, at, lanes, repeated) for each, `at` being where it starts; a step
+// that answers false ends the scan at its block. Where the scan ended: the first block not gone
+// through whole, at or before `to`.
 //
-// `lanes` are N lane counters (ByteBlock::Count) the step may count bytes in; their counts are
-// added into `totals` before any lane could pass 255, and where the scan ends. A processor without
-// AVX2 cannot run a scan of thirty-two bytes (CanScan).
-template <ScanWidth W, class Source, class Step, std::size_t N = 0>
+// `repeated` holds a block of each of `Bytes` repeated, made once a scan: what a step compares its
+// blocks with. `lanes` are N lane counters (ByteBlock::Count) the step may count bytes in; their
+// counts are added into `totals` before any lane could pass 255, and where the scan ends. A
+// processor without AVX2 cannot run a scan of thirty-two bytes (CanScan).
+template <ScanWidth W, char... Bytes, class Source, class Step, std::size_t N = 0>
 std::size_t ScanBlocks(const Source& source, std::size_t from, std::size_t to, Step&& step,
                        std::array<std::uint64_t, N>& totals)
 {
     if constexpr (W == ScanWidth::Bytes16)
-        return scan_detail::Blocks16(source, from, to, step, totals);
+        return scan_detail::Blocks16<Bytes...>(source, from, to, step, totals);
     else
-        return scan_detail::Blocks32(source, from, to, step, totals);
+        return scan_detail::Blocks32<Bytes...>(source, from, to, step, totals);
 }
 
-template <ScanWidth W, class Source, class Step>
+template <ScanWidth W, char... Bytes, class Source, class Step>
 std::size_t ScanBlocks(const Source& source, std::size_t from, std::size_t to, Step&& step)
 {
     std::array<std::uint64_t, 0> none;
-    return ScanBlocks<W>(source, from, to, step, none);
+    return ScanBlocks<W, Bytes...>(source, from, to, step, none);
 }
 
 // The places of the bytes of a text that equal one of a few values, one after another, found
@@ -330,7 +335,7 @@ private:
     Cursor Load(std::size_t from) const
     {
         std::uint32_t found = 0;
-        const std::size_t base = ScanBlocks<ScanWidth::Bytes16>(source_, from, end_, [&](const Block& bytes, std::size_t, auto&) {
+        const std::size_t base = ScanBlocks<ScanWidth::Bytes16>(source_, from, end_, [&](const Block& bytes, std::size_t, auto&, auto&) {
             found = MarksOf(bytes);
             return found == 0;
         });

@@ -126,22 +126,23 @@ std::size_t CountBlocks(std::string_view text, std::size_t from, AtOnceCounts& c
     using Block = ByteBlock<W>;
     const char* const bytes = text.data();
     std::array<std::uint64_t, 4> totals{};
-    const std::size_t stop = ScanBlocks<W>(
+    enum : std::size_t { Less, Equal, Greater, Slash, Hash, Question, Two };
+    const std::size_t stop = ScanBlocks<W, '<', '=', '>', '/', '#', '?', '\2'>(
         platform::MemoryBytes(text), from, text.size(),
-        [&](const Block& block, std::size_t at, std::array<Block, 4>& lanes) {
+        [&](const Block& block, std::size_t at, std::array<Block, 4>& lanes, const auto& repeated) {
             // '!' or '#' (one of them with the bit of 2 set), or '?'.
-            const Block marks = ((block | Block::Repeated(2)) == '#') | (block == '?');
+            const Block marks = ((block | repeated[Two]) == repeated[Hash]) | (block == repeated[Question]);
             for (std::uint32_t places = marks.Mask(); places != 0; places &= places - 1)
                 if (needsFollowing(at + static_cast<std::size_t>(std::countr_zero(places)))) {
                     mark = at + static_cast<std::size_t>(std::countr_zero(places));
                     return false;
                 }
             const Block before = Block::Load(bytes + at - 1);
-            const Block starts = block == '<';
+            const Block starts = block == repeated[Less];
             lanes[0].Count(starts);
-            lanes[1].Count(block == '=');
-            lanes[2].Count((before == '<') & (block == '/'));
-            lanes[3].Count((before == '>') & starts);
+            lanes[1].Count(block == repeated[Equal]);
+            lanes[2].Count((before == repeated[Less]) & (block == repeated[Slash]));
+            lanes[3].Count((before == repeated[Greater]) & starts);
             return true;
         },
         totals);

@@ -29,14 +29,14 @@ Scanned Scan(const std::string& text, std::size_t from)
     using Block = ByteBlock<W>;
     std::array<std::uint64_t, 2> totals{};
     Scanned scanned;
-    scanned.stop = ScanBlocks<W>(
+    scanned.stop = ScanBlocks<W, '!', '<', '/'>(
         MemoryBytes(text), from, text.size(),
-        [&](const Block& bytes, std::size_t at, std::array<Block, 2>& lanes) {
-            if ((bytes == '!').Mask() != 0)
+        [&](const Block& bytes, std::size_t at, std::array<Block, 2>& lanes, const auto& repeated) {
+            if ((bytes == repeated[0]).Mask() != 0)
                 return false;
             const Block before = Block::Load(text.data() + at - 1);
-            lanes[0].Count(bytes == '<');
-            lanes[1].Count((before == '<') & (bytes == '/'));
+            lanes[0].Count(bytes == repeated[1]);
+            lanes[1].Count((before == '<') & (bytes == repeated[2]));
             return true;
         },
         totals);
