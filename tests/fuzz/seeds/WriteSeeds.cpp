@@ -304,8 +304,8 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
 
 // Comma-separated lists at the readers' bounds, in the program's columns: quoted cells holding line
 // ends, a quote open at the end, the rare line ends, a line and a cell of 255 bytes (the longest
-// the list format carries) and one more, rows of the most cells the import reads, one more and
-// many. The lists of the most rows and one more are too large for seeds; the imports' unit tests
+// the list format carries) and one more, rows of the most cells the import reads, one more, two more
+// and many. The lists of the most rows and one more are too large for seeds; the imports' unit tests
 // read them.
 void CsvBoundSeeds(Corpus& corpus, const std::string& target, ListColumns columns, int mostCells)
 {
@@ -334,14 +334,16 @@ void CsvBoundSeeds(Corpus& corpus, const std::string& target, ListColumns column
         corpus.Put(target, "bound-line-" + bytes + ".csv", list({shortLine + std::string(length - shortLine.size(), 'r')}, "\r\n"));
         corpus.Put(target, "bound-cell-" + bytes + ".csv", list({row(1, std::string(length, 't'), "r1")}, "\r\n"));
     }
-    const auto cells = [&row](int count) {
+    // The first cell past those read is quoted: a reader then goes on cutting the row's cells after it
+    // rather than passing over them up to the line's end.
+    const auto cells = [&row, mostCells](int count) {
         std::string line = row(3, "A-3", "r3");
         for (int cell = 1 + static_cast<int>(std::count(line.begin(), line.end(), ',')); cell < count; ++cell)
-            line += cell + 1 == count ? ",c" + std::to_string(count) : ",";
+            line += cell == mostCells ? ",\"c" + std::to_string(cell + 1) + "\"" : cell + 1 == count ? ",c" + std::to_string(count) : ",";
         return line;
     };
     // The row of most cells last, where the list's room for its rows ends.
-    for (const int count : {mostCells, mostCells + 1, 1000})
+    for (const int count : {mostCells, mostCells + 1, mostCells + 2, 1000})
         corpus.Put(target, "bound-cells-" + std::to_string(count) + ".csv", list({row(2, "A-2", "r2"), cells(count)}, "\r\n"));
 }
 
