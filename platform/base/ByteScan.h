@@ -196,12 +196,15 @@ inline std::size_t Blocks(const Source& source, std::size_t at, std::size_t to, 
 {
     using Block = ByteBlock<W>;
     const std::array<Block, sizeof...(Bytes)> repeated{Block::Repeated(Bytes)...};
+    // A copy of its own, which nothing the steps write can change: where its bytes lie is known
+    // all through the scan, not read again for every block.
+    const Source text = source;
     bool going = true;
     while (going && at <= to && to - at >= Block::Size) {
         std::array<Block, N> lanes;
         // A lane counts up to 255: the counts are added up before any could pass it.
         for (int gathered = 0; gathered < 255 && to - at >= Block::Size; ++gathered, at += Block::Size) {
-            going = step(source.template Block<W>(at), at, lanes, repeated);
+            going = step(text.template Block<W>(at), at, lanes, repeated);
             if (!going) break;
         }
         [&]<std::size_t... K>(std::index_sequence<K...>) {

@@ -129,7 +129,7 @@ std::size_t CountBlocks(std::string_view text, std::size_t from, AtOnceCounts& c
     enum : std::size_t { Less, Equal, Greater, Slash, Hash, Question, Two };
     const std::size_t stop = ScanBlocks<W, '<', '=', '>', '/', '#', '?', '\2'>(
         platform::MemoryBytes(text), from, text.size(),
-        [&](const Block& block, std::size_t at, std::array<Block, 4>& lanes, const auto& repeated) {
+        [&, bytes](const Block& block, std::size_t at, std::array<Block, 4>& lanes, const auto& repeated) {
             // '!' or '#' (one of them with the bit of 2 set), or '?'.
             const Block marks = ((block | repeated[Two]) == repeated[Hash]) | (block == repeated[Question]);
             for (std::uint32_t places = marks.Mask(); places != 0; places &= places - 1)
