@@ -21,7 +21,8 @@
 //
 // Lists a spreadsheet program of older Macs saves end their lines with CR alone: the import of such
 // lists (19,999 duties with a remark, 4.6 MB, alone and with a last line without a line end that
-// makes the file 13 MB and 63.5 MB) is measured too, by its processor time.
+// makes the file 13 MB and 63.5 MB) is measured too, by its processor time, and so is the import of
+// a list of one duty whose tag is 100,000 blanks, a letter and 100,000 double quotes.
 #include "bench/support/FolderCopy.h"
 #include "bench/support/ListFloors.h"
 #include "bench/support/WidgetsMain.h"
@@ -378,17 +379,12 @@ std::string CrEndedList(Program program, std::size_t fileBytes)
     return list;
 }
 
-// `fileKilobytes` 0: the list alone.
-void BM_CrEndedList(benchmark::State& state, Program which, std::size_t fileKilobytes)
+// One import of the list at `path` by the program, measured by its processor time: the command and
+// the events after it, the least of the runs.
+void TimeOneImport(benchmark::State& state, Program which, const std::string& path)
 {
-    static std::map<std::pair<Program, std::size_t>, std::unique_ptr<ListFile>> written;
-    auto& file = written[{which, fileKilobytes}];
-    if (!file)
-        file = std::make_unique<ListFile>(TempPrefix + (which == Program::Norvo4 ? "norvo4" : "norvo") + "_cr_" +
-                                              std::to_string(fileKilobytes) + ".csv",
-                                          CrEndedList(which, fileKilobytes << 10));
     RunningProgram* program = ProgramFor(which);
-    if (file->Path().empty() || !program) {
+    if (path.empty() || !program) {
         state.SkipWithError("the list cannot be written or the program started");
         return;
     }
@@ -398,7 +394,7 @@ void BM_CrEndedList(benchmark::State& state, Program which, std::size_t fileKilo
         rusage before{}, after{};
         getrusage(RUSAGE_THREAD, &before);
         const double start = bench::ThreadSeconds();
-        MeasuredImportAction(*program, file->Path(), false);
+        MeasuredImportAction(*program, path, false);
         MeasuredEventsAfter();
         const double seconds = bench::ThreadSeconds() - start;
         getrusage(RUSAGE_THREAD, &after);
@@ -425,9 +421,44 @@ void BM_CrEndedList(benchmark::State& state, Program which, std::size_t fileKilo
     }
     state.counters["cpu_ms"] = least * 1e3;
     std::error_code ec;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file->Path(), ec)) / (1 << 20);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / (1 << 20);
     program->Empty();
 }
+
+// `fileKilobytes` 0: the list alone.
+void BM_CrEndedList(benchmark::State& state, Program which, std::size_t fileKilobytes)
+{
+    static std::map<std::pair<Program, std::size_t>, std::unique_ptr<ListFile>> written;
+    auto& file = written[{which, fileKilobytes}];
+    if (!file)
+        file = std::make_unique<ListFile>(TempPrefix + (which == Program::Norvo4 ? "norvo4" : "norvo") + "_cr_" +
+                                              std::to_string(fileKilobytes) + ".csv",
+                                          CrEndedList(which, fileKilobytes << 10));
+    TimeOneImport(state, which, file->Path());
+}
+
+// ---- A cell of blanks and quotes -----------------------------------------------------------------
+
+// A comma-separated list of one duty whose tag is 100,000 blanks, a letter and 100,000 double quotes
+// (200 KB): a split that looks at the cell's text from its start again at every quote spends the
+// square of the cell's length.
+std::string BlanksAndQuotesList(Program program)
+{
+    const std::string tag = std::string(100000, ' ') + "a" + std::string(100000, '"');
+    return "No.,Tag\r\nno,tag\r\n1," + tag + (program == Program::Norvo4 ? ",,,,3000,300\r\n" : ",,3000,300\r\n");
+}
+
+void BM_BlanksAndQuotes(benchmark::State& state, Program which)
+{
+    static std::map<Program, std::unique_ptr<ListFile>> written;
+    auto& file = written[which];
+    if (!file)
+        file = std::make_unique<ListFile>(TempPrefix + (which == Program::Norvo4 ? "norvo4" : "norvo") + "_blanks_quotes.csv",
+                                          BlanksAndQuotesList(which));
+    TimeOneImport(state, which, file->Path());
+}
+
+BENCHMARK_CAPTURE(BM_BlanksAndQuotes, norvo4, Program::Norvo4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo4_list_alone, Program::Norvo4, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo4_tail_to_13MB, Program::Norvo4, 13 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -441,6 +472,7 @@ BENCHMARK_CAPTURE(BM_ImportAction, norvo_csv_utf8_50_duties, Program::Norvo, Lis
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_list_alone, Program::Norvo, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_13MB, Program::Norvo, 13 << 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrEndedList, norvo_tail_to_63_5MB, Program::Norvo, 127 << 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BlanksAndQuotes, norvo, Program::Norvo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The duty-list import: a designer's list of fan duties, one per row, becomes new selection items.
 #include "common/catalogue/CatalogueLayout.h"
 #include "common/dutylist/DutyListFile.h"
+#include "common/dutylist/ListRows.h"
 #include "common/excel/OLEExcel.h"
 #include "platform/base/DelimitedText.h"
 #include "platform/base/Encoding.h"
@@ -55,109 +56,62 @@ std::string_view PressureCell(const RowCells& row)
     return row[ColTotalPressure].empty() ? row[ColStaticPressure] : row[ColTotalPressure];
 }
 
-// Calls `cell` with each cell of the line, the first `maxCells` of them: from comma or quote to the
-// next, a comma inside quotes being text. Answers how many cells it gave.
-template <class CellSink>
-std::size_t ForEachCellOfLine(std::string_view line, std::size_t maxCells, CellSink&& cell)
-{
-    std::size_t cells = 0;
-    bool quoted = false;
-    std::size_t cellStart = 0;
-    dutylist::CellMarks marks(line, ",\"'");
-    for (std::size_t at; cells < maxCells && (at = marks.Next()) != std::string_view::npos;) {
-        if (line[at] != ',') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            cell(line.substr(cellStart, at - cellStart));
-            ++cells;
-            cellStart = at + 1;
-        }
-    }
-    if (cells < maxCells) {
-        cell(line.substr(cellStart));
-        ++cells;
-    }
-    return cells;
-}
-
-// Calls `take(line, cells)` with each line of the text as dutylist::TextLines cuts them and its
-// first cells as ForEachCellOfLine cuts them, until `take` answers false. The lines and their cells
-// are found in one pass over the text: its line ends are marks among the commas and quotes.
-template <class LineSink>
-void ForEachLineWithCells(std::string_view text, LineSink&& take)
-{
-    dutylist::CellMarks marks(text, ",\"'\r\n");
-    RowCells cells{};
-    std::size_t lineStart = 0, cellStart = 0, count = 0;
-    bool quoted = false;
-    for (;;) {
-        const std::size_t at = marks.Next();
-        const char mark = at == std::string_view::npos ? '\n' : text[at];
-        if (mark == '\r' || mark == '\n') {
-            const std::size_t end = std::min(at, text.size());
-            // A last line without an end counts when it is not empty.
-            if (at == std::string_view::npos && end == lineStart)
-                return;
-            if (count < cells.size())
-                cells[count] = text.substr(cellStart, end - cellStart);
-            if (!take(text.substr(lineStart, end - lineStart), cells) || at == std::string_view::npos)
-                return;
-            lineStart = at + 1;
-            // CR LF ends one line.
-            if (mark == '\r' && lineStart < text.size() && text[lineStart] == '\n') {
-                marks.Next();
-                ++lineStart;
-            }
-            cells = {};
-            cellStart = lineStart;
-            count = 0;
-            quoted = false;
-        } else if (count == cells.size()) {
-            // The cells past those read are never looked at.
-        } else if (mark != ',') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            cells[count++] = std::string_view(text.data() + cellStart, at - cellStart);
-            cellStart = at + 1;
-        }
-    }
-}
-
-// The rows of a comma-separated list's text, as ReadDutyListText reads them, as views into the text.
-std::vector<RowCells> TextListRows(std::string_view text, const std::string& path)
-{
+// The rows of a comma-separated list's text as ReadDutyListText reads them, as views into the text,
+// and the numbered rows after the row that ended the list.
+struct TextList {
     std::vector<RowCells> rows;
+    dutylist::RowsAfterEnd afterEnd;
+};
+
+TextList TextListRows(std::string_view text, const std::string& path)
+{
+    TextList list;
     // Room for the rows of lines of 64 bytes: a designer's list is seldom held shorter, and its rows
     // are then not moved as they come.
-    rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
-    std::size_t line = 0;
-    // Where the next character that is no text lies, at or past the line at hand: most lists hold
-    // none, and the text is searched once for all its lines.
+    list.rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
+    dutylist::ListRows<dutylist::Norvo4Quotes> rows(platform::MemoryBytes{text});
+    RowCells cells{};
+    std::size_t count = 0;
+    std::string_view rowText;
+    for (std::size_t header = 0; header < HeaderLines && rows.Next(cells, count, rowText); ++header) {
+    }
+    // Where the next character that is no text lies, at or past the row at hand: most lists hold
+    // none, and the text is searched once for all its rows.
     char32_t character = 0;
     std::size_t nextNonText = platform::FirstNonTextCharacter(text, character);
-    ForEachLineWithCells(text, [&](std::string_view lineText, const RowCells& cells) {
-        if (line++ < HeaderLines)
-            return true;
-        if (Trimmed(lineText).empty())
-            return false;
-        // The import ends at a row without a number: what follows it is no part of the list, so
-        // only a row that continues the list counts against the bound (a spreadsheet program
-        // writes lines of empty cells, or a totals line, after a full list). A short row reads as
-        // one whose missing cells are empty.
-        const bool endsList = cells[ColNumber].empty();
-        if (!endsList && rows.size() == dutylist::MaxListRows)
-            throw dutylist::TooManyRowsError(path);
-        const auto lineStart = static_cast<std::size_t>(lineText.data() - text.data());
-        if (nextNonText != std::string_view::npos && nextNonText < lineStart) {
-            const std::size_t after = platform::FirstNonTextCharacter(text.substr(lineStart), character);
-            nextNonText = after == std::string_view::npos ? after : lineStart + after;
+    for (;;) {
+        // The row is read where the list keeps it; a short row reads as one whose missing cells are
+        // empty.
+        const std::size_t index = list.rows.size();
+        RowCells& row = list.rows.emplace_back();
+        // The import ends at a blank row or a row without a number: what follows it is no part of
+        // the list, so only a row that continues the list counts against the bound (a spreadsheet
+        // program writes lines of empty cells, or a totals line, after a full list).
+        if (!rows.Next(row, count, rowText) || Trimmed(rowText).empty()) {
+            list.rows.pop_back();
+            break;
         }
-        if (!endsList && nextNonText < lineStart + lineText.size())
-            dutylist::RefuseNonTextCellsOfLine(lineText, cells, path, dutylist::FileRowOfListRow(rows.size()));
-        rows.push_back(cells);
-        return !endsList;
-    });
-    return rows;
+        const bool ended = row[ColNumber].empty();
+        if (!ended && index == dutylist::MaxListRows)
+            throw dutylist::TooManyRowsError(path);
+        const auto rowStart = static_cast<std::size_t>(rowText.data() - text.data());
+        if (nextNonText != std::string_view::npos && nextNonText < rowStart) {
+            const std::size_t after = platform::FirstNonTextCharacter(text.substr(rowStart), character);
+            nextNonText = after == std::string_view::npos ? after : rowStart + after;
+        }
+        if (!ended && nextNonText < rowStart + rowText.size())
+            dutylist::RefuseNonTextCellsOfLine(rowText, row, path, dutylist::FileRowOfListRow(index));
+        if (ended)
+            break;
+    }
+    // The rows after the end are not read, but the user is told which of them hold a number.
+    list.afterEnd.endRow = static_cast<int>(rows.Row());
+    while (rows.Next(cells, count, rowText))
+        if (dutylist::StartsWithNumber(Trimmed(cells[ColNumber])))
+            list.afterEnd.Add(static_cast<int>(rows.Row()));
+    if (const std::optional<dutylist::OpenQuote>& open = rows.Open())
+        throw dutylist::OpenQuoteError(path, open->row, open->line);
+    return list;
 }
 
 // A workbook's rows as views into their cell texts.
@@ -375,16 +329,18 @@ void NoteDutyToCheck(const DutyCellReading& flow, const DutyCellReading& pressur
 
 std::vector<std::string> FanSelProject::SplitDutyListLine(std::string_view line, std::size_t maxCells)
 {
-    std::vector<std::string> cells;
-    cells.reserve(std::min<std::size_t>(maxCells, DutyListColumns));
-    ForEachCellOfLine(line, maxCells, [&cells](std::string_view cell) { cells.emplace_back(cell); });
-    return cells;
+    std::vector<std::string_view> cells(std::min(maxCells, line.size() + 1));
+    // An empty line is one empty cell.
+    std::size_t count = 1;
+    std::string_view row;
+    dutylist::ListRows<dutylist::Norvo4Quotes>(platform::MemoryBytes{line}).Next(cells, count, row);
+    return {cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(std::min(count, cells.size()))};
 }
 
 bool FanSelProject::ReadDutyListText(const std::string& path, DutyListRows& rows)
 {
     std::string bytes;
-    for (const RowCells& cells : TextListRows(dutylist::ReadListText(path, bytes), path))
+    for (const RowCells& cells : TextListRows(dutylist::ReadListText(path, bytes), path).rows)
         rows.emplace_back(cells.begin(), cells.end());
     return true;
 }
@@ -426,7 +382,9 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
             return summary;
         rows = WorkbookListRows(sheetRows);
     } else {
-        rows = TextListRows(dutylist::ReadListText(path, bytes), path);
+        TextList list = TextListRows(dutylist::ReadListText(path, bytes), path);
+        rows = std::move(list.rows);
+        summary.afterEnd = std::move(list.afterEnd);
     }
     CatalogueAnswers catalogue;
     std::string waitText;

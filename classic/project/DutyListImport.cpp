@@ -4,6 +4,7 @@
 #include "classic/project/FanSelItem.h"
 #include "classic/project/FanSelProject.h"
 #include "common/dutylist/DutyListFile.h"
+#include "common/dutylist/ListRows.h"
 #include "common/excel/OLEExcel.h"
 #include "common/lang/MultiLanguage.h"
 #include "platform/base/Encoding.h"
@@ -11,20 +12,15 @@
 #include "platform/base/Numbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace classic {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 inline std::string_view TrimBlanks(std::string_view text)
 {
@@ -34,10 +30,8 @@ inline std::string_view TrimBlanks(std::string_view text)
     return std::string_view(text.data() + first, end - first);
 }
 
-// A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
-// closing quote up to the comma is kept as it stands. A view into the line unless the quotes change
-// the text, else into a text kept in `kept`.
-std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
+// The text of a cell that is quoted or has blanks around it.
+std::string_view QuotedOrPaddedCellText(std::string_view raw, std::deque<std::string>& kept)
 {
     raw = TrimBlanks(raw);
     if (raw.empty() || raw.front() != '"')
@@ -64,53 +58,20 @@ std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
     return kept.emplace_back(std::move(text));
 }
 
-// Where the commas and the quotes of up to 16 bytes of `line` from `base` stand, a bit a byte.
-struct Marks {
-    std::uint32_t commas = 0;
-    std::uint32_t quotes = 0;
-};
-
-Marks MarksAt(std::string_view line, std::size_t base)
+// Whether a cell's text is the cell as it stands: no blank or quote starts it and no blank ends it
+// (bytes past the space are none of them). Most cells are.
+[[gnu::always_inline]] inline bool IsPlainCell(std::string_view raw)
 {
-    Marks marks;
-#if defined(__SSE2__)
-    if (base + 16 <= line.size()) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + base));
-        marks.commas = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-        marks.quotes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        return marks;
-    }
-#endif
-    const std::size_t end = std::min(line.size(), base + 16);
-    for (std::size_t i = base; i < end; ++i) {
-        marks.commas |= static_cast<std::uint32_t>(line[i] == ',') << (i - base);
-        marks.quotes |= static_cast<std::uint32_t>(line[i] == '"') << (i - base);
-    }
-    return marks;
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    return raw.empty() || (plain(raw.front()) && raw.front() != '"' && plain(raw.back()));
 }
 
-// The cells of a line that holds no quote, cut at its commas with 16 bytes looked at a step;
-// nothing when it meets a quote, which the general split then reads.
-std::optional<std::size_t> SplitAtCommas(std::string_view line, std::span<std::string_view> cells)
+// A cell's text: a quoted cell loses its quotes ("" inside stands for one), and what follows the
+// closing quote up to the comma is kept as it stands. A view into the list's text unless the quotes
+// change the text, else into a text kept in `kept`.
+[[gnu::always_inline]] inline std::string_view CellText(std::string_view raw, std::deque<std::string>& kept)
 {
-    if (cells.empty())
-        return 0;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t base = 0; base < line.size(); base += 16) {
-        Marks marks = MarksAt(line, base);
-        if (marks.quotes != 0)
-            return std::nullopt;
-        for (; marks.commas != 0; marks.commas &= marks.commas - 1) {
-            const std::size_t comma = base + static_cast<std::size_t>(std::countr_zero(marks.commas));
-            cells[count++] = TrimBlanks(std::string_view(line.data() + start, comma - start));
-            start = comma + 1;
-            if (count == cells.size())
-                return count;
-        }
-    }
-    cells[count++] = TrimBlanks(std::string_view(line.data() + start, line.size() - start));
-    return count;
+    return IsPlainCell(raw) ? raw : QuotedOrPaddedCellText(raw, kept);
 }
 
 // The leading whole number of a cell as the C library's atol reads it, kept within int32.
@@ -209,31 +170,17 @@ ShownDutyListNames::ShownDutyListNames(const DutyListNames& names)
 
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept)
 {
-    // Most lines hold no quote: each comma ends a cell.
-    if (const std::optional<std::size_t> count = SplitAtCommas(line, cells))
-        return *count;
     std::size_t count = 0;
-    std::size_t start = 0;
-    bool quoted = false;
-    // From comma or quote to the next, the end of the line ending the last cell: inside quotes a
-    // comma is text.
-    dutylist::CellMarks marks(line, ",\"");
-    while (count < cells.size()) {
-        const std::size_t i = std::min(marks.Next(), line.size());
-        if (i < line.size() && line[i] == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"')
-                marks.Next(); // "" inside quotes is one quote
-            else if (quoted || TrimBlanks(line.substr(start, i - start)).empty())
-                quoted = !quoted; // a quote opens a quoted part only at the start of a cell's text
-            continue;
-        }
-        if (i < line.size() && quoted)
-            continue;
-        cells[count++] = CellText(line.substr(start, i - start), kept);
-        start = i + 1;
-        if (i == line.size())
-            break;
+    std::string_view row;
+    // An empty line is one empty cell.
+    if (!dutylist::ListRows<dutylist::NorvoQuotes>(platform::MemoryBytes{line}).Next(cells, count, row)) {
+        count = 1;
+        if (!cells.empty())
+            cells[0] = {};
     }
+    count = std::min(count, cells.size());
+    for (std::size_t k = 0; k < count; ++k)
+        cells[k] = CellText(cells[k], kept);
     return count;
 }
 
@@ -249,16 +196,27 @@ DutyList ReadDutyListCsv(const std::string& path)
 {
     DutyList list;
     const std::string_view text = list.Keep(dutylist::ReadListText(path));
-    dutylist::TextLines lines(text);
-    std::string_view line;
-    for (int header = 0; header < DutyListHeaderRows; ++header)
-        lines.Next(line);
-    while (lines.Next(line) && !TrimBlanks(line).empty()) {
-        // Cells past the list's columns are never looked at. The row is split where the list keeps
-        // it.
+    dutylist::ListRows<dutylist::NorvoQuotes> rows(platform::MemoryBytes{text});
+    // Room for the rows of lines of 64 bytes: a customer's list is seldom held shorter, and its rows
+    // are then not moved as they come.
+    list.rows.reserve(std::min(text.size() / 64, dutylist::MaxListRows + 1));
+    // Cells past the list's columns are never looked at.
+    DutyRow cells{};
+    std::size_t count = 0;
+    std::string_view rowText;
+    for (int header = 0; header < DutyListHeaderRows && rows.Next(cells, count, rowText); ++header) {
+    }
+    for (;;) {
+        // The row is read where the list keeps it.
         const std::size_t index = list.rows.size();
         DutyRow& row = list.rows.emplace_back();
-        SplitDutyListLine(line, row, list.texts);
+        if (!rows.Next(row, count, rowText) || TrimBlanks(rowText).empty()) {
+            list.rows.pop_back();
+            break;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (!IsPlainCell(row[k]))
+                row[k] = QuotedOrPaddedCellText(row[k], list.texts);
         // The import ends at a row without a sequence number: what follows it is no part of the
         // list, so only a row that continues the list counts against the bound (a spreadsheet
         // program writes lines of empty cells, or a totals line, after a full list).
@@ -266,8 +224,18 @@ DutyList ReadDutyListCsv(const std::string& path)
             break;
         if (index == dutylist::MaxListRows)
             throw dutylist::TooManyRowsError(path);
-        dutylist::RefuseNonTextCellsOfLine(line, row, path, dutylist::FileRowOfListRow(index));
+        dutylist::RefuseNonTextCellsOfLine(rowText, row, path, dutylist::FileRowOfListRow(index));
     }
+    // The rows after the end are not read, but the user is told which of them hold a number.
+    list.afterEnd.endRow = static_cast<int>(rows.Row());
+    std::deque<std::string> unread;
+    while (rows.Next(cells, count, rowText)) {
+        if (dutylist::StartsWithNumber(CellText(cells[0], unread)))
+            list.afterEnd.Add(static_cast<int>(rows.Row()));
+        unread.clear();
+    }
+    if (const std::optional<dutylist::OpenQuote>& open = rows.Open())
+        throw dutylist::OpenQuoteError(path, open->row, open->line);
     return list;
 }
 
@@ -372,6 +340,7 @@ dutylist::DutyListSummary FanSelProject::ImportDutyList(const std::string& path,
     // Translated at the first row, as the rows' own look-ups would be.
     std::optional<ShownDutyListNames> names;
     dutylist::DutyListSummary summary;
+    summary.afterEnd = list.afterEnd;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         wait.SetRow(i + 1);
         if (rows[i][0].empty())

@@ -31,6 +31,8 @@ using DutyRow = std::array<std::string_view, DutyListColumns>;
 struct DutyList {
     std::vector<DutyRow> rows;
     std::deque<std::string> texts;
+    // A comma-separated list's numbered rows after the row that ended it.
+    dutylist::RowsAfterEnd afterEnd;
 
     // Keeps `text` as long as the list and answers a view of it.
     std::string_view Keep(std::string text) { return texts.emplace_back(std::move(text)); }
@@ -75,20 +77,20 @@ struct ShownDutyListNames {
     mutable LastLookUp lastFanUse;
 };
 
-// One line of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
-// cell in double quotes may hold commas and blanks ("" inside it is one quote). The first
-// `maxCells` cells.
+// The first row of comma-separated text: cells split at commas only, blanks around a cell trimmed, a
+// cell in double quotes may hold commas, blanks and line ends ("" inside it is one quote). The
+// first `maxCells` cells.
 std::vector<std::string> SplitDutyListLine(std::string_view line,
                                            std::size_t maxCells = std::numeric_limits<std::size_t>::max());
 // The same cells as views: into the line where a cell's text stands in it as it is, else into a text
 // kept in `kept` (a quoted cell that holds "" or text after its closing quote). Answers how many
 // cells there were, at most `cells.size()`.
 std::size_t SplitDutyListLine(std::string_view line, std::span<std::string_view> cells, std::deque<std::string>& kept);
-// The rows of a comma-separated file after its header lines, up to the first blank line or the
-// first row without a sequence number (where the import ends). The
-// file is code page 936 (UTF-8 when it starts with the UTF-8 byte-order mark). Raises
-// platform::Exception when the file cannot be read or holds more rows than an import takes
-// (dutylist::MaxListRows).
+// The rows of a comma-separated file after its header rows, up to the first blank row or the first
+// row without a sequence number (where the import ends), and the numbered rows after it. The file
+// is code page 936 (UTF-8 when it starts with the UTF-8 byte-order mark). Raises
+// platform::Exception when the file cannot be read, holds more rows than an import takes
+// (dutylist::MaxListRows) or ends inside a quoted cell.
 DutyList ReadDutyListCsv(const std::string& path);
 // The rows of the workbook's active sheet from row 3, columns A to M, up to the first row whose
 // column A is empty. Raises platform::Exception when the workbook cannot be read or holds more

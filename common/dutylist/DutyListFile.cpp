@@ -5,14 +5,8 @@
 #include "platform/base/SafeFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace dutylist {
 
@@ -49,38 +43,6 @@ bool LooksLikeUtf16(std::string_view bytes)
     return (zeros[0] == 0 && zeros[1] >= enough) || (zeros[1] == 0 && zeros[0] >= enough);
 }
 
-// Where the first CR or LF of the text lies; npos when it holds none. `lookedAt` grows by the bytes
-// looked at: sixteen at a time where the processor can, eight at a time otherwise.
-std::size_t FirstLineEnd(std::string_view text, std::size_t& lookedAt)
-{
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; text.size() - i >= 16; i += 16) {
-        lookedAt += 16;
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const unsigned ends = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
-        if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends));
-    }
-#endif
-    // Eight bytes at a time: a word without CR or LF is passed over whole.
-    constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-    for (; text.size() - i >= 8; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const std::uint64_t crs = word ^ (ones * '\r'), lfs = word ^ (ones * '\n');
-        if (((((crs - ones) & ~crs) | ((lfs - ones) & ~lfs)) & high) != 0) break;
-        lookedAt += 8;
-    }
-    for (; i < text.size(); ++i) {
-        ++lookedAt;
-        if (bytes[i] == '\r' || bytes[i] == '\n') return i;
-    }
-    return std::string_view::npos;
-}
-
 // U+0001 as it is named: four hexadecimal digits at least.
 std::string CharacterName(char32_t character)
 {
@@ -110,19 +72,19 @@ void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string
     }
 }
 
-void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+void RefuseNonTextCellsOfLine(std::string_view row, const std::vector<std::string>& cells, const std::string& path,
                               int fileRow)
 {
     char32_t character = 0;
-    if (platform::FirstNonTextCharacter(line, character) != std::string_view::npos)
+    if (platform::FirstNonTextCharacter(row, character) != std::string_view::npos)
         RefuseNonTextCells(cells, path, {}, fileRow);
 }
 
-void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string_view> cells, const std::string& path,
+void RefuseNonTextCellsOfLine(std::string_view row, std::span<const std::string_view> cells, const std::string& path,
                               int fileRow)
 {
     char32_t character = 0;
-    if (platform::FirstNonTextCharacter(line, character) != std::string_view::npos)
+    if (platform::FirstNonTextCharacter(row, character) != std::string_view::npos)
         RefuseNonTextCells(std::vector<std::string>(cells.begin(), cells.end()), path, {}, fileRow);
 }
 
@@ -160,63 +122,23 @@ std::string ReadListText(const std::string& path)
     return bytes;
 }
 
-CellMarks::CellMarks(std::string_view line, std::string_view marks) : line_(line)
+platform::Exception OpenQuoteError(const std::string& path, std::size_t row, std::size_t line)
 {
-    for (std::size_t k = 0; k < MostMarks; ++k)
-        std::memset(marks_[k], marks.empty() ? '\0' : marks[std::min(k, marks.size() - 1)], sizeof marks_[k]);
-    if (marks.empty())
-        line_ = {};
-    Load();
+    return platform::Exception(
+        platform::UserText("无法导入风机清单“%1”：第%2行（文件第%3行）有一个引号没有闭合，从它到文件末尾都成了一个单元格。请补上闭合的引号后再导入。")
+            .Arg(path)
+            .Arg(static_cast<long long>(row))
+            .Arg(static_cast<long long>(line)));
 }
 
-void CellMarks::Load()
+bool StartsWithNumber(std::string_view cell)
 {
-    bits_ = 0;
-    if (base_ >= line_.size())
-        return;
-    const char* const bytes = line_.data() + base_;
-    if (line_.size() - base_ >= 16) {
-#if defined(__SSE2__)
-        static_assert(MostMarks == 5);
-        const auto is = [this, chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))](std::size_t k) {
-            return _mm_cmpeq_epi8(chunk, _mm_load_si128(reinterpret_cast<const __m128i*>(marks_[k])));
-        };
-        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3))), is(4));
-        bits_ = static_cast<std::uint32_t>(_mm_movemask_epi8(found));
-        return;
-#endif
-    }
-    const std::size_t count = std::min<std::size_t>(line_.size() - base_, 16);
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t k = 0; k < MostMarks; ++k)
-            if (bytes[i] == marks_[k][0]) {
-                bits_ |= std::uint32_t{1} << i;
-                break;
-            }
-}
-
-bool CellMarks::LoadNext()
-{
-    base_ += 16;
-    if (base_ >= line_.size())
-        return false;
-    Load();
-    return true;
-}
-
-bool TextLines::Next(std::string_view& line)
-{
-    if (rest_.empty())
-        return false;
-    const std::size_t end = FirstLineEnd(rest_, lookedAt_);
-    if (end == std::string_view::npos) {
-        line = rest_;
-        rest_ = {};
-        return true;
-    }
-    line = rest_.substr(0, end);
-    rest_.remove_prefix(end + (rest_.compare(end, 2, "\r\n") == 0 ? 2 : 1));
-    return true;
+    std::size_t at = 0;
+    while (at < cell.size() && (cell[at] == ' ' || cell[at] == '\t'))
+        ++at;
+    if (at < cell.size() && (cell[at] == '+' || cell[at] == '-'))
+        ++at;
+    return at < cell.size() && cell[at] >= '0' && cell[at] <= '9';
 }
 
 } // namespace dutylist

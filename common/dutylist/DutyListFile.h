@@ -3,9 +3,7 @@
 // most rows one import takes.
 #include "platform/base/Exception.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,62 +42,21 @@ std::string_view ReadListText(const std::string& path, std::string& bytes);
 // included; the columns are named counted from 1.
 void RefuseNonTextCells(const std::vector<std::string>& cells, const std::string& path, const std::string& sheet,
                         int fileRow);
-// The same for the cells of a row of a comma-separated list, cut from `line`: they are looked at
-// only when the line holds such a character, as the cells hold nothing the line does not.
-void RefuseNonTextCellsOfLine(std::string_view line, const std::vector<std::string>& cells, const std::string& path,
+// The same for the cells of a row of a comma-separated list, cut from the row's text `row`: they are
+// looked at only when the row holds such a character, as the cells hold nothing the row does not.
+void RefuseNonTextCellsOfLine(std::string_view row, const std::vector<std::string>& cells, const std::string& path,
                               int fileRow);
-// The same for cells that are views into the line's text.
-void RefuseNonTextCellsOfLine(std::string_view line, std::span<const std::string_view> cells, const std::string& path,
+// The same for cells that are views into the row's text.
+void RefuseNonTextCellsOfLine(std::string_view row, std::span<const std::string_view> cells, const std::string& path,
                               int fileRow);
 
-// The places of the commas and quotes of a line, one after another: the bytes equal to one of
-// `marks` (one to five bytes), found sixteen bytes at a time, so that cutting a line into cells
-// costs little more than its cells. A whole list's text is cut into lines and cells in one pass
-// when the line ends are among the marks.
-class CellMarks {
-public:
-    CellMarks(std::string_view line, std::string_view marks);
-    // The place of the next mark; npos after the last.
-    std::size_t Next()
-    {
-        while (bits_ == 0)
-            if (!LoadNext())
-                return std::string_view::npos;
-        const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(bits_));
-        bits_ &= bits_ - 1;
-        return at;
-    }
+// The refusal of a list whose text ends inside a quoted cell: the quote opened at `row` of the list
+// (header rows included) and `line` of the file, both counted from 1, is never closed, so that the
+// rest of the file would be one cell.
+platform::Exception OpenQuoteError(const std::string& path, std::size_t row, std::size_t line);
 
-private:
-    static constexpr std::size_t MostMarks = 5;
-    // Loads the marks of the sixteen bytes from `base_` into `bits_`.
-    void Load();
-    // Loads those of the next sixteen bytes; false past the end.
-    bool LoadNext();
-
-    std::string_view line_;
-    // Each mark sixteen times over, as the bytes are compared with it.
-    alignas(16) char marks_[MostMarks][16];
-    std::size_t base_ = 0;
-    std::uint32_t bits_ = 0;
-};
-
-// The lines of a text one after another, as the platform's string list loads them: each ended by
-// CR LF, LF or CR; a last line without an end counts when it is not empty. Each byte is looked at
-// once, whatever the line ends and however long a line: a list saved with CR alone, or a line of
-// many megabytes, costs what its bytes cost.
-class TextLines {
-public:
-    explicit TextLines(std::string_view text) : rest_(text) {}
-    // False after the last line.
-    bool Next(std::string_view& line);
-    // How many bytes the search for line ends has looked at so far: at most the bytes of the lines
-    // given and a few past each line's end.
-    std::size_t LookedAt() const { return lookedAt_; }
-
-private:
-    std::string_view rest_;
-    std::size_t lookedAt_ = 0;
-};
+// Whether a row's first cell holds a number: a digit after its blanks and a sign. A numbered row
+// after the row that ends a list is a row the import does not read.
+bool StartsWithNumber(std::string_view cell);
 
 } // namespace dutylist

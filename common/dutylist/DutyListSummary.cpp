@@ -33,6 +33,13 @@ std::string NoteLine(const DutyRowNote& note, const std::function<std::string(co
 
 int FileRowOfListRow(std::size_t index) { return static_cast<int>(index) + HeaderRows + 1; }
 
+void RowsAfterEnd::Add(int row)
+{
+    if (rows.size() < MaxListedNotes)
+        rows.push_back(row);
+    ++count;
+}
+
 std::string ProcessingText(std::size_t number)
 {
     std::string text;
@@ -65,14 +72,29 @@ bool IsNumberText(std::string_view text, bool allowExponent)
 std::string SummaryText(const DutyListSummary& summary, const std::function<std::string(const std::string&)>& translate)
 {
     std::string text = WithNumber(translate("已导入%d个项目。"), summary.imported);
-    if (summary.notes.empty())
-        return text;
-    text += "\n" + translate("以下各行的风量或压力不是正数，请核对：");
-    const std::size_t listed = std::min(summary.notes.size(), MaxListedNotes);
-    for (std::size_t i = 0; i < listed; ++i)
-        text += "\n" + NoteLine(summary.notes[i], translate);
-    if (summary.notes.size() > listed)
-        text += "\n" + WithNumber(translate("……另有%d处"), static_cast<long long>(summary.notes.size() - listed));
+    std::vector<int> skipped;
+    for (const DutyRowNote& note : summary.notes)
+        if (note.skipped && (skipped.empty() || skipped.back() != note.row))
+            skipped.push_back(note.row);
+    if (!skipped.empty())
+        text += "\n" + WithNumber(translate("有%d行的风量或压力无法读取，未导入。"), static_cast<long long>(skipped.size()));
+    if (!summary.notes.empty()) {
+        text += "\n" + translate("以下各行的风量或压力不是正数，请核对：");
+        const std::size_t listed = std::min(summary.notes.size(), MaxListedNotes);
+        for (std::size_t i = 0; i < listed; ++i)
+            text += "\n" + NoteLine(summary.notes[i], translate);
+        if (summary.notes.size() > listed)
+            text += "\n" + WithNumber(translate("……另有%d处"), static_cast<long long>(summary.notes.size() - listed));
+    }
+    const RowsAfterEnd& after = summary.afterEnd;
+    if (after.count > 0) {
+        text += "\n" + WithNumber(translate("清单在第%d行结束（空行或没有序号的行）。"), after.endRow);
+        text += "\n" + WithNumber(translate("其后还有%d行带序号，未导入："), after.count);
+        for (const int row : after.rows)
+            text += "\n" + WithNumber(translate("第%d行"), row);
+        if (after.count > static_cast<int>(after.rows.size()))
+            text += "\n" + WithNumber(translate("……另有%d处"), after.count - static_cast<long long>(after.rows.size()));
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/SafeFile.h"
+#include "platform/base/TextLines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,22 +61,20 @@ void IniFile::Reload()
         utf8_ = true;
         text.remove_prefix(kUtf8Mark.size());
     }
-    if (text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos)
-        lineEnd_ = "\n";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
+    // New lines end as the file's lines do: CR LF where any line does, else as its first line.
+    bool crLf = false;
+    std::string firstEnd;
+    TextLines lines(text);
+    for (std::string_view raw; lines.Next(raw);) {
         Line line = NewLine(std::string(raw));
-        line.end = std::string(text.substr(start + raw.size(), next - start - raw.size()));
+        line.end = std::string(lines.End());
+        crLf = crLf || line.end == "\r\n";
+        if (firstEnd.empty())
+            firstEnd = line.end;
         lines_.push_back(std::move(line));
-        start = next;
     }
+    if (!crLf && !firstEnd.empty())
+        lineEnd_ = firstEnd;
 }
 
 IniFile::Line IniFile::NewLine(std::string raw) const

@@ -1,6 +1,7 @@
 #pragma once
 // INI files as the original platform kept them: 8-bit CP936 text, sections and keys found without
-// regard to letter case, order kept. Values are UTF-8 in memory. A write changes only the line it
+// regard to letter case, order kept, lines ended as the platform's string list ends them
+// (platform/base/TextLines.h). Values are UTF-8 in memory. A write changes only the line it
 // concerns (or appends one) and writes the file at once; every other line stays byte for byte, its
 // line end included. A file that begins with a UTF-8 byte-order mark (as editors save) is UTF-8
 // text and keeps its mark. A save writes through a symbolic link to its target and keeps the
@@ -50,7 +51,7 @@ public:
 private:
     struct Line {
         std::string raw;     // the line's bytes as in the file, without the line end
-        std::string end;     // the line end as in the file ("\r\n", "\n"; empty for a last line without one)
+        std::string end;     // the line end as in the file ("\r\n", "\n", "\r"...; empty for a last line without one)
         std::string section; // UTF-8 name when this is a section header
         std::string key;     // UTF-8 key when this is a key line
         std::string value;   // UTF-8 value
@@ -71,7 +72,7 @@ private:
 
     std::string path_;
     std::vector<Line> lines_;
-    std::string lineEnd_ = "\r\n"; // for new lines: the file's, "\r\n" unless it has none
+    std::string lineEnd_ = "\r\n"; // for new lines: "\r\n" where a line of the file ends so, else its first line's end
     bool utf8_ = false;             // the file began with a UTF-8 byte-order mark
 };
 

@@ -3,15 +3,16 @@
 #include "platform/base/Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace platform::spreadsheet {
 namespace {
+
+using platform::ByteBlock;
+using platform::ScanBlocks;
+using platform::ScanWidth;
 
 // pugixml's records on this machine: eight pointers a node, five an attribute.
 constexpr std::uint64_t kNodeBytes = 8 * sizeof(void*);
@@ -107,103 +108,50 @@ bool EndsInsideReference(std::string_view text, std::size_t hash)
     return at == text.size();
 }
 
-#if defined(__SSE2__)
 // Counted at once: '<', '=', "</" and "><".
 struct AtOnceCounts {
     std::uint64_t tagStarts = 0, equalSigns = 0, endTags = 0, tagsAfterTags = 0;
 };
 
-// Counts the bytes from `p` (which has a byte before it) sixteen at a time, each compared with the
-// bytes that count, while sixteen are left. A byte that may end a pair ('!', '?', '#') is rare but
-// for the references some writers make of every character past ASCII, and only then are bytes
-// looked at one by one: at a pair that needs following the count stops at the start of its sixteen
-// bytes, which are not counted, and `mark` is set to it. Returns where the count stopped. The
-// counts gather in a byte per lane, added up before any lane could pass 255.
-template <typename NeedsFollowing>
-const char* CountBlocks16(const char* p, const char* end, AtOnceCounts& counts, const char*& mark,
-                          const NeedsFollowing& needsFollowing)
+// Counts the bytes of the text from `from` (which has a byte before it) a block of `W` at a time,
+// each compared with the bytes that count, while a whole block is left. A byte that may end a pair
+// ('!', '?', '#') is rare but for the references some writers make of every character past ASCII,
+// and only then are bytes looked at one by one: at a pair that needs following the count stops at
+// the start of its block, which is not counted, and `mark` is set to it. Returns where the count
+// stopped.
+template <ScanWidth W, typename NeedsFollowing>
+std::size_t CountBlocks(std::string_view text, std::size_t from, AtOnceCounts& counts, std::size_t& mark,
+                        const NeedsFollowing& needsFollowing)
 {
-    const __m128i less = _mm_set1_epi8('<'), equal = _mm_set1_epi8('='), greater = _mm_set1_epi8('>'),
-                  slash = _mm_set1_epi8('/'), hash = _mm_set1_epi8('#'), question = _mm_set1_epi8('?'),
-                  two = _mm_set1_epi8(2), zero = _mm_setzero_si128();
-    const auto sum = [zero](__m128i lanes) {
-        const __m128i halves = _mm_sad_epu8(lanes, zero);
-        return static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
-               static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
-    };
-    while (end - p >= 16) {
-        __m128i tagStarts = zero, equalSigns = zero, endTags = zero, tagsAfterTags = zero;
-        for (int gathered = 0; gathered < 255 && end - p >= 16 && !mark; ++gathered, p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+    using Block = ByteBlock<W>;
+    const char* const bytes = text.data();
+    std::array<std::uint64_t, 4> totals{};
+    enum : std::size_t { Less, Equal, Greater, Slash, Hash, Question, Two };
+    const std::size_t stop = ScanBlocks<W, '<', '=', '>', '/', '#', '?', '\2'>(
+        platform::MemoryBytes(text), from, text.size(),
+        [&, bytes](const Block& block, std::size_t at, std::array<Block, 4>& lanes, const auto& repeated) {
             // '!' or '#' (one of them with the bit of 2 set), or '?'.
-            const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, two), hash), _mm_cmpeq_epi8(bytes, question));
-            for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(marks)); places != 0; places &= places - 1)
-                if (needsFollowing(p + std::countr_zero(places))) {
-                    mark = p + std::countr_zero(places);
-                    break;
+            const Block marks = ((block | repeated[Two]) == repeated[Hash]) | (block == repeated[Question]);
+            for (std::uint32_t places = marks.Mask(); places != 0; places &= places - 1)
+                if (needsFollowing(at + static_cast<std::size_t>(std::countr_zero(places)))) {
+                    mark = at + static_cast<std::size_t>(std::countr_zero(places));
+                    return false;
                 }
-            if (mark) break;
-            const __m128i starts = _mm_cmpeq_epi8(bytes, less);
-            // A byte of all ones is -1: subtracting it counts one.
-            tagStarts = _mm_sub_epi8(tagStarts, starts);
-            equalSigns = _mm_sub_epi8(equalSigns, _mm_cmpeq_epi8(bytes, equal));
-            endTags = _mm_sub_epi8(endTags, _mm_and_si128(_mm_cmpeq_epi8(before, less), _mm_cmpeq_epi8(bytes, slash)));
-            tagsAfterTags = _mm_sub_epi8(tagsAfterTags, _mm_and_si128(_mm_cmpeq_epi8(before, greater), starts));
-        }
-        counts.tagStarts += sum(tagStarts);
-        counts.equalSigns += sum(equalSigns);
-        counts.endTags += sum(endTags);
-        counts.tagsAfterTags += sum(tagsAfterTags);
-        if (mark) break;
-    }
-    return p;
+            const Block before = Block::Load(bytes + at - 1);
+            const Block starts = block == repeated[Less];
+            lanes[0].Count(starts);
+            lanes[1].Count(block == repeated[Equal]);
+            lanes[2].Count((before == repeated[Less]) & (block == repeated[Slash]));
+            lanes[3].Count((before == repeated[Greater]) & starts);
+            return true;
+        },
+        totals);
+    counts.tagStarts += totals[0];
+    counts.equalSigns += totals[1];
+    counts.endTags += totals[2];
+    counts.tagsAfterTags += totals[3];
+    return stop;
 }
-
-// The sum of the 32 bytes.
-__attribute__((target("avx2"))) inline std::uint64_t SumOfLanes(__m256i lanes)
-{
-    const __m256i quarters = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(quarters), _mm256_extracti128_si256(quarters, 1));
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) + static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(halves, 8)));
-}
-
-// CountBlocks16 thirty-two bytes at a time, on a processor that has the instructions for it.
-template <typename NeedsFollowing>
-__attribute__((target("avx2"))) const char* CountBlocks32(const char* p, const char* end, AtOnceCounts& counts,
-                                                          const char*& mark, const NeedsFollowing& needsFollowing)
-{
-    const __m256i less = _mm256_set1_epi8('<'), equal = _mm256_set1_epi8('='), greater = _mm256_set1_epi8('>'),
-                  slash = _mm256_set1_epi8('/'), hash = _mm256_set1_epi8('#'), question = _mm256_set1_epi8('?'),
-                  two = _mm256_set1_epi8(2), zero = _mm256_setzero_si256();
-    while (end - p >= 32) {
-        __m256i tagStarts = zero, equalSigns = zero, endTags = zero, tagsAfterTags = zero;
-        for (int gathered = 0; gathered < 255 && end - p >= 32 && !mark; ++gathered, p += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
-            const __m256i marks =
-                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, two), hash), _mm256_cmpeq_epi8(bytes, question));
-            for (unsigned places = static_cast<unsigned>(_mm256_movemask_epi8(marks)); places != 0; places &= places - 1)
-                if (needsFollowing(p + std::countr_zero(places))) {
-                    mark = p + std::countr_zero(places);
-                    break;
-                }
-            if (mark) break;
-            const __m256i starts = _mm256_cmpeq_epi8(bytes, less);
-            tagStarts = _mm256_sub_epi8(tagStarts, starts);
-            equalSigns = _mm256_sub_epi8(equalSigns, _mm256_cmpeq_epi8(bytes, equal));
-            endTags = _mm256_sub_epi8(endTags, _mm256_and_si256(_mm256_cmpeq_epi8(before, less), _mm256_cmpeq_epi8(bytes, slash)));
-            tagsAfterTags = _mm256_sub_epi8(tagsAfterTags, _mm256_and_si256(_mm256_cmpeq_epi8(before, greater), starts));
-        }
-        counts.tagStarts += SumOfLanes(tagStarts);
-        counts.equalSigns += SumOfLanes(equalSigns);
-        counts.endTags += SumOfLanes(endTags);
-        counts.tagsAfterTags += SumOfLanes(tagsAfterTags);
-        if (mark) break;
-    }
-    return p;
-}
-#endif
 
 } // namespace
 
@@ -269,21 +217,21 @@ std::size_t XmlTreeCost::CountAtOnce(std::string_view text, std::size_t from)
     if (MayEndMark(*p) && needsFollowing(p)) return from;
     one(p > begin ? p[-1] : last_, *p);
     ++p;
-#if defined(__SSE2__)
     AtOnceCounts counts;
-    const char* mark = nullptr;
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) p = CountBlocks32(p, end, counts, mark, needsFollowing);
-    if (!mark) p = CountBlocks16(p, end, counts, mark, needsFollowing);
+    std::size_t mark = std::string_view::npos;
+    const auto atMark = [&](std::size_t at) { return needsFollowing(begin + at); };
+    const std::size_t stop = width_ == ScanWidth::Bytes32
+                                 ? CountBlocks<ScanWidth::Bytes32>(text, static_cast<std::size_t>(p - begin), counts, mark, atMark)
+                                 : CountBlocks<ScanWidth::Bytes16>(text, static_cast<std::size_t>(p - begin), counts, mark, atMark);
+    p = begin + stop;
     tagStarts_ += counts.tagStarts;
     equalSigns_ += counts.equalSigns;
     endTags_ += counts.endTags;
     tagsAfterTags_ += counts.tagsAfterTags;
-    if (mark) {
-        countedTo_ = static_cast<std::size_t>(p - begin);
-        return static_cast<std::size_t>(mark - begin);
+    if (mark != std::string_view::npos) {
+        countedTo_ = stop;
+        return mark;
     }
-#endif
     for (; p < end; ++p) {
         if (MayEndMark(*p) && needsFollowing(p)) {
             countedTo_ = static_cast<std::size_t>(p - begin);

@@ -17,6 +17,8 @@
 // return, U+FFFE or U+FFFF) would hand the cells bytes that are no UTF-8, or a NUL that ends their
 // text. Where the first one starts is told; in a comment, a processing instruction or a CDATA
 // section "&#" starts no reference, and in a tag outside a value the parser refuses the tag.
+#include "platform/base/ByteScan.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,8 +26,14 @@
 
 namespace platform::spreadsheet {
 
+using platform::ScanWidth;
+using platform::WidestScan;
+
 class XmlTreeCost {
 public:
+    // The text is counted `width` bytes at a time where it is counted at once.
+    explicit XmlTreeCost(ScanWidth width = WidestScan()) : width_(width) {}
+
     // The text so far, of which the bytes from `from` on are new; the bytes before them are as they
     // were given.
     void Add(std::string_view text, std::size_t from);
@@ -62,6 +70,7 @@ private:
     // A character reference starts at the '&' at `ampersand`, in text or in a value (`in`).
     void StartReference(At in, std::size_t ampersand);
 
+    ScanWidth width_;
     std::uint64_t textBytes_ = 0;
     // Counted exactly: the bytes before exactTo_.
     std::size_t exactTo_ = 0;

@@ -36,13 +36,13 @@ public:
         for (int y = drawn.top(); y <= drawn.bottom(); ++y)
             for (int x = drawn.left(); x <= drawn.right(); ++x)
                 image.setPixel(x, y, color.rgb());
-        Save(name, image);
+        ASSERT_NO_FATAL_FAILURE(Save(name, image));
     }
     void Solid(const std::string& name, int w, int h, QColor color) const
     {
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(color);
-        Save(name, image);
+        ASSERT_NO_FATAL_FAILURE(Save(name, image));
     }
 
 private:

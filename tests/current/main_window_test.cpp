@@ -1118,8 +1118,9 @@ TEST_F(MainWindowTest, AnImportedListShowsEveryRowAsWritingItAtOnceShowsIt)
     }
 }
 
-// After an import the user is told, in the program's language, how many items arrived and which
-// rows hold a flow or pressure that is not a number above 0: imported as read (0), or skipped.
+// After an import the user is told, in the program's language, how many items arrived, which rows
+// hold a flow or pressure that is not a number above 0 (imported as read, 0, or skipped), and which
+// numbered rows lie after the row that ended the list.
 TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
 {
     window.reset();
@@ -1130,16 +1131,21 @@ TEST_F(MainWindowTest, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
     window->show();
     const std::string list = folder.Write(
         "list.csv", platform::Utf8ToCp936(std::string(DutyListHeader) + "1,A,,,,6000,600\r\n2,B,,,,abc,600\r\n"
-                                                                        "3,C,,,,5000\r\n4,D,,,,4000,,x\r\n"));
+                                                                        "3,C,,,,5000\r\n4,D,,,,4000,,x\r\n\r\n"
+                                                                        "5,E,,,,100,100\r\n"));
     dialogs->fileAnswers = {platform::FileDialogResult{list, 2}};
     window->btnImportClick();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].caption, "Information");
     EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
+                                      "Rows not imported because their flow or pressure could not be read: 1.\n"
                                       "In these rows the flow or pressure is not a number above 0; please check them:\n"
                                       "Row 4: flow\n"
                                       "Row 5: pressure (row not imported)\n"
-                                      "Row 6: pressure");
+                                      "Row 6: pressure\n"
+                                      "The list ends at row 7 (a blank row or a row without a number).\n"
+                                      "Numbered rows after it that were not imported (1):\n"
+                                      "Row 8");
     EXPECT_EQ(Project().GetItemCount(), 3);
     EXPECT_EQ(Project().items.Get(1)->flow, 0);
 }

@@ -107,7 +107,7 @@ protected:
     void Open(const std::string& path)
     {
         dialogs->fileAnswers = {Chosen(path)};
-        Click("btnopen");
+        ASSERT_NO_FATAL_FAILURE(Click("btnopen"));
         ASSERT_EQ(Project().fileName, path) << dialogs->Transcript();
         ASSERT_TRUE(PrjUnit && PrjUnit->isVisible());
         dialogs->shown.clear();
@@ -207,13 +207,13 @@ TEST_F(ProjectCommandsTest, ACommandThatSavesFirstGoesOnOnlyWhenTheSaveHappened)
             const std::string other = WriteProjectFile("other.qnz", 1, "另一个");
             std::string before;
             ASSERT_TRUE(platform::ReadWholeFile(path, before));
-            Open(path);
+            ASSERT_NO_FATAL_FAILURE(Open(path));
             if (!outcome.clientName.isEmpty())
                 TypeClientName(outcome.clientName);
             const QString clientName = outcome.clientName.isEmpty() ? QString("老客户") : outcome.clientName;
             const std::string copy = Project().RecoveryFileName();
             if (outcome.recoveryCopy) {
-                Click(PrjUnit, "ImageButton5"); // on to the workbench
+                ASSERT_NO_FATAL_FAILURE(Click(PrjUnit, "ImageButton5")); // on to the workbench
                 ASSERT_TRUE(fs::exists(copy));
             }
 
@@ -322,8 +322,8 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
             SCOPED_TRACE(std::string(answer == platform::IDYES ? "Yes, " : "No, ") + choice.name);
             StartWindow();
             const std::string six = WriteProjectFile("six.qnz", 6);
-            Open(six);
-            Click(PrjUnit, "ImageButton5"); // on to the workbench, which lists the six items
+            ASSERT_NO_FATAL_FAILURE(Open(six));
+            ASSERT_NO_FATAL_FAILURE(Click(PrjUnit, "ImageButton5")); // on to the workbench, which lists the six items
             ASSERT_NE(DgvUnit(), nullptr);
             ASSERT_EQ(DgvUnit()->lv1->RowCount(), 8);
 
@@ -333,12 +333,12 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
                 folder.Write("large.qnz", largeBytes);
                 dialogs->shown.clear();
                 const auto change = testsupport::ChangeWhileRead(large, choice.whileRead == Change::CutShort, otherVersion);
-                Click("btnopen");
+                ASSERT_NO_FATAL_FAILURE(Click("btnopen"));
                 EXPECT_TRUE(change->Changed());
                 EXPECT_NE(dialogs->Transcript().find("工程文件已损坏或不完整，无法打开：\n" + large + "|错误"), std::string::npos)
                     << dialogs->Transcript();
             } else {
-                Click("btnopen");
+                ASSERT_NO_FATAL_FAILURE(Click("btnopen"));
             }
             std::string kept;
             ASSERT_TRUE(platform::ReadWholeFile(six, kept));
@@ -355,7 +355,7 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
             dialogs->shown.clear();
             dialogs->answers = {platform::IDYES};
             dialogs->fileAnswers = {std::nullopt};
-            Click("btnSave");
+            ASSERT_NO_FATAL_FAILURE(Click("btnSave"));
             EXPECT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << dialogs->Transcript();
             std::string now;
             ASSERT_TRUE(platform::ReadWholeFile(six, now));
@@ -366,7 +366,7 @@ TEST_F(ProjectCommandsTest, AnOpenThatOpensNothingLeavesANewProjectThatSavesOnly
     TypeClientName("新客户");
     dialogs->shown.clear();
     dialogs->fileAnswers = {std::nullopt};
-    Click("btnopen");
+    ASSERT_NO_FATAL_FAILURE(Click("btnopen"));
     EXPECT_EQ(PrjUnit->edtClientName->Text(), "新客户");
 }
 
@@ -386,7 +386,7 @@ TEST_F(ProjectCommandsTest, AnOpenedFileNamedWithoutTheExtensionIsNeverDeleted)
         const std::string path = WriteProjectFile(c.name, c.items, "金");
         std::string before;
         ASSERT_TRUE(platform::ReadWholeFile(path, before));
-        Open(path);
+        ASSERT_NO_FATAL_FAILURE(Open(path));
         ASSERT_TRUE(Project().IsUntitled());
         const auto unchanged = [&] {
             std::string now;
@@ -398,7 +398,7 @@ TEST_F(ProjectCommandsTest, AnOpenedFileNamedWithoutTheExtensionIsNeverDeleted)
         if (c.items == 0)
             dialogs->answers = {platform::IDYES}; // save with zero items
         dialogs->fileAnswers = {std::nullopt};
-        Click("btnSave");
+        ASSERT_NO_FATAL_FAILURE(Click("btnSave"));
         ASSERT_TRUE(Shown(ShownMessage::Kind::SaveFile)) << dialogs->Transcript();
         EXPECT_EQ(window->dlgSave1.fileName, "金.qnz");
         EXPECT_FALSE(fs::exists(placeholder));
@@ -410,14 +410,14 @@ TEST_F(ProjectCommandsTest, AnOpenedFileNamedWithoutTheExtensionIsNeverDeleted)
         if (c.items > 0)
             dialogs->answers = {platform::IDCANCEL};
         dialogs->fileAnswers = {std::nullopt};
-        Click("btnopen");
+        ASSERT_NO_FATAL_FAILURE(Click("btnopen"));
         EXPECT_TRUE(unchanged());
 
         // Closing: the save dialog again for a project with items; cancelled, the program stays.
         dialogs->shown.clear();
         dialogs->answers.clear();
         dialogs->fileAnswers = {std::nullopt};
-        Click("ImageButton1");
+        ASSERT_NO_FATAL_FAILURE(Click("ImageButton1"));
         EXPECT_EQ(window->isVisible(), c.items > 0);
         EXPECT_TRUE(unchanged());
     }

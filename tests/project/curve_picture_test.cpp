@@ -48,7 +48,7 @@ TEST_F(CurvePictureTest, SavedPictureOfEveryKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.series);
         FanSelItem item(1, 1, c.flow, 0, 0, c.pressure, 0);
-        Selected(item, c.type, c.series, c.flow, c.pressure);
+        ASSERT_NO_FATAL_FAILURE(Selected(item, c.type, c.series, c.flow, c.pressure));
         folder.Write("drawline.bmp", "an old picture");
         ASSERT_TRUE(item.SaveCurvePicture(item.GetSelectedResult(), 480, 360, c.sheet));
         QImage picture;
@@ -67,7 +67,7 @@ TEST_F(CurvePictureTest, SavedPictureOfEveryKind)
 TEST_F(CurvePictureTest, TheReadOutPointStaysUntilAReset)
 {
     FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
-    Selected(item, "0101", "KT4-72", 6000, 600);
+    ASSERT_NO_FATAL_FAILURE(Selected(item, "0101", "KT4-72", 6000, 600));
     const CResultRecord* c = item.GetSelectedResult();
     QImage picture(400, 300, QImage::Format_RGB32);
     QPainter painter(&picture);

@@ -2,12 +2,14 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Exception.h"
 #include "platform/base/SafeFile.h"
+#include "platform/base/TextLines.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "project/WaitMessage.h"
 #include "common/dutylist/DutyListFile.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/CharacterDutyLists.h"
+#include "tests/support/CsvDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <xlsxwriter.h>
@@ -57,11 +59,12 @@ std::string DutyListCsv()
     return text;
 }
 
-void WriteDutyListXlsx(const std::string& path)
+testing::AssertionResult WriteDutyListXlsx(const std::string& path)
 {
     spreadsheet_test::CNumericLocale numbers;
     lxw_workbook* wb = workbook_new(path.c_str());
-    ASSERT_NE(wb, nullptr);
+    if (wb == nullptr)
+        return testing::AssertionFailure() << "cannot start the workbook " << path;
     lxw_worksheet* sheet = workbook_add_worksheet(wb, "风机清单");
     worksheet_write_string(sheet, 0, 0, "序号", nullptr);
     worksheet_write_string(sheet, 1, 0, "No.", nullptr);
@@ -79,7 +82,9 @@ void WriteDutyListXlsx(const std::string& path)
             else
                 worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
         }
-    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        return testing::AssertionFailure() << "cannot write the workbook " << path;
+    return testing::AssertionSuccess();
 }
 
 struct ExpectedItem {
@@ -184,7 +189,7 @@ TEST_F(DutyListImportTest, EveryFormatGivesTheSameItemsAfterTheExistingOnes)
         std::string path;
     };
     const std::string xlsx = folder.File("清单.xlsx");
-    WriteDutyListXlsx(xlsx);
+    ASSERT_TRUE(WriteDutyListXlsx(xlsx));
     const std::vector<Case> cases = {
         {"csv", false, folder.WriteCp936("清单.csv", DutyListCsv())},
         {"xlsx", true, xlsx},
@@ -197,8 +202,8 @@ TEST_F(DutyListImportTest, EveryFormatGivesTheSameItemsAfterTheExistingOnes)
         const std::string fileName = Project().fileName;
         const dutylist::DutyListSummary summary = Project().ImportDutyList(c.path, c.fromExcel);
         EXPECT_EQ(Project().items.Get(0)->tagNo, "OLD-7");
-        ExpectItems(Project(), 1, ExpectedItems);
-        ExpectSummary(summary, 4, ExpectedNotes);
+        ASSERT_NO_FATAL_FAILURE(ExpectItems(Project(), 1, ExpectedItems));
+        ASSERT_NO_FATAL_FAILURE(ExpectSummary(summary, 4, ExpectedNotes));
         EXPECT_EQ(Project().fileName, fileName);
         EXPECT_FALSE(Project().HasRecoveryCopy());
     }
@@ -279,11 +284,11 @@ TEST_F(DutyListImportTest, TextRowsAreCutAtCommasOutsideQuotesAndFilledUp)
     EXPECT_EQ(rows[0][1], "送风");
 }
 
-// What reading a list line by line gives (its lines as TextLines cuts them, each line's cells as
-// SplitDutyListLine cuts them): the rows, or the message that refuses the list.
+// What reading a list line by line gives (its lines as platform::TextLines cuts them, each line's
+// cells as SplitDutyListLine cuts them): the rows, or the message that refuses the list.
 std::string LineByLineReading(const std::string& path, const std::string& text)
 {
-    dutylist::TextLines lines(text);
+    platform::TextLines lines(text);
     std::string_view line;
     for (int header = 0; header < 2; ++header)
         lines.Next(line);
@@ -316,18 +321,20 @@ std::string OnePassReading(const std::string& path)
     return testing::PrintToString(rows);
 }
 
-// The list's text is cut into lines and cells in one pass; it gives what cutting it line by line
-// gives, whatever the line ends, quotes, row lengths and where among sixteen bytes the marks fall,
-// and refuses a character that is no text exactly where that reading does: in a cell of a row of the
-// list, not in a header, past the cells read or after the row that ends the list.
+// The list's text is cut into rows and cells in one pass; where no quoted cell holds a line end, it
+// gives what cutting it line by line gives, whatever the line ends, quotes, row lengths and where
+// among sixteen bytes the marks fall, and refuses a character that is no text exactly where that
+// reading does: in a cell of a row of the list, not in a header, past the cells read or after the row
+// that ends the list.
 TEST_F(DutyListImportTest, TextRowsCutInOnePassAreTheRowsCutLineByLine)
 {
     const std::string header = "h1\rh2\r\n";
     const std::string many(40, ',');
     const std::string texts[] = {
-        header + "1,a,b\r2,c\n3,\"q,\r4,'x,y',z\r\n5",
+        header + "1,a,b\r2,c\n3,q\"q,\r4,'x,y',z\r\n5",
         header + "1,a\r\n\r\n2,b\n",
-        header + "1," + many + "\"x\r2,\"" + many + "\",z\r,no number\r3,after",
+        header + "1,a\n\r2,b\r\r\n3,c\n\n4,d\n",
+        header + "1," + many + "x\"x\r2,x\"" + many + "\",z\r,no number\r3,after",
         header + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\"16\n2,2,3,4,5,6,7,8,9,10,11,12,13,\"14,15\",16\n",
         header + "1,abcdefghijklmn,,\"op\",qrstuvwxyz0123456,\r\r",
         header + "1,a\n  \t \n2,b\n",
@@ -345,27 +352,64 @@ TEST_F(DutyListImportTest, TextRowsCutInOnePassAreTheRowsCutLineByLine)
         const std::string path = folder.Write("text" + std::to_string(k) + ".csv", "\xEF\xBB\xBF" + texts[k]);
         EXPECT_EQ(OnePassReading(path), LineByLineReading(path, texts[k])) << testing::PrintToString(texts[k]);
     }
-    // Every place of a comma, a quote and a line end among the bytes read sixteen at a time.
+    // Every place of a comma, a quote and a line end among the bytes read sixteen at a time (but a
+    // double quote where a cell starts, which holds the line ends up to the next one).
     for (std::size_t at = 0; at < 40; ++at)
         for (const char mark : {',', '"', '\'', '\r', '\n'}) {
             std::string row = "7,abcdefghijklmnopqrstuvwxyz,ABCDEFGHIJKL,0123456789";
-            row.insert(std::min(at, row.size()), 1, mark);
+            if (mark == '"' && (at == 0 || row[at - 1] == ','))
+                continue;
+            row.insert(at, 1, mark);
             const std::string text = header + row + "\n8,tail\r" + row;
             const std::string path = folder.Write("marks.csv", "\xEF\xBB\xBF" + text);
             ASSERT_EQ(OnePassReading(path), LineByLineReading(path, text)) << testing::PrintToString(text);
         }
 }
 
+// Lists as spreadsheet programs and converters save them: a quoted cell holding line ends is read
+// whole, no row is lost to a rare line end, a quote left open refuses the list, and the numbered rows
+// after the row that ends a list are named.
+TEST_F(DutyListImportTest, QuotedCellsAndLineEndsAsSpreadsheetProgramsSaveThem)
+{
+    for (const testsupport::CsvDutyList& list : testsupport::CsvDutyLists()) {
+        SCOPED_TRACE(list.what);
+        Project().NewUntitled();
+        const std::string path = folder.Write("list.csv", "\xEF\xBB\xBF" + list.Text(testsupport::ListColumns::Norvo4));
+        dutylist::DutyListSummary summary;
+        try {
+            summary = Project().ImportDutyList(path, false);
+            EXPECT_EQ(list.openRow, 0) << "imported";
+        } catch (const platform::Exception& refusal) {
+            EXPECT_EQ(refusal.Message(), testsupport::OpenQuoteRefusal(path, list.openRow, list.openLine));
+            EXPECT_EQ(Project().GetItemCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(Project().GetItemCount(), static_cast<int>(list.norvo4.size()));
+        for (std::size_t i = 0; i < list.norvo4.size(); ++i) {
+            const FanSelItem& item = *Project().items.Get(static_cast<int>(i));
+            EXPECT_EQ(item.number, list.norvo4[i].number) << i;
+            EXPECT_EQ(item.tagNo, list.norvo4[i].tag) << i;
+            EXPECT_EQ(item.remark, list.norvo4[i].remark) << i;
+            EXPECT_EQ(item.flow, 3000) << i;
+        }
+        EXPECT_EQ(summary.afterEnd.rows, list.afterEnd);
+        EXPECT_EQ(summary.afterEnd.count, static_cast<int>(list.afterEnd.size()));
+        if (!list.afterEnd.empty()) {
+            EXPECT_EQ(summary.afterEnd.endRow, list.endRow);
+        }
+    }
+}
+
 // A short row keeps its cells empty: no pressure means the row has no pressure and is skipped; a
 // missing count is 1.
 TEST_F(DutyListImportTest, ShortAndHeaderOnlyListsAddOnlyWhatTheyHold)
 {
-    ExpectSummary(Project().ImportDutyList(folder.WriteCp936("h.csv", HeaderLines), false), 0, {});
+    ASSERT_NO_FATAL_FAILURE(ExpectSummary(Project().ImportDutyList(folder.WriteCp936("h.csv", HeaderLines), false), 0, {}));
     EXPECT_EQ(Project().GetItemCount(), 0);
 
     const dutylist::DutyListSummary summary = Project().ImportDutyList(
         folder.WriteCp936("s.csv", std::string(HeaderLines) + "1,A,,,,5000\n2,B,,,,5000,300\n"), false);
-    ExpectSummary(summary, 1, {{3, dutylist::DutyField::Pressure, true}});
+    ASSERT_NO_FATAL_FAILURE(ExpectSummary(summary, 1, {{3, dutylist::DutyField::Pressure, true}}));
     ASSERT_EQ(Project().GetItemCount(), 1);
     EXPECT_EQ(Project().items.Get(0)->tagNo, "B");
     EXPECT_EQ(Project().items.Get(0)->count, 1);
@@ -416,7 +460,7 @@ TEST(DelimitedText, LeadingNumbersAreDecimalAndFinite)
 TEST_F(DutyListImportTest, AFileThatCannotBeReadLeavesTheProjectUnchanged)
 {
     std::string xlsx = folder.File("good.xlsx");
-    WriteDutyListXlsx(xlsx);
+    ASSERT_TRUE(WriteDutyListXlsx(xlsx));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(xlsx, bytes));
     std::string xls;
@@ -519,7 +563,8 @@ TEST_F(DutyListImportTest, RowsWhoseDutyIsNoNumberAboveZeroAreNamed)
         ++row;
     }
     const dutylist::DutyListSummary summary = Project().ImportDutyList(folder.WriteCp936("duties.csv", text), false);
-    ExpectSummary(summary, static_cast<int>(std::size(cases)), notes);
+    ASSERT_NO_FATAL_FAILURE(ExpectSummary(summary, static_cast<int>(std::size(cases)), notes));
+    ASSERT_EQ(Project().GetItemCount(), static_cast<int>(std::size(cases)));
     EXPECT_EQ(Project().items.Get(2)->flow, -5000);
 }
 

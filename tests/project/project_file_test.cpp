@@ -215,7 +215,7 @@ TEST_F(ProjectFileTest, AnotherProgramsFileOrALaterVersionIsRefusedQuietly)
         ProjectFileStatus refusal = ProjectFileStatus::Ok;
         EXPECT_FALSE(Project().LoadFromFile(path, &refusal)) << c.file;
         EXPECT_EQ(refusal, c.refusal) << c.file;
-        ExpectUntouched(kept, c.file);
+        ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, c.file));
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -239,7 +239,7 @@ TEST_F(ProjectFileTest, AFileCutAnywhereFailsAndLeavesTheProjectAsItWas)
         const std::string kept = MakeKeptProject();
         const std::string path = folder.Write("cut.qnz", bytes.substr(0, cut));
         EXPECT_FALSE(Project().LoadFromFile(path)) << cut;
-        ExpectUntouched(kept, std::to_string(cut));
+        ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, std::to_string(cut)));
         ++shown;
         ASSERT_EQ(dialogs->shown.size(), static_cast<std::size_t>(shown));
         EXPECT_EQ(dialogs->shown.back().caption, "错误");
@@ -296,7 +296,7 @@ TEST_F(ProjectFileTest, AFileChangedWhileItIsReadIsReportedAsDamaged)
         const auto change = testsupport::ChangeWhileRead(path, cutShort, otherVersion);
         EXPECT_FALSE(Project().LoadFromFile(path));
         EXPECT_TRUE(change->Changed());
-        ExpectUntouched(kept, "changed while read");
+        ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, "changed while read"));
         ASSERT_EQ(dialogs->shown.size(), 1u);
         EXPECT_EQ(dialogs->shown[0].text, "工程文件已损坏或不完整，无法打开：\n" + path);
         EXPECT_EQ(dialogs->shown[0].caption, "错误");
@@ -324,7 +324,7 @@ TEST_F(ProjectFileTest, OnlyAFileOlderThanTheSmartSettingsMayEndBeforeThem)
             EXPECT_EQ(Project().motorSpeedMaxPercent, "110");
             EXPECT_TRUE(dialogs->shown.empty());
         } else {
-            ExpectUntouched(kept, std::to_string(c.version));
+            ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, std::to_string(c.version)));
             ASSERT_EQ(dialogs->shown.size(), 1u) << c.version;
             EXPECT_EQ(dialogs->shown.back().caption, "错误");
         }
@@ -353,7 +353,7 @@ TEST_F(ProjectFileTest, DamagedFilesNeverCrashAndNeverHalfLoad)
             project::ProjectFileContent content;
             EXPECT_EQ(project::DecodeProjectFile(again, content).status, project::ProjectFileStatus::Ok);
         } else {
-            ExpectUntouched(kept, "round " + std::to_string(round));
+            ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, "round " + std::to_string(round)));
         }
     }
 }
@@ -362,7 +362,7 @@ TEST_F(ProjectFileTest, AFileThatCannotBeReadIsAFailedOpen)
 {
     const std::string kept = MakeKeptProject();
     EXPECT_FALSE(Project().LoadFromFile(folder.File("missing.qnz")));
-    ExpectUntouched(kept, "missing");
+    ASSERT_NO_FATAL_FAILURE(ExpectUntouched(kept, "missing"));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].caption, "Error");
     EXPECT_EQ(dialogs->shown[0].text.rfind("Can't Open Project File", 0), 0u);

@@ -94,6 +94,8 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
     for (char c : std::string("No.,Tag No.\r\n\r\n1,A\r\n")) utf16Bytes += {c, '\0'};
     const std::string utf16 = write("UTF-16.csv", utf16Bytes);
     const std::string control = write("控制字符.csv", "No.,Tag No.\r\n\r\n1,A\x01-1\r\n");
+    // A quote that is never closed: the rest of the file would be one cell.
+    const std::string openQuote = write("引号未闭合.csv", "No.,Tag No.\r\nno,tag\r\n1,\"A-1\r\n2,B\r\n");
     package("转义的控制字符.xlsx",
             WorkbookParts({{"Sheet1", "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>A_x0001_-1</t>"
                                       "</is></c></row>"}}),
@@ -159,6 +161,10 @@ inline std::vector<RefusedDutyList> WriteRefusedDutyLists(const std::string& fol
          "无法导入风机清单“" + escapedControl + "”：工作表“Sheet1”第3行第2列的文字中有字符U+0001，这不是文字中可有的字符。请从清单中删去它后再导入。",
          "Cannot import the duty list \"" + escapedControl + "\": the text in row 3, column 2 of the sheet \"Sheet1\" holds the "
              "character U+0001, which no text may hold. Remove it from the list and import again."},
+        {"a list whose quote is never closed", openQuote, 2,
+         "无法导入风机清单“" + openQuote + "”：第3行（文件第3行）有一个引号没有闭合，从它到文件末尾都成了一个单元格。请补上闭合的引号后再导入。",
+         "Cannot import the duty list \"" + openQuote + "\": a quote in row 3 (line 3 of the file) is never closed, so that "
+             "everything from it to the end of the file would be one cell. Close the quote and import again."},
         {"an .xlsx workbook whose sheet is compressed by an unknown method", methodUnknown, 1,
          "无法读取工作簿“" + methodUnknown + "”：无法读取部件“xl/worksheets/sheet1.xml”（压缩方式无法读取），文件已损坏。",
          "Cannot read the workbook \"" + methodUnknown

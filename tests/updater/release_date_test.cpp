@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+#include "updater/PublishedRelease.h"
 #include "updater/ReleaseDate.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +64,22 @@ TEST(ReleaseDate, DayNumbersCountFromTheLastDaysOf1899)
     EXPECT_GT(b, a);
     // A date that does not parse counts as 0, earlier than every release after 1899.
     EXPECT_GT(a, 0);
+}
+
+// The server's "config.txt" reads its date and checksum whatever its line ends: a file saved with
+// CR alone, LF CR or CR CR LF is no one line.
+TEST(ReleaseDate, ThePublishedReleaseReadsWhateverTheConfigsLineEnds)
+{
+    testsupport::TempFolder folder;
+    const std::string sha(64, 'a');
+    for (const std::string end : {"\r", "\n\r", "\r\r\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string path =
+            folder.Write("config.txt", "[time]" + end + "date=2024-3-15" + end + "[file]" + end + "sha256=" + sha + end);
+        const renovo::PublishedRelease release = renovo::ReadPublishedRelease(path);
+        int date = 0;
+        ASSERT_TRUE(renovo::ParseDate(date, "2024-3-15"));
+        EXPECT_EQ(release.date, date);
+        EXPECT_EQ(release.sha256, sha);
+    }
 }

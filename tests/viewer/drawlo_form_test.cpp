@@ -203,7 +203,7 @@ TEST_F(DrawloForm, AFileTheLibraryCannotReadIsExplainedAndTheWindowStaysUsable)
 
         // Another drawing still opens in the same window, and the tools come back.
         form->OpenDrawing(kOtherDxf);
-        WaitForTheDrawing(*form);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
         EXPECT_TRUE(form->Cad().IsOpen());
         EXPECT_TRUE(form->FailureText().isEmpty());
         EXPECT_THAT(ToolStates(*form), ::testing::Each(true));
@@ -326,7 +326,7 @@ TEST_F(DrawloForm, AMissingLibraryIsReportedAndOpeningExplainsIt)
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "CADImage.dll not loaded!");
     form.OpenDrawing(kSampleDxf);
-    WaitForTheDrawing(form);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(form));
     EXPECT_FALSE(form.Cad().IsOpen());
     EXPECT_THAT(form.FailureText().toStdString(), ::testing::HasSubstr(kSampleDxf));
     EXPECT_THAT(ToolStates(form), ::testing::Each(false));
@@ -405,7 +405,7 @@ TEST_F(DrawloForm, TheDrawingIsPaintedInsideTheWindow)
 {
     auto form = Start(kSampleDxf);
     ASSERT_TRUE(form->Cad().IsOpen());
-    WaitForThePicture(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(*form));
     const QImage shot = PaintBox(*form)->grab().toImage();
     int ink = 0;
     for (int y = 60; y < shot.height(); y += 2)
@@ -421,7 +421,7 @@ TEST_F(DrawloForm, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
     testsupport::TempFolder folder;
     auto form = Start(folder.Write("frame.dxf", dxftest::Frame()));
     ASSERT_TRUE(form->Cad().IsOpen());
-    WaitForThePicture(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(*form));
     QWidget* box = PaintBox(*form);
     EXPECT_DOUBLE_EQ(box->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     const QImage shot = box->grab().toImage();
@@ -440,14 +440,14 @@ TEST_F(DrawloForm, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
     testsupport::TempFolder folder;
     auto form = Start(folder.Write("crowded.dxf", dxftest::PastThePaintsBound(false)));
     ASSERT_TRUE(form->Cad().IsOpen());
-    WaitForThePicture(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(*form));
     const QImage crowded = PaintBox(*form)->grab().toImage();
     EXPECT_TRUE(form->DrawingSimplified());
     EXPECT_GT(noteRows(crowded), 10);
 
     form->OpenDrawing(kSampleDxf);
-    WaitForTheDrawing(*form);
-    WaitForThePicture(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(*form));
     const QImage sample = PaintBox(*form)->grab().toImage();
     EXPECT_FALSE(form->DrawingSimplified());
     EXPECT_EQ(noteRows(sample), 0);

@@ -168,7 +168,7 @@ TEST_F(DrawloReading, WhileTheDrawingIsReadTheWindowShowsAMessageAndAWaitCursor)
 
     // The read done, the drawing is shown fitted and the window is as ever.
     LetGo();
-    WaitForTheDrawing(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
     EXPECT_TRUE(form->Cad().IsOpen());
     EXPECT_TRUE(form->ReadingText().isEmpty());
     EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
@@ -233,7 +233,7 @@ TEST_F(DrawloReading, AFailedReadIsExplainedAfterTheWaitAndADrawingAskedForMeanw
     auto form = StartHeld();
     form->OpenDrawing(drawing + ".second");  // no such file: the drawing beside the program
     LetGo();
-    WaitForTheDrawing(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
     // Three attempts of the first drawing failed; the message said so.
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "CAD文件读取失败！");
@@ -296,7 +296,7 @@ TEST_F(DrawloReading, TheWaitTextIsGoneWhenTheRefusalComesUp)
     watched.beforeShowing = [&] { waitTextOnScreen = watch.lastPaintShowedWaitText; };
     auto previous = platform::SetDialogBackend(std::move(dialogs));
     LetGo();
-    WaitForTheDrawing(*form);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
     ASSERT_EQ(watched.shown.size(), 1u);
     EXPECT_FALSE(waitTextOnScreen);
     platform::SetDialogBackend(std::move(previous));
@@ -330,7 +330,7 @@ TEST(DrawloClosing, ClosingTheWindowEndsTheReadOfALargeDrawing)
         form.findChild<QToolButton*>("BtnClose")->click();
         EXPECT_FALSE(form.isVisible());
         // The read ends without a drawing and without a word: it was stopped between two records.
-        WaitForTheDrawing(form);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(form));
         EXPECT_FALSE(form.Cad().IsOpen());
         EXPECT_TRUE(form.FailureText().isEmpty());
         EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
@@ -399,7 +399,7 @@ TEST(DrawloZoom, ZoomingInStopsAThousandTimesPastTheFittedView)
         form.resize(1000, 700);
         form.show();
         QApplication::processEvents();
-        WaitForTheDrawing(form);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(form));
         ASSERT_TRUE(form.Cad().IsOpen());
         QWidget* box = form.findChild<QWidget*>("pb1");
         ASSERT_EQ(box->size(), QSize(1000, 700));

@@ -171,7 +171,7 @@ TEST_F(DrawingPanel, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
     TShowDWGForm& form = Panel();
     form.OpenDrawing(folder.Write("lib/dwg/frame_mk.dxf", dxftest::Frame()));
     ASSERT_TRUE(form.Cad().IsOpen()) << form.FailureText().toStdString();
-    WaitForThePicture(form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(form));
     EXPECT_DOUBLE_EQ(form.pb1->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     const QImage shot = form.pb1->grab().toImage();
     EXPECT_EQ(testsupport::UninkedCorners(shot, form.Cad().DrawnRect()), "");
@@ -217,11 +217,11 @@ TEST_F(DrawingPanel, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
     TShowDWGForm& form = Panel();
     form.OpenDrawing(folder.Write("lib/dwg/crowded_mk.dxf", dxftest::PastThePaintsBound(false)));
     ASSERT_TRUE(form.Cad().IsOpen());
-    WaitForThePicture(form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(form));
     EXPECT_GT(noteRows(form.pb1->grab().toImage()), 10);
     EXPECT_TRUE(form.DrawingSimplified());
     form.OpenDrawing(folder.File("lib/dwg/default.dwg"));
-    WaitForThePicture(form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(form));
     EXPECT_EQ(noteRows(form.pb1->grab().toImage()), 0);
     EXPECT_FALSE(form.DrawingSimplified());
 }
@@ -338,7 +338,7 @@ TEST_F(DrawingPanel, ButtonsZoomSevenStepsAboutTheCentreAndAWheelNotchOneAboutTh
     EXPECT_NEAR(form.Cad().offsetX + drawnWidth / 2, form.pb1->width() / 2.0, 1.0);
 
     // Something is drawn.
-    WaitForThePicture(form);
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(form));
     const QImage shot = form.pb1->grab().toImage();
     int ink = 0;
     for (int y = 0; y < shot.height(); y += 2)

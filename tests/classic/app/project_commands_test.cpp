@@ -634,7 +634,8 @@ TEST_F(NorvoProjectCommands, AnImportedListIsPaintedOnceWithItsScrollBar)
 }
 
 // Rows whose flow or pressure is not a number are imported as read and named afterwards, in the
-// program's language; a quantity of 0 stays 0.
+// program's language, and so are the numbered rows after the row that ends the list; a quantity of
+// 0 stays 0.
 TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
 {
     folder.WriteLanguageConfig("en");
@@ -645,7 +646,9 @@ TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
                                                "No.,,,m3/h,Pa,Pa,kW,dB(A),,,台,,\r\n"
                                                "7,PF-1,,5000,600,,,,,,0,,\r\n"
                                                "8,PF-2,,abc,600,,,,,,,,\r\n"
-                                               "9,PF-3,,9000,,,,,,,,,\r\n"));
+                                               "9,PF-3,,9000,,,,,,,,,\r\n"
+                                               ",合计,,14000\r\n"
+                                               "10,PF-4,,100,100\r\n"));
     Shown();
     dialogs->fileAnswers = {FileDialogResult{list, 2}};
     form->act_import->trigger();
@@ -654,7 +657,10 @@ TEST_F(NorvoProjectCommands, ImportNamesTheRowsWhoseFlowOrPressureIsNoNumber)
     EXPECT_EQ(dialogs->shown[1].text, "3 items imported.\n"
                                       "In these rows the flow or pressure is not a number above 0; please check them:\n"
                                       "Row 4: flow\n"
-                                      "Row 5: pressure");
+                                      "Row 5: pressure\n"
+                                      "The list ends at row 6 (a blank row or a row without a number).\n"
+                                      "Numbered rows after it that were not imported (1):\n"
+                                      "Row 7");
     ASSERT_EQ(project.Items.Count(), 6);
     EXPECT_EQ(project.Items.Get(3)->Count, 0);
     EXPECT_EQ(project.Items.Get(4)->Flow, 0);

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         folder.Settings();
-        CopySampleCatalogue(folder);
+        ASSERT_NO_FATAL_FAILURE(CopySampleCatalogue(folder));
         folder.Picture("lib/resource/typepic/default.bmp", 8, 8, Qt::gray);
         folder.Picture("lib/resource/typepic/轴流风机.bmp", 8, 8, Qt::blue);
     }

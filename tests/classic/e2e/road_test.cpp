@@ -323,8 +323,8 @@ protected:
         EXPECT_EQ(grid.Cells(2, grid.Row()), "D");
         candidates->FormDeactivate();
         EXPECT_FALSE(candidates->isVisible());
-        ReselectMotorAndDrive(belt);
-        ChooseAccessory(belt);
+        ASSERT_NO_FATAL_FAILURE(ReselectMotorAndDrive(belt));
+        ASSERT_NO_FATAL_FAILURE(ChooseAccessory(belt));
     }
 
     // Motor and belt drive designed again: the first design that covers the need is taken.
@@ -653,13 +653,13 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
 {
     {
         SCOPED_TRACE("start-up");
-        StartUp();
+        ASSERT_NO_FATAL_FAILURE(StartUp());
     }
     if (HasFatalFailure())
         return;
     {
         SCOPED_TRACE("belt-driven item");
-        BeltDrivenItem();
+        ASSERT_NO_FATAL_FAILURE(BeltDrivenItem());
     }
     {
         SCOPED_TRACE("direct, axial and pipe items");
@@ -667,25 +667,25 @@ TEST_F(NorvoRoad, OneProjectFromStartToEnd)
     }
     {
         SCOPED_TRACE("duplicate, move, delete");
-        DuplicateMoveDelete();
+        ASSERT_NO_FATAL_FAILURE(DuplicateMoveDelete());
     }
     {
         SCOPED_TRACE("save, close, reopen");
-        SaveCloseReopen();
+        ASSERT_NO_FATAL_FAILURE(SaveCloseReopen());
     }
     if (HasFatalFailure())
         return;
     {
         SCOPED_TRACE("duty list");
-        ImportDutyList();
+        ASSERT_NO_FATAL_FAILURE(ImportDutyList());
     }
     {
         SCOPED_TRACE("data sheets and equipment list");
-        DataSheetsAndList();
+        ASSERT_NO_FATAL_FAILURE(DataSheetsAndList());
     }
     {
         SCOPED_TRACE("outline drawing");
-        OutlineDrawing();
+        ASSERT_NO_FATAL_FAILURE(OutlineDrawing());
     }
 }
 
@@ -896,12 +896,12 @@ void NorvoRoad::ExpectImportRefusalsInItsLanguage(bool english)
 
 TEST_F(NorvoRoad, TheImportsRefusalsSpeakChinese)
 {
-    ExpectImportRefusalsInItsLanguage(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectImportRefusalsInItsLanguage(false));
 }
 
 TEST_F(NorvoRoad, TheImportsRefusalsSpeakEnglish)
 {
-    ExpectImportRefusalsInItsLanguage(true);
+    ASSERT_NO_FATAL_FAILURE(ExpectImportRefusalsInItsLanguage(true));
 }
 
 // The updater's close request with each of Norvo's other windows open, the project changed: a

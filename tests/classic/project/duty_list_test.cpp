@@ -10,6 +10,7 @@
 #include "common/dutylist/DutyListFile.h"
 #include "tests/classic/project/ClassicProjectSupport.h"
 #include "tests/support/CharacterDutyLists.h"
+#include "tests/support/CsvDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +71,12 @@ const ExpectedItem WorkbookFans[] = {
     {2, "AF, 2", "轴流风机", "轴流风机", 12, 350, 1, "", "", "", "", 1, "送风", "\"引号\""},
 };
 
-void WriteDutyListXlsx(const std::string& path)
+testing::AssertionResult WriteDutyListXlsx(const std::string& path)
 {
     platform::ScopedCNumericLocale numbers;
     lxw_workbook* wb = workbook_new(path.c_str());
-    ASSERT_NE(wb, nullptr);
+    if (wb == nullptr)
+        return testing::AssertionFailure() << "cannot start the workbook " << path;
     workbook_add_worksheet(wb, "说明");
     lxw_worksheet* s = workbook_add_worksheet(wb, "风机清单");
     for (int c = 0; c < 13; ++c)
@@ -104,7 +106,9 @@ void WriteDutyListXlsx(const std::string& path)
     text(4, 1, "after the end");
     number(5, 0, 3);
     worksheet_activate(s);
-    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        return testing::AssertionFailure() << "cannot write the workbook " << path;
+    return testing::AssertionSuccess();
 }
 
 // The catalogue's categories and the settings' fan uses of Names, for imports through the project.
@@ -403,6 +407,42 @@ TEST(DutyListImport, WhatEndsAList)
     }
 }
 
+// Lists as spreadsheet programs and converters save them: a quoted cell holding line ends is read
+// whole, no row is lost to a rare line end, a quote left open refuses the list, and the numbered rows
+// after the row that ends a list are named.
+TEST(DutyListImport, QuotedCellsAndLineEndsAsSpreadsheetProgramsSaveThem)
+{
+    TempFolder folder;
+    for (const testsupport::CsvDutyList& list : testsupport::CsvDutyLists()) {
+        SCOPED_TRACE(list.what);
+        const std::string path = folder.Write("list.csv", "\xEF\xBB\xBF" + list.Text(testsupport::ListColumns::Norvo));
+        FanSelProject project;
+        dutylist::DutyListSummary summary;
+        try {
+            summary = project.ImportDutyList(path, false);
+            EXPECT_EQ(list.openRow, 0) << "imported";
+        } catch (const platform::Exception& refusal) {
+            EXPECT_EQ(refusal.Message(), testsupport::OpenQuoteRefusal(path, list.openRow, list.openLine));
+            EXPECT_EQ(project.Items.Count(), 0);
+            EXPECT_FALSE(project.Modified);
+            continue;
+        }
+        ASSERT_EQ(project.Items.Count(), static_cast<int>(list.norvo.size()));
+        for (std::size_t i = 0; i < list.norvo.size(); ++i) {
+            const FanSelItem& item = *project.Items.Get(static_cast<int>(i));
+            EXPECT_EQ(item.Index, list.norvo[i].number) << i;
+            EXPECT_EQ(item.EquipmentNo, list.norvo[i].tag) << i;
+            EXPECT_EQ(item.Remark, list.norvo[i].remark) << i;
+            EXPECT_EQ(item.Flow, 3000) << i;
+        }
+        EXPECT_EQ(summary.afterEnd.rows, list.afterEnd);
+        EXPECT_EQ(summary.afterEnd.count, static_cast<int>(list.afterEnd.size()));
+        if (!list.afterEnd.empty()) {
+            EXPECT_EQ(summary.afterEnd.endRow, list.endRow);
+        }
+    }
+}
+
 TEST(DutyListImport, Utf8FileWithByteOrderMark)
 {
     TempFolder folder;
@@ -488,7 +528,7 @@ TEST(DutyListImport, BothWorkbookFormats)
 {
     TempFolder folder;
     const std::string xlsx = folder.File("list.xlsx");
-    WriteDutyListXlsx(xlsx);
+    ASSERT_TRUE(WriteDutyListXlsx(xlsx));
     const std::string xls = std::string(NORVO_SOURCE_DIR) + "/tests/classic/project/fixtures/duty_list.xls";
     for (const std::string& path : {xlsx, xls}) {
         SCOPED_TRACE(path);

@@ -212,7 +212,7 @@ TEST_F(DocumentsOfOneFan, SheetEquipmentRowAndFittingsAgreeForEveryKind)
         const report::Document doc = sheet->GridReport->Generate(report::OutputKind::Export);
         ASSERT_FALSE(doc.pages.empty());
         const PrintedSheet printed(doc.pages[0]);
-        ExportLists(k.duty.word);
+        ASSERT_NO_FATAL_FAILURE(ExportLists(k.duty.word));
         if (HasFatalFailure())
             return;
         item.DrawingName = k.drawing;
@@ -355,7 +355,7 @@ TEST_F(DocumentsOfOneFan, TheAxialSheetAddsTheMotorsWeightToTheFansAsTheListDoes
         const double total = Number(printed.Beside(c.total));
         EXPECT_NEAR(total, fan + named->motor->Weight, 0.05) << printed.Beside(c.total);
         if (std::string(c.language) == "cn") {
-            ExportLists("axial");
+            ASSERT_NO_FATAL_FAILURE(ExportLists("axial"));
             if (HasFatalFailure())
                 return;
             EXPECT_NEAR(Number(row.at("重量")), total + FittingsWeight(item), 0.5 + 1e-6);

@@ -43,6 +43,7 @@ TEST(DutyListSummary, TextNamesTheCountAndEveryRowToCheck)
     summary.imported = 2;
     summary.notes = {{3, DutyField::Flow, false}, {5, DutyField::Pressure, true}};
     EXPECT_EQ(SummaryText(summary, Chinese), "已导入2个项目。\n"
+                                             "有1行的风量或压力无法读取，未导入。\n"
                                              "以下各行的风量或压力不是正数，请核对：\n"
                                              "第3行：风量\n"
                                              "第5行：压力（该行未导入）");
@@ -56,9 +57,39 @@ TEST(DutyListSummary, TextNamesTheCountAndEveryRowToCheck)
         return "<" + text + ">";
     };
     EXPECT_EQ(SummaryText(summary, english), "2 items imported, %s%n kept.\n"
+                                             "<有1行的风量或压力无法读取，未导入。>\n"
                                              "<以下各行的风量或压力不是正数，请核对：>\n"
                                              "Row 3: flow\n"
                                              "<第5行：压力><（该行未导入）>");
+}
+
+// A skipped row is counted once, however many of its cells are named; the numbered rows after the
+// row that ended a list are named after the notes, as many as the notes, the rest counted.
+TEST(DutyListSummary, RowsNotImportedAreCountedAndThoseAfterTheEndNamed)
+{
+    DutyListSummary summary;
+    summary.imported = 1;
+    summary.notes = {{4, DutyField::Flow, true}, {4, DutyField::Pressure, true}, {6, DutyField::Flow, true}};
+    summary.afterEnd.endRow = 7;
+    for (int row = 9; row < 9 + 22; ++row)
+        summary.afterEnd.Add(row);
+    const std::string text = SummaryText(summary, Chinese);
+    EXPECT_EQ(text.substr(0, text.find("以下")), "已导入1个项目。\n有2行的风量或压力无法读取，未导入。\n");
+    EXPECT_NE(text.find("第6行：风量（该行未导入）\n"
+                        "清单在第7行结束（空行或没有序号的行）。\n"
+                        "其后还有22行带序号，未导入：\n"
+                        "第9行\n第10行\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n第28行\n……另有2处"), std::string::npos);
+    EXPECT_EQ(text.find("第29行"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("……另有2处"));
+
+    // Without notes, only the rows after the end.
+    summary.notes.clear();
+    summary.afterEnd = {};
+    summary.afterEnd.endRow = 5;
+    summary.afterEnd.Add(6);
+    EXPECT_EQ(SummaryText(summary, Chinese), "已导入1个项目。\n清单在第5行结束（空行或没有序号的行）。\n其后还有1行带序号，未导入：\n第6行");
 }
 
 TEST(DutyListSummary, ALongListIsCutWithTheNumberLeft)

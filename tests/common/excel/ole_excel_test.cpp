@@ -87,7 +87,7 @@ TEST(COLEExcel, DutyListComesFromTheActiveSheetOfBothFormats)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("duty list.xlsx");
-    WriteDutyListXlsx(xlsx);
+    ASSERT_NO_FATAL_FAILURE(WriteDutyListXlsx(xlsx));
     // Formula results: the .xls fixture stores =TRUE as a boolean result, the .xlsx as the number 1.
     const Rows expectedXls = {{"1", "AF-1", "排风", "6000", "0.3"}, {"2", "3", "ABC", "True", "1250"}};
     const Rows expectedXlsx = {{"1", "AF-1", "排风", "6000", "0.3"}, {"2", "3", "ABC", "1", "1250"}};
@@ -102,7 +102,7 @@ TEST(COLEExcel, CellTextsAreTrimmedAtBothEndsOnly)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("list.xlsx");
-    WriteDutyListXlsx(xlsx);
+    ASSERT_NO_FATAL_FAILURE(WriteDutyListXlsx(xlsx));
     COLEExcel excel;
     ASSERT_TRUE(excel.Open(1));
     excel.OpenWorkbook(xlsx);
@@ -193,7 +193,7 @@ TEST(COLEExcel, OpeningFailuresReachTheCaller)
         // The import ends at a read error without Quit; the wrapper's end still closes the file,
         // which an .xlsx workbook keeps open while it is read (an .xls one is read whole at once).
         const std::string xlsx = tmp.File("list.xlsx");
-        WriteDutyListXlsx(xlsx);
+        ASSERT_NO_FATAL_FAILURE(WriteDutyListXlsx(xlsx));
         excel.OpenWorkbook(xlsx);
         excel.SelectActiveSheet();
         EXPECT_GT(OpenDescriptors(), before);
@@ -206,10 +206,10 @@ TEST(COLEExcel, UncomputedFormulasAndDatesReadAsTheProgramShowsThem)
     // A list written by a script: a formula it did not compute, a date and a time.
     TempFolder tmp;
     const std::string xlsx = tmp.File("script.xlsx");
-    WriteOneSheetXlsx(xlsx, R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="20"/>)", "",
+    ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(xlsx, R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="20"/>)", "",
                       R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f>A3*2</f><v></v></c>)"
                       R"(<c r="C3" s="1"><v>45366</v></c><c r="D3" s="2"><v>0.520833333333333</v></c><c r="E3"><v>0.45</v></c></row>)"
-                      R"(<row r="4"><c r="A4"><v>2</v></c><c r="B4" t="str"><f>"x"</f><v>x</v></c></row>)");
+                      R"(<row r="4"><c r="A4"><v>2</v></c><c r="B4" t="str"><f>"x"</f><v>x</v></c></row>)"));
     const Rows expected = {{"1", "", "2024-03-15", "12:30:00", "0.45"}, {"2", "x", "", "", ""}};
     EXPECT_EQ(ReadDutyList(xlsx), expected);
 

@@ -127,7 +127,7 @@ TEST_F(PartsPageTest, AccessoryTicksFollowTheRulesAndReachTheItemAndTheProjectFi
     const char* names[] = {"减振器", "弹簧减振器JZ-60", "弹簧减振器JZ-120", "软接头", "帆布软接头"};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.click);
-        Tick(page, s.click);
+        ASSERT_NO_FATAL_FAILURE(Tick(page, s.click));
         std::vector<std::string> ticks;
         for (const char* name : names)
             ticks.push_back(std::to_string(TCheckTreeView::ImageIndex(Node(page, name))));
@@ -311,7 +311,7 @@ TEST_F(PartsPageTest, WithoutMustHavesTheRootTicksAndUnticksEveryAccessory)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.click);
-        Tick(page, s.click);
+        ASSERT_NO_FATAL_FAILURE(Tick(page, s.click));
         EXPECT_EQ(Tree(page), s.tree);
         EXPECT_EQ(MapTexts(item), s.map);
     }

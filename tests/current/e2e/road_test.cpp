@@ -172,7 +172,7 @@ protected:
         options.runMessageLoop = false;
         options.runSplash = [splashButton](TLogWin& splash) {
             splash.open();
-            Click(splash.findChild<TImageButton*>(splashButton));
+            ASSERT_NO_FATAL_FAILURE(Click(splash.findChild<TImageButton*>(splashButton)));
         };
         startup = std::make_unique<Norvo4Startup>(options);
         EXPECT_EQ(startup->Run(), 0);
@@ -331,10 +331,10 @@ protected:
     // A duty ticked on the fan-type tree, typed and selected.
     void SelectDuty(const TypeChoice& choice, const QString& flow, const QString& pressure)
     {
-        TickSeries(choice);
+        ASSERT_NO_FATAL_FAILURE(TickSeries(choice));
         Type(Workbench().edtFlow, flow);
         Type(Workbench().edtP, pressure);
-        Click(Workbench().btnSelection);
+        ASSERT_NO_FATAL_FAILURE(Click(Workbench().btnSelection));
     }
 
     // ---- The accessories page -------------------------------------------------------------------
@@ -385,7 +385,7 @@ protected:
     {
         TickAll(BeltPage().chklst1);
         TickAll(BeltPage().chklst2);
-        Click(BeltPage().btnSelect);
+        ASSERT_NO_FATAL_FAILURE(Click(BeltPage().btnSelect));
     }
     // The drive grid as the page shows it: every row's caption and value.
     std::vector<std::string> DriveGrid()
@@ -425,7 +425,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     Type(PrjUnit->edtPrjName, "岚朔一号厂房");
     Type(PrjUnit->edtCreater, "王工");
     Type(PrjUnit->edtClientName, "岚朔机电");
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     ASSERT_NE(DgvUnit(), nullptr);
     EXPECT_TRUE(DgvUnit()->isVisible());
     EXPECT_TRUE(PrjUnit->isHidden());
@@ -434,7 +434,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     EXPECT_TRUE(ListRows().empty());
 
     // A belt-driven duty ticked on the fan-type tree: candidates listed, the second one picked.
-    SelectDuty(BeltDriven, "6000", "600");
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(BeltDriven, "6000", "600"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(皮带)",
                                                       "一般通风/离心风机(皮带)/KT4-72",
@@ -451,14 +451,14 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
 
     // Accessories: the flexible connection ticked beside the must-have isolators.
     ShowPage(WorkbenchPage::Parts);
-    TickAccessory("软接头");
+    ASSERT_NO_FATAL_FAILURE(TickAccessory("软接头"));
     const std::vector<std::string> accessories = AccessoryTree();
     EXPECT_NE(std::find(accessories.begin(), accessories.end(), "软接头:1"), accessories.end());
     EXPECT_NE(std::find(accessories.begin(), accessories.end(), "减振器:1"), accessories.end());
 
     // The belt drive: designed for every pole count and section, the first design picked, saved.
     ShowPage(WorkbenchPage::Belt);
-    DesignEveryDrive();
+    ASSERT_NO_FATAL_FAILURE(DesignEveryDrive());
     ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(Workbench().listMode, 2);
     const int drives = GlobalCalResult().GetCount();
@@ -468,12 +468,12 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     EXPECT_EQ(BeltPage().SelectedDrive(), List().RowNumber(2));
     const std::vector<std::string> driveGrid = DriveGrid();
     const std::string belts = Squeezed(driveGrid.at(4));
-    Click(BeltPage().btnSave);
+    ASSERT_NO_FATAL_FAILURE(Click(BeltPage().btnSave));
     EXPECT_EQ(Workbench().listMode, 1);
     EXPECT_EQ(DriveGrid(), driveGrid);
 
     // Applied: row 1 shows the number and the picked model.
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 1);
     EXPECT_EQ(Workbench().listMode, 0);
@@ -485,25 +485,25 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     EXPECT_TRUE(belt.accessories.Exists("rjt"));
 
     // A second item of another kind: a direct-driven fan, its first candidate applied.
-    SelectDuty(DirectDriven, "4000", "600");
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(DirectDriven, "4000", "600"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     EXPECT_EQ(TickedNodes(), (std::vector<std::string>{"一般通风", "一般通风/离心风机(直联)",
                                                       "一般通风/离心风机(直联)/KD-11 直联"}));
     ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
     const std::string directModel = ListRows()[0][0];
     EXPECT_NE(directModel.find("直联"), std::string::npos) << directModel;
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     EXPECT_EQ(ListRows()[1][4], directModel);
     EXPECT_EQ(TheFanSelProject().items.Get(1)->GetKind(), 1);
     EXPECT_EQ(belt.GetKind(), 0);
 
     // A two-speed item: two flows and two pressures, a two-speed motor in the row's power.
-    SelectDuty(BeltDriven, "6000/3000", "600/150");
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(BeltDriven, "6000/3000", "600/150"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     ASSERT_GE(Workbench().workItem.results.GetCount(), 1);
     const std::string twoSpeedModel = ListRows()[0][0];
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
     const Rows before = ListRows();
     ASSERT_EQ(before.size(), 3u);
@@ -516,25 +516,25 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     // the same accessories and the same saved drive.
     const std::string saved = folder.Path() + "厂房.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
-    Click(Button(&window, "btnSave"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnSave")));
     ASSERT_TRUE(fs::exists(fs::u8path(saved))) << dialogs->Transcript();
     EXPECT_EQ(TheFanSelProject().fileName, saved);
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
-    Click(Button(&window, "newprj"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "newprj")));
     EXPECT_EQ(dialogs->Transcript(), "是否保存当前工程|警告\n");
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
     EXPECT_TRUE(PrjUnit->isVisible());
     EXPECT_NE(PrjUnit->edtPrjName->Text(), "岚朔一号厂房");
 
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
-    Click(Button(&window, "btnopen"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
     EXPECT_TRUE(PrjUnit->isVisible());
     EXPECT_EQ(PrjUnit->edtPrjName->Text(), "岚朔一号厂房");
     EXPECT_EQ(PrjUnit->edtCreater->Text(), "王工");
     EXPECT_EQ(PrjUnit->edtClientName->Text(), "岚朔机电");
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     EXPECT_EQ(ListRows(), before);
     ClickRow(2);
     ShowPage(WorkbenchPage::Parts);
@@ -555,7 +555,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
         output::ClickReportButton(preview.BMPButton3);
     };
     dialogs->answers = {platform::IDNO};
-    Click(Button(&window, "btnrpt"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnrpt")));
     EXPECT_EQ(previews, 1) << dialogs->Transcript();
     ASSERT_TRUE(fs::exists(pdf)) << dialogs->Transcript();
     EXPECT_GE(reporttest::PdfPages(pdf), 3);
@@ -570,7 +570,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     // model, the saved drive's pulleys and belts.
     const std::string workbook = folder.Path() + "清单";
     dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
-    Click(Button(&window, "btnexport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnexport")));
     ASSERT_TRUE(fs::exists(fs::u8path(workbook + ".xlsx"))) << dialogs->Transcript();
     EXPECT_EQ(dialogs->Transcript(), "Excel File(*.xlsx)|*.xlsx|输出工程清单\n") << "the save dialog only";
     EXPECT_EQ(processes->started.back().program, workbook + ".xlsx") << "opened for the user";
@@ -603,7 +603,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     const std::string duties = folder.Path() + "风机清单.csv";
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
-    Click(Button(&window, "btnimport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnimport")));
     EXPECT_EQ(dialogs->Transcript(), "Excel(*.xls;*.xlsx)|*.xls;*.xlsx|CSV File(*.csv)|*.csv|请选择导入文件\n"
                           "已导入2个项目。|信息\n")
         << "the open dialog and what it imported";
@@ -620,7 +620,7 @@ TEST_F(Norvo4RoadTest, FromStartUpThroughThreeItemsSavedReopenedExportedAndAnImp
     for (int row = 2; row < 7; ++row)
         ASSERT_TRUE(List().SetCheckBoxState(1, row, row >= 5));
     norvo4_test::ModalDriver<TSmartSetForm> answer([](TSmartSetForm& form) { Click(form.ImageButtonOK); });
-    Click(Workbench().bttIntellectS);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().bttIntellectS));
     EXPECT_EQ(answer.Shown(), 1);
     EXPECT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 5);
@@ -646,7 +646,7 @@ TEST_F(Norvo4RoadTest, TheEngineAsksTheStartedProgramForItsProductLineAndWorkben
     EXPECT_EQ(TheGlobalData().productLine, 1);
     EXPECT_EQ(host.ProductLine(), selection::ProductLineEngineering);
     EXPECT_FALSE(host.WorkbenchExists());
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     ASSERT_NE(DgvUnit(), nullptr);
     EXPECT_TRUE(selection::CurrentSelectionHost().WorkbenchExists());
     startup.reset();
@@ -691,7 +691,7 @@ TEST_F(Norvo4RoadTest, AnOldRecoveryCopyIsNotOfferedOverANewerSave)
         dialogs->shown.clear();
         dialogs->answers = {platform::IDNO};
         dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
-        Click(Button(&window, "btnopen"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
         EXPECT_EQ(dialogs->Transcript(), std::string("岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n") +
                                   (c.offered ? "工程未正常保存关闭，是否恢复？|警告\n" : ""));
         EXPECT_TRUE(PrjUnit->isVisible());
@@ -711,8 +711,8 @@ TEST_F(Norvo4RoadTest, AnOldRecoveryCopyIsNotOfferedOverANewerSave)
 TEST_F(Norvo4RoadTest, ASelectionAfterAChosenFanGivesItsFirstFanTheMotorThatFitsIt)
 {
     TMainUnit& window = Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
-    SelectDuty(DirectDriven, "4000", "600");
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(DirectDriven, "4000", "600"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     const FanSelItem& work = Workbench().workItem;
     const CResultRecord first = *work.results.GetItem(0);
@@ -730,13 +730,13 @@ TEST_F(Norvo4RoadTest, ASelectionAfterAChosenFanGivesItsFirstFanTheMotorThatFits
     ClickRow(Workbench().FindRow(ownOtherPoles));
     ASSERT_EQ(work.selectedIndex, ownOtherPoles);
     ASSERT_EQ(work.motorName, work.results.GetItem(ownOtherPoles)->Text(2));
-    Click(Workbench().btnSelection);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btnSelection));
     ASSERT_EQ(work.selectedIndex, 0) << dialogs->Transcript();
     ASSERT_EQ(work.GetModelName(), first.Text(9));
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     // A new item of the same duty, its first fan applied.
-    SelectDuty(DirectDriven, "4000", "600");
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(DirectDriven, "4000", "600"));
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     FanSelItem& chosenBefore = *TheFanSelProject().items.Get(0);
     FanSelItem& fresh = *TheFanSelProject().items.Get(1);
@@ -759,7 +759,7 @@ TEST_F(Norvo4RoadTest, ASelectionAfterAChosenFanGivesItsFirstFanTheMotorThatFits
     // 整体输出: the equipment list's motor tag and the fittings list's motor row of each item.
     const std::string workbook = folder.Path() + "清单";
     dialogs->fileAnswers = {platform::FileDialogResult{workbook, 1}};
-    Click(Button(&window, "btnexport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnexport")));
     const std::vector<reporttest::SheetTexts> sheets = reporttest::ReadWorkbook(workbook + ".xlsx");
     ASSERT_EQ(sheets.size(), 3u) << dialogs->Transcript();
     const std::vector<reporttest::ListRow> equipment = sheets[0].ListRows("序号");
@@ -797,7 +797,7 @@ TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
 {
     testsupport::ScopedTable checkList(catalogue::SlotCheckList, {{"Series"}}, {{BeltDriven.series}});
     Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     ASSERT_TRUE(TheCheckCommon().IsCheckedSeries(BeltDriven.series));
     const auto candidates = [this] {
         std::map<std::string, double> motorByModel;
@@ -811,11 +811,11 @@ TEST_F(Norvo4RoadTest, BeltDrivenCandidatesOfTheCheckedSeriesPassTheMotorCheck)
     {
         // The engine's own answer without a workbench, for comparison.
         selection::ScopedSelectionHost noWorkbench(selection::ProductLineAirConditioning, false);
-        SelectDuty(BeltDriven, "3000", "650");
+        ASSERT_NO_FATAL_FAILURE(SelectDuty(BeltDriven, "3000", "650"));
         ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
         unchecked = candidates();
     }
-    Click(Workbench().btnSelection);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btnSelection));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     const std::map<std::string, double> checked = candidates();
     int changed = 0;
@@ -850,15 +850,15 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
     for (const auto& duty : duties) {
         SCOPED_TRACE(std::string(duty.flow) + " m3/h, " + duty.pressure + " Pa, " + (duty.frequency ? "60" : "50") +
                      " Hz");
-        Click(Button(&window, "btnPrj"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnPrj")));
         ASSERT_TRUE(PrjUnit->isVisible());
         PrjUnit->cbbHz3->setCurrentIndex(duty.frequency);
-        Click(Button(PrjUnit, "ImageButton5"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
         ASSERT_EQ(TheFanSelProject().threePhaseFrequencyIndex, duty.frequency);
-        TickFanType(BeltDriven.useCode, BeltDriven.fanTypeCode);
+        ASSERT_NO_FATAL_FAILURE(TickFanType(BeltDriven.useCode, BeltDriven.fanTypeCode));
         Type(Workbench().edtFlow, duty.flow);
         Type(Workbench().edtP, duty.pressure);
-        Click(Workbench().btnSelection);
+        ASSERT_NO_FATAL_FAILURE(Click(Workbench().btnSelection));
         ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
         const FanSelItem& item = Workbench().workItem;
         for (int row = 2; row < List().RowCount(); ++row) {
@@ -886,7 +886,7 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
     ClickRow(row);
     EXPECT_EQ(item.GetSelectedResult()->values[47], 5.5);
     ShowPage(WorkbenchPage::Belt);
-    DesignEveryDrive();
+    ASSERT_NO_FATAL_FAILURE(DesignEveryDrive());
     ASSERT_TRUE(dialogs->shown.empty()) << dialogs->Transcript();
     ASSERT_EQ(Workbench().listMode, 2);
     const int drives = GlobalCalResult().GetCount();
@@ -908,8 +908,8 @@ TEST_F(Norvo4RoadTest, EveryBeltDrivenCandidateGetsTheNextStandardPowerOverItsNe
 TEST_F(Norvo4RoadTest, ANeedAHairOverAStandardPowerGetsTheNextOne)
 {
     Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
-    SelectDuty(BeltDriven, "4500", "1095.3853607");
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(BeltDriven, "4500", "1095.3853607"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
     const FanSelItem& item = Workbench().workItem;
     const int row = CandidateRow(item, "KT4-72", "4.5");
@@ -950,17 +950,17 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
     for (const auto& duty : duties) {
         SCOPED_TRACE(std::string(duty.flow) + " m3/h, " + duty.pressure + " Pa, " + (duty.frequency ? "60" : "50") +
                      " Hz");
-        Click(Button(&window, "btnPrj"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnPrj")));
         ASSERT_TRUE(PrjUnit->isVisible());
         dialogs->answers = {platform::IDYES}; // the applied items may lose their candidates to a new frequency
         PrjUnit->cbbHz2->setCurrentIndex(duty.frequency);
-        Click(Button(PrjUnit, "ImageButton5"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
         ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, duty.frequency);
         const auto select = [&] {
-            TickFanType(DirectDriven.useCode, DirectDriven.fanTypeCode);
+            ASSERT_NO_FATAL_FAILURE(TickFanType(DirectDriven.useCode, DirectDriven.fanTypeCode));
             Type(Workbench().edtFlow, duty.flow);
             Type(Workbench().edtP, duty.pressure);
-            Click(Workbench().btnSelection);
+            ASSERT_NO_FATAL_FAILURE(Click(Workbench().btnSelection));
         };
         select();
         ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
@@ -999,11 +999,11 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
             }
             ASSERT_NE(otherBrand, nullptr);
             const std::string brandBefore = work.motorBrand;
-            Click(otherBrand);
+            ASSERT_NO_FATAL_FAILURE(Click(otherBrand));
             EXPECT_NE(work.motorBrand, brandBefore);
             EXPECT_EQ(pageMotor(), std::make_pair(power, poles)) << shown;
             dialogs->answers = {platform::IDYES}; // a fan whose outlet velocity is out of range is applied too
-            Click(Workbench().btn4);
+            ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
             dialogs->answers.clear();
             listed = false;
             ASSERT_EQ(TheFanSelProject().GetItemCount(), ++applied) << dialogs->Transcript();
@@ -1042,14 +1042,14 @@ TEST_F(Norvo4RoadTest, EveryDirectDrivenFanWithoutAMotorOfItsOwnGetsTheMotorOfIt
 TEST_F(Norvo4RoadTest, AFrequencyChangeEmptiesTheRowsOfTheItemsItClears)
 {
     TMainUnit& window = Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, 0);
     const auto apply = [&](const TypeChoice& choice, const QString& flow, const QString& pressure) {
-        SelectDuty(choice, flow, pressure);
+        ASSERT_NO_FATAL_FAILURE(SelectDuty(choice, flow, pressure));
         ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
         const int count = TheFanSelProject().GetItemCount();
         dialogs->answers = {platform::IDYES}; // a fan whose outlet velocity is out of range is applied too
-        Click(Workbench().btn4);
+        ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
         dialogs->answers.clear();
         ASSERT_EQ(TheFanSelProject().GetItemCount(), count + 1) << dialogs->Transcript();
     };
@@ -1065,12 +1065,12 @@ TEST_F(Norvo4RoadTest, AFrequencyChangeEmptiesTheRowsOfTheItemsItClears)
         for (const auto& [heading, cleared] : emptied)
             ASSERT_NE(Cell(row, heading), cleared) << heading;
 
-    Click(Button(&window, "btnPrj"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnPrj")));
     ASSERT_TRUE(PrjUnit->isVisible());
     dialogs->shown.clear();
     dialogs->answers = {platform::IDYES};
     PrjUnit->cbbHz2->setCurrentIndex(1);
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     EXPECT_EQ(dialogs->Transcript(), "默认频率发生变化，会导致部分风机选型结果无效，是否继续？|警告\n");
     ASSERT_EQ(TheFanSelProject().singlePhaseFrequencyIndex, 1);
     const Rows after = ListRows();
@@ -1092,14 +1092,14 @@ TEST_F(Norvo4RoadTest, AFrequencyChangeEmptiesTheRowsOfTheItemsItClears)
     // Saved and opened again: the same rows.
     const std::string saved = folder.Path() + "60Hz.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
-    Click(Button(&window, "btnSave"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnSave")));
     ASSERT_TRUE(fs::exists(fs::u8path(saved))) << dialogs->Transcript();
     dialogs->answers = {platform::IDNO};
-    Click(Button(&window, "newprj"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "newprj")));
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
-    Click(Button(&window, "btnopen"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 3) << dialogs->Transcript();
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     EXPECT_EQ(ListRows(), after);
 }
 
@@ -1108,10 +1108,10 @@ TEST_F(Norvo4RoadTest, AFrequencyChangeEmptiesTheRowsOfTheItemsItClears)
 TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
 {
     Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
-    SelectDuty(DirectDriven, "4000", "600");
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
+    ASSERT_NO_FATAL_FAILURE(SelectDuty(DirectDriven, "4000", "600"));
     ASSERT_EQ(Workbench().listMode, 1) << dialogs->Transcript();
-    Click(Workbench().btn4);
+    ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << dialogs->Transcript();
     ClickRow(2);
     ShowPage(WorkbenchPage::Map);
@@ -1147,7 +1147,7 @@ TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
     int previews = 0;
     onPreview = [&](TTMVQPreviewForm_5&) { ++previews; };
     dialogs->answers = {platform::IDNO};
-    Click(Button(MainUnit, "btnrpt"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(MainUnit, "btnrpt")));
     EXPECT_EQ(previews, 1) << dialogs->Transcript();
     QApplication::processEvents();
     EXPECT_EQ(readOff(), before);
@@ -1158,7 +1158,7 @@ TEST_F(Norvo4RoadTest, TheCurvePageReadsTheSamePointAfterAReportRun)
 TEST_F(Norvo4RoadTest, ARefusedCharacterInADutyFieldGoesAlone)
 {
     TMainUnit& window = Start("ImageButton1");
-    Click(Button(PrjUnit, "ImageButton5"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
     window.activateWindow();
     ASSERT_TRUE(testsupport::WaitFor("the main window to be active", [&] { return window.isActiveWindow(); }));
     std::vector<std::string> shown;
@@ -1199,7 +1199,7 @@ TEST_F(Norvo4RoadTest, OpeningAFileTheProgramDoesNotReadSaysWhy)
         ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
         dialogs->shown.clear();
         dialogs->fileAnswers = {platform::FileDialogResult{path, 1}};
-        Click(Button(&window, "btnopen"));
+        ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
         EXPECT_EQ(dialogs->Transcript(), "岚朔风机选型工程(*.qnz)|*.qnz|打开工程\n" + c.message + "\n" + path + "|错误\n");
         EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
         EXPECT_TRUE(PrjUnit->isVisible());
@@ -1220,11 +1220,11 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     const std::string duties = folder.Path() + "风机清单.csv";
     ASSERT_TRUE(platform::WriteFileAtomically(duties, list));
     dialogs->fileAnswers = {platform::FileDialogResult{duties, 2}};
-    Click(Button(&window, "btnimport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnimport")));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     const std::string saved = folder.Path() + "厂房.qnz";
     dialogs->fileAnswers = {platform::FileDialogResult{saved, 1}};
-    Click(Button(&window, "btnSave"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnSave")));
     std::string savedBytes;
     ASSERT_TRUE(platform::ReadWholeFile(saved, savedBytes)) << dialogs->Transcript();
     const auto savedUnchanged = [&] {
@@ -1233,11 +1233,11 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     };
 
     // A customer name the file cannot hold: closing names it, and No keeps the program and the work.
-    Click(Button(&window, "btnPrj"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnPrj")));
     Type(PrjUnit->edtClientName, "Straße GmbH");
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
-    Click(Button(&window, "ImageButton1"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "ImageButton1")));
     ASSERT_EQ(dialogs->shown.size(), 1u) << dialogs->Transcript();
     EXPECT_NE(dialogs->shown[0].text.find("客户名称: ß"), std::string::npos) << dialogs->Transcript();
     EXPECT_TRUE(window.isVisible());
@@ -1258,7 +1258,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->answers = {platform::IDNO};
     dialogs->fileAnswers = {std::nullopt};
-    Click(Button(&window, "btnopen"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
     EXPECT_TRUE(TheFanSelProject().IsUntitled());
     EXPECT_EQ(TheFanSelProject().GetItemCount(), 0);
     EXPECT_TRUE(PrjUnit->isVisible());
@@ -1266,7 +1266,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     dialogs->shown.clear();
     dialogs->answers = {platform::IDYES}; // save with zero items
     dialogs->fileAnswers = {std::nullopt};
-    Click(Button(&window, "btnSave"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnSave")));
     EXPECT_EQ(dialogs->Transcript(), "The current number of items for the project is zero, whether or not to continue to save?|Warning\n"
                           "Kestrane File(*.qnz)|*.qnz|保存工程\n");
     EXPECT_TRUE(savedUnchanged());
@@ -1277,11 +1277,11 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
     fs::copy_file(saved, upper);
     dialogs->shown.clear();
     dialogs->fileAnswers = {platform::FileDialogResult{upper, 1}};
-    Click(Button(&window, "btnopen"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnopen")));
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 2) << dialogs->Transcript();
     dialogs->shown.clear();
     dialogs->fileAnswers = {std::nullopt};
-    Click(Button(&window, "ImageButton1"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "ImageButton1")));
     EXPECT_EQ(dialogs->Transcript(), "Kestrane File(*.qnz)|*.qnz|保存工程\n");
     EXPECT_TRUE(window.isVisible());
     std::string upperBytes;
@@ -1290,7 +1290,7 @@ TEST_F(Norvo4RoadTest, UnsavedWorkKeepsTheProgramAndNoFileIsOverwrittenOrDeleted
 
     // Saved under a name the user gives, the program ends.
     dialogs->fileAnswers = {platform::FileDialogResult{folder.Path() + "金", 1}};
-    Click(Button(&window, "ImageButton1"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "ImageButton1")));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(fs::exists(fs::u8path(folder.Path() + "金.qnz")));
 }
@@ -1306,7 +1306,7 @@ TEST_F(Norvo4RoadTest, ADamagedXlsDutyListIsTheWorkbooksMessageAndAddsNothing)
     const std::string intact = folder.Path() + "风机清单.xls";
     ASSERT_TRUE(platform::WriteFileAtomically(intact, list));
     dialogs->fileAnswers = {platform::FileDialogResult{intact, 1}};
-    Click(Button(&window, "btnimport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnimport")));
     const int items = TheFanSelProject().GetItemCount();
     ASSERT_GT(items, 0) << dialogs->Transcript();
     const std::string project = TheFanSelProject().FileBytes();
@@ -1339,7 +1339,7 @@ TEST_F(Norvo4RoadTest, AnOrdinaryListArrivesWholeAndOneOfMoreRowsThanAnImportTak
     const std::string ordinary = folder.Path() + "风机清单.xlsx";
     ASSERT_TRUE(testsupport::WritePackage(ordinary, testsupport::SpreadsheetList(10002, 20, testsupport::Norvo4ListCell)));
     dialogs->fileAnswers = {platform::FileDialogResult{ordinary, 1}};
-    Click(Button(&window, "btnimport"));
+    ASSERT_NO_FATAL_FAILURE(Click(Button(&window, "btnimport")));
     ASSERT_EQ(dialogs->shown.size(), 2u) << dialogs->Transcript();
     EXPECT_EQ(dialogs->shown[1].text, "已导入10000个项目。");
     ASSERT_EQ(TheFanSelProject().GetItemCount(), 10000);
@@ -1386,12 +1386,12 @@ void Norvo4RoadTest::ExpectImportRefusalsInItsLanguage(bool english)
 
 TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakChinese)
 {
-    ExpectImportRefusalsInItsLanguage(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectImportRefusalsInItsLanguage(false));
 }
 
 TEST_F(Norvo4RoadTest, TheImportsRefusalsSpeakEnglish)
 {
-    ExpectImportRefusalsInItsLanguage(true);
+    ASSERT_NO_FATAL_FAILURE(ExpectImportRefusalsInItsLanguage(true));
 }
 
 } // namespace
@@ -1415,7 +1415,7 @@ TEST_F(Norvo4RoadTest, TheCloseRequestEndsTheProgramWhateverWindowIsOpen)
         {"the smart-selection settings", {},
          [this] {
              ASSERT_TRUE(List().SetCheckBoxState(1, 2, true));
-             Click(Workbench().bttIntellectS);
+             ASSERT_NO_FATAL_FAILURE(Click(Workbench().bttIntellectS));
          },
          testsupport::ModalIs<TSmartSetForm>},
         {"the import dialog", {}, [] { Click(Button(MainUnit, "btnimport")); }, testsupport::ModalIs<QFileDialog>},
@@ -1429,9 +1429,9 @@ TEST_F(Norvo4RoadTest, TheCloseRequestEndsTheProgramWhateverWindowIsOpen)
     for (const Window& window : windows) {
         SCOPED_TRACE(window.name);
         TMainUnit& main = Start("ImageButton1");
-        Click(Button(PrjUnit, "ImageButton5"));
-        SelectDuty(DirectDriven, "4000", "600");
-        Click(Workbench().btn4);
+        ASSERT_NO_FATAL_FAILURE(Click(Button(PrjUnit, "ImageButton5")));
+        ASSERT_NO_FATAL_FAILURE(SelectDuty(DirectDriven, "4000", "600"));
+        ASSERT_NO_FATAL_FAILURE(Click(Workbench().btn4));
         ASSERT_EQ(TheFanSelProject().GetItemCount(), 1) << script->Transcript();
         ClickRow(2);
         ASSERT_TRUE(TheFanSelProject().HasRecoveryCopy());

@@ -178,7 +178,7 @@ class ReadOut : public MapPageTest, public ::testing::WithParamInterface<KindDut
 TEST_P(ReadOut, ShowsThePointAndLeavesTheCandidate)
 {
     const KindDuty& d = GetParam();
-    SelectAndShow(d);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(d));
     FanSelItem& item = Unit().workItem;
     TMapUnit& page = *map;
     EXPECT_EQ(page.curveType, 1);
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(MapPage, ReadOut, ::testing::ValuesIn(Duties),
 
 TEST_F(MapPageTest, TheCharacteristicSheetOfABeltDrivenFanIsNotReadOff)
 {
-    SelectAndShow(Duties[0]);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(Duties[0]));
     ASSERT_TRUE(map->multiCurve);
     const double duty = Unit().workItem.curvePointFlow;
     const std::vector<std::string> row = CurrentRow();
@@ -238,7 +238,7 @@ TEST_F(MapPageTest, TheCharacteristicSheetOfABeltDrivenFanIsNotReadOff)
 
 TEST_F(MapPageTest, APointOutsideThePlotChangesNothing)
 {
-    SelectAndShow(Duties[1]);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(Duties[1]));
     const QPoint on = PointOnCurve(1);
     Drag(on, on);
     const double flow = Unit().workItem.curvePointFlow;
@@ -257,7 +257,7 @@ TEST_F(MapPageTest, APointOutsideThePlotChangesNothing)
 
 TEST_F(MapPageTest, AnAxialFanWithAPoleCountOutsideTheTablesIsNotRecomputed)
 {
-    SelectAndShow(Duties[2]);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(Duties[2]));
     CResultRecord& chosen = *Unit().workItem.GetSelectedResult();
     const double poles = chosen.values[14];
     const double duty = Unit().workItem.curvePointFlow;
@@ -279,7 +279,7 @@ TEST_F(MapPageTest, AnAxialFanWithAPoleCountOutsideTheTablesIsNotRecomputed)
 
 TEST_F(MapPageTest, TheCurveTypeLastChosenStaysAcrossItemsAndComesFromTheProject)
 {
-    SelectAndShow(Duties[0]);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(Duties[0]));
     ClickButton(map->btn3);
     // Another item shown on the page keeps the single curve.
     Select("7000", "500");
@@ -336,7 +336,7 @@ TEST_F(MapPageTest, NoiseCellsPerKind)
 
 TEST_F(MapPageTest, AnItemDeletedFromTheProjectIsForgotten)
 {
-    SelectAndShow(Duties[1]);
+    ASSERT_NO_FATAL_FAILURE(SelectAndShow(Duties[1]));
     ClickButton(Unit().btn4); // apply: the project gets the item, the list shows the project
     ASSERT_EQ(Project().GetItemCount(), 1);
     map->ShowItem(Project().items.Get(0));

@@ -217,7 +217,7 @@ TEST_F(TypePageTest, NamesComeInTheLanguageOfTheRun)
     TheGlobalData().languageCode = "en";
     EXPECT_EQ(Page().defaultText, "Default");
     EXPECT_TRUE(Node("E-Vent/E-Centrifugal/S1/Default"));
-    Tick("E-Vent");
+    ASSERT_NO_FATAL_FAILURE(Tick("E-Vent"));
     EXPECT_EQ(Checked(), "U1|T1|ptdj");
 }
 
@@ -236,7 +236,7 @@ TEST_P(TickRules, KeepTheTreeConsistent)
 {
     const TickCase& c = GetParam();
     for (const std::string& click : c.clicks)
-        Tick(click);
+        ASSERT_NO_FATAL_FAILURE(Tick(click));
     EXPECT_EQ(Ticked(), c.ticked);
     EXPECT_EQ(Checked(), c.checked);
     EXPECT_EQ(Stored(), c.stored);
@@ -320,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The ticks into an item, the item through its stored record, and what the selection run reads.
 TEST_F(TypePageTest, TheChoiceSurvivesTheItemsRecord)
 {
-    Tick("Vent");
-    Tick("Vent/Centrifugal/S1/B");
-    Tick("Vent/Centrifugal/S1/A");
+    ASSERT_NO_FATAL_FAILURE(Tick("Vent"));
+    ASSERT_NO_FATAL_FAILURE(Tick("Vent/Centrifugal/S1/B"));
+    ASSERT_NO_FATAL_FAILURE(Tick("Vent/Centrifugal/S1/A"));
     FanSelItem item;
     Page().StoreTypeChoice(item);
     project::RecordWriter out;
@@ -335,7 +335,7 @@ TEST_F(TypePageTest, TheChoiceSurvivesTheItemsRecord)
     EXPECT_EQ(back.GetSeriesListText(), "S1[A,B,];S2;;");
 
     // A second store replaces the first choice instead of adding to it.
-    Tick("Vent/Axial");
+    ASSERT_NO_FATAL_FAILURE(Tick("Vent/Axial"));
     Page().StoreTypeChoice(back);
     EXPECT_EQ(Choice(back), "U1|T2|S3;T1;");
 }
@@ -387,6 +387,6 @@ TEST_F(TypePageTest, AnUnreadableRowEndsTheTreeThereAndKeepsThePage)
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].text, "字段enable不存在");
     // The page goes on: the fan type cannot hold a tick, its use can.
-    Tick("Vent");
+    ASSERT_NO_FATAL_FAILURE(Tick("Vent"));
     EXPECT_EQ(Ticked(), (Paths{"Vent"}));
 }

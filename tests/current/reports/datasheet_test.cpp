@@ -177,7 +177,7 @@ TEST_F(DataSheetTest, EveryKindOverTheSampleCatalogueExportsAReadableSheetWithBo
             SCOPED_TRACE(std::string(d.word) + "_" + language);
             FanSelItem item(3, 1, d.flow, 0, 0, d.pressure, 0);
             item.tagNo = "PF-3";
-            Select(item, d);
+            ASSERT_NO_FATAL_FAILURE(Select(item, d));
             const CResultRecord& c = *item.GetSelectedResult();
             COutputReport output;
             auto sheet = output.CreateDataSheet(item);
@@ -257,7 +257,7 @@ protected:
     void SetUp() override
     {
         DataSheetTest::SetUp();
-        Select(item, Duties[0]);
+        ASSERT_NO_FATAL_FAILURE(Select(item, Duties[0]));
         // A known motor of the sample: 2900 r/min at 50 Hz, 3480 r/min at 60 Hz.
         item.motorType = "ptdj";
         item.motorBrand = "VORK";
@@ -401,7 +401,7 @@ TEST_F(BeltSheetTest, ThePerformancePictureFollowsTheCurvePageView)
 
     // The other kinds draw their one picture whatever the setting.
     FanSelItem direct(1, 1, 4000, 0, 0, 600, 0);
-    Select(direct, Duties[1]);
+    ASSERT_NO_FATAL_FAILURE(Select(direct, Duties[1]));
     auto directPicture = [&](const char* curvetype) {
         Project().viewSettings.Add("curvetype", curvetype);
         COutputReport output;
@@ -441,7 +441,7 @@ TEST_F(DataSheetTest, EveryKindsChartLabelsStandApartOnThePrintedSheet)
             SCOPED_TRACE(std::string(c.duty.word) + " view " + c.curveView + " " + language);
             Project().viewSettings.Add("curvetype", c.curveView);
             FanSelItem item(1, 1, c.duty.flow, 0, 0, c.duty.pressure, 0);
-            Select(item, c.duty);
+            ASSERT_NO_FATAL_FAILURE(Select(item, c.duty));
             COutputReport output;
             auto sheet = output.CreateDataSheet(item);
             ASSERT_TRUE(sheet);
@@ -466,7 +466,7 @@ TEST_F(DataSheetTest, TheAxialSheetsFlowLabelsStandApartOverTheSamplesRange)
         Project().threePhaseFrequencyIndex = threePhase;
         for (const auto& duty : duties) {
             FanSelItem item(1, 1, duty[0], 0, 0, duty[1], 0);
-            Select(item, {"axial", "0103", "KA-40", 2, duty[0], duty[1]});
+            ASSERT_NO_FATAL_FAILURE(Select(item, {"axial", "0103", "KA-40", 2, duty[0], duty[1]}));
             for (int i = 0; i < item.results.GetCount(); ++i) {
                 item.selectedIndex = i;
                 item.curveReset = true;
@@ -532,8 +532,8 @@ TEST_F(DataSheetTest, PicturesGoOnlyIntoTheBoxesTheTemplateHas)
 TEST_F(DataSheetTest, SheetsMadeOneAfterAnotherKeepTheirOwnPictures)
 {
     FanSelItem belt(1, 1, 6000, 0, 0, 600, 0), axial(2, 1, 12000, 0, 0, 200, 0);
-    Select(belt, Duties[0]);
-    Select(axial, Duties[2]);
+    ASSERT_NO_FATAL_FAILURE(Select(belt, Duties[0]));
+    ASSERT_NO_FATAL_FAILURE(Select(axial, Duties[2]));
     // The stand-in renderer paints every outline in a colour of its own.
     int calls = 0;
     SetOutlinePictureMaker([&](FanSelItem&, int width, int height) {
@@ -557,7 +557,7 @@ TEST_F(DataSheetTest, AnItemWithoutOutlineDrawingShowsNone)
 {
     SetOutlinePictureMaker([](FanSelItem&, int, int) { return std::string(); });
     FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
-    Select(item, Duties[0]);
+    ASSERT_NO_FATAL_FAILURE(Select(item, Duties[0]));
     COutputReport output;
     auto sheet = output.CreateDataSheet(item);
     ASSERT_TRUE(sheet);
@@ -569,7 +569,7 @@ TEST_F(DataSheetTest, AMissingTemplateIsNamedAndNothingIsShown)
 {
     settings.languageCode = "de";
     FanSelItem item(1, 1, 6000, 0, 0, 600, 0);
-    Select(item, Duties[0]);
+    ASSERT_NO_FATAL_FAILURE(Select(item, Duties[0]));
     COutputReport output;
     EXPECT_EQ(output.CreateDataSheet(item), nullptr);
     output.PreviewItemSheet(item);
@@ -582,7 +582,7 @@ TEST_F(DataSheetTest, AMissingTemplateIsNamedAndNothingIsShown)
 TEST_F(DataSheetTest, PreviewOfOneItemOffersTheHandbookPages)
 {
     FanSelItem item(1, 1, 12000, 0, 0, 200, 0);
-    Select(item, Duties[2]);
+    ASSERT_NO_FATAL_FAILURE(Select(item, Duties[2]));
     const std::string handbook = item.GetHandbookName();
     folder.Write("lib/data/" + EnsureHandbookFile(handbook), HandbookTemplate("轴流风机手册", 2));
     struct Case {
@@ -697,7 +697,7 @@ TEST_F(DataSheetTest, TheOutlineRendererDrawsEveryKindsDrawingIntoTheSheet)
     for (const KindDuty& d : Duties) {
         SCOPED_TRACE(d.word);
         FanSelItem item(1, 1, d.flow, 0, 0, d.pressure, 0);
-        Select(item, d);
+        ASSERT_NO_FATAL_FAILURE(Select(item, d));
         const auto start = std::filesystem::file_time_type::clock::now();
         COutputReport output;
         auto sheet = output.CreateDataSheet(item);

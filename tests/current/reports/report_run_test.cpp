@@ -99,7 +99,7 @@ TEST_F(ReportRunTest, TickedItemsGiveTheirSheetsInListOrderAndEachHandbookOnce)
     WriteHandbook(axial, "轴流手册", 1);
     WriteHandbook(roof, "屋顶手册", 1);
     WriteHandbook(unselected, "管道手册", 1);
-    ShowList({0, 1, 3, 4, 5});
+    ASSERT_NO_FATAL_FAILURE(ShowList({0, 1, 3, 4, 5}));
     // Selected but not ticked: ignored.
     DgvUnit()->lv1->SelectRows(4, 4);
     ASSERT_EQ(belt2.GetHandbookName(), belt.GetHandbookName());
@@ -149,7 +149,7 @@ TEST_F(ReportRunTest, HandbookPagesFallBackAndEmptyNamesMeanTheDefault)
     second.fanTypeCode = "no-such-type";
     ASSERT_EQ(first.GetHandbookName(), "");
     folder.Write("lib/data/default_cn.out.grf", HandbookTemplate("通用手册", 1));
-    ShowList({0, 1, 2});
+    ASSERT_NO_FATAL_FAILURE(ShowList({0, 1, 2}));
     struct Case {
         const char* what;
         bool fallback;
@@ -182,7 +182,7 @@ TEST_F(ReportRunTest, MissingTemplatesAreNamedAndTheRunGoesOnWhereItCan)
 {
     AddItem(Duties[0], "B-1");
     AddItem(Duties[2], "A-1");
-    ShowList({0, 1});
+    ASSERT_NO_FATAL_FAILURE(ShowList({0, 1}));
     const std::string message = "unable open report source \n " + Path("lib/Report/");
     const std::string title = "|" + platform::ApplicationTitle();
 
@@ -205,7 +205,7 @@ TEST_F(ReportRunTest, MissingTemplatesAreNamedAndTheRunGoesOnWhereItCan)
     // Nothing ticked: the container is not even looked for.
     dialogs->shown.clear();
     DestroyDgvUnit();
-    ShowList({});
+    ASSERT_NO_FATAL_FAILURE(ShowList({}));
     EXPECT_FALSE(Run());
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_TRUE(previews.empty());
@@ -220,7 +220,7 @@ TEST_F(ReportRunTest, AMotorRowWithoutItsSpeedFieldAbandonsTheRunWithTheCatalogu
     belt.SetMotorSpecs("71M1-2");
     belt.beltDriveSaved = false;
     belt.GetSelectedResult()->values[52] = 380;
-    ShowList({0, 1});
+    ASSERT_NO_FATAL_FAILURE(ShowList({0, 1}));
     ScopedTableWithoutField motors(catalogue::SlotMotors, "Sped_50");
     EXPECT_ANY_THROW(Run());
     EXPECT_TRUE(previews.empty());
@@ -240,7 +240,7 @@ TEST_F(ReportRunTest, TheDocumentExportsFromThePreviewToPdfAndSpreadsheet)
     FanSelItem& belt = AddItem(Duties[0], "B-1");
     FanSelItem& pipe = AddItem(Duties[3], "P-1");
     FanSelItem& roof = AddItem(Duties[4], "R-1");
-    ShowList({0, 1, 2});
+    ASSERT_NO_FATAL_FAILURE(ShowList({0, 1, 2}));
     platform::ScopedRecordingProcesses processes;
     onPreview = [&](TTMVQPreviewForm_5& preview) {
         dialogs->fileAnswers.push_back(platform::FileDialogResult{Path("project"), 1});

@@ -22,6 +22,7 @@
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/BoundWorkbooks.h"
 #include "tests/support/CharacterDutyLists.h"
+#include "tests/support/CsvDutyLists.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/RefusedDutyLists.h"
 #include "tests/support/TempFolder.h"
@@ -30,6 +31,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -298,6 +300,51 @@ void DutyListSeeds(Corpus& corpus, const ListTargets& to, const std::string& pro
         else if (extension == ".xls")
             corpus.Copy(to.xls, path, name);
     }
+}
+
+// Comma-separated lists at the readers' bounds, in the program's columns: quoted cells holding line
+// ends, a quote open at the end, the rare line ends, a line and a cell of 255 bytes (the longest
+// the list format carries) and one more, rows of the most cells the import reads, one more, two more
+// and many. The lists of the most rows and one more are too large for seeds; the imports' unit tests
+// read them.
+void CsvBoundSeeds(Corpus& corpus, const std::string& target, ListColumns columns, int mostCells)
+{
+    const auto list = [columns](const std::vector<std::string>& rows, const std::string& end) {
+        std::string text;
+        for (const std::string& line : HeaderLines(columns))
+            text += line + end;
+        for (const std::string& row : rows)
+            text += row + end;
+        return platform::Utf8ToCp936(text);
+    };
+    const auto row = [columns](int n, const std::string& tag, const std::string& remark) {
+        return DutyLine(columns, std::to_string(n), tag, remark);
+    };
+    corpus.Put(target, "bound-quoted-line-ends.csv",
+               list({row(1, "\"AHU\n-1\"", "\"line one\r\nline two\""), row(2, " \"say \"\"hi\"\",\rbye\"", "r2"),
+                     row(3, "A-3", "r3,\"past the cells\nread\",x"), row(4, "A-4", "'Fan's motor\"")},
+                    "\r\n"));
+    corpus.Put(target, "bound-quote-open-at-end.csv", list({row(1, "A-1", "r1"), row(2, "\"A-2", "r2"), row(3, "A-3", "r3")}, "\r\n"));
+    corpus.Put(target, "bound-lf-cr.csv", list({row(1, "A-1", "r1"), row(2, "A-2", "r2"), row(3, "A-3", "r3")}, "\n\r"));
+    corpus.Put(target, "bound-cr-cr-lf.csv",
+               list({row(1, "A-1", "r1"), row(2, "A-2", "r2"), "", row(4, "A-4", "r4"), ",,,,"}, "\r\r\n"));
+    const std::string shortLine = row(1, "A-1", "");
+    for (const std::size_t length : {std::size_t{255}, std::size_t{256}}) {
+        const std::string bytes = std::to_string(length);
+        corpus.Put(target, "bound-line-" + bytes + ".csv", list({shortLine + std::string(length - shortLine.size(), 'r')}, "\r\n"));
+        corpus.Put(target, "bound-cell-" + bytes + ".csv", list({row(1, std::string(length, 't'), "r1")}, "\r\n"));
+    }
+    // The first cell past those read is quoted: a reader then goes on cutting the row's cells after it
+    // rather than passing over them up to the line's end.
+    const auto cells = [&row, mostCells](int count) {
+        std::string line = row(3, "A-3", "r3");
+        for (int cell = 1 + static_cast<int>(std::count(line.begin(), line.end(), ',')); cell < count; ++cell)
+            line += cell == mostCells ? ",\"c" + std::to_string(cell + 1) + "\"" : cell + 1 == count ? ",c" + std::to_string(count) : ",";
+        return line;
+    };
+    // The row of most cells last, where the list's room for its rows ends.
+    for (const int count : {mostCells, mostCells + 1, mostCells + 2, 1000})
+        corpus.Put(target, "bound-cells-" + std::to_string(count) + ".csv", list({row(2, "A-2", "r2"), cells(count)}, "\r\n"));
 }
 
 // ---- Project files --------------------------------------------------------------------------------
@@ -569,6 +616,8 @@ int main(int argc, char** argv)
         DutyListSeeds(corpus, {"norvo4_dutylist_csv", "norvo4_dutylist_xlsx", "norvo4_dutylist_xls", 14, Norvo4ListCell},
                       kNorvo4);
         DutyListSeeds(corpus, {"norvo_dutylist_csv", "norvo_dutylist_xlsx", "norvo_dutylist_xls", 13, NorvoListCell}, kNorvo);
+        CsvBoundSeeds(corpus, "norvo4_dutylist_csv", ListColumns::Norvo4, 14);
+        CsvBoundSeeds(corpus, "norvo_dutylist_csv", ListColumns::Norvo, 13);
         ProjectSeeds(corpus);
         CatalogueSeeds(corpus);
         TextFileSeeds(corpus);

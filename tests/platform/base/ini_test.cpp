@@ -184,6 +184,26 @@ TEST_F(IniFileTest, EditsKeepTheLineEndsOfEveryOtherLine)
     EXPECT_EQ(after, "[a]\r\nk=one\nm=2\r\n; note\n[b]\r\nz=9\r\ny=8\r\n") << "a line added after the last gets it an end";
 }
 
+// A file saved with CR alone, LF CR or CR CR LF reads every key, as one with CR LF does; an edit
+// keeps every other line byte for byte, and a new line ends as the file's lines end.
+TEST_F(IniFileTest, EveryLineEndReadsEveryKey)
+{
+    for (const std::string end : {"\r", "\n\r", "\r\r\n", "\r\n", "\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string original = "[setting]" + end + "urg=cn" + end + "[time]" + end + "date=2024-3-15" + end;
+        ASSERT_TRUE(WriteFileAtomically(path, original));
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"setting", "time"}));
+        EXPECT_EQ(ini.ReadString("setting", "urg", "?"), "cn");
+        EXPECT_EQ(ini.ReadString("time", "date", "?"), "2024-3-15");
+        ASSERT_TRUE(ini.WriteString("setting", "urg", "en"));
+        ASSERT_TRUE(ini.WriteString("time", "sha", "ab"));
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(path, after));
+        EXPECT_EQ(after, "[setting]" + end + "urg=en" + end + "[time]" + end + "date=2024-3-15" + end + "sha=ab" + end);
+    }
+}
+
 TEST_F(IniFileTest, ASaveWritesThroughALinkAndKeepsTheMode)
 {
     fs::create_directories(dir / "real");

@@ -322,6 +322,6 @@ TEST(PaintCompleteness, PastThePaintsBoundWhatIsLeftIsShownAsBoxesInFileOrder)
 {
     for (const bool byVisits : {false, true}) {
         SCOPED_TRACE(byVisits ? "past the entities a paint may visit" : "past what a paint may hand the painter");
-        ShowsWhatIsLeftAsBoxes(PastThePaintsBound(byVisits));
+        ASSERT_NO_FATAL_FAILURE(ShowsWhatIsLeftAsBoxes(PastThePaintsBound(byVisits)));
     }
 }

@@ -507,7 +507,7 @@ TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForTheDrawingsOfTheTests)
     };
     for (const auto& drawing : drawings) {
         SCOPED_TRACE(drawing.name);
-        ExpectSameReports(Scanned(drawing.text()));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameReports(Scanned(drawing.text())));
     }
 }
 
@@ -553,7 +553,7 @@ TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForUnusualPairs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectSameReports(c.pairs);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameReports(c.pairs));
     }
 }
 
@@ -572,5 +572,5 @@ TEST(DxfPairFeed, LeavesNumbersToDxflibUnderAGlobalLocaleOfItsOwn)
         explicit GlobalLocale(const std::locale& l) : before(std::locale::global(l)) {}
         ~GlobalLocale() { std::locale::global(before); }
     } scoped(german);
-    ExpectSameReports(LineThenCircle(P(10, "1.5") + P(20, "1234.5") + P(11, "2") + P(21, "1e3")));
+    ASSERT_NO_FATAL_FAILURE(ExpectSameReports(LineThenCircle(P(10, "1.5") + P(20, "1234.5") + P(11, "2") + P(21, "1e3"))));
 }

@@ -273,7 +273,7 @@ TEST(DesktopWindows, TheManagersStackingAndActiveWindow)
         const platform::TopWindow* q = Find(s, question);
         return q && q->modal && q->viewable && Find(s, splash);
     });
-    ExpectStates(stack, question, splash, a);
+    ASSERT_NO_FATAL_FAILURE(ExpectStates(stack, question, splash, a));
     client.Minimize(a);
     stack = ReadUntil(display, desktop, "an iconified window listed as not shown",
                       [&](const auto& s) { return Find(s, a) && !Find(s, a)->viewable; });
@@ -344,7 +344,7 @@ TEST(DesktopWindows, WithoutAManagerTheRootWindowsMappedChildrenAndTheFocus)
     const std::uint32_t splash = client.Show(250, 0, false, true);
     stack = ReadUntil(display, desktop, "a question and a splash listed",
                       [&](const auto& s) { return s.IndexOf(question) >= 0 && s.IndexOf(splash) >= 0; });
-    ExpectStates(stack, question, splash, a);
+    ASSERT_NO_FATAL_FAILURE(ExpectStates(stack, question, splash, a));
 
     // Without a manager the urgency hint is all there is to ask with; nothing moves.
     client.Hide(question);

@@ -55,7 +55,7 @@ inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXf
     const std::string sharedStringsRelationship =
         sharedStrings.empty() ? "" : "<Relationship Id=\"rId3\" Type=\"" + ns + "officeDocument/2006/relationships/"
                                      "sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    WriteZip(path,
+    ASSERT_NO_FATAL_FAILURE(WriteZip(path,
              {{"_rels/.rels",
                "<?xml version=\"1.0\"?><Relationships xmlns=\"" + ns + "package/2006/relationships\">"
                "<Relationship Id=\"rId1\" Type=\"" + ns + "officeDocument/2006/relationships/officeDocument\" "
@@ -77,7 +77,7 @@ inline void WriteOneSheetXlsx(const std::string& path, const std::string& cellXf
                                     "</cellXfs></styleSheet>"},
               {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns +
                                                "spreadsheetml/2006/main\"><sheetData>" + sheetData +
-                                               "</sheetData></worksheet>"}});
+                                               "</sheetData></worksheet>"}}));
 }
 
 // A workbook of one sheet "Sheet1" whose part "xl/worksheets/sheet1.xml" holds `sheetPart` byte for
@@ -89,7 +89,7 @@ inline void WriteSheetPartXlsx(const std::string& path, const std::string& sheet
                                   ? sharedTexts
                                   : "<?xml version=\"1.0\"?><sst xmlns=\"" + testsupport::OfficeNamespace
                                         + "spreadsheetml/2006/main\">" + sharedTexts + "</sst>";
-    WriteZip(path, testsupport::WorkbookOfSheetPart(sheetPart, table));
+    ASSERT_NO_FATAL_FAILURE(WriteZip(path, testsupport::WorkbookOfSheetPart(sheetPart, table)));
 }
 
 // How a refusal of the workbook at `path` starts, untranslated (the program translates it).

@@ -138,7 +138,7 @@ TEST(RefusedPackage, EachIsRefusedAtTheFirstFaultOfItsPartInBothLanguages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = tmp.File("refused.xlsx");
-        WriteZip(path, c.parts);
+        ASSERT_NO_FATAL_FAILURE(WriteZip(path, c.parts));
         const std::optional<platform::UserText> refusal = Refusal(path);
         ASSERT_TRUE(refusal);
         const std::string& text = PartOf(c.parts, c.part);
@@ -175,7 +175,7 @@ TEST(RefusedPackage, EachIsRefusedAtTheFirstFaultOfItsPartInBothLanguages)
     EXPECT_EQ(testsupport::SetPartMethod(bytes, SheetName, 97), 2);
     ASSERT_TRUE(platform::WriteFileAtomically(unknownMethod, bytes));
     const std::string twinsPath = tmp.File("twins.xlsx");
-    WriteZip(twinsPath, twins);
+    ASSERT_NO_FATAL_FAILURE(WriteZip(twinsPath, twins));
     const struct {
         const char* what;
         std::string path;
@@ -211,7 +211,7 @@ TEST(RefusedPackage, WhatAPartMayHoldThatBuildsNoCellIsRead)
                              + "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t><![CDATA[" + filler + "]]></t></is></c></row>";
     TempFolder tmp;
     const std::string path = tmp.File("comments.xlsx");
-    WriteZip(path, testsupport::WorkbookParts({{"Sheet1", rows}}));
+    ASSERT_NO_FATAL_FAILURE(WriteZip(path, testsupport::WorkbookParts({{"Sheet1", rows}})));
     Workbook wb = Workbook::Open(path);
     const Sheet sheet = wb.ReadSheet(0);
     EXPECT_EQ(CellText(sheet.At(1, 1)), "AHU-1");
@@ -222,10 +222,10 @@ TEST(RefusedPackage, WhatAPartMayHoldThatBuildsNoCellIsRead)
     // reads as U+FFFD, others as their characters, NUL too (the import refuses what is no text).
     const std::string texts = "<!-- &#0; --><si><t>AHU-1&#x9;_x0009_&#xFFFD;</t></si><si><t>A_xD800_B_x0000_C_xD83D__xDE00_</t></si>"
                               "<si><t><![CDATA[&#0;]]></t></si>";
-    WriteZip(path, testsupport::WorkbookParts(
+    ASSERT_NO_FATAL_FAILURE(WriteZip(path, testsupport::WorkbookParts(
                        {{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
                                    "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"str\"><v>_x0000_</v></c></row>"}},
-                       texts));
+                       texts)));
     Workbook escaped = Workbook::Open(path);
     const Sheet texts1 = escaped.ReadSheet(0);
     EXPECT_EQ(CellText(texts1.At(1, 1)), "AHU-1\t\t\xEF\xBF\xBD");

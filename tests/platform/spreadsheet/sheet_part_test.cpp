@@ -189,7 +189,7 @@ TEST(XlsxSheetPart, APartCutOffJustAfterAnItemIsRefusedAtItsEnd)
         for (auto& [name, part] : parts)
             if (name == c.partName) part = c.part;
         const std::string path = tmp.File("cut.xlsx");
-        WriteZip(path, parts);
+        ASSERT_NO_FATAL_FAILURE(WriteZip(path, parts));
         std::string whole = c.part;
         pugi::xml_document doc;
         const pugi::xml_parse_result result = doc.load_buffer_inplace(whole.data(), whole.size(), ElementRunReader::ParseOptions);
@@ -420,8 +420,8 @@ TEST(XlsxSheetPart, AFaultOfAPartInAnotherEncodingIsNamedAtTheByteOfThePart)
         const std::size_t byte = c.mark.size() + c.bytesOf(part.substr(0, characters)).size();
         const std::string bytes = c.mark + c.bytesOf(part);
         const std::string path = tmp.File("fault.xlsx");
-        WriteZip(path, c.inSharedTexts ? testsupport::WorkbookOfSheetPart(SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), bytes)
-                                       : testsupport::WorkbookOfSheetPart(bytes));
+        ASSERT_NO_FATAL_FAILURE(WriteZip(path, c.inSharedTexts ? testsupport::WorkbookOfSheetPart(SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), bytes)
+                                       : testsupport::WorkbookOfSheetPart(bytes)));
         const std::string refusal = Refusal(path);
         EXPECT_EQ(refusal.rfind(DamagedPartPrefix(path, c.inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName), 0), 0u) << refusal;
         EXPECT_NE(refusal.find(c.words + std::to_string(byte) + "字节"), std::string::npos) << refusal << " at " << byte;
@@ -485,7 +485,7 @@ TEST(XlsxSheetPart, BytesThatAreNotUtf8InAUtf8PartAreRefusedAtTheirByte)
             const std::string table = inSharedTexts ? start.start + tableBody(latinBytes) : "<?xml version=\"1.0\"?>" + tableBody("风机");
             const std::string& refused = inSharedTexts ? table : sheet;
             const std::string path = tmp.File("latin.xlsx");
-            WriteZip(path, testsupport::WorkbookOfSheetPart(sheet, table));
+            ASSERT_NO_FATAL_FAILURE(WriteZip(path, testsupport::WorkbookOfSheetPart(sheet, table)));
             EXPECT_EQ(Refusal(path), DamagedPartPrefix(path, inSharedTexts ? "xl/sharedStrings.xml" : SheetPartName)
                                          + "部件的编码为 UTF-8，但自第" + std::to_string(refused.find('\xFC'))
                                          + "字节起不是 UTF-8 字符）。");

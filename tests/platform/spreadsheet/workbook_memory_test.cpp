@@ -39,7 +39,7 @@ void WriteSharedTextList(const std::string& path, std::size_t length, int rows)
             sheetData += "<c r=\"" + ColumnName(column) + r + "\" t=\"s\"><v>0</v></c>";
         sheetData += "</row>";
     }
-    WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", sheetData, false, "<si><t>" + text + "</t></si>");
+    ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", sheetData, false, "<si><t>" + text + "</t></si>"));
 }
 
 // `item` repeated until the text holds at least `bytes` bytes.
@@ -85,9 +85,9 @@ TEST(Workbook, ASheetWhoseCellsCopyOneLongTextPastTheBoundIsRefused)
         bool refused;
     };
     const std::string longList = tmp.File("copies.xlsx");
-    WriteSharedTextList(longList, 65535, 100);
+    ASSERT_NO_FATAL_FAILURE(WriteSharedTextList(longList, 65535, 100));
     const std::string shortList = tmp.File("few.xlsx");
-    WriteSharedTextList(shortList, 65535, 2);
+    ASSERT_NO_FATAL_FAILURE(WriteSharedTextList(shortList, 65535, 2));
     const Case cases[] = {
         {FixturePath("shared_text_copies.xls"), true},
         {longList, true},
@@ -157,7 +157,7 @@ TEST(XlsxWorkbook, APackageOfManyTinyElementsIsRefusedBeforeItsTreeIsBuilt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = tmp.File(std::string(c.name) + ".xlsx");
-        WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", c.sheetData, false, c.sharedStrings);
+        ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "", c.sheetData, false, c.sharedStrings));
         const std::size_t before = heap_tally::Held();
         heap_tally::ResetPeak();
         try {
@@ -350,7 +350,7 @@ TEST(XlsxWorkbook, ASheetIsHeldARunOfRowsAtATime)
          TooManyCellsCause("Sheet1").Shown(), 0, 16u << 20},
         {"one cell over and over in a row of 32 MB",
          [&](const std::string& path) {
-             WriteOneSheetXlsx(path, "<xf/>", "", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 32u << 20) + "</row>");
+             ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(path, "<xf/>", "", "<row r=\"1\">" + Repeated("<c r=\"A1\" t=\"n\"><v>1</v></c>", 32u << 20) + "</row>"));
          },
          {}, SheetTooLargeCause("Sheet1").Shown(), 0, 16u << 20},
         {"24 MB of empty cells in UTF-16",

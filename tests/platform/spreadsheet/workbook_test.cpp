@@ -60,7 +60,7 @@ TEST(XlsxWorkbook, ReadsTheValuesOfTheActiveSheet)
         SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
         TempFolder tmp;
         const std::string path = tmp.File("list.xlsx");
-        WriteSampleXlsx(path, constantMemory);
+        ASSERT_NO_FATAL_FAILURE(WriteSampleXlsx(path, constantMemory));
 
         Workbook wb = Workbook::Open(path);
         ASSERT_EQ(wb.SheetCount(), 2u);
@@ -143,8 +143,8 @@ TEST(XlsxWorkbook, ReadsPackagesOfOtherWriters)
     for (const auto& [encoding, sheetPart] : encodings) {
         SCOPED_TRACE(encoding);
         const std::string path = tmp.File("other.xlsx");
-        WriteZip(path, {{"_rels/.rels", rels}, {"book/main.xml", workbook}, {"book/_rels/main.xml.rels", workbookRels},
-                        {"book/strings.xml", strings}, {"book/sheets/one.xml", sheetPart}});
+        ASSERT_NO_FATAL_FAILURE(WriteZip(path, {{"_rels/.rels", rels}, {"book/main.xml", workbook}, {"book/_rels/main.xml.rels", workbookRels},
+                        {"book/strings.xml", strings}, {"book/sheets/one.xml", sheetPart}}));
 
         Workbook wb = Workbook::Open(path);
         ASSERT_EQ(wb.SheetCount(), 1u);
@@ -224,7 +224,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("good.xlsx");
-    WriteSampleXlsx(xlsx, false);
+    ASSERT_NO_FATAL_FAILURE(WriteSampleXlsx(xlsx, false));
     const std::string zipBytes = tmp.Read("good.xlsx");
     std::string xlsBytes;
     ASSERT_TRUE(platform::ReadWholeFile(FixturePath("duty_list.xls"), xlsBytes));
@@ -271,7 +271,7 @@ TEST(Workbook, BadFilesFailWithAClearMessageAndLeaveNothingOpen)
         SCOPED_TRACE(c.name);
         const std::string path = tmp.File(c.name);
         if (std::string(c.name) == "parts.xlsx")
-            WriteZip(path, {{"docProps/app.xml", "<Properties/>"}});
+            ASSERT_NO_FATAL_FAILURE(WriteZip(path, {{"docProps/app.xml", "<Properties/>"}}));
         else
             tmp.Write(c.name, c.bytes);
         try {
@@ -381,7 +381,7 @@ TEST(Workbook, DatesTimesAndPercentagesReadAsTheProgramShowsThemInBothFormats)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("formats.xlsx");
-    WriteFormatsXlsx(xlsx);
+    ASSERT_NO_FATAL_FAILURE(WriteFormatsXlsx(xlsx));
     for (const std::string& path : {FixturePath("formats.xls"), xlsx}) {
         SCOPED_TRACE(path);
         Workbook wb = Workbook::Open(path);
@@ -401,7 +401,7 @@ TEST(Workbook, TheWorkbooksDateSystemIsFollowed)
 {
     TempFolder tmp;
     const std::string xlsx = tmp.File("1904.xlsx");
-    WriteOneSheetXlsx(xlsx,
+    ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(xlsx,
                       R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="20"/><xf numFmtId="164"/>)",
                       R"(<numFmt numFmtId="164" formatCode="[h]:mm:ss"/>)",
                       R"(<row r="2"><c r="A2" s="1"><v>43904</v></c></row>)"
@@ -409,7 +409,7 @@ TEST(Workbook, TheWorkbooksDateSystemIsFollowed)
                       R"(<row r="4"><c r="A4" s="3"><v>0.520833333333333</v></c></row>)"
                       R"(<row r="5"><c r="A5" s="4"><v>1.5</v></c></row>)"
                       R"(<row r="6"><c r="A6"><v>43904</v></c></row>)",
-                      true);
+                      true));
     for (const std::string& path : {FixturePath("formats_1904.xls"), xlsx}) {
         SCOPED_TRACE(path);
         const Sheet sheet = Workbook::Open(path).ReadSheet(0);
@@ -456,10 +456,10 @@ TEST(XlsxWorkbook, AFormulaWithoutACachedResultReadsAsAnEmptyCell)
     // As libraries and scripts write formulas they do not compute.
     TempFolder tmp;
     const std::string path = tmp.File("uncomputed.xlsx");
-    WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "",
+    ASSERT_NO_FATAL_FAILURE(WriteOneSheetXlsx(path, R"(<xf numFmtId="0"/>)", "",
                       R"(<row r="1"><c r="A1"><f>B1*2</f><v></v></c><c r="B1" t="str"><f>"a"&amp;"b"</f><v/></c>)"
                       R"(<c r="C1" t="b"><f>TRUE</f><v></v></c><c r="D1" t="e"><f>1/0</f><v></v></c>)"
-                      R"(<c r="E1" t="s"><v></v></c><c r="F1"><f>1+2</f></c><c r="G1"><v>7</v></c></row>)");
+                      R"(<c r="E1" t="s"><v></v></c><c r="F1"><f>1+2</f></c><c r="G1"><v>7</v></c></row>)"));
     const Sheet sheet = Workbook::Open(path).ReadSheet(0);
     for (std::uint32_t column = 1; column <= 6; ++column) {
         EXPECT_NE(sheet.At(1, column).kind, CellKind::Error) << column;

@@ -166,3 +166,25 @@ TEST(XmlTreeCost, CountsTheSameTakenWholeOrAByteAtATime)
         EXPECT_EQ(whole.SplitsTexts(), bytes.SplitsTexts());
     }
 }
+
+// Counted at once the text is taken sixteen or thirty-two bytes at a time (the widest the processor
+// has), with counts gathered in the lanes of a register, which hold 255 at most: in either width it
+// counts what it counts a byte at a time, over runs of markup whose every block holds the same bytes
+// in the same lanes, far more blocks than a lane holds.
+TEST(XmlTreeCost, CountsTheSameInEitherWidthOverRunsLongerThanALaneHolds)
+{
+    const std::string items[] = {"<c a=\"1\"></c>   ", "<c/>", "<t>=</t>", "<c a=\"1\" b=\"2\"/>"};
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        const std::string text = "<root>" + Repeated(item, 20000 / static_cast<int>(item.size())) + "</root>";
+        XmlTreeCost bytes;
+        for (std::size_t at = 0; at < text.size(); ++at) bytes.Add(std::string_view(text).substr(0, at + 1), at);
+        for (const platform::ScanWidth width : {platform::ScanWidth::Bytes16, platform::ScanWidth::Bytes32}) {
+            if (!platform::CanScan(width))
+                continue;
+            XmlTreeCost whole(width);
+            whole.Add(text, 0);
+            EXPECT_EQ(whole.Bytes(), bytes.Bytes()) << static_cast<int>(width);
+        }
+    }
+}

@@ -175,7 +175,7 @@ TEST_F(BeltSelectionTest, EveryCandidateFollowsTheFanLaws)
         SCOPED_TRACE(d.flow);
         EXPECT_FALSE(candidates.empty());
         total += static_cast<int>(candidates.size());
-        ExpectConsistentCandidates(duty, candidates);
+        ASSERT_NO_FATAL_FAILURE(ExpectConsistentCandidates(duty, candidates));
     }
     EXPECT_GT(total, 30);
 }

@@ -114,14 +114,14 @@ TEST_F(AxialRowsTest, AMotorOfTheLimitsPowerIsNotBelowIt)
     } cases[] = {{0.37, 0}, {0.55, 0.37}, {1.1, 0.75}, {2.2, 1.5}, {1.5, 1.1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.power);
-        SetEveryRow(catalogue::SlotAxialDiameters, {{"LH1_2", c.power}, {"LH1_4", c.power}, {"LH1_6", c.power},
+        ASSERT_NO_FATAL_FAILURE(SetEveryRow(catalogue::SlotAxialDiameters, {{"LH1_2", c.power}, {"LH1_4", c.power}, {"LH1_6", c.power},
                                                     {"LH1_8", c.power}, {"LH2_2", 100}, {"LH2_4", 100},
-                                                    {"LH2_6", 100}, {"LH2_8", 100}});
+                                                    {"LH2_6", 100}, {"LH2_8", 100}}));
         for (double need : {c.power, c.lower}) {
             if (need == 0)
                 continue;
             const bool atLimit = need == c.power;
-            SetEveryRow(catalogue::SlotAxialPerformance, {{"MaxPower", need}});
+            ASSERT_NO_FATAL_FAILURE(SetEveryRow(catalogue::SlotAxialPerformance, {{"MaxPower", need}}));
             ASSERT_GE(Select(all), 1);
             for (CResultRecord* candidate : Candidates()) {
                 EXPECT_EQ(candidate->values[13], need);

@@ -135,7 +135,7 @@ TEST(FixedCurveSearchTest, SameFlowsAsThePointByPointWalks)
     int found = 0, refound = 0;
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE(i);
-        ExpectSameWalks(CrossingCase(rng, i % 2 == 0 ? 4 : 6), found, refound);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(CrossingCase(rng, i % 2 == 0 ? 4 : 6), found, refound));
     }
     EXPECT_GT(found, 600);
     EXPECT_GT(refound, 600);
@@ -150,7 +150,7 @@ TEST(FixedCurveSearchTest, SameFlowsOnCurvesThatTouchTheSystemCurve)
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE(i);
         const double delta = i % 4 == 0 ? -6 + 8 * u(rng) : deltas[static_cast<std::size_t>(i / 4) % std::size(deltas)];
-        ExpectSameWalks(TangentCase(rng, i % 2 == 0 ? 4 : 6, delta), found, refound);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(TangentCase(rng, i % 2 == 0 ? 4 : 6, delta), found, refound));
     }
     EXPECT_GT(found, 500);
     EXPECT_GT(refound, 500);
@@ -199,7 +199,7 @@ TEST(FixedCurveSearchTest, FaultsAndOddWindowsAsThePointByPointWalks)
     int found = 0, refound = 0;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        ExpectSameWalks(cases[i], found, refound);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(cases[i], found, refound));
     }
     EXPECT_GT(found, 0);
 }
@@ -237,24 +237,24 @@ TEST_F(FixedCurveSelectionTest, SameCandidatesOnTheSampleCatalogue)
             for (double density : {1.2, 1.05}) {
                 for (double share = 0.3; share <= 1.6; share += 0.1) {
                     const bool range = share > 1.2;
-                    ExpectSameCandidates(
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
                             SelectDirectFans("0102", "ptfj", "KD-11", 1800 + 4600 * share / 1.6, 0, 700 * share, 0, kind,
                                              0, 1, density, 50, tolerance, tolerance, range, "[S0]-[S1]", 4, 12, s);
                         },
-                        direct);
-                    ExpectSameCandidates(
+                        direct));
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
                             SelectPipeFans("0104", "ptfj", "KP-100", 500 + 2300 * share / 1.6, 0, 400 * share, 0, kind,
                                            0, 0, density, tolerance, tolerance, range, "[S0]-[S1]", 3, 10, s);
                         },
-                        pipe);
-                    ExpectSameCandidates(
+                        pipe));
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameCandidates(
                         [&](const FixedCurveSearches& s) {
                             SelectRoofFans("0105", "ptfj", "KR-30", 2500 + 7000 * share / 1.6, 0, 320 * share, 0, kind,
                                            0, 0, density, 0, -1, tolerance, tolerance, range, "[S0]-[S1]", 2, -1, s);
                         },
-                        roof);
+                        roof));
                 }
             }
         }
