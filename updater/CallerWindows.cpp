@@ -113,7 +113,9 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, c
         asking_ = false;
         move.attention = Attention::Stop;
     }
-    const CallerView before = last_;
+    // A question seen only between two steps has closed since, as one this step saw closing.
+    const CallerView before = askedBetweenSteps_ ? CallerView::Asking : last_;
+    askedBetweenSteps_ = false;
     last_ = view;
     if (view != CallerView::Shown) {
         if (view == CallerView::Asking && !lowered_ && GoesUnderTheQuestion(stack, own, callerPid)) {
@@ -138,6 +140,12 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, c
     if (forward.attention != Attention::Keep)
         move.attention = forward.attention;
     return move;
+}
+
+void CComeForward::Notice(const platform::WindowStack& stack, long long callerPid)
+{
+    if (!callerGone_ && ViewOf(stack, callerPid) == CallerView::Asking)
+        askedBetweenSteps_ = true;
 }
 
 bool CComeForward::GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own,

@@ -25,7 +25,9 @@
 //
 // The decision reads the desktop's stacking step by step; a change of the caller's windows is acted
 // on one step after Renovo's window is listed with it, once the window manager has placed and
-// focused the new window.
+// focused the new window. Between two steps the desktop is looked at again each time its windows
+// change: a question that opens and closes between two steps (answered at once) counts as one a
+// step saw.
 #include "platform/gui/DesktopWindows.h"
 
 #include <cstdint>
@@ -75,6 +77,9 @@ public:
     // soon as the caller's main window is up and it asks nothing, or the caller has ended.
     Move Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
               long long callerPid, bool callerRuns);
+    // A look between two steps, taken as the desktop's windows changed: it moves nothing, but a
+    // question of the caller seen here counts at the next step as if that step had seen it.
+    void Notice(const platform::WindowStack& stack, long long callerPid);
     // Whether a step could still move the window: not once the caller has ended and the window has
     // come forward and asks for nothing. While the caller runs it may ask again at any time.
     bool CanStillAct() const { return !callerGone_ || last_ != CallerView::Shown || due_ || asking_; }
@@ -89,6 +94,7 @@ private:
     bool shown_ = false;
     bool callerGone_ = false;
     CallerView last_ = CallerView::None;
+    bool askedBetweenSteps_ = false; // a question of the caller seen by a look since the last step
     bool due_ = false;     // to come forward over the caller's windows
     bool raised_ = false;  // raised since it became due
     int looksAbove_ = 0;   // looks in a row since the last raise that saw it above the caller's windows

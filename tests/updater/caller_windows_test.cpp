@@ -84,7 +84,10 @@ struct Step {
     WindowStack stack;
     Move move;
     bool callerRuns = true;
+    bool between = false; // a look between two steps, taken as the desktop changed: it moves nothing
 };
+
+Step Between(WindowStack stack) { return {std::move(stack), kStay, true, true}; }
 
 struct Case {
     const char* what;
@@ -298,6 +301,34 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
           {Stack({Offer(), Main()}, kMain), kRaise}}},
+        {"covered by a click into the caller's main window, then a question of the caller that opens and closes "
+         "between two steps, seen only as the desktop changed: it comes forward as when a question a step saw "
+         "closes",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
+          {Stack({Offer(), Main()}, kMain), kStay}, // the click
+          Between(Stack({Offer(), Main(), Question()}, kQuestion)),
+          Between(Stack({Offer(), Main()}, kMain)),
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kStay}}},
+        {"while Renovo waits, the save question answered between two steps: the waiting window comes forward, "
+         "and a look between steps that sees no question changes nothing",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          Between(Stack({Main(), Offer()}, kOffer)),
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          Between(Stack({Main(), Offer(), Question()}, kQuestion)),
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}}},
         {"came forward, then a question of the caller listed under it: it goes under the caller's windows; "
          "not while the user is in it",
          {{Stack({Main()}, kMain), kShow},
@@ -385,16 +416,24 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         renovo::CComeForward decision;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            EXPECT_EQ(decision.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move) << "step " << i;
+            if (s.between)
+                decision.Notice(s.stack, kCaller);
+            else
+                EXPECT_EQ(decision.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move) << "step " << i;
         }
         // Renovo reads the desktop only while a step could act: the same table, with the steps it
         // leaves out, comes to the same decisions.
         renovo::CComeForward watching;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            const Move move =
-                watching.CanStillAct() ? watching.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns) : kStay;
-            EXPECT_EQ(move, s.move) << "step " << i << ", reading only while a step could act";
+            if (!watching.CanStillAct()) {
+                EXPECT_EQ(kStay, s.move) << "step " << i << ", reading only while a step could act";
+            } else if (s.between) {
+                watching.Notice(s.stack, kCaller);
+            } else {
+                EXPECT_EQ(watching.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move)
+                    << "step " << i << ", reading only while a step could act";
+            }
         }
     }
 }
