@@ -196,14 +196,16 @@ protected:
         });
     }
 
-    // Whether Renovo has asked the update server what it publishes.
-    bool UpdateChecked() const
+    // How often a Renovo has asked the update server what it publishes; it has read which release
+    // is installed (local.ini) before it asks.
+    int UpdateChecks() const
     {
+        int checks = 0;
         for (const testsupport::HttpRequestRecord& r : site.server.Requests())
-            if (r.path == "/config.txt")
-                return true;
-        return false;
+            checks += r.path == "/config.txt";
+        return checks;
     }
+    bool UpdateChecked() const { return UpdateChecks() > 0; }
 
     static std::string Describe(const Seen& s)
     {
@@ -369,9 +371,12 @@ protected:
                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; });
     }
 
-    // A newer release is published, and Renovo starts as Norvo4 starts it.
+    // A newer release is published, and Renovo starts as Norvo4 starts it. Norvo4 started one at its
+    // own start, which must have read that nothing newer is published: read after the change, it
+    // would offer the release too, a second offer beside the test's.
     void StartRenovo(QProcess& renovo)
     {
+        ASSERT_TRUE(Await("the update check of the Renovo that Norvo4 started", [this] { return UpdateChecked(); }));
         site.WriteLocalIni("2012-1-1");
         renovo.setProcessEnvironment(desktop.Environment());
         renovo.setWorkingDirectory(QString::fromStdString(site.Folder()));
@@ -477,7 +482,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     // dialog is open.
     const QString renovoPid = QString::number(renovo.processId());
     ASSERT_TRUE(Await("Renovo's window, made and not shown", [&] {
-        return UpdateChecked() && desktop.Xdotool({"search", "--pid", renovoPid});
+        return UpdateChecks() > 1 && desktop.Xdotool({"search", "--pid", renovoPid});
     }));
     EXPECT_FALSE(Look().offer) << "the offer showed while Norvo4's file dialog was open";
 
