@@ -236,6 +236,15 @@ protected:
         now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name + pictureSuffix_) + ".png");
     }
 
+    // Renovo has looked at the desktop as it is now: it looks each time the desktop's windows
+    // change, in the turn of its event loop that takes in the change, and its event loop has
+    // answered a ping to its window `renovoWindow` sent after the change. A question of the caller
+    // that the user answers from here on is one Renovo saw, however busy the machine.
+    ::testing::AssertionResult RenovoHasLooked(std::uint32_t renovoWindow)
+    {
+        return desktop.AnswersPing(renovoWindow, kDeadline);
+    }
+
     // The user's click at (x, y) in `window`.
     bool Click(std::uint32_t window, int x, int y)
     {
@@ -536,6 +545,7 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     const auto dialog = OpenTheFileDialog(mainId);
     ASSERT_TRUE(dialog);
     EXPECT_LT(dialog->IndexOf(dialog->offer), dialog->IndexOf(dialog->main)) << "the offer came forward uncalled for";
+    ASSERT_TRUE(RenovoHasLooked(dialog->offer->id));
     ASSERT_TRUE(CancelTheFileDialog(*dialog));
 
     const auto back = LookUntil("the offer above Norvo4's main window again, asking for attention, not active",
@@ -691,6 +701,7 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     }
     Shoot("renovo-below-norvos-question");
     Look();
+    ASSERT_TRUE(RenovoHasLooked(asked->offer->id));
 
     // 取消: Norvo stays open, and the waiting window comes forward over its main window, asking
     // for attention; the keyboard goes back to Norvo.
