@@ -13,7 +13,9 @@
 // goes to it with a click or the window manager's switch; once it is the active window it asks no
 // more. A raise can be undone by the caller's own windows settling (a dialog that closes hands the
 // keyboard back to its main window, which a window manager raises), so the window is raised again
-// until it is seen above them twice in a row.
+// until it is seen above them twice in a row. Seen over a question of the caller, it goes under the
+// caller's windows once seen there twice in a row without the keyboard: a window manager raises the
+// window its user switches to before it gives it the keyboard.
 //
 // Without a window manager, a dialog that closes may leave no window with the keyboard, and keys then
 // go to the window under the pointer. There the window goes under the caller's windows while the
@@ -69,7 +71,8 @@ std::string Describe(const Move& move);
 
 class CComeForward {
 public:
-    // How many looks in a row must see the window above the caller's before it has come forward.
+    // How many steps in a row must see the window above the caller's windows before it has come
+    // forward, and, under a window manager, over a question of the caller before it goes under it.
     static constexpr int kSettledLooks = 2;
 
     // What to do now with the window `own`, which covers `ownArea` on the screen (where it will show,
@@ -99,6 +102,7 @@ private:
     bool raised_ = false;  // raised since it became due
     int looksAbove_ = 0;   // looks in a row since the last raise that saw it above the caller's windows
     bool lowered_ = false; // under the caller's windows for the question now open
+    int looksOverTheQuestion_ = 0; // steps in a row that saw it over the caller's question, not gone to
     bool asking_ = false;
 };
 

@@ -156,6 +156,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"a question of the caller listed only after the offer showed, and under it: the offer goes under "
          "it once, and comes forward when it closes",
          {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Main(), Question(), Offer()}, kQuestion), kStay},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
@@ -164,6 +165,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"while Renovo waits, the save question listed under the waiting window: it goes under it",
          {{Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -341,14 +343,30 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Main(), Offer()}, kMain), kRaise},
           {Stack({Main(), Offer()}, kMain), kStay},
           {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay}}},
+        {"came forward, then a question of the caller opens over it and the user switches to the window: the "
+         "window manager raises it before it gives it the keyboard, and it stays where the user put it",
+         {{Stack({Main()}, kMain), kShow},
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise},
+          {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // raised by the switch, the keyboard to come
+          {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking},
+          {Stack({Main(), Question(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer(), Question()}, kQuestion), kStay}, // the user back at the question
+          {Stack({Offer(), Main()}, kMain), kStay},
+          {Stack({Offer(), Main()}, kMain), kRaise}}},
         {"a modal window of the caller that names no owner is a question: the offer waits for it, and goes "
          "under it",
          {{Stack({Unowned()}, kQuestion), kStay},
           {Stack({Main(), Unowned()}, kQuestion), kStay},
           {Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Unowned(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
           {Stack({Main(), Unowned(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Unowned()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -366,6 +384,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"the caller ends while it asks, the offer under its question: raised, and asking until the user "
          "goes to it",
          {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer()}, 0), kStay, false},
