@@ -89,6 +89,19 @@ struct Step {
 
 Step Between(WindowStack stack) { return {std::move(stack), kStay, true, true}; }
 
+// The first steps of a window that came forward: shown once the caller's main window is up, raised
+// over it, and seen above it at two steps in a row; then `then`.
+std::vector<Step> CameForward(std::vector<Step> then)
+{
+    std::vector<Step> steps = {{Stack({Main()}, kMain), kShow},
+                               {Stack({Offer(), Main()}, kMain), kStay},
+                               {Stack({Offer(), Main()}, kMain), kRaise},
+                               {Stack({Main(), Offer()}, kMain), kStay},
+                               {Stack({Main(), Offer()}, kMain), kStay}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
 struct Case {
     const char* what;
     std::vector<Step> steps;
@@ -156,7 +169,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"a question of the caller listed only after the offer showed, and under it: the offer goes under "
          "it once, and comes forward when it closes",
          {{Stack({Main()}, kMain), kShow},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Main(), Question(), Offer()}, kQuestion), kStay},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
@@ -165,7 +178,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"while Renovo waits, the save question listed under the waiting window: it goes under it",
          {{Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kOffer), kStay},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -275,50 +288,35 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Bare({Offer(), Main()}, 0, kBesideTheOffer), kRaise}}},
         {"came forward, then covered by a click into the caller's main window: left there until the caller's "
          "next question closes, then above the main window again, the main window keeping the keyboard",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
-          {Stack({Offer(), Main()}, kMain), kStay}, // the click
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay}}},
+         CameForward({{Stack({Offer(), Main()}, kMain), kStay}, // the click
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay}})},
         {"the user goes to it after it came forward: it stops asking, and asks again only when it is raised "
          "again",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kOffer), kStopAsking},
-          {Stack({Main(), Offer()}, kOffer), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise}}},
+         CameForward({{Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kOffer), kStopAsking},
+                      {Stack({Main(), Offer()}, kOffer), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise}})},
         {"covered by a click into the caller's main window, then a question of the caller that opens and closes "
          "between two steps, seen only as the desktop changed: it comes forward as when a question a step saw "
          "closes",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
-          {Stack({Offer(), Main()}, kMain), kStay}, // the click
-          Between(Stack({Offer(), Main(), Question()}, kQuestion)),
-          Between(Stack({Offer(), Main()}, kMain)),
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay}}},
+         CameForward({{Stack({Offer(), Main()}, kMain), kStay}, // the click
+                      Between(Stack({Offer(), Main(), Question()}, kQuestion)),
+                      Between(Stack({Offer(), Main()}, kMain)),
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay}})},
         {"while Renovo waits, the save question answered between two steps: the waiting window comes forward, "
          "and a look between steps that sees no question changes nothing",
          {{Stack({Main()}, kMain), kShow},
@@ -333,40 +331,30 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Stack({Main(), Offer()}, kMain), kStay}}},
         {"came forward, then a question of the caller listed under it: it goes under the caller's windows; "
          "not while the user is in it",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking}, // the user's own
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
-          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay}}},
+         CameForward({{Stack({Main(), Question(), Offer()}, kOffer), kStopAsking}, // the user's own
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay}})},
         {"came forward, then a question of the caller opens over it and the user switches to the window: the "
          "window manager raises it before it gives it the keyboard, and it stays where the user put it",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
-          {Stack({Main(), Offer(), Question()}, kQuestion), kStay},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // raised by the switch, the keyboard to come
-          {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking},
-          {Stack({Main(), Question(), Offer()}, kOffer), kStay},
-          {Stack({Main(), Offer(), Question()}, kQuestion), kStay}, // the user back at the question
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise}}},
+         CameForward({{Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // the switch raised it
+                      {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking},
+                      {Stack({Main(), Question(), Offer()}, kOffer), kStay},
+                      {Stack({Main(), Offer(), Question()}, kQuestion), kStay}, // back at the question
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise}})},
         {"a modal window of the caller that names no owner is a question: the offer waits for it, and goes "
          "under it",
          {{Stack({Unowned()}, kQuestion), kStay},
           {Stack({Main(), Unowned()}, kQuestion), kStay},
           {Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Unowned(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
+          {Stack({Main(), Unowned(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Unowned(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Unowned()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -384,7 +372,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"the caller ends while it asks, the offer under its question: raised, and asking until the user "
          "goes to it",
          {{Stack({Main()}, kMain), kShow},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // seen over it once: it may be the user's switch
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer()}, 0), kStay, false},
