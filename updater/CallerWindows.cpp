@@ -113,15 +113,24 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, c
         asking_ = false;
         move.attention = Attention::Stop;
     }
-    const CallerView before = last_;
+    // A question seen only between two steps has closed since, as one this step saw closing.
+    const CallerView before = askedBetweenSteps_ ? CallerView::Asking : last_;
+    askedBetweenSteps_ = false;
     last_ = view;
     if (view != CallerView::Shown) {
         if (view == CallerView::Asking && !lowered_ && GoesUnderTheQuestion(stack, own, callerPid)) {
-            lowered_ = true;
-            move.stacking = Stacking::Lower;
+            // A window manager raises a window the user switches to before it gives it the keyboard:
+            // seen over the question at one step only, the window may be on its way to the user.
+            if (!stack.managed || ++looksOverTheQuestion_ >= kSettledLooks) {
+                lowered_ = true;
+                move.stacking = Stacking::Lower;
+            }
+        } else {
+            looksOverTheQuestion_ = 0;
         }
         return move;
     }
+    looksOverTheQuestion_ = 0;
     if (before != CallerView::Shown) {
         // The caller's main window is up, or its question closed: the window comes forward over it,
         // whether or not it came forward before and was covered since.
@@ -138,6 +147,12 @@ Move CComeForward::Step(const platform::WindowStack& stack, std::uint32_t own, c
     if (forward.attention != Attention::Keep)
         move.attention = forward.attention;
     return move;
+}
+
+void CComeForward::Notice(const platform::WindowStack& stack, long long callerPid)
+{
+    if (!callerGone_ && ViewOf(stack, callerPid) == CallerView::Asking)
+        askedBetweenSteps_ = true;
 }
 
 bool CComeForward::GoesUnderTheQuestion(const platform::WindowStack& stack, std::uint32_t own,

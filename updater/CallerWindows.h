@@ -13,7 +13,9 @@
 // goes to it with a click or the window manager's switch; once it is the active window it asks no
 // more. A raise can be undone by the caller's own windows settling (a dialog that closes hands the
 // keyboard back to its main window, which a window manager raises), so the window is raised again
-// until it is seen above them twice in a row.
+// until it is seen above them twice in a row. Seen over a question of the caller, it goes under the
+// caller's windows once seen there twice in a row without the keyboard: a window manager raises the
+// window its user switches to before it gives it the keyboard.
 //
 // Without a window manager, a dialog that closes may leave no window with the keyboard, and keys then
 // go to the window under the pointer. There the window goes under the caller's windows while the
@@ -25,7 +27,9 @@
 //
 // The decision reads the desktop's stacking step by step; a change of the caller's windows is acted
 // on one step after Renovo's window is listed with it, once the window manager has placed and
-// focused the new window.
+// focused the new window. Between two steps the desktop is looked at again each time its windows
+// change: a question that opens and closes between two steps (answered at once) counts as one a
+// step saw.
 #include "platform/gui/DesktopWindows.h"
 
 #include <cstdint>
@@ -67,7 +71,8 @@ std::string Describe(const Move& move);
 
 class CComeForward {
 public:
-    // How many looks in a row must see the window above the caller's before it has come forward.
+    // How many steps in a row must see the window above the caller's windows before it has come
+    // forward, and, under a window manager, over a question of the caller before it goes under it.
     static constexpr int kSettledLooks = 2;
 
     // What to do now with the window `own`, which covers `ownArea` on the screen (where it will show,
@@ -75,6 +80,9 @@ public:
     // soon as the caller's main window is up and it asks nothing, or the caller has ended.
     Move Step(const platform::WindowStack& stack, std::uint32_t own, const platform::ScreenArea& ownArea,
               long long callerPid, bool callerRuns);
+    // A look between two steps, taken as the desktop's windows changed: it moves nothing, but a
+    // question of the caller seen here counts at the next step as if that step had seen it.
+    void Notice(const platform::WindowStack& stack, long long callerPid);
     // Whether a step could still move the window: not once the caller has ended and the window has
     // come forward and asks for nothing. While the caller runs it may ask again at any time.
     bool CanStillAct() const { return !callerGone_ || last_ != CallerView::Shown || due_ || asking_; }
@@ -89,10 +97,12 @@ private:
     bool shown_ = false;
     bool callerGone_ = false;
     CallerView last_ = CallerView::None;
+    bool askedBetweenSteps_ = false; // a question of the caller seen by a look since the last step
     bool due_ = false;     // to come forward over the caller's windows
     bool raised_ = false;  // raised since it became due
     int looksAbove_ = 0;   // looks in a row since the last raise that saw it above the caller's windows
     bool lowered_ = false; // under the caller's windows for the question now open
+    int looksOverTheQuestion_ = 0; // steps in a row that saw it over the caller's question, not gone to
     bool asking_ = false;
 };
 

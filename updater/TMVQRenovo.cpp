@@ -195,8 +195,25 @@ bool TMVQRenovo::Watch()
         desktop_ = std::make_unique<platform::DesktopWindows>();
     if (!desktop_->Available())
         return false;
+    if (!changes_) {
+        const int descriptor = desktop_->WatchChanges();
+        if (descriptor >= 0) {
+            changes_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+            QObject::connect(changes_.get(), &QSocketNotifier::activated, this, [this] { NoticeChanges(); });
+        }
+    }
     watch_.start();
     return true;
+}
+
+// A question of the caller may open and close between two steps: the desktop is looked at as its
+// windows change, so that the next step knows the question was there.
+void TMVQRenovo::NoticeChanges()
+{
+    // Taken in whether or not it is needed: what is left untaken keeps the descriptor readable.
+    if (!desktop_->TakeChanges() || !watched_ || !watch_.isActive())
+        return;
+    comeForward_.Notice(desktop_->Read(), callerHandle_);
 }
 
 void TMVQRenovo::WatchStep()
@@ -220,6 +237,9 @@ void TMVQRenovo::WatchStep()
         desktop_->Restack(own, move.stacking == renovo::Stacking::Raise);
     if (move.attention != renovo::Attention::Keep)
         desktop_->AskAttention(own, move.attention == renovo::Attention::Ask);
+    // A change told while this step asked for its answers waits in the connection, where the
+    // descriptor does not show it.
+    NoticeChanges();
 }
 
 void TMVQRenovo::Timer1Timer()

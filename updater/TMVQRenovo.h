@@ -3,9 +3,9 @@
 // the calling program to close, waits for it to end and runs the installer; "单独下载" hands the
 // installer's address to the browser. The window fades in; it ends the program when it closes.
 // Closing it during the download cancels the download: nothing is kept and nothing is run.
-// On an X11 desktop it watches the calling program's windows: it shows when the caller asks
-// nothing, rises over the caller's main window and asks for its user's attention; it never takes the
-// keyboard by itself (CComeForward). The notice it ends with when the upgrade fails shows and comes
+// On an X11 desktop it watches the calling program's windows, step by step and as they change: it
+// shows when the caller asks nothing, rises over the caller's main window and asks for its user's
+// attention; it never takes the keyboard by itself (CComeForward). The notice it ends with when the upgrade fails shows and comes
 // forward the same way.
 #include "common/forms/LgForm.h"
 #include "platform/gui/DesktopWindows.h"
@@ -14,6 +14,7 @@
 #include "updater/RenovoUpdate.h"
 
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,6 +68,7 @@ private:
     void Present(QWidget& window);
     bool Watch();
     void WatchStep();
+    void NoticeChanges();
     void StartFadeIn();
 
     renovo::CRenovoUpdate& update_;
@@ -85,6 +87,8 @@ private:
     QPointer<QWidget> watched_;
     renovo::CComeForward comeForward_;
     QTimer watch_;
+    // Tells when the desktop's windows change, between two steps of the watch.
+    std::unique_ptr<QSocketNotifier> changes_;
     platform::QuietBoxPresenter previousPresenter_;
 
     QFrame* shape1_ = nullptr;

@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kMaxWindows = 4096;
 // More states or types than a window has at once (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
 constexpr std::uint32_t kMaxStates = 32;
+// More events than one look takes in at once; the rest are taken in by the next.
+constexpr int kMaxEventsAtOnce = 4096;
 // WM_HINTS: nine 32-bit fields, the first of them flags; the urgency hint is the ninth flag.
 constexpr std::uint32_t kHintFields = 9;
 constexpr std::uint32_t kUrgencyHint = 1u << 8;
@@ -209,7 +211,36 @@ WindowStack DesktopWindows::Read() const
         w.viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         stack.windows.push_back(w);
     }
+    // Events read while the answers came were sent before the server was held: this look has seen
+    // what they tell.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c))
+        std::free(event);
     return stack;
+}
+
+int DesktopWindows::WatchChanges() const
+{
+    if (!x_)
+        return -1;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x_->c, x_->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x_->c);
+    return xcb_get_file_descriptor(x_->c);
+}
+
+bool DesktopWindows::TakeChanges() const
+{
+    if (!x_)
+        return false;
+    int taken = 0;
+    while (taken < kMaxEventsAtOnce) {
+        xcb_generic_event_t* event = xcb_poll_for_event(x_->c);
+        if (!event)
+            break;
+        std::free(event);
+        ++taken;
+    }
+    return taken > 0;
 }
 
 void DesktopWindows::Restack(std::uint32_t window, bool above) const

@@ -66,6 +66,12 @@ public:
     // Sets or clears the urgency hint of `window`: the desktop marks it as wanting its user's
     // attention, without giving it the keyboard.
     virtual void AskAttention(std::uint32_t window, bool ask) const = 0;
+    // Starts telling when the windows change (shown, hidden, restacked, another one active): the
+    // descriptor returned becomes readable when they did. -1 where changes are not told.
+    virtual int WatchChanges() const { return -1; }
+    // Whether the windows changed since this was last asked or since the last Read; takes in what
+    // the descriptor had to tell.
+    virtual bool TakeChanges() const { return false; }
 };
 
 class DesktopWindows : public Desktop {
@@ -90,6 +96,10 @@ public:
     // attention (_NET_WM_STATE_DEMANDS_ATTENTION) until the user goes to it. The window's other
     // hints are kept.
     void AskAttention(std::uint32_t window, bool ask) const override;
+    // Changes are told by the window manager's lists on the root window and, without a manager, by
+    // the root window's children as they map, unmap and restack.
+    int WatchChanges() const override;
+    bool TakeChanges() const override;
 
     struct Connection;
 

@@ -196,14 +196,16 @@ protected:
         });
     }
 
-    // Whether Renovo has asked the update server what it publishes.
-    bool UpdateChecked() const
+    // How often a Renovo has asked the update server what it publishes; it has read which release
+    // is installed (local.ini) before it asks.
+    int UpdateChecks() const
     {
+        int checks = 0;
         for (const testsupport::HttpRequestRecord& r : site.server.Requests())
-            if (r.path == "/config.txt")
-                return true;
-        return false;
+            checks += r.path == "/config.txt";
+        return checks;
     }
+    bool UpdateChecked() const { return UpdateChecks() > 0; }
 
     static std::string Describe(const Seen& s)
     {
@@ -232,6 +234,15 @@ protected:
         });
         QDir().mkpath(QString(NORVO_BINARY_DIR) + "/appshots");
         now.save(QString(NORVO_BINARY_DIR) + "/appshots/" + QString::fromStdString(name + pictureSuffix_) + ".png");
+    }
+
+    // Renovo has looked at the desktop as it is now: it looks each time the desktop's windows
+    // change, in the turn of its event loop that takes in the change, and its event loop has
+    // answered a ping to its window `renovoWindow` sent after the change. A question of the caller
+    // that the user answers from here on is one Renovo saw, however busy the machine.
+    ::testing::AssertionResult RenovoHasLooked(std::uint32_t renovoWindow)
+    {
+        return desktop.AnswersPing(renovoWindow, kDeadline);
     }
 
     // The user's click at (x, y) in `window`.
@@ -369,9 +380,12 @@ protected:
                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; });
     }
 
-    // A newer release is published, and Renovo starts as Norvo4 starts it.
+    // A newer release is published, and Renovo starts as Norvo4 starts it. Norvo4 started one at its
+    // own start, which must have read that nothing newer is published: read after the change, it
+    // would offer the release too, a second offer beside the test's.
     void StartRenovo(QProcess& renovo)
     {
+        ASSERT_TRUE(Await("the update check of the Renovo that Norvo4 started", [this] { return UpdateChecked(); }));
         site.WriteLocalIni("2012-1-1");
         renovo.setProcessEnvironment(desktop.Environment());
         renovo.setWorkingDirectory(QString::fromStdString(site.Folder()));
@@ -477,7 +491,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
     // dialog is open.
     const QString renovoPid = QString::number(renovo.processId());
     ASSERT_TRUE(Await("Renovo's window, made and not shown", [&] {
-        return UpdateChecked() && desktop.Xdotool({"search", "--pid", renovoPid});
+        return UpdateChecks() > 1 && desktop.Xdotool({"search", "--pid", renovoPid});
     }));
     EXPECT_FALSE(Look().offer) << "the offer showed while Norvo4's file dialog was open";
 
@@ -531,6 +545,7 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     const auto dialog = OpenTheFileDialog(mainId);
     ASSERT_TRUE(dialog);
     EXPECT_LT(dialog->IndexOf(dialog->offer), dialog->IndexOf(dialog->main)) << "the offer came forward uncalled for";
+    ASSERT_TRUE(RenovoHasLooked(dialog->offer->id));
     ASSERT_TRUE(CancelTheFileDialog(*dialog));
 
     const auto back = LookUntil("the offer above Norvo4's main window again, asking for attention, not active",
@@ -686,6 +701,7 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     }
     Shoot("renovo-below-norvos-question");
     Look();
+    ASSERT_TRUE(RenovoHasLooked(asked->offer->id));
 
     // 取消: Norvo stays open, and the waiting window comes forward over its main window, asking
     // for attention; the keyboard goes back to Norvo.

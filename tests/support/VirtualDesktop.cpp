@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace testsupport {
 
@@ -244,6 +245,52 @@ std::uint32_t VirtualDesktop::UnderPointer() const
     const std::uint32_t window = pointer ? pointer->child : 0;
     std::free(pointer);
     return window;
+}
+
+
+::testing::AssertionResult VirtualDesktop::AnswersPing(std::uint32_t window, std::chrono::milliseconds deadline) const
+{
+    const Connection c(display_);
+    if (!c.Ok())
+        return ::testing::AssertionFailure() << "no connection to the desktop " << display_;
+    // The answer is sent to the root window, to whoever listens there for the root window's own
+    // changes (or redirects its children's, as a window manager does).
+    const std::uint32_t listen = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(*c, c.Root(), XCB_CW_EVENT_MASK, &listen);
+    const xcb_atom_t ping = c.Atom("_NET_WM_PING");
+    // A mark of this ping of its own, where a window manager puts its time: an answer to another
+    // ping is not this one's.
+    static std::uint32_t pings = 0;
+    const std::uint32_t mark = 0x7e570000u + ++pings;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = c.Atom("WM_PROTOCOLS");
+    message.data.data32[0] = ping;
+    message.data.data32[1] = mark;
+    message.data.data32[2] = window;
+    // Sent with no event mask: to the program that made the window.
+    xcb_send_event(*c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(*c);
+    bool answered = false;
+    const ::testing::AssertionResult waited = WaitFor(
+        "the program of window " + std::to_string(window) + " to answer a ping",
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(*c)) {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                    answered = answered || (answer->data.data32[0] == ping && answer->data.data32[1] == mark &&
+                                            answer->data.data32[2] == window);
+                }
+                std::free(event);
+            }
+            return answered || xcb_connection_has_error(*c);
+        },
+        EventLoop::Held, deadline);
+    if (waited && !answered)
+        return ::testing::AssertionFailure() << "the connection to the desktop " << display_ << " broke";
+    return waited;
 }
 
 } // namespace testsupport

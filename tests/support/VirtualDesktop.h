@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QProcessEnvironment>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +50,11 @@ public:
     // The top-level window under the pointer (under a window manager, the frame around it); 0 when
     // there is none.
     std::uint32_t UnderPointer() const;
+    // Whether the program that shows `window` has gone through what the desktop told it before
+    // now: its toolkit answers a window manager's ping (_NET_WM_PING) on the program's main thread,
+    // in its event loop, after the events that came before. Fails, saying so, when no answer comes
+    // before `deadline`.
+    ::testing::AssertionResult AnswersPing(std::uint32_t window, std::chrono::milliseconds deadline) const;
 
 private:
     std::unique_ptr<QProcess> server_;

@@ -84,7 +84,23 @@ struct Step {
     WindowStack stack;
     Move move;
     bool callerRuns = true;
+    bool between = false; // a look between two steps, taken as the desktop changed: it moves nothing
 };
+
+Step Between(WindowStack stack) { return {std::move(stack), kStay, true, true}; }
+
+// The first steps of a window that came forward: shown once the caller's main window is up, raised
+// over it, and seen above it at two steps in a row; then `then`.
+std::vector<Step> CameForward(std::vector<Step> then)
+{
+    std::vector<Step> steps = {{Stack({Main()}, kMain), kShow},
+                               {Stack({Offer(), Main()}, kMain), kStay},
+                               {Stack({Offer(), Main()}, kMain), kRaise},
+                               {Stack({Main(), Offer()}, kMain), kStay},
+                               {Stack({Main(), Offer()}, kMain), kStay}};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
 
 struct Case {
     const char* what;
@@ -153,6 +169,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"a question of the caller listed only after the offer showed, and under it: the offer goes under "
          "it once, and comes forward when it closes",
          {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Main(), Question(), Offer()}, kQuestion), kStay},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
@@ -161,6 +178,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"while Renovo waits, the save question listed under the waiting window: it goes under it",
          {{Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -270,54 +288,73 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
           {Bare({Offer(), Main()}, 0, kBesideTheOffer), kRaise}}},
         {"came forward, then covered by a click into the caller's main window: left there until the caller's "
          "next question closes, then above the main window again, the main window keeping the keyboard",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay}, // came forward
-          {Stack({Offer(), Main()}, kMain), kStay}, // the click
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay}}},
+         CameForward({{Stack({Offer(), Main()}, kMain), kStay}, // the click
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay}})},
         {"the user goes to it after it came forward: it stops asking, and asks again only when it is raised "
          "again",
+         CameForward({{Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kOffer), kStopAsking},
+                      {Stack({Main(), Offer()}, kOffer), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise}})},
+        {"covered by a click into the caller's main window, then a question of the caller that opens and closes "
+         "between two steps, seen only as the desktop changed: it comes forward as when a question a step saw "
+         "closes",
+         CameForward({{Stack({Offer(), Main()}, kMain), kStay}, // the click
+                      Between(Stack({Offer(), Main(), Question()}, kQuestion)),
+                      Between(Stack({Offer(), Main()}, kMain)),
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kStay}})},
+        {"while Renovo waits, the save question answered between two steps: the waiting window comes forward, "
+         "and a look between steps that sees no question changes nothing",
          {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          Between(Stack({Main(), Offer()}, kOffer)),
+          {Stack({Main(), Offer()}, kOffer), kStay},
+          Between(Stack({Main(), Offer(), Question()}, kQuestion)),
           {Stack({Offer(), Main()}, kMain), kStay},
           {Stack({Offer(), Main()}, kMain), kRaise},
           {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kOffer), kStopAsking},
-          {Stack({Main(), Offer()}, kOffer), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise}}},
+          {Stack({Main(), Offer()}, kMain), kStay}}},
         {"came forward, then a question of the caller listed under it: it goes under the caller's windows; "
          "not while the user is in it",
-         {{Stack({Main()}, kMain), kShow},
-          {Stack({Offer(), Main()}, kMain), kStay},
-          {Stack({Offer(), Main()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking}, // the user's own
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kRaise},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Offer()}, kMain), kStay},
-          {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
-          {Stack({Offer(), Main(), Question()}, kQuestion), kStay}}},
+         CameForward({{Stack({Main(), Question(), Offer()}, kOffer), kStopAsking}, // the user's own
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kRaise},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Offer()}, kMain), kStay},
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
+                      {Stack({Offer(), Main(), Question()}, kQuestion), kStay}})},
+        {"came forward, then a question of the caller opens over it and the user switches to the window: the "
+         "window manager raises it before it gives it the keyboard, and it stays where the user put it",
+         CameForward({{Stack({Main(), Offer(), Question()}, kQuestion), kStay},
+                      {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // the switch raised it
+                      {Stack({Main(), Question(), Offer()}, kOffer), kStopAsking},
+                      {Stack({Main(), Question(), Offer()}, kOffer), kStay},
+                      {Stack({Main(), Offer(), Question()}, kQuestion), kStay}, // back at the question
+                      {Stack({Offer(), Main()}, kMain), kStay},
+                      {Stack({Offer(), Main()}, kMain), kRaise}})},
         {"a modal window of the caller that names no owner is a question: the offer waits for it, and goes "
          "under it",
          {{Stack({Unowned()}, kQuestion), kStay},
           {Stack({Main(), Unowned()}, kQuestion), kStay},
           {Stack({Main()}, kMain), kShow},
           {Stack({Main(), Offer()}, kMain), kStay},
+          {Stack({Main(), Unowned(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Unowned(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Unowned()}, kQuestion), kStay},
           {Stack({Offer(), Main()}, kMain), kStay},
@@ -335,6 +372,7 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         {"the caller ends while it asks, the offer under its question: raised, and asking until the user "
          "goes to it",
          {{Stack({Main()}, kMain), kShow},
+          {Stack({Main(), Question(), Offer()}, kQuestion), kStay}, // once: it may be the user's switch
           {Stack({Main(), Question(), Offer()}, kQuestion), kLower},
           {Stack({Offer(), Main(), Question()}, kQuestion), kStay},
           {Stack({Offer()}, 0), kStay, false},
@@ -385,16 +423,24 @@ TEST(CallerWindows, TheWindowComesForwardOverTheCallerButNeverOverItsQuestion)
         renovo::CComeForward decision;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            EXPECT_EQ(decision.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move) << "step " << i;
+            if (s.between)
+                decision.Notice(s.stack, kCaller);
+            else
+                EXPECT_EQ(decision.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move) << "step " << i;
         }
         // Renovo reads the desktop only while a step could act: the same table, with the steps it
         // leaves out, comes to the same decisions.
         renovo::CComeForward watching;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            const Move move =
-                watching.CanStillAct() ? watching.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns) : kStay;
-            EXPECT_EQ(move, s.move) << "step " << i << ", reading only while a step could act";
+            if (!watching.CanStillAct()) {
+                EXPECT_EQ(kStay, s.move) << "step " << i << ", reading only while a step could act";
+            } else if (s.between) {
+                watching.Notice(s.stack, kCaller);
+            } else {
+                EXPECT_EQ(watching.Step(s.stack, c.own, kOfferArea, kCaller, s.callerRuns), s.move)
+                    << "step " << i << ", reading only while a step could act";
+            }
         }
     }
 }

@@ -12,14 +12,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -35,10 +40,36 @@ constexpr std::uint32_t kQuestion = 0x400003;
 
 // What the desktop holds: the windows bottom first, the active one, and what Renovo asked of it.
 struct Scene {
+    Scene()
+    {
+        if (::pipe2(told, O_NONBLOCK | O_CLOEXEC) != 0)
+            told[0] = told[1] = -1;
+    }
+    ~Scene()
+    {
+        for (const int end : told)
+            if (end >= 0)
+                ::close(end);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
     std::vector<TopWindow> windows;
     std::uint32_t active = 0;
     int reads = 0;
     std::vector<std::pair<std::string, std::uint32_t>> asked; // "raise", "lower", "ask", "stop"
+    // A question the caller shows and closes before Renovo's next step: only a look Renovo takes at
+    // once as the desktop tells it of the change lists it.
+    std::optional<TopWindow> brief;
+    bool changeTaken = false; // the desktop has just told of a change
+    int told[2] = {-1, -1};   // a byte in it: a change to be told
+
+    // The caller shows `question` and closes it again at once, and the desktop tells of it.
+    bool Flash(TopWindow question)
+    {
+        brief = question;
+        return ::write(told[1], "c", 1) == 1;
+    }
 
     int IndexOf(std::uint32_t id) const
     {
@@ -57,6 +88,15 @@ struct Scene {
         windows.push_back(window);
         active = window.id;
     }
+    // The user's click into a window: on top, with the keyboard.
+    void Click(std::uint32_t id)
+    {
+        const auto at = windows.begin() + IndexOf(id);
+        const TopWindow w = *at;
+        windows.erase(at);
+        windows.push_back(w);
+        active = id;
+    }
     void Close(std::uint32_t id, std::uint32_t nowActive)
     {
         windows.erase(windows.begin() + IndexOf(id));
@@ -72,9 +112,27 @@ public:
     explicit ScriptedDesktop(Scene& scene) : scene_(scene) {}
 
     bool Available() const override { return true; }
+    int WatchChanges() const override { return scene_.told[0]; }
+    bool TakeChanges() const override
+    {
+        char byte;
+        bool told = false;
+        while (::read(scene_.told[0], &byte, 1) == 1)
+            told = true;
+        if (told) {
+            scene_.changeTaken = true;
+            // The caller's brief question is gone as soon as Renovo goes on with anything else.
+            QTimer::singleShot(0, [&scene = scene_] {
+                scene.changeTaken = false;
+                scene.brief.reset();
+            });
+        }
+        return told;
+    }
     WindowStack Read() const override
     {
         ++scene_.reads;
+        const bool told = std::exchange(scene_.changeTaken, false);
         std::vector<std::uint32_t> shown;
         for (const QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->internalWinId() != 0)
@@ -93,6 +151,11 @@ public:
         stack.windows = scene_.windows;
         stack.active = scene_.active;
         stack.managed = true;
+        if (told && scene_.brief) {
+            stack.windows.push_back(*scene_.brief);
+            stack.active = scene_.brief->id;
+            scene_.brief.reset();
+        }
         return stack;
     }
     void Restack(std::uint32_t window, bool above) const override
@@ -186,6 +249,28 @@ TEST_F(RenovoWatch, TheOfferComesForwardGoesUnderTheCallersQuestionAndStopsAskin
 
     scene.active = offer; // the user's click
     ASSERT_TRUE(Until("the offer no longer asking for attention", [&] { return scene.Count("stop", offer) == 1; }));
+}
+
+// The user goes to the offer and back to the caller, whose click covers it: it stays there. Then the
+// caller asks a question and it is answered before Renovo's next step; only the look taken as the
+// desktop tells of the change sees it. The offer comes forward over the main window as for any
+// question that closes.
+TEST_F(RenovoWatch, AQuestionAnsweredBetweenTwoStepsBringsTheOfferForwardAgain)
+{
+    updatertest::StandInCaller caller(site.Folder(), "Norvo4", OnCloseRequest::Close);
+    scene.Open({kMain, caller.Pid()});
+    Offer(caller.Pid());
+    ASSERT_TRUE(Until("the offer raised over the main window", [&] { return scene.Count("raise", offer) == 1; }));
+    scene.Click(offer);
+    ASSERT_TRUE(Until("the offer no longer asking for attention", [&] { return scene.Count("stop", offer) == 1; }));
+    scene.Click(kMain);
+    ASSERT_TRUE(ThreeLooksLater());
+    ASSERT_EQ(scene.Count("raise", offer), 1) << "the offer came forward over the click that covered it";
+
+    ASSERT_TRUE(scene.Flash({kQuestion, caller.Pid(), true, true}));
+    ASSERT_TRUE(Until("the offer raised again once the question had closed",
+                      [&] { return scene.Count("raise", offer) == 2; }));
+    EXPECT_GT(scene.IndexOf(offer), scene.IndexOf(kMain));
 }
 
 // A caller that ends before its main window leaves nothing to wait for: the offer shows, raised.
