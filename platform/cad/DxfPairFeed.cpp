@@ -178,6 +178,12 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
         const std::string_view value = pairs.substr(codeEnd + 1, valueEnd - codeEnd - 1);
         if (splineRecord_ && KeepSplineGroup(pair, pairs.substr(at, codeEnd - at), code, value)) {
             // Kept beside dxflib.
+        } else if ((code == 0 || code == 9) && storedRecord_ && ReadAsItStands(value)) {
+            // dxflib has read nothing through its stream since the record before started, and
+            // reports such a record from what it stored: the next record's start is handed over
+            // as it stands too.
+            HandOver(code, value);
+            StartRecord(code, value);
         } else if (storedRecord_ && StoredGroup(code) && ReadAsItStands(value)) {
             if (!(lineRecord_ && KeepLineCoordinate(code, value)))
                 HandOver(code, value);
@@ -201,16 +207,21 @@ void DxfPairFeed::ReadThroughStream(std::string_view pair, int code, std::string
     }
     (**dxf_).readDxfGroups(stream_->Show(pair), target_);
     if (recordEnds) {
-        // The record before was reported; a new one starts, of the type the pair's value names.
-        storedRecord_ = code >= 0 && ReadAsItStands(value) && StoredOnly(value);
-        lineRecord_ = storedRecord_ && value == "LINE";
-        line_.fill(std::nullopt);
-        splineRecord_ = code >= 0 && DxflibValue({}, value) == "SPLINE";
+        StartRecord(code, value);
         return;
     }
     // dxflib keeps this pair's code and text: the record's later pairs follow it through the stream.
     storedRecord_ = false;
     ForgetLineCoordinate(code);
+}
+
+// The record before was reported; a new one starts, of the type the pair's value names.
+void DxfPairFeed::StartRecord(int code, std::string_view value)
+{
+    storedRecord_ = code >= 0 && ReadAsItStands(value) && StoredOnly(value);
+    lineRecord_ = storedRecord_ && value == "LINE";
+    line_.fill(std::nullopt);
+    splineRecord_ = code >= 0 && DxflibValue({}, value) == "SPLINE";
 }
 
 void DxfPairFeed::HandOver(int code, std::string_view value)

@@ -59,6 +59,8 @@ private:
     void ReadThroughStream(std::string_view pair, int code, std::string_view value);
     // Hands over one pair as it stands.
     void HandOver(int code, std::string_view value);
+    // A record starts with the pair of `code` and `value` that dxflib has taken.
+    void StartRecord(int code, std::string_view value);
     // Keeps a plain coordinate of the LINE being read; false when it is no such coordinate.
     bool KeepLineCoordinate(int code, std::string_view value);
     void ForgetLineCoordinate(int code);

@@ -570,6 +570,17 @@ TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForUnusualPairs)
         {"a LINE started by a 9", P(0, "SECTION") + P(2, "HEADER") + P(9, "LINE") + P(10, "1") + P(20, "2") +
                                       P(11, "3") + P(21, "4") + P(9, "$LTSCALE") + P(40, "2") + P(0, "ENDSEC") +
                                       P(0, "EOF")},
+        // A record read pair by pair ends where the next starts: records of every kind, the ones
+        // dxflib reads through its stream too, each right after such a record.
+        {"records of every kind right after plain ones",
+         Entities(P(0, "LINE") + P(10, "1") + P(20, "2") + P(0, "MTEXT") + P(10, "1") + P(20, "1") + P(40, "2") +
+                  P(1, "x") + P(0, "POINT") + P(10, "3") + P(20, "3") + P(0, "SPLINE") + P(73, "1") + P(10, "1") +
+                  P(20, "2") + P(0, "CIRCLE") + P(10, "1") + P(20, "1") + P(40, "1") + P(0, "LWPOLYLINE") +
+                  P(90, "2") + P(10, "0") + P(20, "0") + P(10, "1") + P(20, "1") + P(0, "ARC") + P(10, "0") +
+                  P(20, "0") + P(40, "1") + P(50, "0") + P(51, "90") + P(0, "HATCH") + P(2, "SOLID") + P(70, "1") +
+                  P(91, "0") + P(0, "LINE") + P(1001, "APP") + P(1000, "note") + P(10, "5") + P(0, "TEXT") +
+                  P(10, "0") + P(20, "0") + P(40, "1") + P(1, "t") + P(0, "LINE ") + P(10, "1") + P(0, "XLINE") +
+                  P(10, "0") + P(20, "0") + P(11, "1") + P(21, "0"))},
         {"a comment inside a record", LineThenCircle(P(10, "1") + P(999, "dxflib 2.0.2.0") + P(20, "2"))},
         {"an MTEXT angle after a comment naming an old dxflib",
          Entities(P(0, "MTEXT") + P(999, "dxflib 2.0.2.0") + P(10, "1") + P(20, "1") + P(40, "2") + P(1, "x") +
