@@ -145,7 +145,7 @@ PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers&
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
       mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)), dots_(buffers.dots),
       dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
-      sheafLines_(buffers.sheafLines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
+      sheafLines_(buffers.sheafLines), hairlines_(buffers.hairlines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
       polygon_(buffers.polygon)
 {
     // What a paint cut short left waiting is not this paint's.
@@ -511,8 +511,25 @@ void PaintDevice::FlushSheaf()
     }
     if (sheafLines_.empty())
         return;
+    if (DrawsHairlinesByHand(color)) {
+        const QTransform t = painter_.combinedTransform();
+        const QSize device(painter_.device()->width(), painter_.device()->height());
+        if (Hairlines::Worth(sheafLines_.data(), sheafLines_.size(), device)) {
+            hairlines_.Draw(painter_, sheafLines_.data(), sheafLines_.size(), color.rgba(),
+                            QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), device);
+            return;
+        }
+    }
     UsePen(PenKind::Line, color);
     painter_.drawLines(sheafLines_.data(), static_cast<int>(sheafLines_.size()));
+}
+
+// Whether lines of the colour may be drawn by hand as the painter's line pen draws them: on the
+// raster engine's pixels, antialiased, laid plainly over what is there.
+bool PaintDevice::DrawsHairlinesByHand(const QColor& color) const
+{
+    return pointsArePixels_ && color.alpha() == 255 && painter_.testRenderHint(QPainter::Antialiasing) &&
+           painter_.compositionMode() == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1;
 }
 
 // The polyline in shape_ as the runs of it inside the view's bounds, its sub-pixel steps merged:

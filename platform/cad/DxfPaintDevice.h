@@ -11,6 +11,7 @@
 // (a dot, or the outline of the box), in the order given, so that a view of a drawing built to pile
 // shapes on it still shows where everything lies.
 #include "platform/cad/DxfFlatMap.h"
+#include "platform/cad/DxfHairlines.h"
 #include "platform/cad/DxfLineSheaf.h"
 #include "platform/cad/DxfPrimitive.h"
 
@@ -49,6 +50,7 @@ public:
         std::vector<QLineF> boxLines;  // outlines of a full paint's shapes, waiting
         LineSheaf sheaf;               // straight lines waiting to be painted together
         std::vector<QLineF> sheafLines;   // for FlushSheaf
+        Hairlines hairlines;           // for FlushSheaf
         std::vector<QPointF> shape;    // the line being handed over, in the painter's coordinates
         std::vector<QPointF> runPoints;   // the runs of the line being painted, one after another
         std::vector<std::size_t> runEnds;
@@ -123,6 +125,7 @@ private:
     void FlushDots();
     void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest);
     void FlushSheaf();
+    bool DrawsHairlinesByHand(const QColor& color) const;
     bool Fresh(std::uint64_t digest);
     void UsePen(PenKind kind, const QColor& color);
     void UseBrush(const QColor& color);
@@ -164,6 +167,7 @@ private:
     LineSheaf& sheaf_;                 // straight lines waiting, in sheafColor_, before anything else
     QRgb sheafColor_ = 0;
     std::vector<QLineF>& sheafLines_;
+    Hairlines& hairlines_;
     std::vector<QPointF>& shape_;
     std::vector<QPointF>& runPoints_;
     std::vector<std::size_t>& runEnds_;
