@@ -45,8 +45,9 @@ public:
     // paint before.
     struct Buffers {
         FlatMap dots;                  // pixels waiting for a dot, and the colour of the last
-        std::unordered_map<QRgb, std::vector<QPointF>> dotsByColor;   // for FlushDots
+        std::unordered_map<QRgb, std::vector<std::uint64_t>> dotsByColor;   // for FlushDots
         std::vector<QRectF> dotRects;
+        std::vector<QPointF> dotPoints;
         std::vector<QLineF> boxLines;  // outlines of a full paint's shapes, waiting
         LineSheaf sheaf;               // straight lines waiting to be painted together
         std::vector<QLineF> sheafLines;   // for FlushSheaf
@@ -160,8 +161,9 @@ private:
     QRgb brushColor_ = 0;
     // The lists of Buffers.
     FlatMap& dots_;
-    std::unordered_map<QRgb, std::vector<QPointF>>& dotsByColor_;
+    std::unordered_map<QRgb, std::vector<std::uint64_t>>& dotsByColor_;
     std::vector<QRectF>& dotRects_;
+    std::vector<QPointF>& dotPoints_;
     std::vector<QLineF>& boxLines_;    // in boxColor_
     QRgb boxColor_ = 0;
     LineSheaf& sheaf_;                 // straight lines waiting, in sheafColor_, before anything else
