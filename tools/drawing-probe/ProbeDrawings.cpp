@@ -75,6 +75,8 @@ std::vector<ProbeDrawing> ProbeDrawings()
         {"zigzag-1000", "1,000 degree-10 zig-zag splines", [] { return ZigzagSplines(1000); }},
         {"splines-1700x250", "1,700 splines of 250 control points", [] { return WanderingSplines(); }},
         {"block-name-cells", "a 1 MB block name in 2 M array cells", [] { return LongBlockNameInCells(); }},
+        {"block-name-long-cells", "a 1 MB block name in 2 M array cells of a long line",
+         [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }},
         {"exploded-hatch", "a hatch exploded into 100,000 lines 0.02 apart", [] { return ExplodedHatch(); }},
         {"nested-diagonals", "200,000 nested diagonals", [] { return NestedDiagonals(); }},
         {"two-line-array", "a two-line block in a 1000 x 1000 array", [] { return TwoLineBlockArray(); }},
