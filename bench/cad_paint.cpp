@@ -256,6 +256,9 @@ const struct {
     {"200,000 nested diagonals", [] { return dxftest::NestedDiagonals(); }},
     {"a two-line block in a 1000 x 1000 array", [] { return dxftest::TwoLineBlockArray(); }},
     {"700,000 random long lines", [] { return dxftest::RandomLongLines(); }},
+    {"a 1 MB block name in 2 M array cells of a long line", [] {
+         return dxftest::LongBlockNameInCells(1000000, 2000000, dxftest::kLongCellLineX, dxftest::kLongCellLineY);
+     }},
 };
 constexpr int kCraftedShapeCount = static_cast<int>(std::size(kCraftedShapes));
 

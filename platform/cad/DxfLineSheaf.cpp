@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cadimage {
 
@@ -170,12 +171,30 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
         long long row;
         double from, to;
     };
-    std::vector<Stretch> stretches;
-    for (const Along& a : band) {
-        const auto firstRow = static_cast<long long>(std::ceil((a.across - a.spread - half) / row - 0.5));
-        const auto lastRow = static_cast<long long>(std::floor((a.across + a.spread + half) / row - 0.5));
+    // Lines on the same rows (many lie along one another) have their stretches joined once for all
+    // those rows: what each row joins of them comes to the same.
+    std::vector<Stretch> stretches, joined;
+    const auto rowsOf = [&](const Along& a) {
+        return std::pair(static_cast<long long>(std::ceil((a.across - a.spread - half) / row - 0.5)),
+                         static_cast<long long>(std::floor((a.across + a.spread + half) / row - 0.5)));
+    };
+    for (std::size_t i = 0; i < band.size();) {
+        const auto [firstRow, lastRow] = rowsOf(band[i]);
+        joined.clear();
+        for (; i < band.size() && rowsOf(band[i]) == std::pair(firstRow, lastRow); ++i)
+            joined.push_back({0, band[i].from - half, band[i].to + half});
+        std::sort(joined.begin(), joined.end(), [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+        std::size_t kept = 0;
+        for (std::size_t k = 1; k < joined.size(); ++k) {
+            if (joined[k].from <= joined[kept].to)
+                joined[kept].to = std::max(joined[kept].to, joined[k].to);
+            else
+                joined[++kept] = joined[k];
+        }
+        joined.resize(kept + 1);
         for (long long r = firstRow; r <= lastRow; ++r)
-            stretches.push_back({r, a.from - half, a.to + half});
+            for (const Stretch& j : joined)
+                stretches.push_back({r, j.from, j.to});
     }
     std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) {
         return a.row != b.row ? a.row < b.row : a.from < b.from;

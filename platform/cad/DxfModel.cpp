@@ -4,6 +4,11 @@ namespace cadimage {
 
 std::int32_t NameTable::Intern(const std::string& name, bool& added)
 {
+    // Most names are met again: they are looked up before anything is made for a new one.
+    if (const auto found = index_.find(name); found != index_.end()) {
+        added = false;
+        return found->second;
+    }
     const auto [it, inserted] = index_.emplace(name, static_cast<std::int32_t>(index_.size()));
     added = inserted;
     return it->second;

@@ -55,9 +55,9 @@ public:
     void addPolyline(const DL_PolylineData& d) override { entities_.AddPolyline(d); }
     void addVertex(const DL_VertexData& d) override { entities_.AddVertex(d); }
     void addSpline(const DL_SplineData& d) override { entities_.AddSpline(d); }
-    void addControlPoint(const DL_ControlPointData& d) override { entities_.AddControlPoint(d); }
-    void addFitPoint(const DL_FitPointData& d) override { entities_.AddFitPoint(d); }
-    void addKnot(const DL_KnotData& d) override { entities_.AddKnot(d); }
+    void addControlPoint(const DL_ControlPointData& d) override { entities_.AddControlPoint(reading_.feed().ControlPoint(d)); }
+    void addFitPoint(const DL_FitPointData& d) override { entities_.AddFitPoint(reading_.feed().FitPoint(d)); }
+    void addKnot(const DL_KnotData& d) override { entities_.AddKnot(reading_.feed().Knot(d)); }
     void addLeader(const DL_LeaderData& d) override { entities_.AddLeader(d); }
     void addLeaderVertex(const DL_LeaderVertexData& d) override { entities_.AddLeaderVertex(d); }
     void addHatch(const DL_HatchData& d) override { entities_.AddHatch(d); }

@@ -84,6 +84,16 @@ QRectF VisibleArea(QPainter& painter)
     return area & unbounded;
 }
 
+// A pixel's column and row as one number, ordered by rows, then by columns within a row: the pixel
+// right of another is the number after it.
+std::uint64_t RowFirst(std::int32_t column, std::int32_t row)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row) ^ 0x80000000u) << 32) |
+           (static_cast<std::uint32_t>(column) ^ 0x80000000u);
+}
+double Column(std::uint64_t rowFirst) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(rowFirst) ^ 0x80000000u); }
+double Row(std::uint64_t rowFirst) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(rowFirst >> 32) ^ 0x80000000u); }
+
 // Whether a cosmetic point at whole coordinates lights exactly the device pixel there: a raster
 // device of one pixel to a unit, moved by whole pixels if at all.
 bool PointsArePixels(QPainter& painter)
@@ -144,8 +154,8 @@ PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers&
       affine_(toDevice.isAffine()),
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
       mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)), dots_(buffers.dots),
-      dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
-      sheafLines_(buffers.sheafLines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
+      dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), dotPoints_(buffers.dotPoints), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
+      sheafLines_(buffers.sheafLines), hairlines_(buffers.hairlines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
       polygon_(buffers.polygon)
 {
     // What a paint cut short left waiting is not this paint's.
@@ -322,51 +332,62 @@ void PaintDevice::FlushDots()
         return;
     FlushSheaf();
     Admit(static_cast<double>(dots_.Size()), static_cast<double>(dots_.Size()));
-    for (auto& [rgba, corners] : dotsByColor_)
-        corners.clear();
+    for (auto& [rgba, pixels] : dotsByColor_)
+        pixels.clear();
     // Dots come in runs of one colour: the list of the last colour is found without a look-up.
     QRgb lastColor = 0;
-    std::vector<QPointF>* last = nullptr;
+    std::vector<std::uint64_t>* last = nullptr;
     dots_.ForEach([&](std::uint64_t pixel, QRgb rgba) {
-        const double x = static_cast<double>(static_cast<std::int32_t>(pixel >> 32)) * pixel_;
-        const double y = static_cast<double>(static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)) * pixel_;
         if (!last || rgba != lastColor) {
             last = &dotsByColor_[rgba];
             lastColor = rgba;
         }
-        last->emplace_back(x, y);
+        last->push_back(RowFirst(static_cast<std::int32_t>(pixel >> 32), static_cast<std::int32_t>(pixel & 0xFFFFFFFFull)));
     });
     dots_.Reset();
-    if (pointsArePixels_) {
-        // A point at a pixel's corner lights that pixel alone, at a fraction of a square's cost. The
-        // raster engine lights the same pixel whatever the cosmetic pen's ends and the
-        // antialiasing: the lines' pen draws them, and a run of lines and dots of one colour sets
-        // its pen once.
-        for (const auto& [rgba, corners] : dotsByColor_) {
-            if (corners.empty())
-                continue;
-            UsePen(PenKind::Line, QColor::fromRgba(rgba));
-            painter_.drawPoints(corners.data(), static_cast<int>(corners.size()));
-        }
-        return;
-    }
-    // A square of the smallest detail, which a recorded picture or a printer scales with
-    // everything else.
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setPen(Qt::NoPen);
-    for (const auto& [rgba, corners] : dotsByColor_) {
-        if (corners.empty())
+    // A run of dots side by side in a row is one rectangle of the pixels it covers. Where each dot
+    // would be a rectangle of its own (a recorded picture, a printer) they are sorted into runs;
+    // on pixels a point costs less than the sorting, and runs are taken as they come.
+    const bool pointsArePixels = pointsArePixels_;
+    painter_.setRenderHint(QPainter::Antialiasing, pointsArePixels);
+    for (auto& [rgba, pixels] : dotsByColor_) {
+        if (pixels.empty())
             continue;
+        if (!pointsArePixels)
+            std::sort(pixels.begin(), pixels.end());
         dotRects_.clear();
-        for (const QPointF& corner : corners)
-            dotRects_.emplace_back(corner, QSizeF(pixel_, pixel_));
-        painter_.setBrush(QColor::fromRgba(rgba));
-        painter_.drawRects(dotRects_.data(), static_cast<int>(dotRects_.size()));
+        dotPoints_.clear();
+        for (std::size_t i = 0; i < pixels.size();) {
+            std::size_t end = i + 1;
+            while (end < pixels.size() && pixels[end] == pixels[end - 1] + 1)
+                ++end;
+            const QPointF corner(Column(pixels[i]) * pixel_, Row(pixels[i]) * pixel_);
+            if (end - i == 1 && pointsArePixels)
+                dotPoints_.push_back(corner);
+            else
+                dotRects_.emplace_back(corner, QSizeF(pixel_ * static_cast<double>(end - i), pixel_));
+            i = end;
+        }
+        const QColor color = QColor::fromRgba(rgba);
+        if (!dotPoints_.empty()) {
+            // A point at a pixel's corner lights that pixel alone, at a fraction of a square's cost.
+            // The raster engine lights the same pixel whatever the cosmetic pen's ends and the
+            // antialiasing: the lines' pen draws them.
+            UsePen(PenKind::Line, color);
+            painter_.drawPoints(dotPoints_.data(), static_cast<int>(dotPoints_.size()));
+        }
+        if (!dotRects_.empty()) {
+            // On pixels, an antialiased rectangle on whole pixels covers them whole; elsewhere a
+            // square of the smallest detail, which a recorded picture or a printer scales with
+            // everything else, is drawn without antialiasing.
+            painter_.setPen(Qt::NoPen);
+            painter_.setBrush(color);
+            pen_ = PenKind::Other;
+            brushSet_ = false;
+            painter_.drawRects(dotRects_.data(), static_cast<int>(dotRects_.size()));
+        }
     }
     painter_.setRenderHint(QPainter::Antialiasing, true);
-    // The pen and brush are the dots' now.
-    pen_ = PenKind::Other;
-    brushSet_ = false;
 }
 
 void PaintDevice::Image(const QImage& image, QPointF at, const QColor& color)
@@ -511,8 +532,25 @@ void PaintDevice::FlushSheaf()
     }
     if (sheafLines_.empty())
         return;
+    if (DrawsHairlinesByHand(color)) {
+        const QTransform t = painter_.combinedTransform();
+        const QSize device(painter_.device()->width(), painter_.device()->height());
+        if (Hairlines::Worth(sheafLines_.data(), sheafLines_.size(), device)) {
+            hairlines_.Draw(painter_, sheafLines_.data(), sheafLines_.size(), color.rgba(),
+                            QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), device);
+            return;
+        }
+    }
     UsePen(PenKind::Line, color);
     painter_.drawLines(sheafLines_.data(), static_cast<int>(sheafLines_.size()));
+}
+
+// Whether lines of the colour may be drawn by hand as the painter's line pen draws them: on the
+// raster engine's pixels, antialiased, laid plainly over what is there.
+bool PaintDevice::DrawsHairlinesByHand(const QColor& color) const
+{
+    return pointsArePixels_ && color.alpha() == 255 && painter_.testRenderHint(QPainter::Antialiasing) &&
+           painter_.compositionMode() == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1;
 }
 
 // The polyline in shape_ as the runs of it inside the view's bounds, its sub-pixel steps merged:

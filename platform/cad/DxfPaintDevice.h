@@ -11,6 +11,7 @@
 // (a dot, or the outline of the box), in the order given, so that a view of a drawing built to pile
 // shapes on it still shows where everything lies.
 #include "platform/cad/DxfFlatMap.h"
+#include "platform/cad/DxfHairlines.h"
 #include "platform/cad/DxfLineSheaf.h"
 #include "platform/cad/DxfPrimitive.h"
 
@@ -44,11 +45,13 @@ public:
     // paint before.
     struct Buffers {
         FlatMap dots;                  // pixels waiting for a dot, and the colour of the last
-        std::unordered_map<QRgb, std::vector<QPointF>> dotsByColor;   // for FlushDots
+        std::unordered_map<QRgb, std::vector<std::uint64_t>> dotsByColor;   // for FlushDots
         std::vector<QRectF> dotRects;
+        std::vector<QPointF> dotPoints;
         std::vector<QLineF> boxLines;  // outlines of a full paint's shapes, waiting
         LineSheaf sheaf;               // straight lines waiting to be painted together
         std::vector<QLineF> sheafLines;   // for FlushSheaf
+        Hairlines hairlines;           // for FlushSheaf
         std::vector<QPointF> shape;    // the line being handed over, in the painter's coordinates
         std::vector<QPointF> runPoints;   // the runs of the line being painted, one after another
         std::vector<std::size_t> runEnds;
@@ -123,6 +126,7 @@ private:
     void FlushDots();
     void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest);
     void FlushSheaf();
+    bool DrawsHairlinesByHand(const QColor& color) const;
     bool Fresh(std::uint64_t digest);
     void UsePen(PenKind kind, const QColor& color);
     void UseBrush(const QColor& color);
@@ -157,13 +161,15 @@ private:
     QRgb brushColor_ = 0;
     // The lists of Buffers.
     FlatMap& dots_;
-    std::unordered_map<QRgb, std::vector<QPointF>>& dotsByColor_;
+    std::unordered_map<QRgb, std::vector<std::uint64_t>>& dotsByColor_;
     std::vector<QRectF>& dotRects_;
+    std::vector<QPointF>& dotPoints_;
     std::vector<QLineF>& boxLines_;    // in boxColor_
     QRgb boxColor_ = 0;
     LineSheaf& sheaf_;                 // straight lines waiting, in sheafColor_, before anything else
     QRgb sheafColor_ = 0;
     std::vector<QLineF>& sheafLines_;
+    Hairlines& hairlines_;
     std::vector<QPointF>& shape_;
     std::vector<QPointF>& runPoints_;
     std::vector<std::size_t>& runEnds_;

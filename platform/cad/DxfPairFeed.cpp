@@ -56,6 +56,21 @@ bool StoredOnly(std::string_view type)
 // 9), nor a comment, nor extended data, which it reports as it reads.
 bool StoredGroup(int code) { return code > 0 && code != 9 && code < 999; }
 
+// The text dxflib reads as a pair's value: its reader takes at most a line's room of it, up to a
+// NUL, without blanks at its ends; after a code line longer than its room it reads no value.
+std::string_view DxflibValue(std::string_view codeLine, std::string_view value)
+{
+    if (codeLine.size() >= DL_DXF_MAXLINE)
+        return {};
+    value = value.substr(0, std::min<std::size_t>(value.size(), DL_DXF_MAXLINE - 1));
+    value = value.substr(0, value.find('\0'));
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    return value;
+}
+
 // The place of a LINE's x and y coordinates among those kept for it, -1 for another group.
 int LineCoordinateIndex(int code)
 {
@@ -124,7 +139,18 @@ private:
     std::istream stream_;
 };
 
-DxfPairFeed::DxfPairFeed() : dxf_(std::make_unique<ZeroedReader>()), stream_(std::make_unique<PairStream>()) {}
+DxfPairFeed::DxfPairFeed()
+    : dxf_(std::make_unique<ZeroedReader>()), stream_(std::make_unique<PairStream>()),
+      splineItems_(
+          [this](std::string_view text) {
+              if (numbersAsDxflib_)
+                  if (const std::optional<double> number = PlainDxfReal(text))
+                      return *number;
+              return (**dxf_).toReal(std::string(text));
+          },
+          [this](std::string_view text) { return (**dxf_).toInt(std::string(text)); })
+{
+}
 
 DxfPairFeed::~DxfPairFeed() = default;
 
@@ -150,7 +176,15 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
         const std::string_view pair = pairs.substr(at, valueEnd + 1 - at);
         const int code = ReaderCode(pairs.substr(at, codeEnd - at));
         const std::string_view value = pairs.substr(codeEnd + 1, valueEnd - codeEnd - 1);
-        if (storedRecord_ && StoredGroup(code) && ReadAsItStands(value)) {
+        if (splineRecord_ && KeepSplineGroup(pair, pairs.substr(at, codeEnd - at), code, value)) {
+            // Kept beside dxflib.
+        } else if ((code == 0 || code == 9) && storedRecord_ && ReadAsItStands(value)) {
+            // dxflib has read nothing through its stream since the record before started, and
+            // reports such a record from what it stored: the next record's start is handed over
+            // as it stands too.
+            HandOver(code, value);
+            StartRecord(code, value);
+        } else if (storedRecord_ && StoredGroup(code) && ReadAsItStands(value)) {
             if (!(lineRecord_ && KeepLineCoordinate(code, value)))
                 HandOver(code, value);
         } else {
@@ -164,17 +198,30 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
 
 void DxfPairFeed::ReadThroughStream(std::string_view pair, int code, std::string_view value)
 {
+    const bool recordEnds = code == 0 || code == 9 || code < 0;
+    if (recordEnds) {
+        if (!elevation_.empty())
+            (**dxf_).readDxfGroups(stream_->Show(elevation_), target_);
+        elevation_ = {};
+        splineItems_.StartReports();
+    }
     (**dxf_).readDxfGroups(stream_->Show(pair), target_);
-    if (code == 0 || code == 9) {
-        // The record before was reported; a new one starts, of the type the pair's value names.
-        storedRecord_ = ReadAsItStands(value) && StoredOnly(value);
-        lineRecord_ = storedRecord_ && value == "LINE";
-        line_.fill(std::nullopt);
+    if (recordEnds) {
+        StartRecord(code, value);
         return;
     }
     // dxflib keeps this pair's code and text: the record's later pairs follow it through the stream.
     storedRecord_ = false;
     ForgetLineCoordinate(code);
+}
+
+// The record before was reported; a new one starts, of the type the pair's value names.
+void DxfPairFeed::StartRecord(int code, std::string_view value)
+{
+    storedRecord_ = code >= 0 && ReadAsItStands(value) && StoredOnly(value);
+    lineRecord_ = storedRecord_ && value == "LINE";
+    line_.fill(std::nullopt);
+    splineRecord_ = code >= 0 && DxflibValue({}, value) == "SPLINE";
 }
 
 void DxfPairFeed::HandOver(int code, std::string_view value)
@@ -193,6 +240,22 @@ bool DxfPairFeed::KeepLineCoordinate(int code, std::string_view value)
     if (!number)
         return false;
     line_[static_cast<std::size_t>(index)] = number;
+    return true;
+}
+
+// dxflib is shown a SPLINE's counts, which make the room it reports, but none of its items. Of
+// the z coordinates of its control points it keeps the last as the record's elevation, in the
+// record's groups; as items are not shown to it, nothing else of them comes of it.
+bool DxfPairFeed::KeepSplineGroup(std::string_view pair, std::string_view codeLine, int code, std::string_view value)
+{
+    const bool count = DxfSplineItems::CountGroup(code);
+    if (!count && !DxfSplineItems::ItemGroup(code))
+        return false;
+    splineItems_.Take(code, DxflibValue(codeLine, value));
+    if (count)
+        ReadThroughStream(pair, code, value);
+    else if (code == 30)
+        elevation_ = pair;
     return true;
 }
 

@@ -9,7 +9,9 @@
 // starts a record, and every pair of a record whose items dxflib takes one at a time (linetype
 // dashes, text chunks, polyline vertices, splines, leaders, hatches, extended data). The plain
 // coordinates of a LINE are converted here, as dxflib would convert them, and kept for the report
-// of that line rather than stored by dxflib.
+// of that line rather than stored by dxflib; so are the items of a SPLINE (DxfSplineItems.h).
+#include "platform/cad/DxfSplineItems.h"
+
 #include <dl_entities.h>
 
 #include <array>
@@ -43,6 +45,11 @@ public:
     void Stop() { stopped_ = true; }
     // The line dxflib reports (while it reports one), with the coordinates kept for it.
     DL_LineData Line(const DL_LineData& reported) const;
+    // The items of the spline dxflib reports (while it reports one), in the order reported, with
+    // the values kept for them.
+    DL_ControlPointData ControlPoint(const DL_ControlPointData& reported) { return splineItems_.ControlPoint(reported); }
+    DL_FitPointData FitPoint(const DL_FitPointData& reported) { return splineItems_.FitPoint(reported); }
+    DL_KnotData Knot(const DL_KnotData& reported) { return splineItems_.Knot(reported); }
 
 private:
     class ZeroedReader;
@@ -52,9 +59,13 @@ private:
     void ReadThroughStream(std::string_view pair, int code, std::string_view value);
     // Hands over one pair as it stands.
     void HandOver(int code, std::string_view value);
+    // A record starts with the pair of `code` and `value` that dxflib has taken.
+    void StartRecord(int code, std::string_view value);
     // Keeps a plain coordinate of the LINE being read; false when it is no such coordinate.
     bool KeepLineCoordinate(int code, std::string_view value);
     void ForgetLineCoordinate(int code);
+    // Keeps a count or an item of the SPLINE being read; false when the pair is no such group.
+    bool KeepSplineGroup(std::string_view pair, std::string_view codeLine, int code, std::string_view value);
 
     std::unique_ptr<ZeroedReader> dxf_;
     std::unique_ptr<PairStream> stream_;
@@ -65,6 +76,11 @@ private:
     bool storedRecord_ = false;     // dxflib only stores the pairs that follow, keeping no text
     bool lineRecord_ = false;       // the record being read is a LINE
     std::array<std::optional<double>, 4> line_;  // its kept 10, 20, 11 and 21
+    bool splineRecord_ = false;     // the record being read is a SPLINE
+    DxfSplineItems splineItems_;
+    // The SPLINE's last z of a control point so far, which dxflib keeps as its elevation: shown to
+    // it as the record ends.
+    std::string_view elevation_;
 };
 
 } // namespace cadimage

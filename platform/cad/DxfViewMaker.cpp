@@ -96,13 +96,21 @@ std::vector<QPointF> CutCells(double columns, double rows, const HalfPlane (&pla
     return in;
 }
 
-// Cells a stride apart whose places differ by a pixel at least: `step` is how far one cell lies
-// from the next, in pixels.
-long long Stride(double step, double pixel, long long count)
+// Whether cells `step` pixels apart, `count` of them, lie along one row or one column of pixels.
+bool AlongPixels(QPointF step, long long count)
+{
+    const double most = 1e-6 / static_cast<double>(std::max<long long>(count, 1));
+    return std::fabs(step.x()) <= most || std::fabs(step.y()) <= most;
+}
+
+// Cells a stride apart, `step` pixels from one to the next: a cell's dot stands for those up to
+// the next dot, at most a pixel further (`dots`); a larger cell for those up to the next cell a
+// pixel away or more.
+long long Stride(double step, double pixel, long long count, bool dots)
 {
     if (!(step > 0))
         return std::max<long long>(count, 1);
-    const double cells = std::ceil(pixel / step);
+    const double cells = dots ? std::floor(pixel / step) : std::ceil(pixel / step);
     return cells >= static_cast<double>(count) ? std::max<long long>(count, 1) : std::max<long long>(1, static_cast<long long>(cells));
 }
 
@@ -425,15 +433,19 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
     const auto firstRow = std::max<long long>(0, static_cast<long long>(std::ceil(rowLow - 1e-9)));
     const auto lastRow = std::min<long long>(at.rows - 1, static_cast<long long>(std::floor(rowHigh + 1e-9)));
     const double uLength = std::hypot(u.x(), u.y()), vLength = std::hypot(v.x(), v.y());
-    const long long columnStride = Stride(uLength, pixel, at.columns);
-    const long long rowStride = Stride(vLength, pixel, at.rows);
     const bool dots = UnderAPixel(cellBox, pixel);
+    // A dot for every cell a stride apart lights every pixel those between them light only where
+    // the cells of a row (or a column) lie along one row or column of pixels; elsewhere each
+    // cell's dot is lit.
+    const long long columnStride = dots && !AlongPixels(u, at.columns) ? 1 : Stride(uLength, pixel, at.columns, dots);
+    const long long rowStride = dots && !AlongPixels(v, at.rows) ? 1 : Stride(vLength, pixel, at.rows, dots);
     const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
     const QPointF firstDot = cellBox.center();
     stack_.push_back(b);
-    // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn.
-    for (long long row = lastRow - (lastRow - firstRow) / rowStride * rowStride; row <= lastRow && Going();
-         row += rowStride) {
+    // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn;
+    // the first is drawn too, for the pixels before the next one.
+    const long long rowsFrom = lastRow - (lastRow - firstRow) / rowStride * rowStride;
+    for (long long row = firstRow; row <= lastRow && Going(); row = row < rowsFrom ? rowsFrom : row + rowStride) {
         // The columns of this row the view shows.
         double low = 0, high = at.columns - 1.0;
         for (const HalfPlane& h : planes) {
@@ -449,8 +461,9 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
         const auto lastColumn = static_cast<long long>(std::floor(std::min(high + 1e-9, at.columns - 1.0)));
         if (firstColumn > lastColumn)
             continue;
-        for (long long column = lastColumn - (lastColumn - firstColumn) / columnStride * columnStride;
-             column <= lastColumn && Visit(); column += columnStride) {
+        const long long columnsFrom = lastColumn - (lastColumn - firstColumn) / columnStride * columnStride;
+        for (long long column = firstColumn; column <= lastColumn && Visit();
+             column = column < columnsFrom ? columnsFrom : column + columnStride) {
             if (dots) {
                 out_.Dot(firstDot + u * static_cast<double>(column) + v * static_cast<double>(row), dotColor);
                 continue;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,14 @@ std::string Insert(const std::string& block, QPointF at, double angleDegrees, do
            P(41, Num(scaleX)) + P(42, Num(scaleY)) + P(43, "1") + P(50, Num(angleDegrees));
 }
 
+// The box of the points, x to the right and y up: its top() the least y.
+QRectF BoxAround(std::initializer_list<QPointF> points)
+{
+    const auto [left, right] = std::minmax_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    const auto [bottom, top] = std::minmax_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    return QRectF(QPointF(left->x(), bottom->y()), QPointF(right->x(), top->y()));
+}
+
 void ExpectBox(const QRectF& actual, const QRectF& expected)
 {
     const double tolerance = 1e-9 * std::max(expected.width(), expected.height());
@@ -187,9 +196,7 @@ TEST(DrawnInPlace, ATurnedOrMirroredBlockIsMeasuredAndDrawnAlongItsWholeLine)
         const QPointF placed[] = {place(ends[0].x(), ends[0].y()), place(ends[1].x(), ends[1].y())};
         const QPointF corners[] = {placed[0], placed[1], place(ends[0].x(), ends[1].y()),
                                    place(ends[1].x(), ends[0].y())};
-        const auto [left, right] = std::minmax({corners[0].x(), corners[1].x(), corners[2].x(), corners[3].x()});
-        const auto [bottom, top] = std::minmax({corners[0].y(), corners[1].y(), corners[2].y(), corners[3].y()});
-        const QRectF box(QPointF(left, bottom), QPointF(right, top));
+        const QRectF box = BoxAround({corners[0], corners[1], corners[2], corners[3]});
         const auto d = OpenDrawing(Insert("ARM", at, c.angle, c.scaleX, c.scaleY), blocks.blocks);
         ASSERT_TRUE(d);
         ExpectBox(d->Extents(), box);
@@ -300,6 +307,53 @@ TEST(DrawnInPlace, SmallCirclesInASymbolOfLargerLinesInkTheirPixelsAtFit)
             red += found;
         }
         EXPECT_EQ(red, 50);
+    }
+}
+
+TEST(DrawnInPlace, ArrayCellsUnderAPixelApartEachInkThePixelTheirMiddleLiesOn)
+{
+    // A block of one short slanted line, a fifth of a pixel or less when fitted, inserted as an
+    // array of n x n cells one unit apart, plain or turned; fitted, the cells lie under a pixel
+    // apart, each a dot on the pixel its line's middle lies on. The middles are worked out here.
+    const QPointF ends[] = {{0, 0}, {0.2, 0.1}};
+    Dxf blocks;
+    blocks.AddBlock("SPECK", Line("0", ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y()));
+    const QPointF at(10, 20);
+    const struct {
+        int cells;        // to a side
+        double angle;     // of the array, in degrees
+    } cases[] = {{290, 0}, {450, 0}, {620, 0}, {300, 30}, {450, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cells) + " x " + std::to_string(c.cells) + " cells turned by " +
+                     std::to_string(c.angle) + " degrees");
+        const double t = c.angle * kPi / 180;
+        const auto place = [&](double x, double y) {
+            return at + QPointF(x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t));
+        };
+        const double last = c.cells - 1;
+        const QRectF box = BoxAround({place(0, 0), place(last + ends[1].x(), 0), place(0, last + ends[1].y()),
+                                      place(last + ends[1].x(), last + ends[1].y())});
+        const auto d = OpenDrawing(P(0, "INSERT") + P(8, "0") + P(2, "SPECK") + P(10, Num(at.x())) + P(20, Num(at.y())) +
+                                       P(30, "0") + P(50, Num(c.angle)) + P(70, std::to_string(c.cells)) +
+                                       P(71, std::to_string(c.cells)) + P(44, "1") + P(45, "1"),
+                                   blocks.blocks);
+        ASSERT_TRUE(d);
+        const HandView view(box, 1, box.center());
+        ASSERT_LT(view.scale, 1);
+        const QImage picture = Painted(*d, view);
+        int looked = 0, blank = 0;
+        for (int row = 0; row < c.cells; ++row)
+            for (int column = 0; column < c.cells; ++column) {
+                const QPointF middle = view.Pixel(place(column + ends[1].x() / 2, row + ends[1].y() / 2));
+                // A middle on a pixel's edge may fall either side of it.
+                const double fx = middle.x() - std::floor(middle.x()), fy = middle.y() - std::floor(middle.y());
+                if (!Inside(picture, middle) || std::min({fx, fy, 1 - fx, 1 - fy}) < 1e-3)
+                    continue;
+                ++looked;
+                blank += picture.pixel(static_cast<int>(middle.x()), static_cast<int>(middle.y())) == qRgb(255, 255, 255);
+            }
+        EXPECT_GT(looked, c.cells * c.cells * 9 / 10);
+        EXPECT_EQ(blank, 0);
     }
 }
 

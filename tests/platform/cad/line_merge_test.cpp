@@ -169,6 +169,18 @@ const std::vector<Case>& Cases()
                  lines.push_back(Line({20, 170}, QPointF(20 + 150 * std::cos(i * 0.0007), 170 - 150 * std::sin(i * 0.0007))));
              return lines;
          }},
+        {"red lines in every direction over one another, then blue ones over half of them", [] {
+             std::vector<Primitive> lines;
+             for (int i = 0; i < 3000; ++i) {
+                 const double x = 20 + (i * 37 % 130), y = 20 + (i * 53 % 130), angle = i * 2.39996;
+                 lines.push_back(Line({x, y}, {x + 30 * std::cos(angle), y + 30 * std::sin(angle)}, Qt::red));
+             }
+             for (int i = 0; i < 1500; ++i) {
+                 const double x = 95 + (i * 41 % 60), y = 20 + (i * 59 % 130), angle = i * 2.39996;
+                 lines.push_back(Line({x, y}, {x + 20 * std::cos(angle), y + 20 * std::sin(angle)}, Qt::blue));
+             }
+             return lines;
+         }},
         {"dashes along one line, over and over", [] {
              std::vector<Primitive> lines;
              for (int repeat = 0; repeat < 50; ++repeat)

@@ -59,6 +59,15 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         // made no further than that.
         {"90,000 shifted solids at 1000 times", ShiftedSolidArray, 1600, 1000, 1000, 20000, 500e6, 0, 4},
         {"one text in a 1000 x 1000 array at 1000 times", MillionTextArray, 1600, 1000, 1000, 100000, 500e6, 0, 8},
+        // A cell under a pixel is a dot on its pixel, a million of them; dots side by side are one
+        // rectangle.
+        {"a two-line block in a 1000 x 1000 array, fitted", [] { return TwoLineBlockArray(); }, 1600, 1000, 1,
+         20000, 2e6, 0, 64},
+        // 31,000 lines and more of about 1,480 pixels, each on pixels others cover: painted as the
+        // area they cover.
+        {"a 1 MB block name in 2 M array cells of a long line, fitted",
+         [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }, 1600, 1000, 1,
+         20000, 4e6, 0, 64},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

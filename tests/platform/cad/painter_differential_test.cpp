@@ -115,9 +115,14 @@ std::vector<Shape> RandomShapes(std::uint64_t seed, int count)
         default:
             s.kind = Shape::Kind::Dot;
             s.points = {at};
-            // Often on the middle of the shape before it, where the order of the two shows.
+            // Often on the middle of the shape before it, where the order of the two shows; or on
+            // the pixel right of the dot before it, in its colour, where dots run along a row.
             if (!shapes.empty() && random.Below(2) == 0)
                 s.points = {Middle(shapes.back().points)};
+            if (!shapes.empty() && shapes.back().kind == Shape::Kind::Dot && random.Below(2) == 0) {
+                s.points = {shapes.back().points[0] + QPointF(1, 0)};
+                s.color = shapes.back().color;
+            }
             break;
         }
         // Now and then exactly a pixel across, the largest that is not a dot: its corners on

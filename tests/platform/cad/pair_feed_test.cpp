@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <locale>
 #include <memory>
 #include <new>
@@ -29,11 +30,11 @@ using dxftest::P;
 namespace {
 
 // Every report dxflib makes, with every value it hands over, numbers to the bit; the attributes and
-// extrusion it sets for a record are written where each record ends. With a feed, a line is
-// recorded as the reader of drawings takes it: with the coordinates the feed kept for it.
+// extrusion it sets for a record are written where each record ends. With a feed, a line and a
+// spline's items are recorded as the reader of drawings takes them: with the values the feed kept.
 class Recorder : public DL_CreationAdapter {
 public:
-    explicit Recorder(const cadimage::DxfPairFeed* feed = nullptr) : feed_(feed) {}
+    explicit Recorder(cadimage::DxfPairFeed* feed = nullptr) : feed_(feed) {}
     const std::string& Log() const { return log_; }
 
     void processCodeValuePair(unsigned int code, const std::string& value) override { Put("pair", code, value); }
@@ -78,9 +79,21 @@ public:
         Put("spline", d.degree, d.nKnots, d.nControl, d.nFit, d.flags, d.tangentStartX, d.tangentStartY,
             d.tangentEndX, d.tangentEndY);
     }
-    void addControlPoint(const DL_ControlPointData& d) override { Put("control", d.x, d.y, d.z, d.w); }
-    void addFitPoint(const DL_FitPointData& d) override { Put("fit", d.x, d.y, d.z); }
-    void addKnot(const DL_KnotData& d) override { Put("knot", d.k); }
+    void addControlPoint(const DL_ControlPointData& reported) override
+    {
+        const DL_ControlPointData d = feed_ ? feed_->ControlPoint(reported) : reported;
+        Put("control", d.x, d.y, d.z, d.w);
+    }
+    void addFitPoint(const DL_FitPointData& reported) override
+    {
+        const DL_FitPointData d = feed_ ? feed_->FitPoint(reported) : reported;
+        Put("fit", d.x, d.y, d.z);
+    }
+    void addKnot(const DL_KnotData& reported) override
+    {
+        const DL_KnotData d = feed_ ? feed_->Knot(reported) : reported;
+        Put("knot", d.k);
+    }
     void addInsert(const DL_InsertData& d) override
     {
         Put("insert", d.name, d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.sz, d.angle, d.cols, d.rows, d.colSp, d.rowSp);
@@ -230,7 +243,7 @@ private:
             d.lineSpacingFactor, d.text, d.style, d.angle, d.linearFactor, d.dimScale, fields...);
     }
 
-    const cadimage::DxfPairFeed* feed_;
+    cadimage::DxfPairFeed* feed_;
     std::string log_;
 };
 
@@ -389,6 +402,21 @@ std::string LineThenCircle(const std::string& lineGroups)
                     P(40, "1"));
 }
 
+// SPLINE records of the groups given, one after another, and a CIRCLE after them.
+std::string Splines(std::initializer_list<std::string> groups)
+{
+    std::string records;
+    for (const std::string& g : groups)
+        records += P(0, "SPLINE") + P(8, "0") + P(71, "3") + g;
+    return Entities(records + P(0, "CIRCLE") + P(8, "0") + P(10, "1") + P(20, "1") + P(40, "1"));
+}
+
+// The groups of four control points, their z and weights given, and eight knots.
+const std::string kSplineItems = P(72, "8") + P(73, "4") + P(40, "0") + P(40, "0") + P(40, "0") + P(40, "0") +
+                                 P(40, "1") + P(40, "1") + P(40, "1") + P(40, "1") + P(10, "0") + P(20, "0") +
+                                 P(30, "1.5") + P(41, "1") + P(10, "1") + P(20, "2") + P(30, "2.5") + P(41, "0.5") +
+                                 P(10, "3") + P(20, "2") + P(30, "3.5") + P(41, "2") + P(10, "4") + P(20, "0") + P(30, "0");
+
 } // namespace
 
 TEST(DxfPairFeed, TakesPlainNumbersAsDxflibConvertsThemAndLeavesTheRestToIt)
@@ -542,6 +570,17 @@ TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForUnusualPairs)
         {"a LINE started by a 9", P(0, "SECTION") + P(2, "HEADER") + P(9, "LINE") + P(10, "1") + P(20, "2") +
                                       P(11, "3") + P(21, "4") + P(9, "$LTSCALE") + P(40, "2") + P(0, "ENDSEC") +
                                       P(0, "EOF")},
+        // A record read pair by pair ends where the next starts: records of every kind, the ones
+        // dxflib reads through its stream too, each right after such a record.
+        {"records of every kind right after plain ones",
+         Entities(P(0, "LINE") + P(10, "1") + P(20, "2") + P(0, "MTEXT") + P(10, "1") + P(20, "1") + P(40, "2") +
+                  P(1, "x") + P(0, "POINT") + P(10, "3") + P(20, "3") + P(0, "SPLINE") + P(73, "1") + P(10, "1") +
+                  P(20, "2") + P(0, "CIRCLE") + P(10, "1") + P(20, "1") + P(40, "1") + P(0, "LWPOLYLINE") +
+                  P(90, "2") + P(10, "0") + P(20, "0") + P(10, "1") + P(20, "1") + P(0, "ARC") + P(10, "0") +
+                  P(20, "0") + P(40, "1") + P(50, "0") + P(51, "90") + P(0, "HATCH") + P(2, "SOLID") + P(70, "1") +
+                  P(91, "0") + P(0, "LINE") + P(1001, "APP") + P(1000, "note") + P(10, "5") + P(0, "TEXT") +
+                  P(10, "0") + P(20, "0") + P(40, "1") + P(1, "t") + P(0, "LINE ") + P(10, "1") + P(0, "XLINE") +
+                  P(10, "0") + P(20, "0") + P(11, "1") + P(21, "0"))},
         {"a comment inside a record", LineThenCircle(P(10, "1") + P(999, "dxflib 2.0.2.0") + P(20, "2"))},
         {"an MTEXT angle after a comment naming an old dxflib",
          Entities(P(0, "MTEXT") + P(999, "dxflib 2.0.2.0") + P(10, "1") + P(20, "1") + P(40, "2") + P(1, "x") +
@@ -550,6 +589,32 @@ TEST(DxfPairFeed, ReportsWhatDxflibsReaderReportsForUnusualPairs)
                                                       P(20, "2") + "0\nEOF"},
         {"pairs ending after a code", P(0, "SECTION") + P(2, "ENTITIES") + P(0, "LINE") + P(10, "1") + "0\n"},
         {"pairs ending inside a code", P(0, "SECTION") + P(2, "ENTITIES") + P(0, "LINE") + P(10, "1") + "0"},
+        // A spline's items go where dxflib puts them, whatever their order and number, and its
+        // last z is the record's elevation.
+        {"a spline of every kind of item", Splines({kSplineItems + P(74, "2") + P(11, "0") + P(21, "0") + P(31, "7") +
+                                                    P(11, "4") + P(21, "0") + P(12, "1") + P(22, "0") + P(13, "0") +
+                                                    P(23, "1")})},
+        {"more items than counted, and fewer", Splines({P(72, "3") + P(73, "2") + P(40, "1") + P(40, "2") + P(40, "3") +
+                                                        P(40, "4") + P(10, "1") + P(20, "1") + P(10, "2") + P(20, "2") +
+                                                        P(10, "3") + P(20, "3") + P(30, "9") + P(41, "5") + P(41, "6") +
+                                                        P(41, "7") + P(74, "3") + P(11, "1")})},
+        {"coordinates before a point's x, and before any count",
+         Splines({P(20, "5") + P(30, "6") + P(41, "2") + P(40, "1") + P(73, "2") + P(20, "7") + P(10, "1") + P(20, "1") +
+                  P(30, "2") + P(10, "3")})},
+        {"counts given twice, the second after items", Splines({P(73, "2") + P(10, "1") + P(20, "1") + P(73, "3") +
+                                                                P(10, "2") + P(20, "2") + P(72, "2") + P(40, "1") +
+                                                                P(72, "1") + P(40, "2")})},
+        {"counts of none, and below none", Splines({P(72, "0") + P(73, "-2") + P(74, "0") + P(10, "1") + P(20, "1") +
+                                                   P(40, "1") + P(11, "1")})},
+        {"a spline without counts after one with them",
+         Splines({kSplineItems, P(10, "8") + P(20, "9") + P(40, "5") + P(41, "3"), P(30, "4")})},
+        {"values dxflib alone converts", Splines({P(72, "2") + P(73, "2") + P(40, "1,5") + P(40, " 2 ") + P(10, "+1") +
+                                                  P(20, "1e309") + P(30, "abc") + P(10, "\t2\r") + P(20, "") +
+                                                  P(41, "-0") + P(73, " 1") + P(10, "7")})},
+        {"a spline with extended data among its items",
+         Splines({P(73, "2") + P(10, "1") + P(1001, "APP") + P(1040, "2.5") + P(20, "2") + P(10, "3") + P(20, "4")})},
+        {"a spline the pairs end in", P(0, "SECTION") + P(2, "ENTITIES") + P(0, "SPLINE") + P(73, "1") + P(10, "1") +
+                                          P(20, "2") + P(30, "3") + "0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
