@@ -206,6 +206,45 @@ private:
     std::string own_;
 };
 
+// How many bytes the line end at `at` takes: CR LF, LF CR and CR CR LF are one end each, as are a
+// CR or LF alone; none at the end of the bytes.
+std::size_t LineEndLength(std::string_view bytes, std::size_t at)
+{
+    const auto is = [&](std::size_t i, char c) { return i < bytes.size() && bytes[i] == c; };
+    if (is(at, '\n'))
+        return is(at + 1, '\r') ? 2 : 1;
+    if (!is(at, '\r'))
+        return 0;
+    if (is(at + 1, '\n'))
+        return 2;
+    return is(at + 1, '\r') && is(at + 2, '\n') ? 3 : 1;
+}
+
+// Finds where each line of a file ends, at the first CR or LF after its start, with memchr's pace
+// whatever the file's line ends: the next LF is looked for once and kept until the lines pass it,
+// so a file of CRs alone is not searched to its end for an LF at every line.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view bytes) : bytes_(bytes) {}
+
+    // Where the line starting at `from` ends: at a CR or LF, or at the end of the bytes.
+    std::size_t Find(std::size_t from)
+    {
+        if (!searched_ || nextLf_ < from) {
+            searched_ = true;
+            const void* lf = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
+            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
+        }
+        const void* cr = std::memchr(bytes_.data() + from, '\r', nextLf_ - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data()) : nextLf_;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t nextLf_ = 0;   // the first LF at or after the last line's start, or the end
+    bool searched_ = false;
+};
+
 } // namespace
 
 std::size_t ScannedDxf::Bytes() const
@@ -240,7 +279,7 @@ FileKind DetectFileKind(std::string_view bytes)
     if (s.substr(0, 3) == "\xEF\xBB\xBF")
         s.remove_prefix(3);
     // An ASCII DXF starts with a group code line, most often "  0" or "999".
-    const std::size_t eol = s.find('\n');
+    const std::size_t eol = s.find_first_of("\r\n");
     long code = 0;
     if (eol != std::string_view::npos && eol < 16 && ParseLong(s.substr(0, eol), code))
         return FileKind::AsciiDxf;
@@ -260,16 +299,13 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
         error = platform::UserText(what).Arg(static_cast<long long>(line));
         return false;
     };
+    LineEnds ends(bytes);
     auto nextLine = [&](std::string_view& line) {
         if (pos >= bytes.size())
             return false;
-        std::size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        const std::size_t end = ends.Find(pos);
         line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = end + 1;
+        pos = end + LineEndLength(bytes, end);
         ++lineNo;
         return true;
     };
