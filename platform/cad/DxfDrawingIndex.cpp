@@ -2,6 +2,7 @@
 
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfViewBox.h"
 #include "platform/base/LargeBuffers.h"
 
@@ -328,6 +329,9 @@ QRectF DrawingIndex::BoxOf(const RawEntity& e, Reach reach) const
         break;
     case RawEntity::Kind::Insert:
         box = e.insert ? PlacedBox(*e.insert, reach) : QRectF();
+        break;
+    case RawEntity::Kind::Point:
+        box = PointBox(m_, e);
         break;
     }
     if (e.flipped && !box.isNull())

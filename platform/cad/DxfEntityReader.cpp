@@ -1,5 +1,6 @@
 #include "platform/cad/DxfEntityReader.h"
 
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/base/LargeBuffers.h"
@@ -41,7 +42,7 @@ RawEntity EntityReader::Begin(RawEntity::Kind kind)
     e.attr.layer = std::max(0, reading_.Interned(a.getLayer(), &Model::LayerIndex));
     const int color = a.getColor();
     e.attr.color = static_cast<std::int16_t>(color >= 0 && color <= 256 ? color : 256);
-    e.attr.color24 = a.getColor24();
+    e.attr.color24 = TrueColour(a.getColor24());
     e.attr.linetype = reading_.Interned(a.getLinetype(), &Model::LinetypeIndex);
     const double ltscale = a.getLinetypeScale();
     e.attr.ltscale = Finite(ltscale) && ltscale > 0 && ltscale < 1e30 ? static_cast<float>(ltscale) : 1.0f;
@@ -71,6 +72,103 @@ bool EntityReader::Add(RawEntity e)
     }
     target.push_back(std::move(e));
     return true;
+}
+
+void EntityReader::StartRecord(std::string_view type)
+{
+    using Type = RecordGroups::Type;
+    reading_.budget().ReleaseMemory(record_.heldBytes);
+    std::vector<Widths>().swap(record_.vertexWidths);
+    record_ = RecordGroups();
+    if (type == "SOLID" || type == "TRACE")
+        record_.type = Type::Solid;
+    else if (type == "POLYLINE")
+        record_.type = Type::Polyline;
+    else if (type == "VERTEX")
+        record_.type = Type::Vertex;
+    else if (type == "LWPOLYLINE")
+        record_.type = Type::LwPolyline;
+}
+
+void EntityReader::WatchPair(int code, std::string_view value)
+{
+    using Type = RecordGroups::Type;
+    switch (record_.type) {
+    case Type::Other:
+        return;
+    case Type::Solid:
+        record_.x4 = record_.x4 || code == 13;
+        record_.y4 = record_.y4 || code == 23;
+        return;
+    case Type::Polyline:
+    case Type::Vertex:
+        if (code == 40) {
+            record_.widths.start = std::fabs(CheckedReal(value));
+            record_.startGiven = true;
+        } else if (code == 41) {
+            record_.widths.end = std::fabs(CheckedReal(value));
+            record_.endGiven = true;
+        }
+        return;
+    case Type::LwPolyline:
+        // The vertex a width belongs to is counted as dxflib counts the vertices it reports.
+        if (code == 90) {
+            record_.count = CheckedInteger(value);
+            record_.vertex = -1;
+        } else if (code == 10 && record_.vertex < record_.count - 1) {
+            ++record_.vertex;
+        } else if (code == 43) {
+            record_.constantWidth = std::fabs(CheckedReal(value));
+        } else if (code == 40 || code == 41) {
+            SetLwWidth(code == 40, std::fabs(CheckedReal(value)));
+        }
+        return;
+    }
+}
+
+// A width of the light polyline's vertex being read; the list of them grows only as far as the
+// widths given, its memory charged.
+void EntityReader::SetLwWidth(bool start, double width)
+{
+    const long vertex = record_.vertex;
+    if (vertex < 0 || vertex >= record_.count)
+        return;
+    std::vector<Widths>& widths = record_.vertexWidths;
+    const auto at = static_cast<std::size_t>(vertex);
+    if (at >= widths.size()) {
+        if (at >= widths.capacity()) {
+            const std::size_t grown = std::max<std::size_t>(at + 1, 2 * widths.capacity());
+            const std::size_t bytes = HeapBytes(grown * sizeof(Widths));
+            if (!reading_.Charge(bytes))
+                return;
+            widths.reserve(grown);
+            reading_.budget().ReleaseMemory(record_.heldBytes);
+            record_.heldBytes = bytes;
+        }
+        widths.resize(at + 1);
+    }
+    (start ? widths[at].start : widths[at].end) = width;
+}
+
+EntityReader::Widths EntityReader::VertexWidths(std::size_t index) const
+{
+    using Type = RecordGroups::Type;
+    if (record_.type == Type::Vertex)
+        return {record_.startGiven ? record_.widths.start : polylineWidths_.start,
+                record_.endGiven ? record_.widths.end : polylineWidths_.end};
+    if (record_.type != Type::LwPolyline)
+        return {};
+    // A width given for the vertex, else the one for all.
+    const Widths given = index < record_.vertexWidths.size() ? record_.vertexWidths[index] : Widths();
+    return {given.start != 0 ? given.start : record_.constantWidth, given.end != 0 ? given.end : record_.constantWidth};
+}
+
+void EntityReader::AddPoint(const DL_PointData& d)
+{
+    RawEntity e = Begin(RawEntity::Kind::Point);
+    e.pts = {QPointF(d.x, d.y)};
+    if (Add(std::move(e)))
+        ++reading_.model().points;
 }
 
 void EntityReader::AddLine(const DL_LineData& reported)
@@ -118,13 +216,23 @@ void EntityReader::AddPolyline(const DL_PolylineData& d)
     pendingEntity_.closed = (d.flags & 1) != 0;
     skipPolyline_ = (d.flags & (16 | 64)) != 0;
     vertices_.clear();
+    vertexWidths_.clear();
+    polylineWidths_ = record_.type == RecordGroups::Type::Polyline ? record_.widths : Widths();
 }
 
 void EntityReader::AddVertex(const DL_VertexData& d)
 {
-    if (pending_ == Pending::Polyline && vertices_.size() < static_cast<std::size_t>(kMaxEntityCount) &&
-        reading_.Item(sizeof(vertices_[0])))
-        vertices_.push_back({QPointF(d.x, d.y), d.bulge});
+    if (pending_ != Pending::Polyline || vertices_.size() >= static_cast<std::size_t>(kMaxEntityCount) ||
+        !reading_.Item(sizeof(vertices_[0])))
+        return;
+    // Widths are kept from the first vertex that has any, those before it taken as none.
+    const Widths widths = VertexWidths(vertices_.size());
+    if ((widths != Widths() || !vertexWidths_.empty()) &&
+        reading_.Hold((vertices_.size() + 1 - vertexWidths_.size()) * sizeof(Widths))) {
+        vertexWidths_.resize(vertices_.size());
+        vertexWidths_.push_back(widths);
+    }
+    vertices_.push_back({QPointF(d.x, d.y), d.bulge});
 }
 
 void EntityReader::AddSpline(const DL_SplineData& d)
@@ -275,8 +383,10 @@ void EntityReader::AddHatchEdge(const DL_HatchEdgeData& d)
 void EntityReader::AddQuad(const double* x, const double* y)
 {
     RawEntity e = Begin(RawEntity::Kind::Fill);
-    // The corners of a solid go 1, 2, 4, 3 round its outline.
-    e.pts = {QPointF(x[0], y[0]), QPointF(x[1], y[1]), QPointF(x[3], y[3]), QPointF(x[2], y[2])};
+    // The corners of a solid go 1, 2, 4, 3 round its outline; a solid of three corners gives no
+    // fourth, which is then its third.
+    const double x4 = record_.x4 ? x[3] : x[2], y4 = record_.y4 ? y[3] : y[2];
+    e.pts = {QPointF(x[0], y[0]), QPointF(x[1], y[1]), QPointF(x4, y4), QPointF(x[2], y[2])};
     e.closed = true;
     Add(std::move(e));
 }
@@ -455,6 +565,7 @@ void EntityReader::FinishPending()
     if (p != Pending::None && !reading_.budget().Exceeded() && !pendingDropped_)
         AddPending(p);
     vertices_.clear();
+    vertexWidths_.clear();
     cps_.clear();
     weights_.clear();
     knots_.clear();
@@ -479,11 +590,31 @@ void EntityReader::AddPending(Pending p)
             e.pts.push_back(at);
             bulged = bulged || (bulge != 0 && Finite(bulge));
         }
+        // Widths follow the bulges: one for all segments when they share it, else two a vertex.
+        const bool wide = std::any_of(vertexWidths_.begin(), vertexWidths_.end(),
+                                      [](const Widths& w) { return w.start > 0 || w.end > 0; });
+        const bool oneWidth =
+            wide && vertexWidths_.size() == vertices_.size() &&
+            std::all_of(vertexWidths_.begin(), vertexWidths_.end(), [&](const Widths& w) {
+                return w.start == vertexWidths_[0].start && w.end == vertexWidths_[0].start;
+            });
+        e.values.reserve((bulged ? vertices_.size() : 0) + (wide ? (oneWidth ? 1 : 2 * vertices_.size()) : 0));
         if (bulged) {
             e.curve = RawEntity::Curve::Bulges;
-            e.values.reserve(vertices_.size());
             for (const auto& v : vertices_)
                 e.values.push_back(Finite(v.second) ? v.second : 0.0);
+        }
+        if (wide) {
+            e.wide = true;
+            vertexWidths_.resize(vertices_.size());
+            if (oneWidth) {
+                e.values.push_back(vertexWidths_[0].start);
+            } else {
+                for (const Widths& w : vertexWidths_) {
+                    e.values.push_back(w.start);
+                    e.values.push_back(w.end);
+                }
+            }
         }
         Add(std::move(e));
         return;

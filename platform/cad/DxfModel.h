@@ -12,7 +12,8 @@
 //   line                     its 2 points inside                               = 128
 //   arc, circle              centre inside + radius, start, sweep (32)         = 160
 //   ellipse                  centre, major axis inside + ratio, angles (32)    = 160
-//   polyline, LWPOLYLINE     + 16 a vertex past two, + 8 a vertex when any has a bulge
+//   polyline, LWPOLYLINE     + 16 a vertex past two, + 8 a vertex when any has a bulge, + 8 when
+//                              it has one width for all, or + 16 a vertex when its widths vary
 //   spline                   + 16 a control point past two, + 8 a weight and a knot, + 8
 //   solid, trace, 3D face    + 4 points (80)                                   = 208
 //   hatch                    + its boundary as a path, its curves flattened when read: 160 and
@@ -20,6 +21,7 @@
 //   text, attribute, MTEXT   + sizeof(RawText) = 376 (384 on the heap) + 2 a character as drawn
 //                              + 8 a line, and its style's name when longer than 15 bytes
 //   insert, dimension        + sizeof(RawInsert) = 72 (80 on the heap), whatever its rows and columns
+//   point                    its point inside                                  = 128
 // Each of the drawing's own entities adds about 50 to the spatial index (DxfDrawingIndex.h), and so
 // does each entity of a block of more than 256.
 // DxfBudget.cpp's Footprint counts the same when a drawing is read.
@@ -49,7 +51,7 @@ struct RawAttr {
     std::int32_t layer = 0;                 // index into Model::layers
     std::int32_t linetype = kLinetypeByLayer;
     std::int16_t color = 256;
-    std::int32_t color24 = -1;
+    std::int32_t color24 = -1;              // a true colour (0xRRGGBB), over `color`; -1 for none
     float ltscale = 1.0f;
 };
 
@@ -118,11 +120,11 @@ struct RawInsert {
 // many of them, and every byte is paid for when a drawing opens: what only texts and inserts need
 // is kept apart.
 struct RawEntity {
-    enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch };
+    enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch, Point };
     // How a Path's numbers make its shape.
     enum class Curve : std::uint8_t {
-        Polyline,  // pts are its vertices
-        Bulges,    // pts are its vertices, values the bulge of the segment after each
+        Polyline,  // pts are its vertices; values its widths when wide
+        Bulges,    // pts are its vertices, values the bulge of the segment after each (then its widths when wide)
         Arc,       // pts = {centre}, values = {radius, start angle, sweep} (radians)
         Ellipse,   // pts = {centre, major axis end}, values = {ratio, start, end parameter}
         Spline     // pts are its control points, values = {degree, weights..., knots...}
@@ -132,6 +134,9 @@ struct RawEntity {
     bool closed = false;
     bool flipped = false;     // its coordinate system is seen from below: x runs the other way
     bool solid = true;        // Hatch
+    // A polyline drawn as filled areas of its widths: after its bulges (if any) its values hold one
+    // width for every segment, or the start and end widths of each vertex's segment in turn.
+    bool wide = false;
     RawAttr attr;
     PointList pts;
     std::vector<double> values;
@@ -149,6 +154,7 @@ struct Block {
 
 struct Layer {
     int color = 7;
+    std::int32_t color24 = -1;   // its true colour (0xRRGGBB), -1 for none
     bool visible = true;
     std::int32_t linetype = kLinetypeContinuous;
 };
@@ -188,6 +194,12 @@ struct Model {
     double ltscale = 1.0;
     double dimasz = 2.5;
     double dimscale = 1.0;
+    // How points are drawn ($PDMODE, $PDSIZE; DxfPoints.h), and the size of their figures in drawing
+    // units once the drawing is measured (where $PDSIZE does not make it the view's).
+    int pdmode = 0;
+    double pdsize = 0;
+    double pointSize = 0;
+    std::size_t points = 0;   // POINT entities held
 
     Model();
     // The index of the named table entry (upper case), a default one added when new.

@@ -13,8 +13,20 @@ namespace cadimage {
 
 namespace {
 
-// What dxflib reports, handed to the reader of the section it belongs to.
-class ModelReader : public DL_CreationAdapter {
+// A record's type as dxflib compares it, without the blanks its reader strips.
+std::string_view RecordType(std::string_view value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!value.empty() && blank(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && blank(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
+
+// What dxflib reports, handed to the reader of the section it belongs to, with the pairs it reads
+// them from for what it does not report.
+class ModelReader : public DL_CreationAdapter, public DxfPairWatcher {
 public:
     ModelReader(Model& model, const ScannedDxf& scanned, DrawingBudget& budget, DxfPairFeed& feed)
         : reading_(model, scanned, budget, feed), header_(reading_), tables_(reading_), blocks_(reading_),
@@ -48,6 +60,7 @@ public:
     }
     void endBlock() override { blocks_.End(); }
 
+    void addPoint(const DL_PointData& d) override { entities_.AddPoint(d); }
     void addLine(const DL_LineData& d) override { entities_.AddLine(d); }
     void addArc(const DL_ArcData& d) override { entities_.AddArc(d); }
     void addCircle(const DL_CircleData& d) override { entities_.AddCircle(d); }
@@ -87,6 +100,14 @@ public:
     }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { entities_.AddDimension(d); }
 
+    void Pair(int code, std::string_view value) override
+    {
+        if (code == 0)
+            entities_.StartRecord(RecordType(value));
+        else
+            entities_.WatchPair(code, value);
+    }
+
     // Once the file is read: the entity read last, and what stands in for dimensions without blocks.
     void Finish()
     {
@@ -114,6 +135,7 @@ bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platfor
         ResizeEntityList(model.entities, expected, budget);
     DxfPairFeed feed;
     ModelReader reader(model, scanned, budget, feed);
+    feed.Watch(&reader);
     const bool read = feed.Feed(scanned.pairs, reader);
     std::string().swap(scanned.pairs);
     if (!read) {

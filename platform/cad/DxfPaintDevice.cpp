@@ -489,12 +489,10 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
     if (!Fresh(digest))
         return;
     UsePen(PenKind::Line, color);
+    // Every run holds two points at least: its start and where it goes (CutRuns).
     std::size_t from = 0;
     for (const std::size_t to : runEnds_) {
-        if (to - from == 1)
-            painter_.drawPoint(runPoints_[from]);
-        else
-            painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
+        painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
         from = to;
     }
 }

@@ -258,6 +258,18 @@ std::size_t ScannedDxf::Bytes() const
     return bytes;
 }
 
+double CheckedReal(std::string_view value)
+{
+    double real = 0;
+    return ParseReal(value, real) ? real : 0;
+}
+
+long CheckedInteger(std::string_view value)
+{
+    long number = 0;
+    return ParseLong(value, number) ? number : LeadingInteger(value);
+}
+
 const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value)
 {
     if (value.size() < 2 || value.front() != kAsideMark)

@@ -1,5 +1,6 @@
 #include "platform/cad/DxfTableReader.h"
 
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 
 namespace cadimage {
@@ -19,6 +20,7 @@ void TableReader::AddLayer(const DL_LayerData& d, const DL_Attributes& a)
     Layer l;
     l.visible = raw >= 0 && (d.flags & 1) == 0 && !d.off;
     l.color = raw >= 1 && raw <= 255 ? raw : (raw <= -1 && raw >= -255 ? -raw : 7);
+    l.color24 = TrueColour(a.getColor24());
     const std::int32_t linetype = reading_.Interned(a.getLinetype(), &Model::LinetypeIndex);
     l.linetype = linetype < 0 ? kLinetypeContinuous : linetype;
     const std::int32_t index = reading_.Interned(d.name, &Model::LayerIndex);

@@ -1,0 +1,236 @@
+// What a drawing file says is drawn as CAD viewers draw it: points as the header's point mode and
+// size give them, polylines as wide as their widths, true colours over colour numbers, solids of
+// three corners, texts with their inline formatting, and a drawing whose content is all in paper
+// space as its first layout. Each case is a small drawing in a frame of 200 x 200 units painted
+// into 200 x 200 pixels, a unit a pixel (drawing y up, picture y down: drawing (x, y) lands on
+// pixel (x, 200 - y)), and the pixels where it must ink, in what colour, and where it must not.
+#include "platform/cad/DxfDrawing.h"
+#include "tests/platform/cad/DxfFixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace dxftest;
+using cadimage::Drawing;
+
+namespace {
+
+constexpr int kSize = 200;
+
+std::string Frame()
+{
+    return P(0, "LWPOLYLINE") + P(8, "0") + P(90, "4") + P(70, "1") + P(10, "0") + P(20, "0") + P(10, "200") +
+           P(20, "0") + P(10, "200") + P(20, "200") + P(10, "0") + P(20, "200");
+}
+
+std::string Point(double x, double y) { return P(0, "POINT") + P(8, "0") + P(10, Num(x)) + P(20, Num(y)); }
+
+// A light polyline through the vertices; `each` follows every vertex (its widths, its bulge).
+std::string LwPolyline(const std::vector<QPointF>& vertices, const std::string& head,
+                       const std::vector<std::string>& each = {})
+{
+    std::string s = P(0, "LWPOLYLINE") + P(8, "0") + P(90, std::to_string(vertices.size())) + P(70, "0") + head;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        s += P(10, Num(vertices[i].x())) + P(20, Num(vertices[i].y())) + (i < each.size() ? each[i] : "");
+    return s;
+}
+
+// A solid of three corners, or four when `fourth` is given.
+std::string Solid(QPointF a, QPointF b, QPointF c, std::optional<QPointF> fourth, const std::string& extra = "",
+                  const std::string& layer = "0")
+{
+    std::string s = P(0, "SOLID") + P(8, layer) + extra + P(10, Num(a.x())) + P(20, Num(a.y())) + P(11, Num(b.x())) +
+                    P(21, Num(b.y())) + P(12, Num(c.x())) + P(22, Num(c.y()));
+    if (fourth)
+        s += P(13, Num(fourth->x())) + P(23, Num(fourth->y()));
+    return s;
+}
+
+// A square solid from (x, y), 40 units a side.
+std::string Square(double x, double y, const std::string& extra, const std::string& layer = "0")
+{
+    return Solid({x, y}, {x + 40, y}, {x, y + 40}, QPointF(x + 40, y + 40), extra, layer);
+}
+
+// What a pixel must show: ink (dark, or within a pixel of it where a hairline passes), paper (the
+// pixel and those around it light), or a colour.
+struct Probe {
+    enum Kind { Ink, Paper, Colour };
+    int x, y;   // the pixel
+    Kind kind = Ink;
+    QRgb rgb = 0;
+};
+Probe InkAt(int x, int y) { return {x, y, Probe::Ink}; }
+Probe PaperAt(int x, int y) { return {x, y, Probe::Paper}; }
+Probe ColourAt(int x, int y, QRgb rgb) { return {x, y, Probe::Colour, rgb}; }
+
+QImage Paint(const std::string& text, platform::UserText& error)
+{
+    TempFolder folder;
+    const auto drawing = Drawing::Load(folder.Write("drawn.dxf", text), cadimage::LibrarySettings{}, error);
+    QImage image(kSize, kSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!drawing)
+        return QImage();
+    QPainter painter(&image);
+    drawing->Draw(painter, QRectF(0, 0, kSize, kSize));
+    return image;
+}
+
+// The darkest grey within `reach` pixels of (x, y).
+int DarkestNear(const QImage& image, int x, int y, int reach)
+{
+    int darkest = 255;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (image.valid(x + dx, y + dy))
+                darkest = std::min(darkest, qGray(image.pixel(x + dx, y + dy)));
+    return darkest;
+}
+
+void Check(const QImage& image, const Probe& p)
+{
+    SCOPED_TRACE(testing::Message() << "pixel (" << p.x << ", " << p.y << ")");
+    switch (p.kind) {
+    case Probe::Ink:
+        EXPECT_LT(DarkestNear(image, p.x, p.y, 1), 128) << "no ink";
+        break;
+    case Probe::Paper:
+        EXPECT_GT(DarkestNear(image, p.x, p.y, 1), 230) << "ink where there is none";
+        break;
+    case Probe::Colour: {
+        const QRgb got = image.pixel(p.x, p.y);
+        EXPECT_NEAR(qRed(got), qRed(p.rgb), 12);
+        EXPECT_NEAR(qGreen(got), qGreen(p.rgb), 12);
+        EXPECT_NEAR(qBlue(got), qBlue(p.rgb), 12);
+        break;
+    }
+    }
+}
+
+struct Case {
+    const char* what;
+    Dxf drawing;   // the frame is added
+    std::vector<Probe> probes;
+};
+
+Dxf With(const std::string& header, const std::string& entities, const std::string& tables = "")
+{
+    Dxf d;
+    d.header = header;
+    d.tables = tables;
+    d.entities = Frame() + entities;
+    return d;
+}
+
+std::string Layer(const std::string& name, int colour, const std::string& extra)
+{
+    return P(0, "TABLE") + P(2, "LAYER") + P(0, "LAYER") + P(2, name) + P(70, "0") + P(62, std::to_string(colour)) +
+           extra + P(6, "CONTINUOUS") + P(0, "ENDTAB");
+}
+
+std::vector<Case> EntityCases()
+{
+    const std::string pointMode = P(9, "$PDMODE") + P(70, "3") + P(9, "$PDSIZE") + P(40, "40");
+    return {
+        {"a point is a dot where it lies",
+         With("", Point(100.5, 99.5)),
+         {InkAt(100, 100), PaperAt(104, 100), PaperAt(100, 96)}},
+        {"point mode 3 is an x as large as the point size",
+         With(pointMode, Point(100.5, 99.5)),
+         {InkAt(110, 90), InkAt(90, 110), InkAt(118, 118), PaperAt(100, 112), PaperAt(125, 75)}},
+        {"point mode 34 is a cross in a circle, 5 % of the drawing's height across at size 0",
+         With(P(9, "$PDMODE") + P(70, "34") + P(9, "$PDSIZE") + P(40, "0"), Point(100.5, 99.5)),
+         {InkAt(105, 100), InkAt(100, 95), InkAt(104, 104), PaperAt(109, 109), PaperAt(112, 100)}},
+        {"a negative point size is that part of the view's height",
+         With(P(9, "$PDMODE") + P(70, "2") + P(9, "$PDSIZE") + P(40, "-20"), Point(100.5, 99.5)),
+         {InkAt(118, 100), InkAt(100, 82), PaperAt(124, 100), PaperAt(110, 110)}},
+        {"a wall of constant width 20 is a band 20 pixels high",
+         With("", LwPolyline({{20, 100}, {180, 100}}, P(43, "20"))),
+         {InkAt(100, 92), InkAt(100, 108), PaperAt(100, 87), PaperAt(100, 113), PaperAt(15, 100)}},
+        {"a wall turning a corner fills the corner",
+         With("", LwPolyline({{20, 60}, {140, 60}, {140, 180}}, P(43, "20"))),
+         {InkAt(147, 147), InkAt(80, 133), InkAt(133, 100), PaperAt(155, 155)}},
+        {"light polyline widths run from each vertex's start width to its end width",
+         With("", LwPolyline({{20, 100}, {180, 100}}, "", {P(40, "0") + P(41, "40"), ""})),
+         {InkAt(100, 92), PaperAt(100, 85), PaperAt(30, 95), InkAt(170, 85)}},
+        {"a polyline's own widths hold for vertices without theirs",
+         With("", P(0, "POLYLINE") + P(8, "0") + P(66, "1") + P(70, "0") + P(40, "20") + P(41, "20") + P(0, "VERTEX") +
+                      P(8, "0") + P(10, "20") + P(20, "100") + P(0, "VERTEX") + P(8, "0") + P(10, "180") +
+                      P(20, "100") + P(0, "SEQEND")),
+         {InkAt(100, 92), InkAt(100, 108), PaperAt(100, 87)}},
+        {"a vertex's widths hold over its polyline's",
+         With("", P(0, "POLYLINE") + P(8, "0") + P(66, "1") + P(70, "0") + P(40, "20") + P(41, "20") + P(0, "VERTEX") +
+                      P(8, "0") + P(10, "20") + P(20, "100") + P(40, "4") + P(41, "4") + P(0, "VERTEX") + P(8, "0") +
+                      P(10, "180") + P(20, "100") + P(0, "SEQEND")),
+         {InkAt(100, 100), PaperAt(100, 94), PaperAt(100, 106)}},
+        {"a bulged segment with a width is its arc widened",
+         With("", LwPolyline({{40, 100}, {160, 100}}, P(43, "10"), {P(42, "1"), ""})),
+         {InkAt(100, 160), InkAt(100, 164), PaperAt(100, 150), PaperAt(100, 100), InkAt(40, 104)}},
+        {"a true colour holds over colour 256 (by layer)",
+         With("", Square(80, 80, P(62, "256") + P(420, "16744448"))),
+         {ColourAt(100, 100, qRgb(255, 128, 0))}},
+        {"a true colour holds over colour 0 (by block)",
+         With("", Square(80, 80, P(62, "0") + P(420, "255"))),
+         {ColourAt(100, 100, qRgb(0, 0, 255))}},
+        {"a true colour holds over a colour number",
+         With("", Square(80, 80, P(62, "1") + P(420, "65280"))),
+         {ColourAt(100, 100, qRgb(0, 255, 0))}},
+        {"an entity by layer takes its layer's true colour",
+         With("", Square(80, 80, "", "TC"), Layer("TC", 1, P(420, "65535"))),
+         {ColourAt(100, 100, qRgb(0, 255, 255))}},
+        {"a solid of three corners is the triangle through them",
+         With("", Solid({20, 20}, {180, 20}, {100, 180}, std::nullopt)),
+         {InkAt(100, 100), InkAt(40, 172), InkAt(160, 172), InkAt(100, 40), PaperAt(30, 100), PaperAt(170, 100)}},
+        {"a trace of three corners too",
+         With("", P(0, "TRACE") + P(8, "0") + P(10, "20") + P(20, "20") + P(11, "180") + P(21, "20") + P(12, "100") +
+                      P(22, "180")),
+         {InkAt(100, 100), InkAt(40, 172), PaperAt(30, 100)}},
+    };
+}
+
+void ExpectDrawn(const Case& c)
+{
+    SCOPED_TRACE(c.what);
+    platform::UserText error;
+    const QImage image = Paint(c.drawing.Text(), error);
+    ASSERT_FALSE(image.isNull()) << error.Shown();
+    for (const Probe& p : c.probes)
+        Check(image, p);
+}
+
+} // namespace
+
+TEST(DrawnEntities, EachEntityInksWhereItsFileSays)
+{
+    for (const Case& c : EntityCases())
+        ExpectDrawn(c);
+}
+
+// A file whose lines end in CR alone, or another line end, is the same drawing as with LF.
+TEST(DrawnEntities, ALineEndOtherThanLfGivesTheSamePicture)
+{
+    std::string all;
+    for (const Case& c : EntityCases())
+        all += c.drawing.entities;
+    const std::string lf = With(P(9, "$PDMODE") + P(70, "3") + P(9, "$PDSIZE") + P(40, "10"), all).Text();
+    platform::UserText error;
+    const QImage expected = Paint(lf, error);
+    ASSERT_FALSE(expected.isNull()) << error.Shown();
+    for (const char* end : {"\r", "\r\n", "\n\r", "\r\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        std::string text;
+        for (const char ch : lf)
+            text += ch == '\n' ? std::string(end) : std::string(1, ch);
+        const QImage image = Paint(text, error);
+        ASSERT_FALSE(image.isNull()) << error.Shown();
+        EXPECT_EQ(image, expected);
+    }
+}
