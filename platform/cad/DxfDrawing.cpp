@@ -124,6 +124,20 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         error = budget.Reason();
         return nullptr;
     }
+    // A drawing with nothing in model space shows the first of its layouts that holds something:
+    // its paper space block's entities stand for the drawing's own.
+    if (drawing->index_->Extents().isNull()) {
+        for (const std::int32_t layout : m.layouts) {
+            if (drawing->index_->BlockExtents(layout).isNull())
+                continue;
+            std::swap(m.entities, m.blocks[static_cast<std::size_t>(layout)].entities);
+            if (!drawing->Measure(budget)) {
+                error = budget.Reason();
+                return nullptr;
+            }
+            break;
+        }
+    }
     // Point figures as large as a part of the drawing: the drawing is measured again with them.
     if (m.points > 0 && m.pdsize == 0 && PointsHaveFigures(m.pdmode)) {
         m.pointSize = PointFigureSize(m, drawing->index_->Extents());

@@ -243,6 +243,13 @@ QRectF DrawingIndex::BlockBox(std::int32_t block) const
                                                                                 : QRectF();
 }
 
+QRectF DrawingIndex::BlockExtents(std::int32_t block) const
+{
+    return block >= 0 && static_cast<std::size_t>(block) < blockExtents_.size()
+               ? blockExtents_[static_cast<std::size_t>(block)]
+               : QRectF();
+}
+
 QRectF DrawingIndex::PlacedBox(const RawInsert& insert, Reach reach) const
 {
     if (insert.block < 0 || static_cast<std::size_t>(insert.block) >= blockBoxes_.size())

@@ -54,16 +54,16 @@ RawEntity EntityReader::Begin(RawEntity::Kind kind)
     return e;
 }
 
-// The points of an entity are work done whether it is kept or not; what is kept is held. Its
-// list's room is held as a whole (see ResizeEntityList).
-bool EntityReader::Add(RawEntity e)
+// The points of an entity are work done; what is kept is held. Its list's room is held as a whole
+// (see ResizeEntityList).
+bool EntityReader::Add(RawEntity e, bool paperSpace)
 {
     std::size_t made = e.pts.size() + e.values.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
     if (e.text)
         made += e.text->bytes.size();
-    if (!reading_.Work(made) || Dropped())
+    if (!reading_.Work(made))
         return false;
-    std::vector<RawEntity>& target = blocks_.Target();
+    std::vector<RawEntity>& target = paperSpace ? reading_.model().paperEntities : blocks_.Target();
     if (!reading_.budget().ChargeMemory(Footprint(e) - sizeof(RawEntity)) ||
         (target.size() == target.capacity() &&
          !ResizeEntityList(target, std::max<std::size_t>(4, 2 * target.capacity()), reading_.budget()))) {
@@ -212,7 +212,7 @@ void EntityReader::AddPolyline(const DL_PolylineData& d)
     FinishPending();
     pending_ = Pending::Polyline;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.closed = (d.flags & 1) != 0;
     skipPolyline_ = (d.flags & (16 | 64)) != 0;
     vertices_.clear();
@@ -240,7 +240,7 @@ void EntityReader::AddSpline(const DL_SplineData& d)
     FinishPending();
     pending_ = Pending::Spline;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.closed = false;
     splineDegree_ = static_cast<int>(d.degree);
     fitStartTangent_ = QPointF(d.tangentStartX, d.tangentStartY);
@@ -276,7 +276,7 @@ void EntityReader::AddLeader(const DL_LeaderData& d)
     FinishPending();
     pending_ = Pending::Leader;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     leaderArrow_ = d.arrowHeadFlag == 1;
     vertices_.clear();
 }
@@ -292,7 +292,7 @@ void EntityReader::AddHatch(const DL_HatchData& d)
     FinishPending();
     pending_ = Pending::Hatch;
     pendingEntity_ = Begin(RawEntity::Kind::Hatch);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.solid = d.solid || Upper(d.pattern) == "SOLID";
     pendingEntity_.hatchScale = Finite(d.scale) && d.scale > 0 && d.scale < 1e30 ? static_cast<float>(d.scale) : 1.0f;
     pendingEntity_.hatchAngle = Finite(d.angle) ? static_cast<float>(std::fmod(d.angle, 360.0)) : 0.0f;
@@ -527,7 +527,10 @@ void EntityReader::AddDimension(const DL_DimensionData& d)
         return;
     if (!reading_.Charge(Footprint(*text) + sizeof(StandIn)))
         return;
-    standIns_.push_back({blocks_.Current(), blocks_.Target().size() - 1, block, std::move(*text)});
+    const bool paper = InPaperSpace();
+    const std::int32_t list = paper ? kPaperSpaceList : blocks_.Current();
+    const std::size_t at = (paper ? reading_.model().paperEntities : blocks_.Target()).size() - 1;
+    standIns_.push_back({list, at, block, std::move(*text)});
 }
 
 void EntityReader::ForgetStandIns(std::int32_t block)
@@ -544,8 +547,9 @@ void EntityReader::PlaceDimensionTexts()
 {
     Model& m = reading_.model();
     for (StandIn& standIn : standIns_) {
-        std::vector<RawEntity>& list =
-            standIn.list >= 0 ? m.blocks[static_cast<std::size_t>(standIn.list)].entities : m.entities;
+        std::vector<RawEntity>& list = standIn.list >= 0 ? m.blocks[static_cast<std::size_t>(standIn.list)].entities
+                                       : standIn.list == kPaperSpaceList ? m.paperEntities
+                                                                         : m.entities;
         if (m.blocks[static_cast<std::size_t>(standIn.block)].defined) {
             reading_.budget().ReleaseMemory(Footprint(standIn.text));
             continue;
@@ -562,7 +566,7 @@ void EntityReader::FinishPending()
 {
     const Pending p = pending_;
     pending_ = Pending::None;
-    if (p != Pending::None && !reading_.budget().Exceeded() && !pendingDropped_)
+    if (p != Pending::None && !reading_.budget().Exceeded())
         AddPending(p);
     vertices_.clear();
     vertexWidths_.clear();
@@ -616,7 +620,7 @@ void EntityReader::AddPending(Pending p)
                 }
             }
         }
-        Add(std::move(e));
+        Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Spline: {
@@ -633,7 +637,7 @@ void EntityReader::AddPending(Pending p)
             e.pts = FitPointSpline(fits_, fitStartTangent_, fitEndTangent_);
         }
         if (e.pts.size() >= 2)
-            Add(std::move(e));
+            Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Leader: {
@@ -658,10 +662,10 @@ void EntityReader::AddPending(Pending p)
                 arrow.kind = RawEntity::Kind::Fill;
                 arrow.pts = {tip, back + normal * (size / 6), back - normal * (size / 6)};
                 arrow.closed = true;
-                Add(std::move(arrow));
+                Add(std::move(arrow), pendingPaper_);
             }
         }
-        Add(std::move(e));
+        Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Hatch: {
@@ -690,7 +694,7 @@ void EntityReader::AddPending(Pending p)
         }
         e.path = std::move(path);
         reading_.Release(pathBytes);
-        Add(std::move(e));
+        Add(std::move(e), pendingPaper_);
         return;
     }
     }

@@ -75,8 +75,10 @@ public:
 private:
     enum class Pending { None, Polyline, Spline, Leader, Hatch };
     // A dimension's text, which stands in for its insert if its block is never defined.
+    static constexpr std::int32_t kPaperSpaceList = -2;
     struct StandIn {
-        std::int32_t list;     // the block whose entities hold the insert, -1 the drawing's own
+        std::int32_t list;     // the block whose entities hold the insert, -1 the drawing's own,
+                               // kPaperSpaceList the paper space's
         std::size_t at;        // the insert's place in them
         std::int32_t block;
         RawEntity text;
@@ -106,17 +108,18 @@ private:
     void SetLwWidth(bool start, double width);
     void AddArc(QPointF centre, double radius, double start, double sweep, bool circle);
     void AddQuad(const double* x, const double* y);
-    // Adds the entity to the list being read; false when it is not kept.
-    bool Add(RawEntity e);
-    // Entities of paper space are not drawn; their items are read and charged all the same.
-    bool Dropped() const { return !blocks_.InBlock() && paperSpace_; }
+    // Adds the entity to the list being read, or to the paper space's; false when it is not kept.
+    bool Add(RawEntity e) { return Add(std::move(e), InPaperSpace()); }
+    bool Add(RawEntity e, bool paperSpace);
+    // Whether the entity read last lies in the paper space of the drawing's own entities.
+    bool InPaperSpace() const { return !blocks_.InBlock() && paperSpace_; }
     void DropMTextChunks();
     void AddPending(Pending p);
 
     SectionReading& reading_;
     BlockReader& blocks_;
     DL_CreationInterface& source_;
-    bool pendingDropped_ = false;
+    bool pendingPaper_ = false;   // the entity read in parts lies in paper space
     std::size_t dimIndex_ = 0;
     bool paperSpace_ = false;
     std::string mtextChunks_;

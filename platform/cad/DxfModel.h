@@ -184,6 +184,10 @@ private:
 struct Model {
     std::vector<Block> blocks;
     std::vector<RawEntity> entities;
+    // Paper space: while the file is read, the entities its ENTITIES section gives there, which then
+    // go into the paper space block; the blocks of the layouts, in their order.
+    std::vector<RawEntity> paperEntities;
+    std::vector<std::int32_t> layouts;
     std::vector<Layer> layers;       // layer 0 first
     std::vector<Linetype> linetypes;
     NameTable blockNames, layerNames, linetypeNames;

@@ -66,4 +66,36 @@ void TableReader::AddTextStyle(const DL_StyleData& d)
     kept = std::move(s);
 }
 
+bool IsPaperSpaceBlock(std::string_view name)
+{
+    return name.substr(0, 12) == "*PAPER_SPACE" || name == "$PAPER_SPACE";
+}
+
+void TableReader::StartBlockRecord() { record_.emplace(); }
+
+void TableReader::WatchBlockRecord(int code, std::string_view value)
+{
+    // Handles are a few hex digits; names of paper space blocks are short: longer values are kept
+    // by neither.
+    constexpr std::size_t kLongest = 32;
+    value = SectionReading::Trimmed(value);
+    if (!record_ || value.size() > kLongest)
+        return;
+    if (code == 5)
+        record_->handle = Upper(std::string(value));
+    else if (code == 2)
+        record_->name = Upper(std::string(value));
+    else if (code == 340)
+        record_->layout = Upper(std::string(value));
+}
+
+void TableReader::EndRecord()
+{
+    if (record_ && IsPaperSpaceBlock(record_->name) && reading_.Work(1) &&
+        reading_.Charge(sizeof(BlockRecord) + BufferBytes(record_->handle) + BufferBytes(record_->name) +
+                        BufferBytes(record_->layout)))
+        paperSpaceRecords_.push_back(std::move(*record_));
+    record_.reset();
+}
+
 } // namespace cadimage

@@ -196,6 +196,45 @@ std::vector<Case> EntityCases()
     };
 }
 
+// Drawings whose content is all in paper space: the paper space of their own entities (flagged 67),
+// and layouts whose blocks hold their content, in the order of their tabs.
+std::string PaperSpaceOnly()
+{
+    Dxf d;
+    d.entities = P(0, "LWPOLYLINE") + P(8, "0") + P(67, "1") + P(90, "2") + P(70, "0") + P(43, "20") + P(10, "0") +
+                 P(20, "100") + P(10, "200") + P(20, "100") + P(0, "POINT") + P(8, "0") + P(67, "1") + P(10, "0") +
+                 P(20, "0") + P(0, "POINT") + P(8, "0") + P(67, "1") + P(10, "200") + P(20, "200");
+    return d.Text();
+}
+
+// Two layouts: "A" on the paper space block *Paper_Space0, whose tab comes first, holds a wall
+// across the middle; "B", on *Paper_Space, an upright one.
+std::string Layouts(bool firstHoldsNothing)
+{
+    const auto record = [](const std::string& handle, const std::string& name, const std::string& layout) {
+        return P(0, "BLOCK_RECORD") + P(5, handle) + P(100, "AcDbSymbolTableRecord") + P(100, "AcDbBlockTableRecord") +
+               P(2, name) + P(340, layout);
+    };
+    const auto layout = [](const std::string& handle, const std::string& name, int tab, const std::string& record) {
+        return P(0, "LAYOUT") + P(5, handle) + P(330, "1A") + P(100, "AcDbPlotSettings") + P(1, "") +
+               P(100, "AcDbLayout") + P(1, name) + P(70, "1") + P(71, std::to_string(tab)) + P(330, record);
+    };
+    const std::string frameCorners = P(0, "POINT") + P(8, "0") + P(10, "0") + P(20, "0") + P(0, "POINT") + P(8, "0") +
+                                     P(10, "200") + P(20, "200");
+    Dxf d;
+    d.tables = P(0, "TABLE") + P(2, "BLOCK_RECORD") + record("1F", "*Model_Space", "22") +
+               record("1E", "*Paper_Space", "1E0") + record("2A", "*Paper_Space0", "2B") + P(0, "ENDTAB");
+    d.AddBlock("*Paper_Space", "");
+    d.AddBlock("*Paper_Space0", firstHoldsNothing ? std::string()
+                                                  : frameCorners + LwPolyline({{0, 100}, {200, 100}}, P(43, "20")));
+    d.entities = P(0, "LWPOLYLINE") + P(8, "0") + P(67, "1") + P(90, "2") + P(70, "0") + P(43, "20") + P(10, "100") +
+                 P(20, "0") + P(10, "100") + P(20, "200");
+    std::string text = d.Text();
+    text.erase(text.size() - P(0, "EOF").size());
+    return text + P(0, "SECTION") + P(2, "OBJECTS") + layout("22", "Model", 0, "1F") + layout("1E0", "B", 2, "1E") +
+           layout("2B", "A", 1, "2A") + P(0, "ENDSEC") + P(0, "EOF");
+}
+
 void ExpectDrawn(const Case& c)
 {
     SCOPED_TRACE(c.what);
@@ -212,6 +251,27 @@ TEST(DrawnEntities, EachEntityInksWhereItsFileSays)
 {
     for (const Case& c : EntityCases())
         ExpectDrawn(c);
+}
+
+TEST(DrawnEntities, ADrawingWithNothingInModelSpaceShowsItsFirstLayoutThatHoldsSomething)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"the paper space of its own entities", PaperSpaceOnly(), {InkAt(100, 95), InkAt(100, 105), PaperAt(100, 80)}},
+        {"the first layout by its tab", Layouts(false), {InkAt(50, 95), InkAt(150, 105), PaperAt(100, 50)}},
+        {"the next layout when the first holds nothing", Layouts(true), {InkAt(95, 50), PaperAt(50, 100)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::UserText error;
+        const QImage image = Paint(c.text, error);
+        ASSERT_FALSE(image.isNull()) << error.Shown();
+        for (const Probe& p : c.probes)
+            Check(image, p);
+    }
 }
 
 // A file whose lines end in CR alone, or another line end, is the same drawing as with LF.
