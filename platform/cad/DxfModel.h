@@ -18,8 +18,9 @@
 //   solid, trace, 3D face    + 4 points (80)                                   = 208
 //   hatch                    + its boundary as a path, its curves flattened when read: 160 and
 //                              24 a point
-//   text, attribute, MTEXT   + sizeof(RawText) = 376 (384 on the heap) + 2 a character as drawn
-//                              + 8 a line, and its style's name when longer than 15 bytes
+//   text, attribute, MTEXT   + sizeof(RawText) = 408 (416 on the heap) + 2 a character as drawn
+//                              + 8 a line, + 32 a run of inline formatting, and its style's name
+//                              when longer than 15 bytes
 //   insert, dimension        + sizeof(RawInsert) = 72 (80 on the heap), whatever its rows and columns
 //   point                    its point inside                                  = 128
 // Each of the drawing's own entities adds about 50 to the spatial index (DxfDrawingIndex.h), and so
@@ -62,6 +63,20 @@ struct TextLine {
     std::uint32_t end = 0;
 };
 
+// A part of a laid-out MTEXT drawn otherwise than the rest, as its inline codes say: from `start`
+// in RawText::shown up to the next run's start. Texts drawn all alike have none.
+struct TextRun {
+    std::uint32_t start = 0;
+    std::uint32_t split = 0;      // a stacked fraction: where its separator lies in shown
+    float scale = 1;              // its glyphs' size in the text's font pixels
+    float width = 1;              // its width factor, times the text's
+    float lean = 0;               // how far its glyphs lean right: the tangent of the oblique angle
+    std::int32_t face = -1;       // the face it is drawn with (the layout's), -1 the text's
+    std::int32_t colour = -1;     // -1 the text's; 0 to 256 a colour number; else MTextFormat::kTrueColour | 0xRRGGBB
+    bool underline = false, overline = false;
+    char stack = 0;               // a stacked fraction: '/' with a bar, '#' diagonal, '^' a tolerance
+};
+
 struct RawText {
     std::string bytes;      // as the file gives them; let go once the text is laid out
     std::string style;
@@ -82,6 +97,8 @@ struct RawText {
     QTransform toEntity;           // font pixels (y down, the first line's origin) -> entity coordinates
     double lineStep = 0;           // font pixels from one line's baseline to the next's
     std::int32_t face = -1;        // the face it is drawn with, the layout's
+    std::vector<TextRun> runs;     // MTEXT: its parts drawn otherwise, in order; none when all alike
+    float tallest = 1;             // the height of its tallest line, in lines of its own face
     std::uint8_t align = 0;        // where each line's origin lies along it: 0 its start, 1 its middle, 2 its end
     // Its lines' advance boxes, from ascent to descent, in entity coordinates: what the drawing's
     // extents take. Null when it shows nothing.

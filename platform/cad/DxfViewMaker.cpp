@@ -262,7 +262,8 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         if (UnderAPixel(box, out_.Pixel()))
             out_.Dot(box.center(), color);
         else
-            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
+            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), {color, DrawColour{layer.color, layer.color24}.Shown(), ctx.color.Shown()},
+                       out_);
         break;
     }
     case RawEntity::Kind::Insert:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -271,6 +272,125 @@ TEST(DrawnEntities, ADrawingWithNothingInModelSpaceShowsItsFirstLayoutThatHoldsS
         ASSERT_FALSE(image.isNull()) << error.Shown();
         for (const Probe& p : c.probes)
             Check(image, p);
+    }
+}
+
+namespace {
+
+// What an MTEXT inks: the box of its ink, how much of it, and the colour of its strongest pixel.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    QRgb strongest = qRgb(255, 255, 255);
+    // The longest run of ink along one row, and the row.
+    int longestRow = 0;
+    int longestRowAt = -1;
+};
+
+Ink InkOf(const QImage& image)
+{
+    Ink ink;
+    int weakest = 255 * 3;
+    // The frame's own pixels, at the picture's edges, are left out.
+    for (int y = 2; y < image.height() - 2; ++y) {
+        int run = 0;
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int sum = qRed(p) + qGreen(p) + qBlue(p);
+            if (sum < 3 * 200) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.pixels;
+                if (++run > ink.longestRow) {
+                    ink.longestRow = run;
+                    ink.longestRowAt = y;
+                }
+            } else {
+                run = 0;
+            }
+            if (sum < weakest) {
+                weakest = sum;
+                ink.strongest = p;
+            }
+        }
+    }
+    return ink;
+}
+
+// The ink of an MTEXT 20 units high at (20, 150), its top left corner.
+Ink MTextInk(const std::string& text)
+{
+    platform::UserText error;
+    const QImage image = Paint(With("", P(0, "MTEXT") + P(8, "0") + P(10, "20") + P(20, "150") + P(40, "20") +
+                                            P(71, "1") + P(1, text)).Text(),
+                               error);
+    EXPECT_FALSE(image.isNull()) << error.Shown();
+    return image.isNull() ? Ink() : InkOf(image);
+}
+
+} // namespace
+
+// MTEXT's inline codes format the parts they lead or enclose in braces: each case sets a part's
+// ink against that of the same characters without the code.
+TEST(DrawnEntities, MTextInlineCodesFormatTheirParts)
+{
+    const struct {
+        const char* what;
+        const char* formatted;
+        const char* plain;
+        std::function<void(const Ink& formatted, const Ink& plain)> expect;
+    } cases[] = {
+        {"\\H with x: twice as high", R"({\H2x;H})", "H",
+         [](const Ink& f, const Ink& p) { EXPECT_NEAR(f.box.height(), 2.0 * p.box.height(), 0.2 * p.box.height()); }},
+        {"\\H alone: an absolute height", R"({\H10;H})", "H",
+         [](const Ink& f, const Ink& p) { EXPECT_NEAR(f.box.height(), 0.5 * p.box.height(), 0.15 * p.box.height()); }},
+        {"braces end a code's reach", R"({\H2x;H}H)", "HH",
+         [](const Ink& f, const Ink& p) {
+             EXPECT_GT(f.box.height(), 1.7 * p.box.height());
+             EXPECT_LT(f.box.width(), 1.7 * p.box.width());
+         }},
+        {"\\W: as much wider", R"({\W2;HH})", "HH",
+         [](const Ink& f, const Ink& p) { EXPECT_NEAR(f.box.width(), 2.0 * p.box.width(), 0.25 * p.box.width()); }},
+        {"\\C: a colour number", R"(\C1;HH)", "HH",
+         [](const Ink& f, const Ink&) {
+             EXPECT_GT(qRed(f.strongest), 200);
+             EXPECT_LT(qGreen(f.strongest), 60);
+         }},
+        {"\\c: a true colour, red in its low byte", R"(\c16711680;HH)", "HH",
+         [](const Ink& f, const Ink&) {
+             EXPECT_GT(qBlue(f.strongest), 200);
+             EXPECT_LT(qRed(f.strongest), 60);
+         }},
+        {"\\f with b1: bold", R"({\fArial|b1|i0;HHHH})", R"({\fArial|b0|i0;HHHH})",
+         [](const Ink& f, const Ink& p) { EXPECT_GT(f.pixels, 1.2 * p.pixels); }},
+        {"\\L: underlined across the text", R"(\LHHHH\l)", "HHHH",
+         [](const Ink& f, const Ink& p) {
+             EXPECT_GT(f.longestRow, 0.9 * p.box.width());
+             EXPECT_GT(f.longestRowAt, p.box.bottom());
+         }},
+        {"\\O: overlined across the text", R"(\OHHHH\o)", "HHHH",
+         [](const Ink& f, const Ink& p) {
+             EXPECT_GT(f.longestRow, 0.9 * p.box.width());
+             EXPECT_LT(f.longestRowAt, p.box.top());
+         }},
+        {"\\Q: leaning right", R"({\Q30;I})", "I",
+         [](const Ink& f, const Ink& p) { EXPECT_GT(f.box.width(), p.box.width() + 0.4 * p.box.height()); }},
+        {"\\S: a fraction stacked, narrower and taller than it reads inline", R"(\S1/2;)", "1/2",
+         [](const Ink& f, const Ink& p) {
+             EXPECT_LT(f.box.width(), 0.7 * p.box.width());
+             EXPECT_GT(f.box.height(), 1.2 * p.box.height());
+         }},
+        {"\\S with ^: a tolerance stacked", R"(\S+1^-2;)", "+1/-2",
+         [](const Ink& f, const Ink& p) {
+             EXPECT_LT(f.box.width(), 0.7 * p.box.width());
+             EXPECT_GT(f.box.height(), 1.2 * p.box.height());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ink formatted = MTextInk(c.formatted), plain = MTextInk(c.plain);
+        ASSERT_GT(formatted.pixels, 0);
+        ASSERT_GT(plain.pixels, 0);
+        c.expect(formatted, plain);
     }
 }
 
