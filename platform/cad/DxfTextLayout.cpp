@@ -318,7 +318,7 @@ bool TextLayout::ReadMText(RawText& t, const QString& decoded, const Style* styl
         r.split = at + static_cast<std::uint32_t>(piece.split);
         r.face = f.font.isEmpty() && !f.bold && !f.italic ? -1 : FaceOf(style, f);
         const double faceCaps = r.face >= 0 ? faces_[static_cast<std::size_t>(r.face)]->metrics.capHeight : caps;
-        r.scale = static_cast<float>(f.height * caps / faceCaps);
+        r.scale = static_cast<float>(f.height * (faceCaps > 0 && caps > 0 ? caps / faceCaps : 1.0));
         r.width = static_cast<float>(f.width);
         r.lean = static_cast<float>(std::tan(f.oblique * kPi / 180));
         r.colour = f.colour;
