@@ -218,6 +218,7 @@ void EntityReader::AddPolyline(const DL_PolylineData& d)
     vertices_.clear();
     vertexWidths_.clear();
     polylineWidths_ = record_.type == RecordGroups::Type::Polyline ? record_.widths : Widths();
+    pendingLight_ = record_.type == RecordGroups::Type::LwPolyline;
 }
 
 void EntityReader::AddVertex(const DL_VertexData& d)
@@ -225,8 +226,9 @@ void EntityReader::AddVertex(const DL_VertexData& d)
     if (pending_ != Pending::Polyline || vertices_.size() >= static_cast<std::size_t>(kMaxEntityCount) ||
         !reading_.Item(sizeof(vertices_[0])))
         return;
-    // Widths are kept from the first vertex that has any, those before it taken as none.
-    const Widths widths = VertexWidths(vertices_.size());
+    // A VERTEX's widths are kept from the first that has any, those before it taken as none; a light
+    // polyline's stay in its record's until it is whole.
+    const Widths widths = record_.type == RecordGroups::Type::Vertex ? VertexWidths(vertices_.size()) : Widths();
     if ((widths != Widths() || !vertexWidths_.empty()) &&
         reading_.Hold((vertices_.size() + 1 - vertexWidths_.size()) * sizeof(Widths))) {
         vertexWidths_.resize(vertices_.size());
@@ -595,13 +597,18 @@ void EntityReader::AddPending(Pending p)
             bulged = bulged || (bulge != 0 && Finite(bulge));
         }
         // Widths follow the bulges: one for all segments when they share it, else two a vertex.
-        const bool wide = std::any_of(vertexWidths_.begin(), vertexWidths_.end(),
-                                      [](const Widths& w) { return w.start > 0 || w.end > 0; });
-        const bool oneWidth =
-            wide && vertexWidths_.size() == vertices_.size() &&
-            std::all_of(vertexWidths_.begin(), vertexWidths_.end(), [&](const Widths& w) {
-                return w.start == vertexWidths_[0].start && w.end == vertexWidths_[0].start;
-            });
+        // A light polyline is whole while its record is reported: its widths are still its record's.
+        const bool light = pendingLight_ && record_.type == RecordGroups::Type::LwPolyline;
+        const auto widthsOf = [&](std::size_t i) {
+            return light ? VertexWidths(i) : (i < vertexWidths_.size() ? vertexWidths_[i] : Widths());
+        };
+        const Widths first = widthsOf(0);
+        bool wide = false, oneWidth = true;
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            const Widths w = widthsOf(i);
+            wide = wide || w.start > 0 || w.end > 0;
+            oneWidth = oneWidth && w.start == first.start && w.end == first.start;
+        }
         e.values.reserve((bulged ? vertices_.size() : 0) + (wide ? (oneWidth ? 1 : 2 * vertices_.size()) : 0));
         if (bulged) {
             e.curve = RawEntity::Curve::Bulges;
@@ -610,11 +617,11 @@ void EntityReader::AddPending(Pending p)
         }
         if (wide) {
             e.wide = true;
-            vertexWidths_.resize(vertices_.size());
             if (oneWidth) {
-                e.values.push_back(vertexWidths_[0].start);
+                e.values.push_back(first.start);
             } else {
-                for (const Widths& w : vertexWidths_) {
+                for (std::size_t i = 0; i < vertices_.size(); ++i) {
+                    const Widths w = widthsOf(i);
                     e.values.push_back(w.start);
                     e.values.push_back(w.end);
                 }

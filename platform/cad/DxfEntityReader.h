@@ -130,6 +130,7 @@ private:
     bool skipPolyline_ = false;
     std::vector<std::pair<QPointF, double>> vertices_;
     Widths polylineWidths_;              // POLYLINE: what its vertices take unless they give their own
+    bool pendingLight_ = false;          // the polyline read is a LWPOLYLINE
     std::vector<Widths> vertexWidths_;   // by vertex of vertices_, as far as any is given
     RecordGroups record_;
     int splineDegree_ = 3;

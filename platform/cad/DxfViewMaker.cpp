@@ -311,45 +311,45 @@ void ViewMaker::EmitPoint(const RawEntity& e, const QTransform& xf, const QColor
 
 namespace {
 
-// Hands the painter a wide polyline's areas and lines, placed by the entity's transform. Areas come
-// in parts; while the later parts are made, those before are painted, so that the queue holds one
-// part at most and a paint that reaches its bound stops making them.
+// Areas of one wide polyline handed over between paints of what waits: a polyline of many segments
+// learns that the paint is full after as many, not after the painter's whole queue.
+constexpr int kWideAreasBetweenPaints = 4096;
+
+// Hands the painter a wide polyline's areas and lines, placed by the entity's transform.
 class WidePathPainter : public WidePathSink {
 public:
     WidePathPainter(PrimitivePainter& out, const QTransform& xf, const QColor& color, std::function<bool()> going)
         : out_(out), xf_(xf), color_(color), going_(std::move(going))
     {
     }
-    void Areas(const QPainterPath& areas) override
+    void Area(const QPointF* points, std::size_t count) override
     {
-        if (parts_++ > 0)
+        out_.PaintArea(Placed(points, count), count, color_);
+        if (++areas_ % kWideAreasBetweenPaints == 0)
             out_.Flush();
-        Primitive p;
-        p.type = Primitive::Type::Fill;
-        p.color = color_;
-        p.path = xf_.isIdentity() ? areas : xf_.map(areas);
-        p.path.setFillRule(Qt::WindingFill);
-        out_.Paint(std::move(p));
     }
     void Line(const std::vector<QPointF>& points) override
     {
-        if (xf_.isIdentity()) {
-            out_.PaintLine(points.data(), points.size(), color_);
-            return;
-        }
-        placed_.resize(points.size());
-        std::transform(points.begin(), points.end(), placed_.begin(), [&](const QPointF& q) { return xf_.map(q); });
-        out_.PaintLine(placed_.data(), placed_.size(), color_);
+        out_.PaintLine(Placed(points.data(), points.size()), points.size(), color_);
     }
     bool Going() const override { return going_(); }
 
 private:
+    const QPointF* Placed(const QPointF* points, std::size_t count)
+    {
+        if (xf_.isIdentity())
+            return points;
+        placed_.resize(count);
+        std::transform(points, points + count, placed_.begin(), [&](const QPointF& q) { return xf_.map(q); });
+        return placed_.data();
+    }
+
     PrimitivePainter& out_;
     const QTransform& xf_;
     const QColor color_;
     std::function<bool()> going_;
     std::vector<QPointF> placed_;
-    int parts_ = 0;
+    long long areas_ = 0;
 };
 
 } // namespace
@@ -357,7 +357,7 @@ private:
 void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
 {
     // A polyline whose widths show is drawn as their areas; thinner than a pixel, as a line.
-    if (e.wide && WidestOf(e) * Stretch(xf * dev_) >= out_.Pixel()) {
+    if (e.wide && WidestOf(e) * Stretch(xf * dev_) >= kWideAreaPixels * out_.Pixel()) {
         WidePathPainter painter(out_, xf, color, [this] { return Going(); });
         pointsMade_ += static_cast<long long>(
             MakeWidePath(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), false, out_.Pixel()}, painter));

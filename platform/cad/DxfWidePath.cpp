@@ -15,6 +15,12 @@ namespace {
 
 // Vertices closer than this (pixels) to the last one kept draw nothing of their own.
 constexpr double kSameVertexPixels = 0.125;
+// Segments narrower than this (pixels) are drawn as lines: a line's pixel shows them as wide as
+// they are, and costs a fraction of an area's.
+constexpr double kThinPixels = kWideAreaPixels;
+// Corners between segments narrower than this (pixels) are left as the segments leave them: the
+// notch is under a pixel.
+constexpr double kCornerPixels = 3;
 // A corner is filled to where its edges meet unless that lies further than this many half widths
 // from the vertex (a turn of nearly half a circle); then it is cut straight across.
 constexpr double kMitreLimit = 10;
@@ -43,6 +49,7 @@ struct Segment {
     QPointF from, to;
     double bulge = 0;
     double startHalf = 0, endHalf = 0;
+    bool joinsBefore = false, joinsAfter = false;   // another segment meets it at its start, its end
 };
 
 // Where a wide segment ends or starts, for the corner it makes with its neighbour.
@@ -54,9 +61,9 @@ struct Edge {
 
 class WidePathMaker {
 public:
-    WidePathMaker(const CurveView& view, WidePathSink& sink) : view_(view), sink_(sink), stretch_(Stretch(view.toDevice))
+    WidePathMaker(const CurveView& view, WidePathSink& sink)
+        : view_(view), sink_(sink), stretch_(Stretch(view.toDevice)), overlap_(stretch_ > 0 ? view.pixel / stretch_ : 0)
     {
-        areas_.setFillRule(Qt::WindingFill);
     }
 
     void Add(const Segment& s)
@@ -67,7 +74,7 @@ public:
             return;
         const bool first = !started_;
         started_ = true;
-        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < view_.pixel) {
+        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < kThinPixels * view_.pixel) {
             AddThin(s);
             return;
         }
@@ -89,11 +96,7 @@ public:
             Corner(*previous_, *first_);
     }
 
-    void Finish()
-    {
-        EndThin();
-        HandOverAreas();
-    }
+    void Finish() { EndThin(); }
 
     std::size_t PointsMade() const { return points_; }
 
@@ -144,8 +147,10 @@ private:
         if (!BulgeArc(s.from, s.to, s.bulge, c, r, a, sweep)) {
             const QPointF d = (s.to - s.from) / Length(s.to - s.from);
             const QPointF n = Left(d);
-            band << s.from + n * s.startHalf << s.to + n * s.endHalf << s.to - n * s.endHalf
-                 << s.from - n * s.startHalf;
+            // Where another segment meets it, it reaches a pixel into that one's area.
+            const QPointF from = s.joinsBefore ? s.from - d * overlap_ : s.from;
+            const QPointF to = s.joinsAfter ? s.to + d * overlap_ : s.to;
+            band << from + n * s.startHalf << to + n * s.endHalf << to - n * s.endHalf << from - n * s.startHalf;
             start = {s.from, d, s.startHalf};
             end = {s.to, d, s.endHalf};
         } else {
@@ -177,7 +182,8 @@ private:
     void Corner(const Edge& in, const Edge& out)
     {
         const double turn = Cross(in.direction, out.direction);
-        if (in.half <= 0 || out.half <= 0 || std::fabs(turn) < 1e-12)
+        if (in.half <= 0 || out.half <= 0 || std::fabs(turn) < 1e-12 ||
+            2 * std::max(in.half, out.half) * stretch_ < kCornerPixels * view_.pixel)
             return;
         // Turning left, the outer corner is on the right.
         const double side = turn > 0 ? -1 : 1;
@@ -196,37 +202,23 @@ private:
         AddArea(corner);
     }
 
-    // An area, turned to run as every other does, unless the view does not show it.
-    void AddArea(QPolygonF& polygon)
+    // An area, unless the view does not show it.
+    void AddArea(const QPolygonF& polygon)
     {
         const double area = TwiceArea(polygon);
         if (!(area != 0) || !std::isfinite(area))
             return;
-        if (area > 0)
-            std::reverse(polygon.begin(), polygon.end());
         points_ += static_cast<std::size_t>(polygon.size());
-        QRectF box = MapBox(view_.toDevice, PointsBox(polygon.constData(), static_cast<std::size_t>(polygon.size())));
+        const QRectF box = MapBox(view_.toDevice, PointsBox(polygon.constData(), static_cast<std::size_t>(polygon.size())));
         if (box.isNull() || !BoxesMeet(box, view_.area))
             return;
-        areas_.addPolygon(polygon);
-        areas_.closeSubpath();
-        if (++areasWaiting_ >= kWideAreasAtOnce)
-            HandOverAreas();
-    }
-    void HandOverAreas()
-    {
-        if (areasWaiting_ > 0)
-            sink_.Areas(areas_);
-        areas_.clear();
-        areas_.setFillRule(Qt::WindingFill);
-        areasWaiting_ = 0;
+        sink_.Area(polygon.constData(), static_cast<std::size_t>(polygon.size()));
     }
 
     const CurveView& view_;
     WidePathSink& sink_;
     const double stretch_;   // the most a unit of the entity grows into the painter's units
-    QPainterPath areas_;
-    int areasWaiting_ = 0;
+    const double overlap_;   // a pixel, in the entity's units
     QPolygonF polygon_;
     std::vector<QPointF> right_;
     std::vector<QPointF> thin_;
@@ -270,6 +262,8 @@ std::size_t MakeWidePath(const RawEntity& e, const CurveView& view, WidePathSink
     const auto device = [&](std::size_t i) { return view.toDevice.map(e.pts[i % n]); };
     const auto add = [&](std::size_t from, std::size_t to, double bulge) {
         Segment s;
+        s.joinsBefore = from > 0 || e.closed;
+        s.joinsAfter = to < segments || e.closed;
         s.from = e.pts[from % n];
         s.to = e.pts[to % n];
         s.bulge = bulge;

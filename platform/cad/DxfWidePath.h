@@ -3,18 +3,20 @@
 // width to its end width (a bulged one the band of its arc), and where two wide segments meet the
 // outer corner between them filled up to where their edges meet, so that a wall of constant width
 // turns its corners as one. A view makes the areas only of the segments it shows; segments that
-// fall within a fraction of a pixel of one another are taken as one, and segments thinner than a
-// pixel are drawn as lines.
+// fall within a fraction of a pixel of one another are taken as one, and segments narrower than two
+// pixels are drawn as lines.
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfModel.h"
 
-#include <QPainterPath>
 #include <QPointF>
 
 #include <cstddef>
 #include <vector>
 
 namespace cadimage {
+
+// A polyline none of whose segments is at least this wide (pixels) is drawn as its line.
+inline constexpr double kWideAreaPixels = 2;
 
 // The widths of a wide polyline's segment, from its start vertex to the next.
 struct SegmentWidths {
@@ -29,8 +31,9 @@ double WidestOf(const RawEntity& e);
 // Receives what a wide polyline draws, in the entity's coordinates.
 class WidePathSink {
 public:
-    // Filled areas of segments and corners, to be filled as one (winding fill, all turning one way).
-    virtual void Areas(const QPainterPath& areas) = 0;
+    // A filled area of a segment or a corner (winding fill). Areas that meet overlap by a pixel, so
+    // that their antialiased edges leave no seam between them.
+    virtual void Area(const QPointF* points, std::size_t count) = 0;
     // A run of segments thinner than a pixel, as a line through the points.
     virtual void Line(const std::vector<QPointF>& points) = 0;
     // Whether the paint goes on: once it stops, nothing more is made.
@@ -39,10 +42,6 @@ public:
 protected:
     ~WidePathSink() = default;
 };
-
-// Areas handed over together at most, so that a polyline of many segments is handed over in parts
-// rather than held whole.
-inline constexpr int kWideAreasAtOnce = 4096;
 
 // Makes the view's picture of the wide polyline `e` (`view` as for its curves, DxfCurveView.h).
 // Returns the points made, for the work of the paint.
