@@ -484,13 +484,14 @@ void TextLayout::Measure(RawText& t, Face& face)
         const double w = advances.Width(line.start, line.end);
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
         // The line reaches as high and low as its tallest run.
-        auto [ascent, descent] = advances.Reach(advances.RunAt(line.start));
-        for (const TextRun& r : t.runs)
-            if (r.start > line.start && r.start < line.end) {
-                const auto [up, down] = advances.Reach(&r);
-                ascent = std::max(ascent, up);
-                descent = std::max(descent, down);
-            }
+        const TextRun* first = advances.RunAt(line.start);
+        auto [ascent, descent] = advances.Reach(first);
+        for (const TextRun* r = first ? first + 1 : t.runs.data(); r < t.runs.data() + t.runs.size() && r->start < line.end;
+             ++r) {
+            const auto [up, down] = advances.Reach(r);
+            ascent = std::max(ascent, up);
+            descent = std::max(descent, down);
+        }
         const double lineHeight = ascent + descent;
         tallest = std::max(tallest, lineHeight);
         const QRectF advance(x, static_cast<double>(i) * t.lineStep - ascent, w, lineHeight);

@@ -311,6 +311,10 @@ void ViewMaker::EmitPoint(const RawEntity& e, const QTransform& xf, const QColor
 
 namespace {
 
+// Rows of pixels the areas of wide polylines may span in one paint, over all of them: far more than
+// a drawing of walls fills at any view, far less than a band zig-zagging across the view a hundred
+// thousand times would; past it, segments are drawn as their lines.
+constexpr double kWideAreaRows = 2000000;
 // Areas of one wide polyline handed over between paints of what waits: a polyline of many segments
 // learns that the paint is full after as many, not after the painter's whole queue.
 constexpr int kWideAreasBetweenPaints = 4096;
@@ -318,9 +322,17 @@ constexpr int kWideAreasBetweenPaints = 4096;
 // Hands the painter a wide polyline's areas and lines, placed by the entity's transform.
 class WidePathPainter : public WidePathSink {
 public:
-    WidePathPainter(PrimitivePainter& out, const QTransform& xf, const QColor& color, std::function<bool()> going)
-        : out_(out), xf_(xf), color_(color), going_(std::move(going))
+    WidePathPainter(PrimitivePainter& out, const QTransform& xf, const QColor& color, std::function<bool()> going,
+                    double& rows)
+        : out_(out), xf_(xf), color_(color), going_(std::move(going)), rows_(rows)
     {
+    }
+    bool TakeArea(double rows) override
+    {
+        if (rows_ + rows > kWideAreaRows)
+            return false;
+        rows_ += rows;
+        return true;
     }
     void Area(const QPointF* points, std::size_t count) override
     {
@@ -350,6 +362,7 @@ private:
     std::function<bool()> going_;
     std::vector<QPointF> placed_;
     long long areas_ = 0;
+    double& rows_;   // the rows of this paint's wide areas so far
 };
 
 } // namespace
@@ -358,7 +371,7 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
 {
     // A polyline whose widths show is drawn as their areas; thinner than a pixel, as a line.
     if (e.wide && WidestOf(e) * Stretch(xf * dev_) >= kWideAreaPixels * out_.Pixel()) {
-        WidePathPainter painter(out_, xf, color, [this] { return Going(); });
+        WidePathPainter painter(out_, xf, color, [this] { return Going(); }, wideAreaRows_);
         pointsMade_ += static_cast<long long>(
             MakeWidePath(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), false, out_.Pixel()}, painter));
         return;

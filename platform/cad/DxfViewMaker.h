@@ -112,6 +112,7 @@ private:
     std::unordered_map<std::uint64_t, QImage> pictures_;   // of small cells, by what they are drawn from
     long long visits_ = 0;
     long long pointsMade_ = 0;
+    double wideAreaRows_ = 0;           // rows of pixels the areas of wide polylines spanned
     double mostVisits_ = 0;
     bool simplified_ = false;
 };

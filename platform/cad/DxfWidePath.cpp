@@ -74,7 +74,8 @@ public:
             return;
         const bool first = !started_;
         started_ = true;
-        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < kThinPixels * view_.pixel) {
+        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < kThinPixels * view_.pixel ||
+            !sink_.TakeArea(Rows(s))) {
             AddThin(s);
             return;
         }
@@ -124,6 +125,19 @@ private:
         if (thin_.size() >= 2)
             sink_.Line(thin_);
         thin_.clear();
+    }
+
+    // The rows of pixels a segment's area spans where the view shows it.
+    double Rows(const Segment& s) const
+    {
+        const double half = std::max(s.startHalf, s.endHalf);
+        QPointF c;
+        double r = 0, a = 0, sweep = 0;
+        QRectF box = BulgeArc(s.from, s.to, s.bulge, c, r, a, sweep)
+                         ? QRectF(c - QPointF(r + half, r + half), c + QPointF(r + half, r + half))
+                         : QRectF(s.from, s.to).normalized().adjusted(-half, -half, half, half);
+        box = MapBox(view_.toDevice, box) & view_.area;
+        return box.isValid() ? box.height() / view_.pixel : 0;
     }
 
     // Chords of an arc of radius r (entity units) that keep within the view's tolerance.

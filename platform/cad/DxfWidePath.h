@@ -36,6 +36,10 @@ public:
     virtual void Area(const QPointF* points, std::size_t count) = 0;
     // A run of segments thinner than a pixel, as a line through the points.
     virtual void Line(const std::vector<QPointF>& points) = 0;
+    // Whether an area `rows` pixels high may still be made: a painter fills an area a row of pixels
+    // at a time, and a view filled many times over by areas costs its rows; past what one paint
+    // may fill, segments are drawn as their lines.
+    virtual bool TakeArea(double rows) = 0;
     // Whether the paint goes on: once it stops, nothing more is made.
     virtual bool Going() const = 0;
 
