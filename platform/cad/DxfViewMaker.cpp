@@ -635,7 +635,8 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
                            std::round((box.left() - left) * kPicturePlaces), std::round((box.top() - top) * kPicturePlaces)})
         d.Add(v);
     d.Add(static_cast<std::uint64_t>(child.layer));
-    d.Add(static_cast<std::uint64_t>(child.color));
+    d.Add(static_cast<std::uint64_t>(child.color.aci));
+    d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(child.color.rgb)));
     d.Add(static_cast<std::uint64_t>(child.linetype));
     // A cell met for the first time is drawn as itself: only one met again is worth a picture.
     auto [picture, made] = pictures_.try_emplace(d.Value());
