@@ -694,12 +694,15 @@ void PaintDevice::Polygon(const QPointF* points, std::size_t count, const QColor
         Dot(box.center(), color);
         return;
     }
+    // An area reaching past the view covers what it covers of the view: its cut outline's box.
+    QRectF shown = box;
     if (!BoxHolds(bounds_, box)) {
         polygon = CutPolygon(polygon, bounds_);
         if (polygon.size() < 3)
             return;
+        shown = PointsBox(polygon.constData(), static_cast<std::size_t>(polygon.size()));
     }
-    if (!Admit(static_cast<double>(polygon.size()), Cover(box))) {
+    if (!Admit(static_cast<double>(polygon.size()), Cover(shown))) {
         ShowAsBox(box, color);
         return;
     }

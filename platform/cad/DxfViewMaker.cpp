@@ -334,8 +334,13 @@ public:
         rows_ += rows;
         return true;
     }
-    void Area(const QPointF* points, std::size_t count) override
+    void Area(const QPointF* points, std::size_t count, bool mayCover) override
     {
+        // An area over all the view shows hides what came before it: the view is filled instead.
+        if (mayCover && !out_.Recording() && out_.Covers(AreaPrimitive(Placed(points, count), count, color_))) {
+            out_.CoverView(color_);
+            return;
+        }
         out_.PaintArea(Placed(points, count), count, color_);
         if (++areas_ % kWideAreasBetweenPaints == 0)
             out_.Flush();

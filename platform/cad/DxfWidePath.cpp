@@ -74,15 +74,21 @@ public:
             return;
         const bool first = !started_;
         started_ = true;
-        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < kThinPixels * view_.pixel ||
-            !sink_.TakeArea(Rows(s))) {
+        if (2 * std::max(s.startHalf, s.endHalf) * stretch_ < kThinPixels * view_.pixel) {
+            AddThin(s);
+            return;
+        }
+        Edge start, end;
+        Band(s, start, end);
+        // The rows of pixels its area spans where the view shows it.
+        const QRectF box = MapBox(view_.toDevice, PointsBox(polygon_.constData(), static_cast<std::size_t>(polygon_.size())));
+        const QRectF shown = box & view_.area;
+        if (!sink_.TakeArea(shown.isValid() ? shown.height() / view_.pixel : 0)) {
             AddThin(s);
             return;
         }
         EndThin();
-        Edge start, end;
-        if (!Band(s, start, end))
-            return;
+        AddArea(polygon_);
         if (previous_)
             Corner(*previous_, start);
         if (first)
@@ -113,9 +119,8 @@ private:
         QPointF c;
         double r = 0, a = 0, sweep = 0;
         if (BulgeArc(s.from, s.to, s.bulge, c, r, a, sweep)) {
-            const int n = Chords(r, sweep);
-            for (int j = 1; j < n; ++j)
-                thin_.push_back(c + r * QPointF(std::cos(a + sweep * j / n), std::sin(a + sweep * j / n)));
+            ViewArcAngles(c, r, a, sweep, view_.pixel, view_, arcPoints_, angles_);
+            thin_.insert(thin_.end(), arcPoints_.begin() + 1, arcPoints_.end() - 1);
         }
         thin_.push_back(s.to);
         points_ += thin_.size();
@@ -127,32 +132,8 @@ private:
         thin_.clear();
     }
 
-    // The rows of pixels a segment's area spans where the view shows it.
-    double Rows(const Segment& s) const
-    {
-        const double half = std::max(s.startHalf, s.endHalf);
-        QPointF c;
-        double r = 0, a = 0, sweep = 0;
-        QRectF box = BulgeArc(s.from, s.to, s.bulge, c, r, a, sweep)
-                         ? QRectF(c - QPointF(r + half, r + half), c + QPointF(r + half, r + half))
-                         : QRectF(s.from, s.to).normalized().adjusted(-half, -half, half, half);
-        box = MapBox(view_.toDevice, box) & view_.area;
-        return box.isValid() ? box.height() / view_.pixel : 0;
-    }
-
-    // Chords of an arc of radius r (entity units) that keep within the view's tolerance.
-    int Chords(double r, double sweep) const
-    {
-        const double radius = r * stretch_;
-        if (!(radius > view_.tolerance) || !std::isfinite(radius))
-            return 1;
-        const double step = 2 * std::acos(1 - view_.tolerance / radius);
-        return static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 1.0, static_cast<double>(kMaxCurveChords)));
-    }
-
-    // The filled band of a segment: its left edge forward, its right edge back. False when it
-    // makes none.
-    bool Band(const Segment& s, Edge& start, Edge& end)
+    // The filled band of a segment, into polygon_: its left edge forward, its right edge back.
+    void Band(const Segment& s, Edge& start, Edge& end)
     {
         QPolygonF& band = polygon_;
         band.clear();
@@ -168,15 +149,15 @@ private:
             start = {s.from, d, s.startHalf};
             end = {s.to, d, s.endHalf};
         } else {
-            // Across the arc, the side towards its centre reaches the centre at most.
-            const int n = Chords(r + std::max(s.startHalf, s.endHalf), sweep);
+            // Across the arc, the side towards its centre reaches the centre at most. Only what
+            // may show of it is flattened finely.
+            ViewArcAngles(c, r, a, sweep, std::max(s.startHalf, s.endHalf) * stretch_, view_, arcPoints_, angles_);
             const double turn = sweep > 0 ? 1 : -1;
             std::vector<QPointF>& right = right_;
             right.clear();
-            for (int j = 0; j <= n; ++j) {
-                const double t = a + sweep * j / n;
+            for (const double t : angles_) {
                 const QPointF u(std::cos(t), std::sin(t));
-                const double half = s.startHalf + (s.endHalf - s.startHalf) * j / n;
+                const double half = s.startHalf + (s.endHalf - s.startHalf) * (t - a) / sweep;
                 const double inner = r - std::min(half, r), outer = r + half;
                 // Turning left, the centre is on the left.
                 band << c + u * (turn > 0 ? inner : outer);
@@ -188,8 +169,6 @@ private:
             start = {s.from, tangent(a), s.startHalf};
             end = {s.to, tangent(a + sweep), s.endHalf};
         }
-        AddArea(band);
-        return true;
     }
 
     // The outer corner where a wide segment ending at `in` meets the next starting at `out`.
@@ -226,7 +205,7 @@ private:
         const QRectF box = MapBox(view_.toDevice, PointsBox(polygon.constData(), static_cast<std::size_t>(polygon.size())));
         if (box.isNull() || !BoxesMeet(box, view_.area))
             return;
-        sink_.Area(polygon.constData(), static_cast<std::size_t>(polygon.size()));
+        sink_.Area(polygon.constData(), static_cast<std::size_t>(polygon.size()), box.contains(view_.area));
     }
 
     const CurveView& view_;
@@ -235,6 +214,8 @@ private:
     const double overlap_;   // a pixel, in the entity's units
     QPolygonF polygon_;
     std::vector<QPointF> right_;
+    std::vector<QPointF> arcPoints_;
+    std::vector<double> angles_;
     std::vector<QPointF> thin_;
     std::optional<Edge> previous_;   // the end of the segment before, when it was wide
     std::optional<Edge> first_;      // the start of the first segment, when it was wide

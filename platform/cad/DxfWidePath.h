@@ -32,8 +32,9 @@ double WidestOf(const RawEntity& e);
 class WidePathSink {
 public:
     // A filled area of a segment or a corner (winding fill). Areas that meet overlap by a pixel, so
-    // that their antialiased edges leave no seam between them.
-    virtual void Area(const QPointF* points, std::size_t count) = 0;
+    // that their antialiased edges leave no seam between them. `mayCover`: its box holds all the view
+    // shows, so that it may hide all that came before.
+    virtual void Area(const QPointF* points, std::size_t count, bool mayCover) = 0;
     // A run of segments thinner than a pixel, as a line through the points.
     virtual void Line(const std::vector<QPointF>& points) = 0;
     // Whether an area `rows` pixels high may still be made: a painter fills an area a row of pixels
