@@ -114,6 +114,7 @@ private:
     void AddThin(const Segment& s)
     {
         previous_.reset();
+        const std::size_t before = thin_.size();
         if (thin_.empty())
             thin_.push_back(s.from);
         QPointF c;
@@ -123,7 +124,7 @@ private:
             thin_.insert(thin_.end(), arcPoints_.begin() + 1, arcPoints_.end() - 1);
         }
         thin_.push_back(s.to);
-        points_ += thin_.size();
+        points_ += thin_.size() - before;
     }
     void EndThin()
     {

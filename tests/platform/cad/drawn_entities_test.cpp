@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -412,5 +413,69 @@ TEST(DrawnEntities, ALineEndOtherThanLfGivesTheSamePicture)
         const QImage image = Paint(text, error);
         ASSERT_FALSE(image.isNull()) << error.Shown();
         EXPECT_EQ(image, expected);
+    }
+}
+
+// A wide arc looked at far closer than it is whole, where only a sliver of its band shows and the
+// arc's own line may lie thousands of pixels beside the view: every pixel whose middle lies well
+// inside the band is inked, every one well outside it is paper.
+TEST(DrawnEntities, AWideArcZoomedIntoInksItsBandAndNothingBeside)
+{
+    // The half circle of radius 60 about (100, 100) below it, 10 wide: its band from radius 55 to
+    // 65, cut straight across where it ends at y = 100.
+    const Dxf drawing = With("", LwPolyline({{40, 100}, {160, 100}}, P(43, "10"), {P(42, "1"), ""}));
+    platform::UserText error;
+    TempFolder folder;
+    const auto loaded = Drawing::Load(folder.Write("arc.dxf", drawing.Text()), cadimage::LibrarySettings{}, error);
+    ASSERT_TRUE(loaded) << error.Shown();
+    const QPointF centre(100, 100);
+    const double inner = 55, outer = 65;
+    const auto onBand = [&](double turn, double radius) {
+        return centre + radius * QPointF(std::cos(turn * M_PI / 180), std::sin(turn * M_PI / 180));
+    };
+    struct View {
+        const char* what;
+        double zoom;
+        QPointF at;   // the drawing's point put in the middle of the picture
+    };
+    for (const View& v : std::vector<View>{{"the whole arc", 1, {100, 100}},
+                                            {"across the band", 20, onBand(-70, 60)},
+                                            {"its outer edge, its line 5,000 pixels away", 1000, onBand(-90, outer)},
+                                            {"its outer edge where it turns", 1000, onBand(-70, outer)},
+                                            {"its inner edge where it turns", 1000, onBand(-130, inner)},
+                                            {"its end", 1000, onBand(-180, outer)}}) {
+        SCOPED_TRACE(v.what);
+        // Drawing (x, y) lands on pixel (x, 200 - y) at fit: the picture's middle on `at`.
+        const QRectF target(kSize / 2.0 - v.zoom * v.at.x(), kSize / 2.0 - v.zoom * (kSize - v.at.y()), kSize * v.zoom,
+                            kSize * v.zoom);
+        QImage image(kSize, kSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            loaded->Draw(painter, target);
+        }
+        const double slack = 1.5 / v.zoom;   // a pixel and a half, in drawing units
+        long inside = 0, beside = 0;
+        for (int py = 0; py < kSize; ++py)
+            for (int px = 0; px < kSize; ++px) {
+                const QPointF d((px + 0.5 - target.left()) / v.zoom, (target.top() + kSize * v.zoom - py - 0.5) / v.zoom);
+                const double r = std::hypot(d.x() - centre.x(), d.y() - centre.y());
+                const int grey = qGray(image.pixel(px, py));
+                // The frame's lines lie on the drawing's edges, away from the arc.
+                if (d.x() < slack || d.x() > kSize - slack || d.y() < slack || d.y() > kSize - slack)
+                    continue;
+                if (r > inner + slack && r < outer - slack && d.y() < centre.y() - slack) {
+                    ++inside;
+                    EXPECT_LT(grey, 128) << "no ink at pixel (" << px << ", " << py << ")";
+                } else if (r < inner - slack || r > outer + slack || d.y() > centre.y() + slack) {
+                    ++beside;
+                    EXPECT_GT(grey, 230) << "ink at pixel (" << px << ", " << py << ")";
+                }
+                if (HasFailure())
+                    return;
+            }
+        // Each view shows both the band and what lies beside it.
+        EXPECT_GT(inside, 1000);
+        EXPECT_GT(beside, 1000);
     }
 }
