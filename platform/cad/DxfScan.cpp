@@ -1,8 +1,10 @@
 #include "platform/cad/DxfScan.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/base/TextLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -206,44 +208,25 @@ private:
     std::string own_;
 };
 
-// How many bytes the line end at `at` takes: CR LF, LF CR and CR CR LF are one end each, as are a
-// CR or LF alone; none at the end of the bytes.
-std::size_t LineEndLength(std::string_view bytes, std::size_t at)
+// Where the line starting at `from` ends: at its first CR or LF, or at the end of the bytes. Each
+// byte is looked at once, a block of sixteen at a time: a DXF's lines are short, so the search
+// starts afresh at each line rather than keeping marks, and a file of any line end costs what one
+// of LF alone does.
+std::size_t LineEnd(std::string_view bytes, std::size_t from)
 {
-    const auto is = [&](std::size_t i, char c) { return i < bytes.size() && bytes[i] == c; };
-    if (is(at, '\n'))
-        return is(at + 1, '\r') ? 2 : 1;
-    if (!is(at, '\r'))
-        return 0;
-    if (is(at + 1, '\n'))
-        return 2;
-    return is(at + 1, '\r') && is(at + 2, '\n') ? 3 : 1;
-}
-
-// Finds where each line of a file ends, at the first CR or LF after its start, with memchr's pace
-// whatever the file's line ends: the next LF is looked for once and kept until the lines pass it,
-// so a file of CRs alone is not searched to its end for an LF at every line.
-class LineEnds {
-public:
-    explicit LineEnds(std::string_view bytes) : bytes_(bytes) {}
-
-    // Where the line starting at `from` ends: at a CR or LF, or at the end of the bytes.
-    std::size_t Find(std::size_t from)
-    {
-        if (!searched_ || nextLf_ < from) {
-            searched_ = true;
-            const void* lf = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
-            nextLf_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes_.data()) : bytes_.size();
-        }
-        const void* cr = std::memchr(bytes_.data() + from, '\r', nextLf_ - from);
-        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data()) : nextLf_;
+    using Block = platform::ByteBlock<platform::ScanWidth::Bytes16>;
+    const Block cr = Block::Repeated('\r'), lf = Block::Repeated('\n');
+    std::size_t at = from;
+    for (; bytes.size() - at >= Block::Size; at += Block::Size) {
+        const Block block = Block::Load(bytes.data() + at);
+        if (const std::uint32_t ends = ((block == cr) | (block == lf)).Mask(); ends != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(ends));
     }
-
-private:
-    std::string_view bytes_;
-    std::size_t nextLf_ = 0;   // the first LF at or after the last line's start, or the end
-    bool searched_ = false;
-};
+    for (; at < bytes.size(); ++at)
+        if (bytes[at] == '\r' || bytes[at] == '\n')
+            return at;
+    return bytes.size();
+}
 
 } // namespace
 
@@ -311,13 +294,12 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
         error = platform::UserText(what).Arg(static_cast<long long>(line));
         return false;
     };
-    LineEnds ends(bytes);
     auto nextLine = [&](std::string_view& line) {
         if (pos >= bytes.size())
             return false;
-        const std::size_t end = ends.Find(pos);
+        const std::size_t end = LineEnd(bytes, pos);
         line = bytes.substr(pos, end - pos);
-        pos = end + LineEndLength(bytes, end);
+        pos = end == bytes.size() ? end : end + platform::LineEndLength(platform::MemoryBytes(bytes), end);
         ++lineNo;
         return true;
     };
