@@ -222,7 +222,7 @@ void BM_OpenCrafted(benchmark::State& state)
     const dxftest::GeneratedDrawing drawing = dxftest::CraftedDrawings().at(static_cast<std::size_t>(state.range(0)));
     Open(state, WriteDrawing("crafted.dxf", drawing.text()), std::nullopt, drawing.name);
 }
-BENCHMARK(BM_OpenCrafted)->DenseRange(0, 24)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenCrafted)->DenseRange(0, 27)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // dxflib alone reading the same files, for the instructions a bare parse takes (callgrind).
 void BM_BareDxflibParse(benchmark::State& state)

@@ -330,7 +330,7 @@ void BM_PaintCrafted(benchmark::State& state)
 {
     PaintGenerated(state, dxftest::CraftedDrawings().at(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(BM_PaintCrafted)->ArgsProduct({benchmark::CreateDenseRange(0, 24, 1), {0, 1}})
+BENCHMARK(BM_PaintCrafted)->ArgsProduct({benchmark::CreateDenseRange(0, 27, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same lines zoomed in 1000 times about the middle: most lie outside the view, the few inside

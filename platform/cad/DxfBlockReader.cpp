@@ -1,5 +1,7 @@
 #include "platform/cad/DxfBlockReader.h"
 
+#include "platform/cad/DxfTableReader.h"
+
 namespace cadimage {
 
 std::int32_t BlockReader::Begin(const DL_BlockData& d)
@@ -16,6 +18,9 @@ std::int32_t BlockReader::Begin(const DL_BlockData& d)
     block.entities.clear();
     block.base = QPointF(d.bpx, d.bpy);
     block.defined = true;
+    std::string name = Upper(reading_.Whole(d.name));
+    if (IsPaperSpaceBlock(name) && reading_.Charge(sizeof(paperSpaceBlocks_[0]) + BufferBytes(name)))
+        paperSpaceBlocks_.emplace_back(std::move(name), index);
     return index;
 }
 

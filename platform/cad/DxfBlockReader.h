@@ -6,6 +6,8 @@
 #include <dl_entities.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace cadimage {
@@ -25,9 +27,12 @@ public:
     std::int32_t Current() const { return current_; }
     // The entities of the block being read, or the drawing's own.
     std::vector<RawEntity>& Target();
+    // The paper space blocks defined (upper-case name and index), in the file's order.
+    const std::vector<std::pair<std::string, std::int32_t>>& PaperSpaceBlocks() const { return paperSpaceBlocks_; }
 
 private:
     SectionReading& reading_;
+    std::vector<std::pair<std::string, std::int32_t>> paperSpaceBlocks_;
     std::int32_t current_ = -1;
     bool inBlock_ = false;
 };

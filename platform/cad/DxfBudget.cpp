@@ -162,7 +162,7 @@ std::size_t Footprint(const RawEntity& e)
         bytes += HeapBytes(sizeof(QPainterPath)) + BufferBytes(*e.path);
     if (e.text)
         bytes += HeapBytes(sizeof(RawText)) + BufferBytes(e.text->bytes) + BufferBytes(e.text->style) +
-                 BufferBytes(e.text->shown) + BufferBytes(e.text->lines);
+                 BufferBytes(e.text->shown) + BufferBytes(e.text->lines) + BufferBytes(e.text->runs);
     if (e.insert)
         bytes += HeapBytes(sizeof(RawInsert));
     return bytes;

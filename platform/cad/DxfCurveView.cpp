@@ -26,8 +26,11 @@ struct Conic {
 
 class Flattener {
 public:
-    Flattener(const CurveView& view, std::vector<QPointF>& out, std::size_t maxPoints)
-        : view_(view), out_(out), maxPoints_(maxPoints)
+    // `angles`, when given, takes each point's parameter as it is made; `reach` (the painter's units)
+    // is how far either side of the curve what is drawn of it reaches, a band's half width.
+    Flattener(const CurveView& view, std::vector<QPointF>& out, std::size_t maxPoints,
+              std::vector<double>* angles = nullptr, double reach = 0)
+        : view_(view), out_(out), maxPoints_(maxPoints), angles_(angles), reach_(reach)
     {
     }
 
@@ -40,17 +43,18 @@ public:
             return;
         if (!(radius > tolerance) || !std::isfinite(radius)) {
             // Smaller than the tolerance (or unmeasurable): a point on it stands for all of it.
-            out_.push_back(c.At(t0 + sweep / 2));
+            Put(c.At(t0 + sweep / 2), t0 + sweep / 2);
             return;
         }
         const double step = 2 * std::acos(1 - tolerance / radius);
         const double chords = std::ceil(std::fabs(sweep) / step);
         const QPointF middle = view_.toDevice.map(c.centre);
-        const QRectF whole(middle.x() - radius, middle.y() - radius, 2 * radius, 2 * radius);
+        const QRectF whole(middle.x() - radius - reach_, middle.y() - radius - reach_, 2 * (radius + reach_),
+                           2 * (radius + reach_));
         if (chords <= kEvenChords || view_.even || view_.area.contains(whole)) {
             const int n = static_cast<int>(std::clamp(chords, 1.0, static_cast<double>(kMaxCurveChords)));
             for (int i = skipFirst ? 1 : 0; i <= n; ++i)
-                out_.push_back(c.At(t0 + sweep * i / n));
+                Put(c.At(t0 + sweep * i / n), t0 + sweep * i / n);
             return;
         }
         // Pieces of at most a quarter turn, each halved while it strays more than the tolerance
@@ -58,7 +62,7 @@ public:
         const int pieces = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / kQuarterTurn), 1.0, 64.0));
         QPointF from = c.At(t0);
         if (!skipFirst)
-            out_.push_back(from);
+            Put(from, t0);
         for (int i = 1; i <= pieces; ++i) {
             const double t = t0 + sweep * i / pieces;
             const QPointF to = c.At(t);
@@ -76,10 +80,10 @@ private:
         // so the piece lies in its chord's box widened by that.
         const double strays = radius * (1 - std::cos((t1 - t0) / 2));
         const QRectF box = QRectF(view_.toDevice.map(p0), view_.toDevice.map(p1)).normalized()
-                               .adjusted(-strays, -strays, strays, strays);
+                               .adjusted(-strays - reach_, -strays - reach_, strays + reach_, strays + reach_);
         if (strays <= view_.tolerance || halvings >= kMaxHalvings || out_.size() >= maxPoints_ ||
             !BoxesMeet(box, view_.area)) {
-            out_.push_back(p1);
+            Put(p1, t1);
             return;
         }
         const double tm = (t0 + t1) / 2;
@@ -88,9 +92,18 @@ private:
         Piece(c, tm, pm, t1, p1, radius, halvings + 1);
     }
 
+    void Put(QPointF p, double t)
+    {
+        out_.push_back(p);
+        if (angles_)
+            angles_->push_back(t);
+    }
+
     const CurveView& view_;
     std::vector<QPointF>& out_;
     const std::size_t maxPoints_;
+    std::vector<double>* const angles_;
+    const double reach_;
 };
 
 Conic Circle(QPointF centre, double r) { return {centre, QPointF(r, 0), QPointF(0, r)}; }
@@ -475,6 +488,20 @@ double Stretch(const QTransform& t)
     const double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
     const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
     return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+}
+
+void ViewArcAngles(QPointF centre, double radius, double start, double sweep, double reach, const CurveView& view,
+                   std::vector<QPointF>& points, std::vector<double>& angles)
+{
+    points.clear();
+    angles.clear();
+    Flattener flatten(view, points, kMaxCurveChords, &angles, reach);
+    // Chords follow the band's outer edge.
+    flatten.Add(Circle(centre, radius), start, sweep, Stretch(view.toDevice) * radius + reach, false);
+    if (angles.size() < 2) {
+        points = {Circle(centre, radius).At(start), Circle(centre, radius).At(start + sweep)};
+        angles = {start, start + sweep};
+    }
 }
 
 std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, std::size_t maxPoints)

@@ -35,6 +35,14 @@ inline constexpr int kMaxCurveChords = 16384;
 // `maxPoints` points are made. A curve smaller than the tolerance is one point on it.
 std::vector<QPointF> ViewCurvePoints(const RawEntity& e, const CurveView& view, std::size_t maxPoints);
 
+// An arc of `radius` about `centre` from the angle `start` over `sweep` (the entity's coordinates;
+// radians, negative turns clockwise) flattened for `view` as ViewCurvePoints flattens arcs: finely
+// where a band `reach` wide either side of it (the painter's units) may show, with as few chords as
+// keep out of the view elsewhere. `points` gets the points, its ends included, and `angles` the
+// angle of each.
+void ViewArcAngles(QPointF centre, double radius, double start, double sweep, double reach, const CurveView& view,
+                   std::vector<QPointF>& points, std::vector<double>& angles);
+
 // The box of a spline entity's curve, in its own coordinates, to within a millionth of its size:
 // what the curve draws, tighter than the box of its control points, which holds it.
 QRectF SplineCurveBox(const RawEntity& e);

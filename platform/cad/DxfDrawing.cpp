@@ -10,6 +10,7 @@
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfModelReader.h"
 #include "platform/cad/DxfPainter.h"
+#include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfTextLayout.h"
 #include "platform/cad/DxfViewMaker.h"
 #include "platform/cad/DxfScan.h"
@@ -117,16 +118,33 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
         error = budget.Reason();
         return nullptr;
     }
-    if (!budget.ChargeWork(MeasuringSteps(*drawing->model_))) {
+    Model& m = *drawing->model_;
+    m.pointSize = PointFigureSize(m, QRectF());
+    if (!drawing->Measure(budget)) {
         error = budget.Reason();
         return nullptr;
     }
-    drawing->index_ = std::make_unique<DrawingIndex>(*drawing->model_);
-    if (!budget.ChargeExpansion(drawing->index_->ExpandedEntities(), drawing->index_->ExpandedCells(),
-                                drawing->index_->Depth()) ||
-        !budget.ChargeMemory(drawing->index_->Bytes())) {
-        error = budget.Reason();
-        return nullptr;
+    // A drawing with nothing in model space shows the first of its layouts that holds something:
+    // its paper space block's entities stand for the drawing's own.
+    if (drawing->index_->Extents().isNull()) {
+        for (const std::int32_t layout : m.layouts) {
+            if (drawing->index_->BlockExtents(layout).isNull())
+                continue;
+            std::swap(m.entities, m.blocks[static_cast<std::size_t>(layout)].entities);
+            if (!drawing->Measure(budget)) {
+                error = budget.Reason();
+                return nullptr;
+            }
+            break;
+        }
+    }
+    // Point figures as large as a part of the drawing: the drawing is measured again with them.
+    if (m.points > 0 && m.pdsize == 0 && PointsHaveFigures(m.pdmode)) {
+        m.pointSize = PointFigureSize(m, drawing->index_->Extents());
+        if (!drawing->Measure(budget)) {
+            error = budget.Reason();
+            return nullptr;
+        }
     }
     const QRectF extents = drawing->index_->Extents();
     if (!extents.isNull() && (!WithinDrawingRange(extents.left(), extents.top()) ||
@@ -138,6 +156,19 @@ std::unique_ptr<Drawing> Drawing::Load(const std::string& path, const LibrarySet
     drawing->extents_ = extents;
     drawing->bytes_ = budget.MemoryUsed();
     return drawing;
+}
+
+bool Drawing::Measure(DrawingBudget& budget)
+{
+    if (index_) {
+        budget.ReleaseMemory(index_->Bytes());
+        index_.reset();
+    }
+    if (!budget.ChargeWork(MeasuringSteps(*model_)))
+        return false;
+    index_ = std::make_unique<DrawingIndex>(*model_);
+    return budget.ChargeExpansion(index_->ExpandedEntities(), index_->ExpandedCells(), index_->Depth()) &&
+           budget.ChargeMemory(index_->Bytes());
 }
 
 std::vector<std::string> Drawing::Texts() const

@@ -22,6 +22,7 @@ class QPainter;
 namespace cadimage {
 
 struct Model;
+class DrawingBudget;
 class DrawingIndex;
 class TextLayout;
 
@@ -66,6 +67,8 @@ private:
     struct PaintState;
 
     Drawing();
+    // Measures the model and indexes it anew, charging what that costs; false once the budget stops it.
+    bool Measure(DrawingBudget& budget);
     void Paint(QPainter& painter, const QRectF& target, std::vector<Primitive>* record,
                const std::atomic<bool>* stop = nullptr) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfViewBox.h"
 #include "platform/base/LargeBuffers.h"
 
@@ -242,6 +243,13 @@ QRectF DrawingIndex::BlockBox(std::int32_t block) const
                                                                                 : QRectF();
 }
 
+QRectF DrawingIndex::BlockExtents(std::int32_t block) const
+{
+    return block >= 0 && static_cast<std::size_t>(block) < blockExtents_.size()
+               ? blockExtents_[static_cast<std::size_t>(block)]
+               : QRectF();
+}
+
 QRectF DrawingIndex::PlacedBox(const RawInsert& insert, Reach reach) const
 {
     if (insert.block < 0 || static_cast<std::size_t>(insert.block) >= blockBoxes_.size())
@@ -328,6 +336,9 @@ QRectF DrawingIndex::BoxOf(const RawEntity& e, Reach reach) const
         break;
     case RawEntity::Kind::Insert:
         box = e.insert ? PlacedBox(*e.insert, reach) : QRectF();
+        break;
+    case RawEntity::Kind::Point:
+        box = PointBox(m_, e);
         break;
     }
     if (e.flipped && !box.isNull())

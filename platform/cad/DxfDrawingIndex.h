@@ -32,6 +32,9 @@ public:
     QRectF Extents() const { return extents_; }
     // A block's box in its own coordinates; null when it draws nothing.
     QRectF BlockBox(std::int32_t block) const;
+    // What a block draws in its own coordinates, as the drawing's extents measure it; null when it
+    // draws nothing.
+    QRectF BlockExtents(std::int32_t block) const;
     // The box of what an entity draws in its own coordinates, ink included (DxfViewBox.h): the one
     // box a view culls it by and measures its size with. Null when it draws nothing.
     QRectF Box(const RawEntity& e) const;

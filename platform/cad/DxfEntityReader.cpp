@@ -1,5 +1,6 @@
 #include "platform/cad/DxfEntityReader.h"
 
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/base/LargeBuffers.h"
@@ -41,7 +42,7 @@ RawEntity EntityReader::Begin(RawEntity::Kind kind)
     e.attr.layer = std::max(0, reading_.Interned(a.getLayer(), &Model::LayerIndex));
     const int color = a.getColor();
     e.attr.color = static_cast<std::int16_t>(color >= 0 && color <= 256 ? color : 256);
-    e.attr.color24 = a.getColor24();
+    e.attr.color24 = TrueColour(a.getColor24());
     e.attr.linetype = reading_.Interned(a.getLinetype(), &Model::LinetypeIndex);
     const double ltscale = a.getLinetypeScale();
     e.attr.ltscale = Finite(ltscale) && ltscale > 0 && ltscale < 1e30 ? static_cast<float>(ltscale) : 1.0f;
@@ -53,16 +54,16 @@ RawEntity EntityReader::Begin(RawEntity::Kind kind)
     return e;
 }
 
-// The points of an entity are work done whether it is kept or not; what is kept is held. Its
-// list's room is held as a whole (see ResizeEntityList).
-bool EntityReader::Add(RawEntity e)
+// The points of an entity are work done; what is kept is held. Its list's room is held as a whole
+// (see ResizeEntityList).
+bool EntityReader::Add(RawEntity e, bool paperSpace)
 {
     std::size_t made = e.pts.size() + e.values.size() + (e.path ? static_cast<std::size_t>(e.path->elementCount()) : 0);
     if (e.text)
         made += e.text->bytes.size();
-    if (!reading_.Work(made) || Dropped())
+    if (!reading_.Work(made))
         return false;
-    std::vector<RawEntity>& target = blocks_.Target();
+    std::vector<RawEntity>& target = paperSpace ? reading_.model().paperEntities : blocks_.Target();
     if (!reading_.budget().ChargeMemory(Footprint(e) - sizeof(RawEntity)) ||
         (target.size() == target.capacity() &&
          !ResizeEntityList(target, std::max<std::size_t>(4, 2 * target.capacity()), reading_.budget()))) {
@@ -71,6 +72,103 @@ bool EntityReader::Add(RawEntity e)
     }
     target.push_back(std::move(e));
     return true;
+}
+
+void EntityReader::StartRecord(std::string_view type)
+{
+    using Type = RecordGroups::Type;
+    reading_.budget().ReleaseMemory(record_.heldBytes);
+    std::vector<Widths>().swap(record_.vertexWidths);
+    record_ = RecordGroups();
+    if (type == "SOLID" || type == "TRACE")
+        record_.type = Type::Solid;
+    else if (type == "POLYLINE")
+        record_.type = Type::Polyline;
+    else if (type == "VERTEX")
+        record_.type = Type::Vertex;
+    else if (type == "LWPOLYLINE")
+        record_.type = Type::LwPolyline;
+}
+
+void EntityReader::WatchPair(int code, std::string_view value)
+{
+    using Type = RecordGroups::Type;
+    switch (record_.type) {
+    case Type::Other:
+        return;
+    case Type::Solid:
+        record_.x4 = record_.x4 || code == 13;
+        record_.y4 = record_.y4 || code == 23;
+        return;
+    case Type::Polyline:
+    case Type::Vertex:
+        if (code == 40) {
+            record_.widths.start = std::fabs(CheckedReal(value));
+            record_.startGiven = true;
+        } else if (code == 41) {
+            record_.widths.end = std::fabs(CheckedReal(value));
+            record_.endGiven = true;
+        }
+        return;
+    case Type::LwPolyline:
+        // The vertex a width belongs to is counted as dxflib counts the vertices it reports.
+        if (code == 90) {
+            record_.count = CheckedInteger(value);
+            record_.vertex = -1;
+        } else if (code == 10 && record_.vertex < record_.count - 1) {
+            ++record_.vertex;
+        } else if (code == 43) {
+            record_.constantWidth = std::fabs(CheckedReal(value));
+        } else if (code == 40 || code == 41) {
+            SetLwWidth(code == 40, std::fabs(CheckedReal(value)));
+        }
+        return;
+    }
+}
+
+// A width of the light polyline's vertex being read; the list of them grows only as far as the
+// widths given, its memory charged.
+void EntityReader::SetLwWidth(bool start, double width)
+{
+    const long vertex = record_.vertex;
+    if (vertex < 0 || vertex >= record_.count)
+        return;
+    std::vector<Widths>& widths = record_.vertexWidths;
+    const auto at = static_cast<std::size_t>(vertex);
+    if (at >= widths.size()) {
+        if (at >= widths.capacity()) {
+            const std::size_t grown = std::max<std::size_t>(at + 1, 2 * widths.capacity());
+            const std::size_t bytes = HeapBytes(grown * sizeof(Widths));
+            if (!reading_.Charge(bytes))
+                return;
+            widths.reserve(grown);
+            reading_.budget().ReleaseMemory(record_.heldBytes);
+            record_.heldBytes = bytes;
+        }
+        widths.resize(at + 1);
+    }
+    (start ? widths[at].start : widths[at].end) = width;
+}
+
+EntityReader::Widths EntityReader::VertexWidths(std::size_t index) const
+{
+    using Type = RecordGroups::Type;
+    if (record_.type == Type::Vertex)
+        return {record_.startGiven ? record_.widths.start : polylineWidths_.start,
+                record_.endGiven ? record_.widths.end : polylineWidths_.end};
+    if (record_.type != Type::LwPolyline)
+        return {};
+    // A width given for the vertex, else the one for all.
+    const Widths given = index < record_.vertexWidths.size() ? record_.vertexWidths[index] : Widths();
+    return {given.start != 0 ? given.start : record_.constantWidth, given.end != 0 ? given.end : record_.constantWidth};
+}
+
+void EntityReader::AddPoint(const DL_PointData& d)
+{
+    RawEntity e = Begin(RawEntity::Kind::Point);
+    e.pts = {QPointF(d.x, d.y)};
+    if (Add(std::move(e)))
+        ++reading_.model().points;
 }
 
 void EntityReader::AddLine(const DL_LineData& reported)
@@ -114,17 +212,29 @@ void EntityReader::AddPolyline(const DL_PolylineData& d)
     FinishPending();
     pending_ = Pending::Polyline;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.closed = (d.flags & 1) != 0;
     skipPolyline_ = (d.flags & (16 | 64)) != 0;
     vertices_.clear();
+    vertexWidths_.clear();
+    polylineWidths_ = record_.type == RecordGroups::Type::Polyline ? record_.widths : Widths();
+    pendingLight_ = record_.type == RecordGroups::Type::LwPolyline;
 }
 
 void EntityReader::AddVertex(const DL_VertexData& d)
 {
-    if (pending_ == Pending::Polyline && vertices_.size() < static_cast<std::size_t>(kMaxEntityCount) &&
-        reading_.Item(sizeof(vertices_[0])))
-        vertices_.push_back({QPointF(d.x, d.y), d.bulge});
+    if (pending_ != Pending::Polyline || vertices_.size() >= static_cast<std::size_t>(kMaxEntityCount) ||
+        !reading_.Item(sizeof(vertices_[0])))
+        return;
+    // A VERTEX's widths are kept from the first that has any, those before it taken as none; a light
+    // polyline's stay in its record's until it is whole.
+    const Widths widths = record_.type == RecordGroups::Type::Vertex ? VertexWidths(vertices_.size()) : Widths();
+    if ((widths != Widths() || !vertexWidths_.empty()) &&
+        reading_.Hold((vertices_.size() + 1 - vertexWidths_.size()) * sizeof(Widths))) {
+        vertexWidths_.resize(vertices_.size());
+        vertexWidths_.push_back(widths);
+    }
+    vertices_.push_back({QPointF(d.x, d.y), d.bulge});
 }
 
 void EntityReader::AddSpline(const DL_SplineData& d)
@@ -132,7 +242,7 @@ void EntityReader::AddSpline(const DL_SplineData& d)
     FinishPending();
     pending_ = Pending::Spline;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.closed = false;
     splineDegree_ = static_cast<int>(d.degree);
     fitStartTangent_ = QPointF(d.tangentStartX, d.tangentStartY);
@@ -168,7 +278,7 @@ void EntityReader::AddLeader(const DL_LeaderData& d)
     FinishPending();
     pending_ = Pending::Leader;
     pendingEntity_ = Begin(RawEntity::Kind::Path);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     leaderArrow_ = d.arrowHeadFlag == 1;
     vertices_.clear();
 }
@@ -184,7 +294,7 @@ void EntityReader::AddHatch(const DL_HatchData& d)
     FinishPending();
     pending_ = Pending::Hatch;
     pendingEntity_ = Begin(RawEntity::Kind::Hatch);
-    pendingDropped_ = Dropped();
+    pendingPaper_ = InPaperSpace();
     pendingEntity_.solid = d.solid || Upper(d.pattern) == "SOLID";
     pendingEntity_.hatchScale = Finite(d.scale) && d.scale > 0 && d.scale < 1e30 ? static_cast<float>(d.scale) : 1.0f;
     pendingEntity_.hatchAngle = Finite(d.angle) ? static_cast<float>(std::fmod(d.angle, 360.0)) : 0.0f;
@@ -275,8 +385,10 @@ void EntityReader::AddHatchEdge(const DL_HatchEdgeData& d)
 void EntityReader::AddQuad(const double* x, const double* y)
 {
     RawEntity e = Begin(RawEntity::Kind::Fill);
-    // The corners of a solid go 1, 2, 4, 3 round its outline.
-    e.pts = {QPointF(x[0], y[0]), QPointF(x[1], y[1]), QPointF(x[3], y[3]), QPointF(x[2], y[2])};
+    // The corners of a solid go 1, 2, 4, 3 round its outline; a solid of three corners gives no
+    // fourth, which is then its third.
+    const double x4 = record_.x4 ? x[3] : x[2], y4 = record_.y4 ? y[3] : y[2];
+    e.pts = {QPointF(x[0], y[0]), QPointF(x[1], y[1]), QPointF(x4, y4), QPointF(x[2], y[2])};
     e.closed = true;
     Add(std::move(e));
 }
@@ -417,7 +529,10 @@ void EntityReader::AddDimension(const DL_DimensionData& d)
         return;
     if (!reading_.Charge(Footprint(*text) + sizeof(StandIn)))
         return;
-    standIns_.push_back({blocks_.Current(), blocks_.Target().size() - 1, block, std::move(*text)});
+    const bool paper = InPaperSpace();
+    const std::int32_t list = paper ? kPaperSpaceList : blocks_.Current();
+    const std::size_t at = (paper ? reading_.model().paperEntities : blocks_.Target()).size() - 1;
+    standIns_.push_back({list, at, block, std::move(*text)});
 }
 
 void EntityReader::ForgetStandIns(std::int32_t block)
@@ -434,8 +549,9 @@ void EntityReader::PlaceDimensionTexts()
 {
     Model& m = reading_.model();
     for (StandIn& standIn : standIns_) {
-        std::vector<RawEntity>& list =
-            standIn.list >= 0 ? m.blocks[static_cast<std::size_t>(standIn.list)].entities : m.entities;
+        std::vector<RawEntity>& list = standIn.list >= 0 ? m.blocks[static_cast<std::size_t>(standIn.list)].entities
+                                       : standIn.list == kPaperSpaceList ? m.paperEntities
+                                                                         : m.entities;
         if (m.blocks[static_cast<std::size_t>(standIn.block)].defined) {
             reading_.budget().ReleaseMemory(Footprint(standIn.text));
             continue;
@@ -452,9 +568,10 @@ void EntityReader::FinishPending()
 {
     const Pending p = pending_;
     pending_ = Pending::None;
-    if (p != Pending::None && !reading_.budget().Exceeded() && !pendingDropped_)
+    if (p != Pending::None && !reading_.budget().Exceeded())
         AddPending(p);
     vertices_.clear();
+    vertexWidths_.clear();
     cps_.clear();
     weights_.clear();
     knots_.clear();
@@ -479,13 +596,38 @@ void EntityReader::AddPending(Pending p)
             e.pts.push_back(at);
             bulged = bulged || (bulge != 0 && Finite(bulge));
         }
+        // Widths follow the bulges: one for all segments when they share it, else two a vertex.
+        // A light polyline is whole while its record is reported: its widths are still its record's.
+        const bool light = pendingLight_ && record_.type == RecordGroups::Type::LwPolyline;
+        const auto widthsOf = [&](std::size_t i) {
+            return light ? VertexWidths(i) : (i < vertexWidths_.size() ? vertexWidths_[i] : Widths());
+        };
+        const Widths first = widthsOf(0);
+        bool wide = false, oneWidth = true;
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            const Widths w = widthsOf(i);
+            wide = wide || w.start > 0 || w.end > 0;
+            oneWidth = oneWidth && w.start == first.start && w.end == first.start;
+        }
+        e.values.reserve((bulged ? vertices_.size() : 0) + (wide ? (oneWidth ? 1 : 2 * vertices_.size()) : 0));
         if (bulged) {
             e.curve = RawEntity::Curve::Bulges;
-            e.values.reserve(vertices_.size());
             for (const auto& v : vertices_)
                 e.values.push_back(Finite(v.second) ? v.second : 0.0);
         }
-        Add(std::move(e));
+        if (wide) {
+            e.wide = true;
+            if (oneWidth) {
+                e.values.push_back(first.start);
+            } else {
+                for (std::size_t i = 0; i < vertices_.size(); ++i) {
+                    const Widths w = widthsOf(i);
+                    e.values.push_back(w.start);
+                    e.values.push_back(w.end);
+                }
+            }
+        }
+        Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Spline: {
@@ -502,7 +644,7 @@ void EntityReader::AddPending(Pending p)
             e.pts = FitPointSpline(fits_, fitStartTangent_, fitEndTangent_);
         }
         if (e.pts.size() >= 2)
-            Add(std::move(e));
+            Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Leader: {
@@ -527,10 +669,10 @@ void EntityReader::AddPending(Pending p)
                 arrow.kind = RawEntity::Kind::Fill;
                 arrow.pts = {tip, back + normal * (size / 6), back - normal * (size / 6)};
                 arrow.closed = true;
-                Add(std::move(arrow));
+                Add(std::move(arrow), pendingPaper_);
             }
         }
-        Add(std::move(e));
+        Add(std::move(e), pendingPaper_);
         return;
     }
     case Pending::Hatch: {
@@ -559,7 +701,7 @@ void EntityReader::AddPending(Pending p)
         }
         e.path = std::move(path);
         reading_.Release(pathBytes);
-        Add(std::move(e));
+        Add(std::move(e), pendingPaper_);
         return;
     }
     }

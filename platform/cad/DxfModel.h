@@ -12,14 +12,17 @@
 //   line                     its 2 points inside                               = 128
 //   arc, circle              centre inside + radius, start, sweep (32)         = 160
 //   ellipse                  centre, major axis inside + ratio, angles (32)    = 160
-//   polyline, LWPOLYLINE     + 16 a vertex past two, + 8 a vertex when any has a bulge
+//   polyline, LWPOLYLINE     + 16 a vertex past two, + 8 a vertex when any has a bulge, + 8 when
+//                              it has one width for all, or + 16 a vertex when its widths vary
 //   spline                   + 16 a control point past two, + 8 a weight and a knot, + 8
 //   solid, trace, 3D face    + 4 points (80)                                   = 208
 //   hatch                    + its boundary as a path, its curves flattened when read: 160 and
 //                              24 a point
-//   text, attribute, MTEXT   + sizeof(RawText) = 376 (384 on the heap) + 2 a character as drawn
-//                              + 8 a line, and its style's name when longer than 15 bytes
+//   text, attribute, MTEXT   + sizeof(RawText) = 408 (416 on the heap) + 2 a character as drawn
+//                              + 8 a line, + 32 a run of inline formatting, and its style's name
+//                              when longer than 15 bytes
 //   insert, dimension        + sizeof(RawInsert) = 72 (80 on the heap), whatever its rows and columns
+//   point                    its point inside                                  = 128
 // Each of the drawing's own entities adds about 50 to the spatial index (DxfDrawingIndex.h), and so
 // does each entity of a block of more than 256.
 // DxfBudget.cpp's Footprint counts the same when a drawing is read.
@@ -49,7 +52,7 @@ struct RawAttr {
     std::int32_t layer = 0;                 // index into Model::layers
     std::int32_t linetype = kLinetypeByLayer;
     std::int16_t color = 256;
-    std::int32_t color24 = -1;
+    std::int32_t color24 = -1;              // a true colour (0xRRGGBB), over `color`; -1 for none
     float ltscale = 1.0f;
 };
 
@@ -58,6 +61,20 @@ struct RawAttr {
 struct TextLine {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
+};
+
+// A part of a laid-out MTEXT drawn otherwise than the rest, as its inline codes say: from `start`
+// in RawText::shown up to the next run's start. Texts drawn all alike have none.
+struct TextRun {
+    std::uint32_t start = 0;
+    std::uint32_t split = 0;      // a stacked fraction: where its separator lies in shown
+    float scale = 1;              // its glyphs' size in the text's font pixels
+    float width = 1;              // its width factor, times the text's
+    float lean = 0;               // how far its glyphs lean right: the tangent of the oblique angle
+    std::int32_t face = -1;       // the face it is drawn with (the layout's), -1 the text's
+    std::int32_t colour = -1;     // -1 the text's; 0 to 256 a colour number; else MTextFormat::kTrueColour | 0xRRGGBB
+    bool underline = false, overline = false;
+    char stack = 0;               // a stacked fraction: '/' with a bar, '#' diagonal, '^' a tolerance
 };
 
 struct RawText {
@@ -80,6 +97,8 @@ struct RawText {
     QTransform toEntity;           // font pixels (y down, the first line's origin) -> entity coordinates
     double lineStep = 0;           // font pixels from one line's baseline to the next's
     std::int32_t face = -1;        // the face it is drawn with, the layout's
+    std::vector<TextRun> runs;     // MTEXT: its parts drawn otherwise, in order; none when all alike
+    float tallest = 1;             // the height of its tallest line, in lines of its own face
     std::uint8_t align = 0;        // where each line's origin lies along it: 0 its start, 1 its middle, 2 its end
     // Its lines' advance boxes, from ascent to descent, in entity coordinates: what the drawing's
     // extents take. Null when it shows nothing.
@@ -118,11 +137,11 @@ struct RawInsert {
 // many of them, and every byte is paid for when a drawing opens: what only texts and inserts need
 // is kept apart.
 struct RawEntity {
-    enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch };
+    enum class Kind : std::uint8_t { Path, Fill, Text, Insert, Hatch, Point };
     // How a Path's numbers make its shape.
     enum class Curve : std::uint8_t {
-        Polyline,  // pts are its vertices
-        Bulges,    // pts are its vertices, values the bulge of the segment after each
+        Polyline,  // pts are its vertices; values its widths when wide
+        Bulges,    // pts are its vertices, values the bulge of the segment after each (then its widths when wide)
         Arc,       // pts = {centre}, values = {radius, start angle, sweep} (radians)
         Ellipse,   // pts = {centre, major axis end}, values = {ratio, start, end parameter}
         Spline     // pts are its control points, values = {degree, weights..., knots...}
@@ -132,6 +151,9 @@ struct RawEntity {
     bool closed = false;
     bool flipped = false;     // its coordinate system is seen from below: x runs the other way
     bool solid = true;        // Hatch
+    // A polyline drawn as filled areas of its widths: after its bulges (if any) its values hold one
+    // width for every segment, or the start and end widths of each vertex's segment in turn.
+    bool wide = false;
     RawAttr attr;
     PointList pts;
     std::vector<double> values;
@@ -149,6 +171,7 @@ struct Block {
 
 struct Layer {
     int color = 7;
+    std::int32_t color24 = -1;   // its true colour (0xRRGGBB), -1 for none
     bool visible = true;
     std::int32_t linetype = kLinetypeContinuous;
 };
@@ -178,6 +201,10 @@ private:
 struct Model {
     std::vector<Block> blocks;
     std::vector<RawEntity> entities;
+    // Paper space: while the file is read, the entities its ENTITIES section gives there, which then
+    // go into the paper space block; the blocks of the layouts, in their order.
+    std::vector<RawEntity> paperEntities;
+    std::vector<std::int32_t> layouts;
     std::vector<Layer> layers;       // layer 0 first
     std::vector<Linetype> linetypes;
     NameTable blockNames, layerNames, linetypeNames;
@@ -188,6 +215,12 @@ struct Model {
     double ltscale = 1.0;
     double dimasz = 2.5;
     double dimscale = 1.0;
+    // How points are drawn ($PDMODE, $PDSIZE; DxfPoints.h), and the size of their figures in drawing
+    // units once the drawing is measured (where $PDSIZE does not make it the view's).
+    int pdmode = 0;
+    double pdsize = 0;
+    double pointSize = 0;
+    std::size_t points = 0;   // POINT entities held
 
     Model();
     // The index of the named table entry (upper case), a default one added when new.

@@ -3,22 +3,26 @@
 #include "platform/cad/DxfBlockReader.h"
 #include "platform/cad/DxfEntityReader.h"
 #include "platform/cad/DxfHeaderReader.h"
+#include "platform/cad/DxfObjectReader.h"
 #include "platform/cad/DxfPairFeed.h"
 #include "platform/cad/DxfSectionReading.h"
 #include "platform/cad/DxfTableReader.h"
 
 #include <dl_creationadapter.h>
 
+#include <iterator>
+
 namespace cadimage {
 
 namespace {
 
-// What dxflib reports, handed to the reader of the section it belongs to.
-class ModelReader : public DL_CreationAdapter {
+// What dxflib reports, handed to the reader of the section it belongs to, with the pairs it reads
+// them from for what it does not report.
+class ModelReader : public DL_CreationAdapter, public DxfPairWatcher {
 public:
     ModelReader(Model& model, const ScannedDxf& scanned, DrawingBudget& budget, DxfPairFeed& feed)
         : reading_(model, scanned, budget, feed), header_(reading_), tables_(reading_), blocks_(reading_),
-          entities_(reading_, blocks_, *this)
+          entities_(reading_, blocks_, *this), objects_(reading_)
     {
     }
 
@@ -48,6 +52,7 @@ public:
     }
     void endBlock() override { blocks_.End(); }
 
+    void addPoint(const DL_PointData& d) override { entities_.AddPoint(d); }
     void addLine(const DL_LineData& d) override { entities_.AddLine(d); }
     void addArc(const DL_ArcData& d) override { entities_.AddArc(d); }
     void addCircle(const DL_CircleData& d) override { entities_.AddCircle(d); }
@@ -87,19 +92,71 @@ public:
     }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { entities_.AddDimension(d); }
 
-    // Once the file is read: the entity read last, and what stands in for dimensions without blocks.
+    void Pair(int code, std::string_view value) override
+    {
+        if (code != 0) {
+            switch (watched_) {
+            case Watched::BlockRecord: tables_.WatchBlockRecord(code, value); break;
+            case Watched::Layout: objects_.WatchLayout(code, value); break;
+            case Watched::Entity: entities_.WatchPair(code, value); break;
+            }
+            return;
+        }
+        tables_.EndRecord();
+        objects_.EndRecord();
+        const std::string_view type = SectionReading::Trimmed(value);
+        entities_.StartRecord(type);
+        watched_ = Watched::Entity;
+        if (type == "BLOCK_RECORD") {
+            watched_ = Watched::BlockRecord;
+            tables_.StartBlockRecord();
+        } else if (type == "LAYOUT") {
+            watched_ = Watched::Layout;
+            objects_.StartLayout();
+        }
+    }
+
+    // Once the file is read: the entity read last, what stands in for dimensions without blocks,
+    // and the paper space of the drawing's own entities, which is a block of a layout.
     void Finish()
     {
         entities_.FinishPending();
         entities_.PlaceDimensionTexts();
+        tables_.EndRecord();
+        objects_.EndRecord();
+        KeepPaperSpace();
+        objects_.OrderLayouts(tables_, blocks_);
     }
 
 private:
+    // The pairs of which record are watched.
+    enum class Watched { Entity, BlockRecord, Layout };
+
+    void KeepPaperSpace()
+    {
+        Model& m = reading_.model();
+        std::vector<RawEntity>& paper = m.paperEntities;
+        if (paper.empty() || reading_.budget().Exceeded())
+            return;
+        const std::int32_t index = reading_.InternedName("*PAPER_SPACE", &Model::BlockIndex);
+        if (index < 0)
+            return;
+        Block& block = m.blocks[static_cast<std::size_t>(index)];
+        if (!ResizeEntityList(block.entities, block.entities.size() + paper.size(), reading_.budget()))
+            return;
+        std::move(paper.begin(), paper.end(), std::back_inserter(block.entities));
+        block.defined = true;
+        reading_.budget().ReleaseMemory(BufferBytes(paper));
+        std::vector<RawEntity>().swap(paper);
+    }
+
     SectionReading reading_;
     HeaderReader header_;
     TableReader tables_;
     BlockReader blocks_;
     EntityReader entities_;
+    ObjectReader objects_;
+    Watched watched_ = Watched::Entity;
 };
 
 } // namespace
@@ -114,6 +171,7 @@ bool ReadModel(ScannedDxf& scanned, Model& model, DrawingBudget& budget, platfor
         ResizeEntityList(model.entities, expected, budget);
     DxfPairFeed feed;
     ModelReader reader(model, scanned, budget, feed);
+    feed.Watch(&reader);
     const bool read = feed.Feed(scanned.pairs, reader);
     std::string().swap(scanned.pairs);
     if (!read) {

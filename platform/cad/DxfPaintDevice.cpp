@@ -489,12 +489,10 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
     if (!Fresh(digest))
         return;
     UsePen(PenKind::Line, color);
+    // Every run holds two points at least: its start and where it goes (CutRuns).
     std::size_t from = 0;
     for (const std::size_t to : runEnds_) {
-        if (to - from == 1)
-            painter_.drawPoint(runPoints_[from]);
-        else
-            painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
+        painter_.drawPolyline(runPoints_.data() + from, static_cast<int>(to - from));
         from = to;
     }
 }
@@ -696,12 +694,15 @@ void PaintDevice::Polygon(const QPointF* points, std::size_t count, const QColor
         Dot(box.center(), color);
         return;
     }
+    // An area reaching past the view covers what it covers of the view: its cut outline's box.
+    QRectF shown = box;
     if (!BoxHolds(bounds_, box)) {
         polygon = CutPolygon(polygon, bounds_);
         if (polygon.size() < 3)
             return;
+        shown = PointsBox(polygon.constData(), static_cast<std::size_t>(polygon.size()));
     }
-    if (!Admit(static_cast<double>(polygon.size()), Cover(box))) {
+    if (!Admit(static_cast<double>(polygon.size()), Cover(shown))) {
         ShowAsBox(box, color);
         return;
     }

@@ -80,6 +80,8 @@ public:
     double Pixel() const { return device_.Pixel(); }
     // Keeps a copy of every primitive handed over from now on in `record` (null: none).
     void Record(std::vector<Primitive>* record) { record_ = record; }
+    // Whether primitives handed over are recorded: CoverView is not.
+    bool Recording() const { return record_ != nullptr; }
     // Paints what waits: the shapes handed over, each unless an identical one follows.
     void Flush();
     // Whether the paint has had what one paint may do: what is handed over after that is shown

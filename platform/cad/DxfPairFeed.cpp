@@ -190,6 +190,8 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
         } else {
             ReadThroughStream(pair, code, value);
         }
+        if (watcher_)
+            watcher_->Pair(code, value);
         at = valueEnd + 1;
     }
     target_ = nullptr;

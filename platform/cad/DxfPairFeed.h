@@ -31,6 +31,18 @@ namespace cadimage {
 // the two agree to the bit. Nothing for any other text, which is left to dxflib.
 std::optional<double> PlainDxfReal(std::string_view value);
 
+// Sees every pair the feed hands over, once dxflib has taken it: what dxflib reads but does not
+// report (a polyline's widths, whether a solid gives its fourth corner, the order of the layouts)
+// is taken from the pairs themselves. A record is reported when the pair that starts the next one
+// is taken, so while it is reported the watcher has seen all of its pairs and none of the next.
+class DxfPairWatcher {
+public:
+    virtual void Pair(int code, std::string_view value) = 0;
+
+protected:
+    ~DxfPairWatcher() = default;
+};
+
 class DxfPairFeed {
 public:
     DxfPairFeed();
@@ -43,6 +55,8 @@ public:
     bool Feed(std::string_view pairs, DL_CreationInterface& target);
     // No pair is handed over after the one dxflib is reading.
     void Stop() { stopped_ = true; }
+    // `watcher` sees every whole pair from now on (null: none).
+    void Watch(DxfPairWatcher* watcher) { watcher_ = watcher; }
     // The line dxflib reports (while it reports one), with the coordinates kept for it.
     DL_LineData Line(const DL_LineData& reported) const;
     // The items of the spline dxflib reports (while it reports one), in the order reported, with
@@ -70,6 +84,7 @@ private:
     std::unique_ptr<ZeroedReader> dxf_;
     std::unique_ptr<PairStream> stream_;
     DL_CreationInterface* target_ = nullptr;
+    DxfPairWatcher* watcher_ = nullptr;
     std::string value_;
     bool stopped_ = false;
     bool numbersAsDxflib_ = false;  // whether dxflib's stream reads numbers as PlainDxfReal does

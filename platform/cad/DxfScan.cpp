@@ -1,8 +1,10 @@
 #include "platform/cad/DxfScan.h"
 
 #include "platform/base/Numbers.h"
+#include "platform/base/TextLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -206,6 +208,26 @@ private:
     std::string own_;
 };
 
+// Where the line starting at `from` ends: at its first CR or LF, or at the end of the bytes. Each
+// byte is looked at once, a block of sixteen at a time: a DXF's lines are short, so the search
+// starts afresh at each line rather than keeping marks, and a file of any line end costs what one
+// of LF alone does.
+std::size_t LineEnd(std::string_view bytes, std::size_t from)
+{
+    using Block = platform::ByteBlock<platform::ScanWidth::Bytes16>;
+    const Block cr = Block::Repeated('\r'), lf = Block::Repeated('\n');
+    std::size_t at = from;
+    for (; bytes.size() - at >= Block::Size; at += Block::Size) {
+        const Block block = Block::Load(bytes.data() + at);
+        if (const std::uint32_t ends = ((block == cr) | (block == lf)).Mask(); ends != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+    for (; at < bytes.size(); ++at)
+        if (bytes[at] == '\r' || bytes[at] == '\n')
+            return at;
+    return bytes.size();
+}
+
 } // namespace
 
 std::size_t ScannedDxf::Bytes() const
@@ -217,6 +239,18 @@ std::size_t ScannedDxf::Bytes() const
             bytes += v.capacity();
     }
     return bytes;
+}
+
+double CheckedReal(std::string_view value)
+{
+    double real = 0;
+    return ParseReal(value, real) ? real : 0;
+}
+
+long CheckedInteger(std::string_view value)
+{
+    long number = 0;
+    return ParseLong(value, number) ? number : LeadingInteger(value);
 }
 
 const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value)
@@ -240,7 +274,7 @@ FileKind DetectFileKind(std::string_view bytes)
     if (s.substr(0, 3) == "\xEF\xBB\xBF")
         s.remove_prefix(3);
     // An ASCII DXF starts with a group code line, most often "  0" or "999".
-    const std::size_t eol = s.find('\n');
+    const std::size_t eol = s.find_first_of("\r\n");
     long code = 0;
     if (eol != std::string_view::npos && eol < 16 && ParseLong(s.substr(0, eol), code))
         return FileKind::AsciiDxf;
@@ -263,13 +297,9 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
     auto nextLine = [&](std::string_view& line) {
         if (pos >= bytes.size())
             return false;
-        std::size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        const std::size_t end = LineEnd(bytes, pos);
         line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = end + 1;
+        pos = end == bytes.size() ? end : end + platform::LineEndLength(platform::MemoryBytes(bytes), end);
         ++lineNo;
         return true;
     };

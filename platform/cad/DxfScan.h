@@ -36,6 +36,11 @@ struct ScannedDxf {
     std::size_t Bytes() const;
 };
 
+// The number of a checked pair's value: a real as the scan read it, an integer as the reader takes
+// it (the digits before any point); 0 for a value that is no number.
+double CheckedReal(std::string_view value);
+long CheckedInteger(std::string_view value);
+
 // The value the reader was handed for a pair: the value itself, or the one kept aside for it.
 const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value);
 

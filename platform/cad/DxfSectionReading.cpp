@@ -47,4 +47,14 @@ std::int32_t SectionReading::InternedName(const std::string& name, std::int32_t 
     return i;
 }
 
+std::string_view SectionReading::Trimmed(std::string_view value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!value.empty() && blank(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && blank(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
+
 } // namespace cadimage

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cadimage {
 
@@ -49,6 +50,9 @@ public:
 
     // A model's string as the file gave it, however long (see DxfScan.h).
     const std::string& Whole(const std::string& value) const { return WholeValue(scanned_, value); }
+
+    // A value without the blanks at its ends, which dxflib's reader strips.
+    static std::string_view Trimmed(std::string_view value);
 
     // Once the drawing cannot open, the rest of the file is not worth reading.
     void StopReading() { feed_.Stop(); }

@@ -1,5 +1,6 @@
 #include "platform/cad/DxfTableReader.h"
 
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 
 namespace cadimage {
@@ -19,6 +20,7 @@ void TableReader::AddLayer(const DL_LayerData& d, const DL_Attributes& a)
     Layer l;
     l.visible = raw >= 0 && (d.flags & 1) == 0 && !d.off;
     l.color = raw >= 1 && raw <= 255 ? raw : (raw <= -1 && raw >= -255 ? -raw : 7);
+    l.color24 = TrueColour(a.getColor24());
     const std::int32_t linetype = reading_.Interned(a.getLinetype(), &Model::LinetypeIndex);
     l.linetype = linetype < 0 ? kLinetypeContinuous : linetype;
     const std::int32_t index = reading_.Interned(d.name, &Model::LayerIndex);
@@ -62,6 +64,38 @@ void TableReader::AddTextStyle(const DL_StyleData& d)
     Style& kept = styles[std::move(name)];
     reading_.budget().ReleaseMemory(BufferBytes(kept.font) + BufferBytes(kept.bigFont));
     kept = std::move(s);
+}
+
+bool IsPaperSpaceBlock(std::string_view name)
+{
+    return name.substr(0, 12) == "*PAPER_SPACE" || name == "$PAPER_SPACE";
+}
+
+void TableReader::StartBlockRecord() { record_.emplace(); }
+
+void TableReader::WatchBlockRecord(int code, std::string_view value)
+{
+    // Handles are a few hex digits; names of paper space blocks are short: longer values are kept
+    // by neither.
+    constexpr std::size_t kLongest = 32;
+    value = SectionReading::Trimmed(value);
+    if (!record_ || value.size() > kLongest)
+        return;
+    if (code == 5)
+        record_->handle = Upper(std::string(value));
+    else if (code == 2)
+        record_->name = Upper(std::string(value));
+    else if (code == 340)
+        record_->layout = Upper(std::string(value));
+}
+
+void TableReader::EndRecord()
+{
+    if (record_ && IsPaperSpaceBlock(record_->name) && reading_.Work(1) &&
+        reading_.Charge(sizeof(BlockRecord) + BufferBytes(record_->handle) + BufferBytes(record_->name) +
+                        BufferBytes(record_->layout)))
+        paperSpaceRecords_.push_back(std::move(*record_));
+    record_.reset();
 }
 
 } // namespace cadimage

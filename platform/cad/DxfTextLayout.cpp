@@ -1,12 +1,14 @@
 #include "platform/cad/DxfTextLayout.h"
 
 #include "platform/cad/DxfBudget.h"
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
 #include "platform/cad/DxfPainter.h"
 #include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfTextCodes.h"
 #include "platform/cad/DxfViewBox.h"
+#include "platform/base/FontMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,10 +73,10 @@ double Width(const QString& s, qsizetype begin, qsizetype end, const QFont& font
 // Breaks s[begin, end) into lines no wider than `width` font pixels in one pass: the line grows a
 // character at a time; once it passes the width it breaks at the last blank or Chinese character,
 // or before the character that passed it when there is none. Each character is measured again at
-// most once, when it is carried into the next line. `add` takes each line's range.
-template <typename AddLine>
-void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, const QFont& font,
-               std::unordered_map<char32_t, double>& advances, AddLine&& add)
+// most once, when it is carried into the next line. `advance(i, c)` measures the character c at i;
+// `add` takes each line's range.
+template <typename Advance, typename AddLine>
+void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, Advance&& advance, AddLine&& add)
 {
     if (begin == end || !(width > 0)) {
         add(begin, end);
@@ -89,7 +91,7 @@ void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, c
         const char32_t c = CharAt(s, i, end, units);
         if (Wide(c) && i > lineStart)
             lastBreak = i;
-        lineWidth += AdvanceOf(font, advances, c);
+        lineWidth += advance(i, c);
         ++characters;
         if (lineWidth > width && characters > 1) {
             const qsizetype cut = lastBreak > lineStart ? lastBreak : i;
@@ -104,7 +106,7 @@ void WrapRange(const QString& s, qsizetype begin, qsizetype end, double width, c
             lineWidth = 0;
             characters = 0;
             for (qsizetype k = lineStart, n = 1; k < i + units; k += n) {
-                lineWidth += AdvanceOf(font, advances, CharAt(s, k, i + units, n));
+                lineWidth += advance(k, CharAt(s, k, i + units, n));
                 ++characters;
             }
             lastBreak = -1;
@@ -168,6 +170,94 @@ private:
 
 } // namespace
 
+namespace {
+
+// A stacked fraction's parts are drawn this much smaller than its run; its bar lies halfway up the
+// capitals, the numerator's baseline this far above it, the denominator's capitals as far below.
+constexpr double kStackScale = 0.7;
+constexpr double kStackBar = 0.5;
+constexpr double kStackGap = 0.1;
+// Under- and overlines lie this far below the baseline and above the capitals, in capitals.
+constexpr double kUnderline = 0.15;
+constexpr double kOverline = 0.2;
+
+} // namespace
+
+// The advances of a text's characters in its own face's font pixels, each in the face, size and
+// width of its run; a stacked fraction is as wide as its wider part, its advance all at its start.
+class TextLayout::Advances {
+public:
+    Advances(TextLayout& layout, const RawText& t) : layout_(layout), t_(t) {}
+
+    double At(qsizetype i, char32_t c)
+    {
+        const TextRun* r = RunAt(i);
+        if (!r)
+            return AdvanceOf(Base().font, Base().advances, c);
+        if (r->stack)
+            return i == static_cast<qsizetype>(r->start) ? StackWidth(*r) : 0;
+        Face& f = FaceOf(r);
+        return AdvanceOf(f.font, f.advances, c) * r->scale * r->width;
+    }
+    double Width(qsizetype begin, qsizetype end)
+    {
+        double w = 0;
+        for (qsizetype i = begin, units = 1; i < end; i += units)
+            w += At(i, CharAt(t_.shown, i, end, units));
+        return w;
+    }
+    // The run character i belongs to; null for none.
+    const TextRun* RunAt(qsizetype i) const
+    {
+        const auto it = std::upper_bound(t_.runs.begin(), t_.runs.end(), i,
+                                         [](qsizetype at, const TextRun& r) { return at < static_cast<qsizetype>(r.start); });
+        return it == t_.runs.begin() ? nullptr : &*(it - 1);
+    }
+    qsizetype RunEnd(const TextRun& r) const
+    {
+        const auto next = static_cast<std::size_t>(&r - t_.runs.data()) + 1;
+        return next < t_.runs.size() ? static_cast<qsizetype>(t_.runs[next].start) : t_.shown.size();
+    }
+    Face& Base() { return *layout_.faces_[static_cast<std::size_t>(t_.face)]; }
+    Face& FaceOf(const TextRun* r)
+    {
+        return r && r->face >= 0 ? *layout_.faces_[static_cast<std::size_t>(r->face)] : Base();
+    }
+    // The widths of a stacked fraction's numerator and denominator in its run's face, unscaled.
+    std::pair<double, double> StackParts(const TextRun& r)
+    {
+        Face& f = FaceOf(&r);
+        return {::cadimage::Width(t_.shown, r.start, r.split, f.font, f.advances),
+                ::cadimage::Width(t_.shown, r.split + 1, RunEnd(r), f.font, f.advances)};
+    }
+    double StackWidth(const TextRun& r)
+    {
+        const auto [numerator, denominator] = StackParts(r);
+        const double scale = r.scale * r.width;
+        if (r.stack != '#')
+            return std::max(numerator, denominator) * kStackScale * scale;
+        Face& f = FaceOf(&r);
+        return (numerator + denominator) * kStackScale * scale + AdvanceOf(f.font, f.advances, U'/') * scale;
+    }
+    // How far a run's glyphs reach above and below the baseline, in the text's font pixels.
+    std::pair<double, double> Reach(const TextRun* r)
+    {
+        const TextMetrics& base = Base().metrics;
+        if (!r)
+            return {base.ascent, base.descent};
+        const TextMetrics& m = FaceOf(r).metrics;
+        if (!r->stack)
+            return {m.ascent * r->scale, m.descent * r->scale};
+        const double caps = base.capHeight * r->scale;
+        return {(kStackBar + kStackGap) * caps + kStackScale * m.ascent * r->scale,
+                (kStackScale - kStackBar + kStackGap) * caps + kStackScale * m.descent * r->scale};
+    }
+
+private:
+    TextLayout& layout_;
+    const RawText& t_;
+};
+
 const Style* TextLayout::FindStyle(const Model& model, const std::string& name)
 {
     auto it = model.styles.find(Upper(name));
@@ -176,13 +266,69 @@ const Style* TextLayout::FindStyle(const Model& model, const std::string& name)
     return it == model.styles.end() ? nullptr : &it->second;
 }
 
-std::int32_t TextLayout::FaceOf(const Style* style)
+std::int32_t TextLayout::FaceOf(const Style* style) { return FaceOfFont(fonts_.ForStyle(style)); }
+
+std::int32_t TextLayout::FaceOf(const Style* style, const MTextFormat& format)
 {
-    const QFont font = fonts_.ForStyle(style);
-    const auto [it, added] = faceOfFamily_.emplace(font.family(), static_cast<std::int32_t>(faces_.size()));
+    QFont font;
+    if (format.font.isEmpty()) {
+        font = fonts_.ForStyle(style);
+    } else if (format.fontFile) {
+        Style file;
+        file.font = format.font.toStdString();
+        font = fonts_.ForStyle(&file);
+    } else {
+        font = QFont(QString::fromStdString(platform::MapFontFamily(format.font.toStdString())));
+        font.setPixelSize(kMeasurePixels);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setKerning(false);
+    }
+    font.setBold(format.bold);
+    font.setItalic(format.italic);
+    return FaceOfFont(font);
+}
+
+std::int32_t TextLayout::FaceOfFont(QFont font)
+{
+    // A face is its family drawn plain, bold, italic or both.
+    const QString key = font.family() + (font.bold() ? "|b" : "") + (font.italic() ? "|i" : "");
+    const auto [it, added] = faceOfFamily_.emplace(key, static_cast<std::int32_t>(faces_.size()));
     if (added)
         faces_.push_back(std::make_unique<Face>(Face{font, Metrics(font), {}}));
     return it->second;
+}
+
+bool TextLayout::ReadMText(RawText& t, const QString& decoded, const Style* style, double height, DrawingBudget& budget)
+{
+    const std::vector<MTextPiece> pieces = MTextPieces(decoded, height);
+    const bool plain = pieces.empty() || (pieces.size() == 1 && pieces[0].stack.isNull() && pieces[0].format == MTextFormat());
+    for (const MTextPiece& piece : pieces)
+        t.shown += piece.text;
+    if (plain)
+        return true;
+    if (!budget.ChargeWork(pieces.size()) || !budget.ChargeMemory(HeapBytes(pieces.size() * sizeof(TextRun))))
+        return false;
+    t.runs.reserve(pieces.size());
+    const double caps = faces_[static_cast<std::size_t>(t.face)]->metrics.capHeight;
+    std::uint32_t at = 0;
+    for (const MTextPiece& piece : pieces) {
+        const MTextFormat& f = piece.format;
+        TextRun r;
+        r.start = at;
+        r.split = at + static_cast<std::uint32_t>(piece.split);
+        r.face = f.font.isEmpty() && !f.bold && !f.italic ? -1 : FaceOf(style, f);
+        const double faceCaps = r.face >= 0 ? faces_[static_cast<std::size_t>(r.face)]->metrics.capHeight : caps;
+        r.scale = static_cast<float>(f.height * (faceCaps > 0 && caps > 0 ? caps / faceCaps : 1.0));
+        r.width = static_cast<float>(f.width);
+        r.lean = static_cast<float>(std::tan(f.oblique * kPi / 180));
+        r.colour = f.colour;
+        r.underline = f.underline;
+        r.overline = f.overline;
+        r.stack = static_cast<char>(piece.stack.unicode());
+        t.runs.push_back(r);
+        at += static_cast<std::uint32_t>(piece.text.size());
+    }
+    return true;
 }
 
 bool TextLayout::LayAll(Model& model, DrawingBudget& budget)
@@ -216,7 +362,10 @@ bool TextLayout::Lay(RawText& t, const Model& model, DrawingBudget& budget)
         return false;
     {
         const QString decoded = DecodeDxfText(t.bytes, model.acadVer, model.codePage);
-        t.shown = t.mtext ? ConvertMTextCodes(decoded) : ConvertTextCodes(decoded);
+        if (!t.mtext)
+            t.shown = ConvertTextCodes(decoded);
+        else if (!ReadMText(t, decoded, style, height, budget))
+            return false;
     }
     t.shown.squeeze();
     budget.ReleaseMemory(decoding);
@@ -247,8 +396,10 @@ bool TextLayout::LayMText(RawText& t, Face& face, const Style* style, double hei
         if (to < 0)
             to = text.size();
         bool going = true;
-        WrapRange(text, from, to, wrapWidth, face.font, face.advances,
-                  [&](qsizetype start, qsizetype end) { going = going && lines.Add(start, end); });
+        Advances advances(*this, t);
+        WrapRange(
+            text, from, to, wrapWidth, [&](qsizetype i, char32_t c) { return advances.At(i, c); },
+            [&](qsizetype start, qsizetype end) { going = going && lines.Add(start, end); });
         if (!going)
             return false;
         from = to + 1;
@@ -322,25 +473,40 @@ bool TextLayout::LayText(RawText& t, Face& face, double height, DrawingBudget& b
 
 void TextLayout::Measure(RawText& t, Face& face)
 {
-    const double ascent = face.metrics.ascent, lineHeight = face.metrics.ascent + face.metrics.descent;
+    Advances advances(*this, t);
+    const double faceHeight = face.metrics.ascent + face.metrics.descent;
+    double tallest = faceHeight;
     QRectF box, ink;
     for (std::size_t i = 0; i < t.lines.size(); ++i) {
         const TextLine& line = t.lines[i];
         if (line.start == line.end)
             continue;
-        const double w = Width(t.shown, line.start, line.end, face.font, face.advances);
+        const double w = advances.Width(line.start, line.end);
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
+        // The line reaches as high and low as its tallest run.
+        const TextRun* first = advances.RunAt(line.start);
+        auto [ascent, descent] = advances.Reach(first);
+        for (const TextRun* r = first ? first + 1 : t.runs.data(); r < t.runs.data() + t.runs.size() && r->start < line.end;
+             ++r) {
+            const auto [up, down] = advances.Reach(r);
+            ascent = std::max(ascent, up);
+            descent = std::max(descent, down);
+        }
+        const double lineHeight = ascent + descent;
+        tallest = std::max(tallest, lineHeight);
         const QRectF advance(x, static_cast<double>(i) * t.lineStep - ascent, w, lineHeight);
         box = United(box, Placed(t.toEntity, advance));
         ink = United(ink, Placed(t.toEntity, InkBox(advance)));
     }
     t.box = box;
     t.ink = ink;
+    t.tallest = static_cast<float>(tallest / faceHeight);
 }
 
 void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTransform& toDevice, const QRectF& view,
-                      double pixel, const QColor& color, PrimitivePainter& out)
+                      double pixel, const Colours& colours, PrimitivePainter& out)
 {
+    const QColor& color = colours.text;
     if (t.lines.empty() || t.face < 0 || t.ink.isNull())
         return;
     // A view zoomed far into a drawing of much text keeps what it has shown of it, not all it ever
@@ -366,7 +532,9 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
     const QRectF seen = Placed(back, view);
     if (!Finite(seen.topLeft()) || !Finite(seen.bottomRight()))
         return;
-    const double ascent = face.metrics.ascent, descent = face.metrics.descent, lineHeight = ascent + descent;
+    // Lines reach as high and low as their tallest runs.
+    const double ascent = face.metrics.ascent, descent = face.metrics.descent;
+    const double lineHeight = (ascent + descent) * t.tallest;
     const double margin = InkMargin(lineHeight);
     const auto last = static_cast<double>(t.lines.size() - 1);
     double from = 0, to = last;
@@ -388,23 +556,27 @@ void TextLayout::Show(const RawText& t, const QTransform& toDrawing, const QTran
         const TextLine& line = t.lines[i];
         if (line.start == line.end)
             continue;
-        const double w = LineWidth(t, i, face);
+        const double w = t.runs.empty() ? LineWidth(t, i, face) : Advances(*this, t).Width(line.start, line.end);
         const double x = t.align == 0 ? 0 : (t.align == 1 ? -w / 2 : -w);
         if (x + w + margin < seen.left() || x - margin > seen.right())
             continue;
         if (!readable) {
             // The line as the stroke through its middle: the painter makes it a dot when it is
             // under a pixel, as it does any shape.
-            const double middle = static_cast<double>(i) * t.lineStep - ascent + lineHeight / 2;
+            const double middle = static_cast<double>(i) * t.lineStep - ascent + (ascent + descent) / 2;
             const QPointF ends[] = {lineToDrawing.map(QPointF(x, middle)), lineToDrawing.map(QPointF(x + w, middle))};
             out.PaintLine(ends, 2, color);
+            continue;
+        }
+        if (!t.runs.empty()) {
+            ShowRuns(t, i, x, lineToDrawing, colours, out);
             continue;
         }
         Primitive p;
         p.type = Primitive::Type::Text;
         p.color = color;
         p.font = face.font;
-        p.textBox = QRectF(0, -ascent, w, lineHeight);
+        p.textBox = QRectF(0, -ascent, w, ascent + descent);
         double shownFrom = x;
         if (x < seen.left() - reach || x + w > seen.right() + reach) {
             // A line far longer than the view keeps only the characters near it, shaped as it shows.
@@ -548,6 +720,114 @@ bool TextLayout::NearTheView(const RawText& t, std::size_t line, Face& face, dou
     return true;
 }
 
+namespace {
+
+QColor RunColour(const TextRun* r, const TextLayout::Colours& colours)
+{
+    if (!r || r->colour < 0)
+        return colours.text;
+    if (r->colour & MTextFormat::kTrueColour)
+        return QColor::fromRgb(static_cast<QRgb>(r->colour & 0xFFFFFF) | 0xFF000000u);
+    if (r->colour == 0)
+        return colours.byBlock;
+    if (r->colour == 256)
+        return colours.byLayer;
+    return AciColor(r->colour);
+}
+
+// A text primitive of `text` drawn with `font` from (x, y) on the line (font pixels), its glyphs
+// `scale` times their face's size, `width` times as wide and leaning by `lean`.
+Primitive RunText(const QString& text, const QFont& font, const TextMetrics& metrics, double advance, double x,
+                  double y, double scale, double width, double lean, const QTransform& lineToDrawing, const QColor& colour)
+{
+    Primitive p;
+    p.type = Primitive::Type::Text;
+    p.color = colour;
+    p.text = text;
+    p.font = font;
+    p.textToDrawing = QTransform(1, 0, -lean, 1, 0, 0) * QTransform::fromScale(scale * width, scale) *
+                      QTransform::fromTranslate(x, y) * lineToDrawing;
+    p.textBox = QRectF(0, -metrics.ascent, advance, metrics.ascent + metrics.descent);
+    return p;
+}
+
+} // namespace
+
+void TextLayout::ShowRuns(const RawText& t, std::size_t lineIndex, double x, const QTransform& lineToDrawing,
+                          const Colours& colours, PrimitivePainter& out)
+{
+    Advances advances(*this, t);
+    const TextLine& line = t.lines[lineIndex];
+    const double y = static_cast<double>(lineIndex) * t.lineStep;
+    const double caps = advances.Base().metrics.capHeight;
+    const auto rule = [&](double from, double to, double at, const QColor& colour) {
+        const QPointF ends[] = {lineToDrawing.map(QPointF(from, at)), lineToDrawing.map(QPointF(to, at))};
+        out.PaintLine(ends, 2, colour);
+    };
+    for (qsizetype k = line.start; k < static_cast<qsizetype>(line.end);) {
+        const TextRun* r = advances.RunAt(k);
+        const qsizetype runEnd = r ? advances.RunEnd(*r) : (t.runs.empty() ? t.shown.size() : t.runs.front().start);
+        const qsizetype end = std::min<qsizetype>(runEnd, line.end);
+        const QColor colour = RunColour(r, colours);
+        const double scale = r ? r->scale : 1, width = r ? r->width : 1;
+        double advance = 0;
+        // A stacked fraction whole on the line is drawn stacked; one a wrap has broken, as it reads.
+        if (r && r->stack && k == static_cast<qsizetype>(r->start) && runEnd <= static_cast<qsizetype>(line.end)) {
+            ShowStack(t, *r, runEnd, x, y, lineToDrawing, colour, out);
+            advance = advances.StackWidth(*r);
+        } else {
+            Face& f = advances.FaceOf(r);
+            const double faceAdvance = Width(t.shown, k, end, f.font, f.advances);
+            out.Paint(RunText(t.shown.mid(k, end - k), f.font, f.metrics, faceAdvance, x, y, scale, width,
+                              r ? r->lean : 0, lineToDrawing, colour));
+            advance = faceAdvance * scale * width;
+        }
+        if (r && r->underline)
+            rule(x, x + advance, y + kUnderline * caps * scale, colour);
+        if (r && r->overline)
+            rule(x, x + advance, y - (1 + kOverline) * caps * scale, colour);
+        x += advance;
+        k = end;
+    }
+}
+
+// A stacked fraction from x on the baseline y: its numerator above its denominator, both smaller,
+// a bar between them ('/'), none ('^'), or side by side across a slash ('#').
+void TextLayout::ShowStack(const RawText& t, const TextRun& r, qsizetype end, double x, double y,
+                           const QTransform& lineToDrawing, const QColor& colour, PrimitivePainter& out)
+{
+    Advances advances(*this, t);
+    Face& f = advances.FaceOf(&r);
+    const QString numerator = t.shown.mid(r.start, r.split - r.start);
+    const QString denominator = t.shown.mid(r.split + 1, end - r.split - 1);
+    const auto [numeratorWidth, denominatorWidth] = advances.StackParts(r);
+    const double caps = advances.Base().metrics.capHeight * r.scale;
+    const double scale = r.scale * kStackScale, width = r.width;
+    if (r.stack == '#') {
+        const double slash = AdvanceOf(f.font, f.advances, U'/') * r.scale * width;
+        const double numeratorAdvance = numeratorWidth * scale * width;
+        out.Paint(RunText(numerator, f.font, f.metrics, numeratorWidth, x, y - (1 - kStackScale) * caps, scale, width,
+                          r.lean, lineToDrawing, colour));
+        out.Paint(RunText("/", f.font, f.metrics, slash / (r.scale * width), x + numeratorAdvance, y, r.scale, width,
+                          r.lean, lineToDrawing, colour));
+        out.Paint(RunText(denominator, f.font, f.metrics, denominatorWidth, x + numeratorAdvance + slash, y, scale,
+                          width, r.lean, lineToDrawing, colour));
+        return;
+    }
+    const double stackWidth = std::max(numeratorWidth, denominatorWidth) * scale * width;
+    const double bar = y - kStackBar * caps;
+    // Each part centred over the other.
+    out.Paint(RunText(numerator, f.font, f.metrics, numeratorWidth, x + (stackWidth - numeratorWidth * scale * width) / 2,
+                      bar - kStackGap * caps, scale, width, r.lean, lineToDrawing, colour));
+    out.Paint(RunText(denominator, f.font, f.metrics, denominatorWidth,
+                      x + (stackWidth - denominatorWidth * scale * width) / 2,
+                      bar + kStackGap * caps + kStackScale * caps, scale, width, r.lean, lineToDrawing, colour));
+    if (r.stack == '/') {
+        const QPointF ends[] = {lineToDrawing.map(QPointF(x, bar)), lineToDrawing.map(QPointF(x + stackWidth, bar))};
+        out.PaintLine(ends, 2, colour);
+    }
+}
+
 void TextLayout::AppendLines(const RawText& t, std::vector<std::string>& out, std::size_t maxLines)
 {
     for (const TextLine& line : t.lines) {
@@ -562,8 +842,9 @@ QStringList TextLayout::Wrap(const QString& paragraph, double width, const QFont
 {
     std::unordered_map<char32_t, double> advances;
     QStringList out;
-    WrapRange(paragraph, 0, paragraph.size(), width, font, advances,
-              [&](qsizetype start, qsizetype end) { out += paragraph.mid(start, end - start); });
+    WrapRange(
+        paragraph, 0, paragraph.size(), width, [&](qsizetype, char32_t c) { return AdvanceOf(font, advances, c); },
+        [&](qsizetype start, qsizetype end) { out += paragraph.mid(start, end - start); });
     return out;
 }
 

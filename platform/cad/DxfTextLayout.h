@@ -7,6 +7,7 @@
 #include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfPrimitive.h"
+#include "platform/cad/DxfTextCodes.h"
 
 #include <QColor>
 #include <QGlyphRun>
@@ -45,8 +46,14 @@ public:
     // far longer than the view only with the characters near it. Lines whose glyphs are smaller
     // than `pixel` are handed over as the stroke through their middle, a dot when under a pixel;
     // of lines closer than `pixel`, one in each such step stands for them all.
+    // `colours` are those its inline colour codes may name beside its own.
+    struct Colours {
+        QColor text;      // the text's own
+        QColor byLayer;   // colour 256
+        QColor byBlock;   // colour 0
+    };
     void Show(const RawText& text, const QTransform& toDrawing, const QTransform& toDevice, const QRectF& view,
-              double pixel, const QColor& color, PrimitivePainter& out);
+              double pixel, const Colours& colours, PrimitivePainter& out);
     // Lines laid out so far, over all texts.
     long long LinesLaid() const { return linesLaid_; }
     // A paint has ended on its thread: the faces it drew glyphs with, which are that thread's, are
@@ -104,8 +111,20 @@ private:
         }
     };
 
+    class Advances;
     std::int32_t FaceOf(const Style* style);
+    // The face of a part formatted by inline codes, whose text is drawn with `base`.
+    std::int32_t FaceOf(const Style* style, const MTextFormat& format);
+    std::int32_t FaceOfFont(QFont font);
     static const Style* FindStyle(const Model& model, const std::string& name);
+    // An MTEXT's characters, and its runs where parts are drawn otherwise; false once the budget
+    // stops it.
+    bool ReadMText(RawText& t, const QString& decoded, const Style* style, double height, DrawingBudget& budget);
+    // Hands over one line of a text with runs, from `x` on its baseline (font pixels).
+    void ShowRuns(const RawText& t, std::size_t line, double x, const QTransform& lineToDrawing, const Colours& colours,
+                  PrimitivePainter& out);
+    void ShowStack(const RawText& t, const TextRun& run, qsizetype end, double x, double y,
+                   const QTransform& lineToDrawing, const QColor& colour, PrimitivePainter& out);
     bool LayMText(RawText& t, Face& face, const Style* style, double height, DrawingBudget& budget);
     bool LayText(RawText& t, Face& face, double height, DrawingBudget& budget);
     // The box of the text's lines and their ink, from its lines once laid.

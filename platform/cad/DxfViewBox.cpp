@@ -2,6 +2,7 @@
 
 #include "platform/cad/DxfFonts.h"
 #include "platform/cad/DxfGeometry.h"
+#include "platform/cad/DxfWidePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,13 +143,19 @@ double GlyphSize(const QTransform& fontToDevice)
 
 QRectF PathBox(const RawEntity& e)
 {
+    // A polyline's widths reach half of them beside its course.
+    const auto widened = [&e](const QRectF& box) {
+        const double half = WidestOf(e) / 2;
+        return half > 0 && !box.isNull() ? box.adjusted(-half, -half, half, half) : box;
+    };
     switch (e.curve) {
     case RawEntity::Curve::Polyline:
+        return widened(PointsBox(e.pts));
     case RawEntity::Curve::Spline:
         // A spline lies within its control points' hull (its weights are taken as positive).
         return PointsBox(e.pts);
     case RawEntity::Curve::Bulges:
-        return BulgesBox(e);
+        return widened(BulgesBox(e));
     case RawEntity::Curve::Arc: {
         const double r = e.values[0], start = e.values[1], sweep = e.values[2];
         const double from = sweep >= 0 ? start : start + sweep;

@@ -4,13 +4,16 @@
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfShapeDigest.h"
+#include "platform/cad/DxfWidePath.h"
 
 #include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace cadimage {
 
@@ -43,20 +46,21 @@ std::int32_t LayerOf(const RawEntity& e, std::int32_t insertLayer, bool inBlock)
     return inBlock && e.attr.layer == 0 ? insertLayer : e.attr.layer;
 }
 
-int ResolveColor(const RawAttr& a, const Layer& layer, int blockColor)
+// An entity's colour: its true colour whenever it gives one, whatever its colour number says;
+// else its colour number, by block (0) its insert's colour, by layer (256) its layer's, true colour
+// included.
+DrawColour ResolveColor(const RawAttr& a, const Layer& layer, const DrawColour& blockColor)
 {
+    DrawColour c;
     if (a.color == 0)
-        return blockColor;
-    if (a.color == 256 || a.color < 0 || a.color > 256)
-        return layer.color;
-    return a.color;
-}
-
-QColor ToColor(const RawAttr& a, int aci)
-{
-    if (a.color24 >= 0 && a.color != 0 && a.color != 256)
-        return QColor((a.color24 >> 16) & 0xFF, (a.color24 >> 8) & 0xFF, a.color24 & 0xFF);
-    return AciColor(aci);
+        c = blockColor;
+    else if (a.color == 256 || a.color < 0 || a.color > 256)
+        c = {layer.color, layer.color24};
+    else
+        c = {a.color, -1};
+    if (a.color24 >= 0)
+        c.rgb = a.color24;
+    return c;
 }
 
 std::int32_t ResolveLinetype(const RawAttr& a, const Layer& layer, std::int32_t blockLinetype)
@@ -153,6 +157,12 @@ void ViewMaker::Make()
     const double pixel = out_.Pixel();
     mostVisits_ = static_cast<double>(kFreePaintVisits) + kPaintVisitsPerPixel * area.width() * area.height() / (pixel * pixel);
     view_ = ViewBounds(area, pixel);
+    // Points are measured as where they lie when their figures follow the view: the view reaches
+    // as far as half a figure beyond itself for them.
+    if (PointsFollowTheView(m_) && m_.points > 0) {
+        const double reach = -m_.pdsize / 100 * area.height() / 2;
+        view_ = view_.adjusted(-reach, -reach, reach, reach);
+    }
     hits_.resize(kMaxBlockDepth + 1);
     std::vector<std::uint32_t>& hits = topHits_;
     index_.Query(-1, MapBox(back, view_), hits);
@@ -166,7 +176,7 @@ void ViewMaker::Make()
         if ((!fill && !solidHatch) || !BoxHolds(index_.Box(e), viewArea))
             continue;
         const Layer& layer = m_.layers[static_cast<std::size_t>(e.attr.layer)];
-        const QColor color = ToColor(e.attr, ResolveColor(e.attr, layer, 7));
+        const QColor color = ResolveColor(e.attr, layer, DrawColour()).Shown();
         const QTransform xf = e.flipped ? kFlipX : QTransform();
         if (out_.Covers(e.kind == RawEntity::Kind::Fill ? FillOf(e, xf, color) : HatchOf(e, xf, color))) {
             out_.CoverView(color);
@@ -203,12 +213,12 @@ void ViewMaker::EmitBox(const RawEntity& e)
     const QRectF box = MapBox(dev_, index_.Box(e));
     if (box.isNull() || !Finite(box.topLeft()) || !Finite(box.bottomRight()) || !BoxesMeet(box, view_))
         return;
-    const int aci = ResolveColor(e.attr, layer, 7);
-    QColor color = ToColor(e.attr, aci);
+    const DrawColour own = ResolveColor(e.attr, layer, DrawColour());
+    QColor color = own.Shown();
     if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0) {
         Context child;
         child.layer = e.attr.layer;
-        child.color = aci;
+        child.color = own;
         child.inBlock = true;
         color = BlockColor(e.insert->block, child, 0);
     }
@@ -228,8 +238,8 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
     const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
     if (!layer.visible)
         return;
-    const int aci = ResolveColor(e.attr, layer, ctx.color);
-    const QColor color = ToColor(e.attr, aci);
+    const DrawColour own = ResolveColor(e.attr, layer, ctx.color);
+    const QColor color = own.Shown();
     const QTransform xf = e.flipped ? kFlipX * ctx.xf : ctx.xf;
     switch (e.kind) {
     case RawEntity::Kind::Path:
@@ -252,17 +262,125 @@ void ViewMaker::Emit(const RawEntity& e, const Context& ctx)
         if (UnderAPixel(box, out_.Pixel()))
             out_.Dot(box.center(), color);
         else
-            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), color, out_);
+            text_.Show(*e.text, xf, dev_, view_, out_.Pixel(), {color, DrawColour{layer.color, layer.color24}.Shown(), ctx.color.Shown()},
+                       out_);
         break;
     }
     case RawEntity::Kind::Insert:
-        EmitInsert(e, ctx.xf, layerIndex, aci, ctx);
+        EmitInsert(e, ctx.xf, layerIndex, own, ctx);
+        break;
+    case RawEntity::Kind::Point:
+        EmitPoint(e, xf, color);
         break;
     }
 }
 
+void ViewMaker::EmitPoint(const RawEntity& e, const QTransform& xf, const QColor& color)
+{
+    if (e.pts.empty() || !PointsShow(m_.pdmode))
+        return;
+    const QPointF at = xf.map(e.pts[0]);
+    const QPointF onView = dev_.map(at);
+    const double pixel = out_.Pixel();
+    // A figure that follows the view is made in the painter's coordinates, any other in the entity's.
+    const bool followsView = PointsFollowTheView(m_);
+    const double size = followsView ? -m_.pdsize / 100 * out_.Area().height() : m_.pointSize;
+    const QTransform toDrawing = followsView ? dev_.inverted() : xf;
+    const QTransform toView = followsView ? QTransform() : xf * dev_;
+    const double across = size * Stretch(toView);
+    if (!PointsHaveFigures(m_.pdmode) || !(across >= pixel) || !std::isfinite(across)) {
+        out_.Dot(onView, color);
+        return;
+    }
+    const QPointF centre = followsView ? onView : e.pts[0];
+    const int chords = static_cast<int>(std::clamp(std::ceil(kPi / std::acos(std::max(0.0, 1 - 2 * kCurveTolerance * pixel / across))), 8.0, 720.0));
+    const PointFigure figure = PointFigureOf(m_.pdmode, centre, size, chords);
+    if (figure.dot)
+        out_.Dot(onView, color);
+    for (const QLineF& line : figure.lines) {
+        const QPointF ends[] = {toDrawing.map(line.p1()), toDrawing.map(line.p2())};
+        out_.PaintLine(ends, 2, color);
+    }
+    for (const std::vector<QPointF>& outline : figure.outlines) {
+        linePoints_.resize(outline.size());
+        std::transform(outline.begin(), outline.end(), linePoints_.begin(), [&](const QPointF& q) { return toDrawing.map(q); });
+        out_.PaintLine(linePoints_.data(), linePoints_.size(), color);
+    }
+    pointsMade_ += 4;
+}
+
+namespace {
+
+// Rows of pixels the areas of wide polylines may span in one paint, over all of them: far more than
+// a drawing of walls fills at any view, far less than a band zig-zagging across the view a hundred
+// thousand times would; past it, segments are drawn as their lines.
+constexpr double kWideAreaRows = 2000000;
+// Areas of one wide polyline handed over between paints of what waits: a polyline of many segments
+// learns that the paint is full after as many, not after the painter's whole queue.
+constexpr int kWideAreasBetweenPaints = 4096;
+
+// Hands the painter a wide polyline's areas and lines, placed by the entity's transform.
+class WidePathPainter : public WidePathSink {
+public:
+    WidePathPainter(PrimitivePainter& out, const QTransform& xf, const QColor& color, std::function<bool()> going,
+                    double& rows)
+        : out_(out), xf_(xf), color_(color), going_(std::move(going)), rows_(rows)
+    {
+    }
+    bool TakeArea(double rows) override
+    {
+        if (rows_ + rows > kWideAreaRows)
+            return false;
+        rows_ += rows;
+        return true;
+    }
+    void Area(const QPointF* points, std::size_t count, bool mayCover) override
+    {
+        // An area over all the view shows hides what came before it: the view is filled instead.
+        if (mayCover && !out_.Recording() && out_.Covers(AreaPrimitive(Placed(points, count), count, color_))) {
+            out_.CoverView(color_);
+            return;
+        }
+        out_.PaintArea(Placed(points, count), count, color_);
+        if (++areas_ % kWideAreasBetweenPaints == 0)
+            out_.Flush();
+    }
+    void Line(const std::vector<QPointF>& points) override
+    {
+        out_.PaintLine(Placed(points.data(), points.size()), points.size(), color_);
+    }
+    bool Going() const override { return going_(); }
+
+private:
+    const QPointF* Placed(const QPointF* points, std::size_t count)
+    {
+        if (xf_.isIdentity())
+            return points;
+        placed_.resize(count);
+        std::transform(points, points + count, placed_.begin(), [&](const QPointF& q) { return xf_.map(q); });
+        return placed_.data();
+    }
+
+    PrimitivePainter& out_;
+    const QTransform& xf_;
+    const QColor color_;
+    std::function<bool()> going_;
+    std::vector<QPointF> placed_;
+    long long areas_ = 0;
+    double& rows_;   // the rows of this paint's wide areas so far
+};
+
+} // namespace
+
 void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype)
 {
+    // A polyline whose widths show is drawn as their areas; thinner than a pixel, as a line.
+    if (e.wide && WidestOf(e) * Stretch(xf * dev_) >= kWideAreaPixels * out_.Pixel()) {
+        WidePathPainter painter(out_, xf, color, [this] { return Going(); }, wideAreaRows_);
+        pointsMade_ += static_cast<long long>(
+            MakeWidePath(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), false, out_.Pixel()}, painter));
+        return;
+    }
     const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
     const std::vector<double>* dashes = nullptr;
     if (linetype >= 0 && static_cast<std::size_t>(linetype) < m_.linetypes.size() &&
@@ -368,18 +486,19 @@ QColor ViewMaker::BlockColor(std::int32_t block, const Context& ctx, int depth) 
         const Layer& layer = m_.layers[static_cast<std::size_t>(LayerOf(e, ctx.layer, true))];
         if (!layer.visible)
             continue;
-        const int aci = ResolveColor(e.attr, layer, ctx.color);
+        const DrawColour own = ResolveColor(e.attr, layer, ctx.color);
         if (e.kind == RawEntity::Kind::Insert && e.insert && e.insert->block >= 0 && depth < 4) {
             Context inner = ctx;
-            inner.color = aci;
+            inner.color = own;
             return BlockColor(e.insert->block, inner, depth + 1);
         }
-        return ToColor(e.attr, aci);
+        return own.Shown();
     }
-    return AciColor(ctx.color);
+    return ctx.color.Shown();
 }
 
-void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, int aci, const Context& ctx)
+void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, const DrawColour& colour,
+                           const Context& ctx)
 {
     if (!e.insert || ctx.depth >= kMaxBlockDepth)
         return;
@@ -398,7 +517,7 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
     const QTransform xf = e.flipped ? kFlipX * parent : parent;
     Context child;
     child.layer = layer;
-    child.color = aci;
+    child.color = colour;
     child.linetype = ResolveLinetype(e.attr, m_.layers[static_cast<std::size_t>(layer)], ctx.linetype);
     child.depth = ctx.depth + 1;
     child.inBlock = true;
@@ -497,7 +616,9 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
         const QRectF box = MapBox(toDevice, index_.EntityBox(block, i));
         if (box.isNull() || !BoxesMeet(box, view_))
             continue;
-        if (UnderAPixel(box, pixel))
+        // A point whose figure follows the view is measured as its point alone.
+        const bool followsView = entities[i].kind == RawEntity::Kind::Point && PointsFollowTheView(m_);
+        if (UnderAPixel(box, pixel) && !followsView)
             EmitDot(entities[i], box.center(), child);
         else
             Emit(entities[i], child);
@@ -519,7 +640,8 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
                            std::round((box.left() - left) * kPicturePlaces), std::round((box.top() - top) * kPicturePlaces)})
         d.Add(v);
     d.Add(static_cast<std::uint64_t>(child.layer));
-    d.Add(static_cast<std::uint64_t>(child.color));
+    d.Add(static_cast<std::uint64_t>(child.color.aci));
+    d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(child.color.rgb)));
     d.Add(static_cast<std::uint64_t>(child.linetype));
     // A cell met for the first time is drawn as itself: only one met again is worth a picture.
     auto [picture, made] = pictures_.try_emplace(d.Value());
@@ -570,14 +692,14 @@ void ViewMaker::EmitDot(const RawEntity& e, QPointF at, const Context& ctx)
     const Layer& layer = m_.layers[static_cast<std::size_t>(layerIndex)];
     if (!layer.visible)
         return;
-    const int aci = ResolveColor(e.attr, layer, ctx.color);
+    const DrawColour own = ResolveColor(e.attr, layer, ctx.color);
     if (e.kind != RawEntity::Kind::Insert || !e.insert || e.insert->block < 0) {
-        out_.Dot(at, ToColor(e.attr, aci));
+        out_.Dot(at, own.Shown());
         return;
     }
     Context inner;
     inner.layer = layerIndex;
-    inner.color = aci;
+    inner.color = own;
     inner.inBlock = true;
     out_.Dot(at, BlockColor(e.insert->block, inner, 0));
 }

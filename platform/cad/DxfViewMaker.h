@@ -7,6 +7,7 @@
 // text too), an insert or an array cell under a pixel as a dot, array cells that fall on one pixel
 // drawn once, texts shaped only where they show. What shows and what is under a pixel is decided by the entity's one box
 // (DxfViewBox.h), as in the index and the painter.
+#include "platform/cad/DxfColors.h"
 #include "platform/cad/DxfDrawingIndex.h"
 #include "platform/cad/DxfModel.h"
 #include "platform/cad/DxfPainter.h"
@@ -64,7 +65,7 @@ private:
     struct Context {
         QTransform xf;            // entity -> drawing coordinates
         std::int32_t layer = 0;
-        int color = 7;
+        DrawColour color;         // what an entity by block takes
         std::int32_t linetype = kLinetypeContinuous;
         int depth = 0;
         bool inBlock = false;
@@ -73,10 +74,13 @@ private:
     void Emit(const RawEntity& e, const Context& ctx);
     void EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype);
     void EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color);
+    // A point as the drawing's header says points are drawn (DxfPoints.h).
+    void EmitPoint(const RawEntity& e, const QTransform& xf, const QColor& color);
     void Dashes(const std::vector<QPointF>& pts, const QTransform& xf, const QColor& color,
                 const std::vector<double>& dashes, double scale);
     // `parent` places the insert (its own flip not included).
-    void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, int aci, const Context& ctx);
+    void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, const DrawColour& colour,
+                    const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
     // A cell a few pixels across drawn from a picture of it made once for its size, colours and
     // place within a pixel; false when it is drawn as any other cell.
@@ -108,6 +112,7 @@ private:
     std::unordered_map<std::uint64_t, QImage> pictures_;   // of small cells, by what they are drawn from
     long long visits_ = 0;
     long long pointsMade_ = 0;
+    double wideAreaRows_ = 0;           // rows of pixels the areas of wide polylines spanned
     double mostVisits_ = 0;
     bool simplified_ = false;
 };

@@ -106,6 +106,9 @@ TEST(DrawingCost, CraftedDrawingsOpenAndPaintBoundedOrAreRefusedByTheirReason)
         {"hatch of many loops", "图纸需要超过 %1 MB 的内存。"},
         {"coordinates of 1e39", "图纸的坐标超出可以绘制的范围。"},
         {"coordinates of 1e308", "图纸的坐标超出可以绘制的范围。"},
+        // One record of a million vertices: dxflib's own buffer for them passes the memory a file of
+        // one record may take, widths or none.
+        {"wide polyline of 1,000,000 vertices", "图纸需要超过 %1 MB 的内存。"},
     };
     // What one paint may hand over at most: a fixed amount and what 1600 x 1000 pixels can show
     // (the painter stops at 256 times the view's pixels covered, and at two coordinates a pixel).

@@ -68,3 +68,37 @@ TEST(ScanInPlace, WritesThePairsAScanIntoACopyWrites)
         EXPECT_EQ(inPlace.readerRecordBytes, copied.readerRecordBytes);
     }
 }
+
+// Files written on other systems end their lines in CR alone, and some tools write LF CR or CR CR
+// LF: each reads as the same file with LF, an empty value included, and a fault is named at the
+// same line.
+TEST(ScanInPlace, EveryLineEndReadsAsLf)
+{
+    const std::string lf = Entities(LineRecord() + P(0, "TEXT") + P(8, "0") + P(1, "") + P(10, "0") + P(20, "0") +
+                                    P(40, "1") + LineRecord()) +
+                           P(0, "EOF");
+    const std::string damaged = Entities(LineRecord() + P(0, "LINE") + P(10, "1x")) + P(0, "EOF");
+    const auto withEnds = [](const std::string& text, const std::string& end) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    cadimage::ScannedDxf lfRead, lfDamaged;
+    platform::UserText error, expectedFault;
+    ASSERT_TRUE(cadimage::ScanAsciiDxf(std::string_view(lf), lfRead, error)) << error.Shown();
+    ASSERT_FALSE(cadimage::ScanAsciiDxf(std::string_view(damaged), lfDamaged, expectedFault));
+    for (const char* end : {"\r", "\r\n", "\n\r", "\r\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        EXPECT_EQ(cadimage::DetectFileKind(withEnds(lf, end)), cadimage::FileKind::AsciiDxf);
+        cadimage::ScannedDxf copied, inPlace;
+        ASSERT_TRUE(cadimage::ScanAsciiDxf(std::string_view(withEnds(lf, end)), copied, error)) << error.Shown();
+        ASSERT_TRUE(cadimage::ScanAsciiDxf(withEnds(lf, end), inPlace, error)) << error.Shown();
+        EXPECT_EQ(copied.pairs, lfRead.pairs);
+        EXPECT_EQ(inPlace.pairs, lfRead.pairs);
+        cadimage::ScannedDxf faulty;
+        platform::UserText fault;
+        EXPECT_FALSE(cadimage::ScanAsciiDxf(withEnds(damaged, end), faulty, fault));
+        EXPECT_EQ(fault.Shown(), expectedFault.Shown());
+    }
+}
