@@ -136,6 +136,10 @@ std::vector<ShapedRun> Shape(const QFont& font, const QString& line)
     std::vector<ShapedRun> runs;
     for (const QGlyphRun& glyphs : layout.glyphRuns()) {
         const QRawFont face = glyphs.rawFont();
+        // Characters no installed face holds come as boxes from a face that has no name nor tables
+        // of its own; such a run is drawn as the text rather than kept as glyphs.
+        if (!face.isValid() || face.fontTable("cmap").isEmpty())
+            return {};
         ShapedRun run{font, glyphs.glyphIndexes(), glyphs.positions()};
         run.font.setFamilies({face.familyName()});
         run.font.setStyleName(face.styleName());

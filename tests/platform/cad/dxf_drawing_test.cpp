@@ -503,3 +503,22 @@ TEST(DxfDrawing, RotatedMultiLineTextIsMeasuredTurned)
         EXPECT_NEAR(turned.height(), expected.height(), 1e-6) << turn;
     }
 }
+
+TEST(DxfDrawing, ATextOfCharactersNoFaceHoldsIsDrawnWithTheRest)
+{
+    // No installed face holds Syriac: the text engine gives its characters boxes of a face without a
+    // name or tables, which must not stop the paint.
+    for (const char* text : {"\\U+0735", "A\\U+0735B", "\\U+FFFD\\U+0735\\U+FFFD \\U+4E2D", "\\U+E000\\U+E001"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        Dxf dxf;
+        dxf.entities = Line("0", 0, 0, 200, 0) + Line("0", 0, 100, 200, 100) + P(0, "TEXT") + P(8, "0") +
+                       P(10, "20") + P(20, "40") + P(40, "20") + P(1, text);
+        auto d = Load(folder, dxf.Text());
+        ASSERT_TRUE(d);
+        for (const int size : {200, 800}) {
+            const QImage image = Render(*d, size, size / 2);
+            EXPECT_TRUE(Dark(image, size / 2, 0) || Dark(image, size / 2, 1)) << "the top line at " << size;
+        }
+    }
+}
