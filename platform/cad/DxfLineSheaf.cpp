@@ -24,6 +24,26 @@ constexpr double kReach = 1;
 constexpr double kCrowd = 8;
 // Rows across the direction in which a merged area's outline is traced (pixels).
 constexpr double kRow = 0.25;
+// The longest edge (pixels) an area's outline hands the painter. The raster engine walks each
+// edge over all its rows once for every band of rows it renders, so a long area of a few long
+// edges costs it the square of its length; the same outline in shorter steps costs its length.
+constexpr double kLongestEdge = 32;
+
+// Adds the polygon to the path as a closed outline, its long edges in steps along themselves.
+void AddOutline(QPainterPath& path, const QPolygonF& polygon, double pixel)
+{
+    QPolygonF stepped;
+    stepped.reserve(polygon.size());
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF from = polygon[i], to = polygon[(i + 1) % polygon.size()];
+        stepped << from;
+        const double steps = std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / (kLongestEdge * pixel));
+        for (double k = 1; k < steps; ++k)
+            stepped << from + (to - from) * (k / steps);
+    }
+    path.addPolygon(stepped);
+    path.closeSubpath();
+}
 
 } // namespace
 
@@ -152,10 +172,9 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
                                          at(from, high + reach)});
                 Shape s;
                 s.area = true;
-                s.path.addPolygon(outline);
-                s.path.closeSubpath();
+                AddOutline(s.path, outline, pixel);
                 s.box = outline.boundingRect();
-                s.points = 4;
+                s.points = static_cast<double>(s.path.elementCount());
                 s.pixels = (until - from) * (high - low + 2 * reach) / (pixel * pixel);
                 out.push_back(std::move(s));
             }
@@ -235,10 +254,10 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
         }
         for (const Run& r : o.rows)
             s.pixels += (r.to - r.from) * row / (pixel * pixel);
-        s.points += static_cast<double>(polygon.size());
+        const int before = s.path.elementCount();
+        AddOutline(s.path, polygon, pixel);
+        s.points += static_cast<double>(s.path.elementCount() - before);
         s.box = s.box.isNull() ? polygon.boundingRect() : s.box | polygon.boundingRect();
-        s.path.addPolygon(polygon);
-        s.path.closeSubpath();
     };
     long long lastRow = 0;
     for (std::size_t i = 0; i < stretches.size();) {

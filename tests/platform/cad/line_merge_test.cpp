@@ -181,6 +181,12 @@ const std::vector<Case>& Cases()
              }
              return lines;
          }},
+        {"long lines along one another at a slant, each shifted along the last, as array cells are", [] {
+             std::vector<Primitive> lines;
+             for (int i = 0; i < 60; ++i)
+                 lines.push_back(Line(QPointF(5 + i * 0.5, 30 + i * 0.3), QPointF(150 + i * 0.5, 117 + i * 0.3)));
+             return lines;
+         }},
         {"dashes along one line, over and over", [] {
              std::vector<Primitive> lines;
              for (int repeat = 0; repeat < 50; ++repeat)
@@ -248,7 +254,8 @@ TEST(LineMerge, LinesOnTheSamePixelsCostThePixelsTheyCover)
 {
     // A hatch of 100,000 lines 0.006 px apart over a square of 400 x 400 pixels, and 100,000 lines
     // nested along its diagonals: each is handed over as a few areas over what it covers (counted
-    // by their boxes, a few times the square), not line by line (56 M pixels, 200,000 points).
+    // by their boxes, a few times the square; their outlines in steps of some tens of pixels), not
+    // line by line (56 M pixels, 200,000 points).
     const struct {
         const char* what;
         std::vector<Primitive> lines;
@@ -256,7 +263,7 @@ TEST(LineMerge, LinesOnTheSamePixelsCostThePixelsTheyCover)
         double mostPixels;
     } cases[] = {
         {"an exploded hatch", Hatch({100, 100}, 400, 400 * std::sqrt(2.0) / 100000), 20000, 4 * 410 * 410},
-        {"nested diagonals", NestedDiagonals({100, 100}, 400, 100000), 100, 4 * 410 * 410},
+        {"nested diagonals", NestedDiagonals({100, 100}, 400, 100000), 200, 4 * 410 * 410},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
