@@ -445,7 +445,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
         return desktop.Xdotool({"type", "--delay", "30", keys});
     };
     ASSERT_TRUE(type("Kestrane "));
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     // Typing on until the offer is there.
     Seen seen = Look();
     ASSERT_TRUE(Await("Renovo's offer while the user types", [&] { return type("a") && (seen = Look()).offer; },
@@ -486,7 +486,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
         return !(s.caller && s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
     });
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     // Renovo makes its window as it first looks at the desktop, and keeps it hidden while the
     // dialog is open.
     const QString renovoPid = QString::number(renovo.processId());
@@ -530,7 +530,7 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     ASSERT_TRUE(main);
     const std::uint32_t mainId = main->id;
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(raised);
     ASSERT_TRUE(GoToTheOffer(raised->offer->id));
@@ -572,7 +572,7 @@ TEST_F(AtNorvo4sMainWindow, EveryKeyTypedWhileRenovosNoticeAppearsReachesTheEdit
     held.bodyReleased = released;
     site.server.Set("/kestrane.msi", held);
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     const auto offered = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(offered);
 
