@@ -669,8 +669,8 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
 
     // The user changes the project: a copy of its item (the first row of the list, then
     // 复制选型 on the tool bar); then goes to the offer (with the window manager's switch, as the
-    // main window now covers it; without one the click left it on top), and answers 升级 and 是 to
-    // its warning.
+    // main window now covers it; without one, with a click beside its text, as the clicks left it on
+    // top), and answers 升级 and 是 to its warning.
     const std::uint32_t main = offered->main->id;
     ASSERT_TRUE(Click(main, 100, 120));
     ASSERT_TRUE(Click(main, 662, 35));
@@ -678,7 +678,13 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     const std::uint32_t offer = offered->offer->id;
     if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox) {
         ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
+    } else {
+        ASSERT_TRUE(Click(offer, 200, 80));
     }
+    // Gone to, it asks no more: its first coming forward is over, and what it does once the
+    // question has closed is a coming forward of its own.
+    ASSERT_TRUE(LookUntil("the offer active, no longer asking for attention",
+                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
     ASSERT_TRUE(Click(offer, 273, 106));
     ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));
