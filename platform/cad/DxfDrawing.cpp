@@ -228,7 +228,6 @@ void Drawing::Paint(QPainter& painter, const QRectF& target, std::vector<Primiti
         maker.Make();
         out.Flush();
         lastVisits_ = maker.Visits();
-        lastWork_ = maker.Work();
         // The faces glyphs were drawn with are this thread's: they go with the paint.
         text_->PaintEnded();
         lastStopped_ = out.Stopped();

@@ -52,8 +52,6 @@ public:
     std::vector<Primitive> Picture(const QSize& size) const;
     // Entities and array cells the last Draw visited.
     long long LastPaintVisits() const { return lastVisits_; }
-    // What the last Draw did to make the view's picture: visits and outline points (DxfViewMaker.h).
-    long long LastPaintWork() const { return lastWork_; }
     // Whether the last Draw met what one paint may do, and showed what was left as the boxes of
     // its entities (DxfViewMaker.h).
     bool LastPaintSimplified() const { return lastSimplified_; }
@@ -81,7 +79,6 @@ private:
     mutable std::mutex painting_;
     mutable std::unique_ptr<PaintState> kept_;   // made by the first paint
     mutable long long lastVisits_ = 0;
-    mutable long long lastWork_ = 0;
     mutable bool lastSimplified_ = false;
     mutable bool lastStopped_ = false;
 };

@@ -24,7 +24,8 @@ PartFault ParseFault(pugi::xml_parse_status status, std::uint64_t offset);
 // first (at the same byte too: a text cut short there ends its markup there).
 PartFault FirstOfParseAndText(pugi::xml_parse_status status, std::uint64_t offset, std::optional<PartFault> text);
 
-class ElementRunReader {
+template <class Text = MemoryText>
+class BasicElementRunReader {
 public:
     // The options of every parse: the parser's defaults, and every text of blanks alone kept as it
     // is. A text split by comments, processing instructions or CDATA sections may hold a piece of
@@ -32,7 +33,8 @@ public:
     // pass over the blanks between elements.
     static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
-    ElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold);
+    BasicElementRunReader(XmlTextFeed& feed, std::string container, std::string item, ElementRunScanner::Hold hold,
+                          Text text = {});
 
     // The tree of the next run, its items and what lies between them; false after the last run, the
     // rest of the part then parsed, or when the part is refused (Fault() tells).
@@ -44,8 +46,6 @@ public:
     const pugi::xml_document& Rest() const { return rest_; }
     // Why the part is refused; none while it is not.
     const std::optional<PartFault>& Fault() const { return fault_; }
-    // How many bytes the search for runs has looked at (ElementRunScanner::LookedAt).
-    std::uint64_t LookedAt() const { return scanner_.LookedAt(); }
 
 private:
     // Parses the run in place: whether the parser takes it as items, a fragment that declares no
@@ -59,7 +59,7 @@ private:
     bool ParseRest();
 
     XmlTextFeed& feed_;
-    ElementRunScanner scanner_;  // told what it holds with the copy of a guessed run
+    BasicElementRunScanner<Text> scanner_;  // told what it holds with the copy of a guessed run
     ElementRunScanner::Hold hold_;
     std::string guessedRun_;  // the bytes of a guessed run, for going through them again, from a feed
                               // that does not give its text again
@@ -67,5 +67,8 @@ private:
     pugi::xml_document rest_;
     std::optional<PartFault> fault_;
 };
+
+extern template class BasicElementRunReader<MemoryText>;
+using ElementRunReader = BasicElementRunReader<MemoryText>;
 
 } // namespace platform::spreadsheet

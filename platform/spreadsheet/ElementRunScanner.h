@@ -14,6 +14,7 @@
 // refuses. A document type declaration is refused here: no part of a package holds one, and its
 // declarations may hold text that reads as markup. The character references of the text are checked
 // as its tree is counted (XmlTreeCost); the feed checks its characters.
+#include "platform/base/ByteScan.h"
 #include "platform/base/UserText.h"
 #include "platform/spreadsheet/XmlTreeCost.h"
 
@@ -77,15 +78,23 @@ public:
     }
 };
 
-class ElementRunScanner {
+// The text at hand as the scanner reads it: straight from memory. The scanner goes through its text
+// only as a source of bytes (platform/base/ByteScan.h) that `Text` makes over it, so that a test can
+// hand it a source that counts what it reads.
+struct MemoryText {
+    platform::MemoryBytes operator()(std::string_view text) const { return platform::MemoryBytes(text); }
+};
+
+template <class Text = MemoryText>
+class BasicElementRunScanner {
 public:
     // Told what the scanner is about to hold (its text and the trees of the run it gives and of the
     // rest) before it takes more; raises to stop the reading.
     using Hold = std::function<void(std::uint64_t bytes)>;
 
-    ElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold);
-    ElementRunScanner(const ElementRunScanner&) = delete;
-    ElementRunScanner& operator=(const ElementRunScanner&) = delete;
+    BasicElementRunScanner(XmlTextFeed& feed, std::string container, std::string item, Hold hold, Text text = {});
+    BasicElementRunScanner(const BasicElementRunScanner&) = delete;
+    BasicElementRunScanner& operator=(const BasicElementRunScanner&) = delete;
 
     // A run ends with the first item that takes it to this many bytes or more, or with the last item
     // of the text at hand.
@@ -132,11 +141,9 @@ public:
 
     // What the scanner holds: its text and the trees of the last run and of the rest counted.
     std::uint64_t HeldBytes() const;
-    // How many bytes the search for runs has looked at so far, a byte looked at again counted again:
-    // whatever the text holds, a small multiple of the bytes it took in.
-    std::uint64_t LookedAt() const { return lookedAt_; }
 
 private:
+    static constexpr std::size_t npos = std::string::npos;
     enum class Kind { StartTag, EmptyTag, EndTag, Other, DocType, Unknown, Incomplete, Unterminated };
     struct Token {
         Token(Kind kind, std::string_view localName = {}, std::size_t end = 0) : kind(kind), localName(localName), end(end) {}
@@ -203,10 +210,14 @@ private:
     // Tells what `text` holds once it grows to hold `bytes`, before it grows.
     void HoldGrowth(const std::string& text, std::size_t bytes);
 
+    // The text at hand, to be read.
+    auto Bytes() const { return textOf_(std::string_view(text_)); }
+
     XmlTextFeed& feed_;
     std::string container_;
     std::string item_;
     Hold hold_;
+    Text textOf_;
 
     std::string text_;               // the text at hand
     std::uint64_t textOffset_ = 0;   // of its first byte in the part
@@ -250,7 +261,9 @@ private:
     std::optional<PartFault> fault_;
     std::optional<std::uint64_t> badReference_;  // of the runs given before the last
     std::uint64_t stoppedAt_ = std::string::npos;
-    std::uint64_t lookedAt_ = 0;
 };
+
+extern template class BasicElementRunScanner<MemoryText>;
+using ElementRunScanner = BasicElementRunScanner<MemoryText>;
 
 } // namespace platform::spreadsheet

@@ -7,6 +7,7 @@
 #include "controls/MyImage.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SafeFile.h"
+#include "tests/support/StopOnFailure.h"
 #include "tests/support/TempFolder.h"
 
 #include <QColor>
@@ -23,12 +24,15 @@ public:
     // `defaultLanguage` empty: no language configuration at all.
     explicit ProgramFolder(const std::string& defaultLanguage = "cn")
     {
-        platform::SetProgramFolder(folder_.Path());
         if (!defaultLanguage.empty())
             WriteLanguageConfig(defaultLanguage);
-        CMyImage::Instance().SetFolder(folder_.Path() + "res/img/");
         // The project-data page's background, which every main window shows from its start.
         Picture("bk.bmp", 8, 8, QColor(Qt::white));
+        // Made whole before the platform is pointed at it: a folder that fails here is left as if
+        // it had never been made.
+        testsupport::StopOnFatalFailure("making the program folder");
+        platform::SetProgramFolder(folder_.Path());
+        CMyImage::Instance().SetFolder(folder_.Path() + "res/img/");
     }
     ~ProgramFolder()
     {

@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, TheTitleBandMovesTheWindowAndADoubleClickMaximisesAndRest
 
 TEST_F(MainWindowTest, StartingShowsANewProjectOnTheProjectDataPageAndTilesTheBand)
 {
-    folder.Picture("bk2.bmp", 8, 8, QColor(20, 60, 100));
+    ASSERT_NO_FATAL_FAILURE(folder.Picture("bk2.bmp", 8, 8, QColor(20, 60, 100)));
     window->InitMainWindow();
     window->show();
     QApplication::processEvents();

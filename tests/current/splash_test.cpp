@@ -105,7 +105,7 @@ TEST_F(SplashTest, TheBandAboveThePictureTilesTheBackgroundAndAMissingOneDrawsNo
         const QImage image = splash.grab().toImage();
         EXPECT_EQ(image.pixelColor(300, 20), QColor(192, 192, 192)); // the form's own silver
     }
-    folder.Picture("bk2.bmp", 8, 8, QColor(10, 80, 160));
+    ASSERT_NO_FATAL_FAILURE(folder.Picture("bk2.bmp", 8, 8, QColor(10, 80, 160)));
     TLogWin splash;
     const QImage image = splash.grab().toImage();
     EXPECT_EQ(image.pixelColor(300, 20), QColor(10, 80, 160));

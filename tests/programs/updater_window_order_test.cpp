@@ -445,7 +445,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedWhileTheOfferAppearsReachesTheEdit)
         return desktop.Xdotool({"type", "--delay", "30", keys});
     };
     ASSERT_TRUE(type("Kestrane "));
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     // Typing on until the offer is there.
     Seen seen = Look();
     ASSERT_TRUE(Await("Renovo's offer while the user types", [&] { return type("a") && (seen = Look()).offer; },
@@ -486,7 +486,7 @@ TEST_P(TypingIntoNorvo4, EveryKeyTypedAsTheCallersDialogClosesReachesTheEdit)
         return !(s.caller && s.offer && s.IndexOf(s.offer) > s.IndexOf(s.caller));
     });
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     // Renovo makes its window as it first looks at the desktop, and keeps it hidden while the
     // dialog is open.
     const QString renovoPid = QString::number(renovo.processId());
@@ -530,7 +530,7 @@ TEST_F(AtNorvo4sMainWindow, TheOfferComesForwardAgainWhenTheCallersDialogClosesA
     ASSERT_TRUE(main);
     const std::uint32_t mainId = main->id;
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     const auto raised = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(raised);
     ASSERT_TRUE(GoToTheOffer(raised->offer->id));
@@ -572,7 +572,7 @@ TEST_F(AtNorvo4sMainWindow, EveryKeyTypedWhileRenovosNoticeAppearsReachesTheEdit
     held.bodyReleased = released;
     site.server.Set("/kestrane.msi", held);
     QProcess renovo;
-    StartRenovo(renovo);
+    ASSERT_NO_FATAL_FAILURE(StartRenovo(renovo));
     const auto offered = LookUntil("the offer above Norvo4's main window, asking for attention", OfferRaised);
     ASSERT_TRUE(offered);
 
@@ -669,8 +669,8 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
 
     // The user changes the project: a copy of its item (the first row of the list, then
     // 复制选型 on the tool bar); then goes to the offer (with the window manager's switch, as the
-    // main window now covers it; without one the click left it on top), and answers 升级 and 是 to
-    // its warning.
+    // main window now covers it; without one, with a click beside its text, as the clicks left it on
+    // top), and answers 升级 and 是 to its warning.
     const std::uint32_t main = offered->main->id;
     ASSERT_TRUE(Click(main, 100, 120));
     ASSERT_TRUE(Click(main, 662, 35));
@@ -678,7 +678,13 @@ TEST_P(WaitingForNorvo, TheWaitingWindowStaysBelowNorvosQuestionAndComesForwardW
     const std::uint32_t offer = offered->offer->id;
     if (GetParam() == testsupport::VirtualDesktop::Manager::Openbox) {
         ASSERT_TRUE(desktop.Xdotool({"windowactivate", "--sync", QString::number(offer)}));
+    } else {
+        ASSERT_TRUE(Click(offer, 200, 80));
     }
+    // Gone to, it asks no more: its first coming forward is over, and what it does once the
+    // question has closed is a coming forward of its own.
+    ASSERT_TRUE(LookUntil("the offer active, no longer asking for attention",
+                          [](const Seen& s) { return s.Active(s.offer) && !s.offerAsks; }));
     ASSERT_TRUE(Click(offer, 273, 106));
     ASSERT_TRUE(LookUntil("Renovo's warning, the active window", [](const Seen& s) { return s.Active(s.warning); }));
     ASSERT_TRUE(desktop.Xdotool({"key", "Return"}));

@@ -37,4 +37,16 @@ private:
     std::size_t* read_;
 };
 
+// Makes a CountingBytes over whatever text it is given, all counting into one count: for a scan that
+// holds its text itself and reads it through a source made over the text at hand (the runs of an
+// XML part, platform/spreadsheet/ElementRunScanner.h).
+class CountingText {
+public:
+    explicit CountingText(std::size_t& read) : read_(&read) {}
+    CountingBytes operator()(std::string_view text) const { return CountingBytes(text, *read_); }
+
+private:
+    std::size_t* read_;
+};
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "tests/platform/cad/fixtures/PaintDrawings.h"
 #include "tests/support/FormKeys.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/StopOnFailure.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
@@ -61,6 +62,7 @@ protected:
         form->show();
         QApplication::processEvents();
         WaitForTheDrawing(*form);
+        testsupport::StopOnFatalFailure("reading " + path);
         return form;
     }
     // The window reads a drawing on a thread of its own and takes it when the read is done.

@@ -10,6 +10,7 @@
 #include "tests/cad/fake/FakeCadLibrary.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
 #include "tests/support/CloseRequestWait.h"
+#include "tests/support/StopOnFailure.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitFor.h"
 #include "viewer/DrawingView.h"
@@ -113,8 +114,11 @@ protected:
         form->show();
         QApplication::processEvents();
         // The read is under way: the library holds its first attempt.
-        EXPECT_TRUE(testsupport::WaitFor("the library to hold the drawing's first read",
-                                         [this] { return heldOpenings_() > 0; }));
+        [this] {
+            ASSERT_TRUE(testsupport::WaitFor("the library to hold the drawing's first read",
+                                             [this] { return heldOpenings_() > 0; }));
+        }();
+        StopUnlessStarted("starting a window whose read the library holds");
         return form;
     }
     void LetGo() { hold_(0); }
@@ -127,13 +131,26 @@ protected:
         form->SetPendingPath(drawing);
         form->resize(1000, 700);
         form->show();
-        WaitForTheDrawing(*form);
-        EXPECT_TRUE(form->Cad().IsOpen());
-        EXPECT_TRUE(testsupport::WaitFor("the library to paint the drawing", [&] {
-            form->findChild<QWidget*>("pb1")->repaint();
-            return heldDraws() > 0;
-        }));
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(WaitForTheDrawing(*form));
+            ASSERT_TRUE(form->Cad().IsOpen());
+            ASSERT_TRUE(testsupport::WaitFor("the library to paint the drawing", [&] {
+                form->findChild<QWidget*>("pb1")->repaint();
+                return heldDraws() > 0;
+            }));
+        }();
+        StopUnlessStarted("starting a window whose drawing the library paints for ever");
         return form;
+    }
+    // Ends the test once starting a window failed, the library let go first: the window, which goes
+    // as the test ends, waits for the read or the paint it has under way.
+    void StopUnlessStarted(const std::string& what)
+    {
+        if (HasFatalFailure()) {
+            hold_(0);
+            holdDrawing_(0);
+        }
+        testsupport::StopOnFatalFailure(what);
     }
 
     testsupport::TempFolder program;

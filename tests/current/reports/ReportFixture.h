@@ -19,6 +19,7 @@
 #include "project/ProjectSettings.h"
 #include "tests/current/ProgramFolder.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/StopOnFailure.h"
 
 #include <QColor>
 #include <QImage>
@@ -139,6 +140,7 @@ protected:
         Project().items.Add(item);
         item->tagNo = tagNo;
         Select(*item, d);
+        testsupport::StopOnFatalFailure("selecting " + tagNo);
         return *item;
     }
 

@@ -4,6 +4,7 @@
 // open and paint on a device that counts what a paint hands it, at fit and at the zoom limit, or
 // are refused by their reason.
 #include "platform/cad/DxfDrawing.h"
+#include "tests/heaptally/HeapTally.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
@@ -110,12 +111,13 @@ TEST(DrawingCost, CraftedDrawingsOpenAndPaintBoundedOrAreRefusedByTheirReason)
         // one record may take, widths or none.
         {"wide polyline of 1,000,000 vertices", "图纸需要超过 %1 MB 的内存。"},
     };
-    // What one paint may hand over at most: a fixed amount and what 1600 x 1000 pixels can show
-    // (the painter stops at 256 times the view's pixels covered, and at two coordinates a pixel).
+    // What one paint may hand over, and the blocks it may take from the heap, at most: a fixed
+    // amount and what 1600 x 1000 pixels can show (the painter stops at 256 times the view's pixels
+    // covered, and at two coordinates a pixel).
     const double device = static_cast<double>(kWidth) * kHeight;
     const long mostCalls = 100000;
     const long mostPoints = 4000000;
-    const long long mostVisits = 4000000;
+    const double mostBlocks = 100000 + 0.05 * device;
     for (const GeneratedDrawing& d : CraftedDrawings()) {
         SCOPED_TRACE(d.name);
         TempFolder folder;
@@ -130,19 +132,21 @@ TEST(DrawingCost, CraftedDrawingsOpenAndPaintBoundedOrAreRefusedByTheirReason)
         for (const double zoom : {1.0, kZoomLimit}) {
             SCOPED_TRACE(zoom);
             CountingPaintDevice counting(kWidth, kHeight);
+            const heap_tally::Taken before = heap_tally::TakenByThisThread();
             {
                 QPainter painter(&counting);
                 drawing->Draw(painter, Zoomed(zoom));
             }
+            const heap_tally::Taken taken = heap_tally::TakenByThisThread() - before;
             const PaintCounts& c = counting.Counts();
             RecordProperty(d.name + (zoom == 1 ? " at fit" : " at the zoom limit"),
                            std::to_string(c.Calls()) + " calls, " + std::to_string(c.points) + " points, " +
                                std::to_string(static_cast<long>(c.pixels)) + " pixels, " +
-                               std::to_string(drawing->LastPaintVisits()) + " visits");
+                               std::to_string(taken.blocks) + " blocks of " + std::to_string(taken.bytes) + " bytes taken");
             EXPECT_LE(c.Calls(), mostCalls);
             EXPECT_LE(c.points, mostPoints);
             EXPECT_LE(c.pixels, 300 * device);
-            EXPECT_LE(drawing->LastPaintVisits(), mostVisits);
+            EXPECT_LE(taken.blocks, mostBlocks);
         }
     }
 }

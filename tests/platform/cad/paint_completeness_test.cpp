@@ -4,6 +4,7 @@
 // pixels, not what the drawing holds.
 #include "platform/cad/DxfDrawing.h"
 #include "platform/cad/DxfPaintDevice.h"
+#include "tests/heaptally/HeapTally.h"
 #include "tests/platform/cad/DxfFixture.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/platform/cad/fixtures/GeneratedDrawings.h"
@@ -240,11 +241,13 @@ TEST(PaintCompleteness, LongTextsInNarrowColumnsInkTheirColumnsAtFit)
 TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
 {
     // What a paint may hand over and do, at most, for a view of 1600 x 1000 pixels: well within
-    // the paint's bound (DxfPaintDevice.h), so that none of these is shown simplified.
+    // the paint's bound (DxfPaintDevice.h), so that none of these is shown simplified. What it does
+    // that never reaches the device (cells visited entity by entity, curves flattened) shows in the
+    // blocks it takes from the heap.
     const double pixels = static_cast<double>(kWidth) * kHeight;
     const double mostPoints = 100000 + 1.0 * pixels;
     const double mostCovered = 16 * pixels;
-    const double mostWork = 200000 + 2.0 * pixels;
+    const double mostBlocks = 100000 + 0.05 * pixels;
     const struct {
         const char* what;
         std::function<std::string()> text;
@@ -264,19 +267,21 @@ TEST(PaintCost, DrawingsOfManyCurvesOrCellsCostWhatTheViewShows)
         for (const double zoom : {1.0, 1000.0}) {
             SCOPED_TRACE(zoom);
             CountingPaintDevice device(kWidth, kHeight);
+            const heap_tally::Taken before = heap_tally::TakenByThisThread();
             {
                 QPainter painter(&device);
                 drawing->Draw(painter, View(*drawing, zoom).target);
             }
+            const heap_tally::Taken taken = heap_tally::TakenByThisThread() - before;
             const PaintCounts& c = device.Counts();
             RecordProperty(std::string(d.what) + (zoom == 1 ? " at fit" : " at 1000 times"),
                            std::to_string(c.Calls()) + " calls, " + std::to_string(c.points) + " points, " +
-                               std::to_string(static_cast<long long>(c.pixels)) + " pixels, work " +
-                               std::to_string(drawing->LastPaintWork()));
+                               std::to_string(static_cast<long long>(c.pixels)) + " pixels, " +
+                               std::to_string(taken.blocks) + " blocks of " + std::to_string(taken.bytes) + " bytes taken");
             EXPECT_FALSE(drawing->LastPaintSimplified());
             EXPECT_LE(c.points, mostPoints);
             EXPECT_LE(c.pixels, mostCovered);
-            EXPECT_LE(drawing->LastPaintWork(), mostWork);
+            EXPECT_LE(taken.blocks, mostBlocks);
         }
     }
 }

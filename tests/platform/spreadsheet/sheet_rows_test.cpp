@@ -3,8 +3,9 @@
 // and inside them and wherever its pieces end; the part is refused exactly when a parse of the whole
 // part refuses it (or it declares a document type). Runs are guessed from the end of the text at
 // hand and gone through again where the parser does not take the guess: both ways are met.
-#include "platform/spreadsheet/ElementRunReader.h"
+#include "platform/spreadsheet/ElementRunReaderImpl.h"
 #include "platform/spreadsheet/ElementRunScanner.h"
+#include "tests/support/CountingBytes.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -340,8 +341,8 @@ TEST(ElementRunScanner, RunsEndAtTheLastItemOfTheTextAtHandAndAreGoneThroughWher
 TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
 {
     // Text that holds an item's name without a tag's end, in every markup that may hold it: each
-    // byte is looked at a few times while runs are found, however the text arrives, and the rows are
-    // those of the whole part.
+    // byte is read a few times while runs are found (counted as the reader reads its text), however
+    // the text arrives, and the rows are those of the whole part.
     const auto repeated = [](const std::string& text, int times) {
         std::string out;
         for (int k = 0; k < times; ++k) out += text;
@@ -377,7 +378,9 @@ TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
         for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{64} << 10}) {
             SCOPED_TRACE(piece);
             PiecesFeed feed(c.xml, piece);
-            ElementRunReader reader(feed, c.container, c.item, [](std::uint64_t) {});
+            std::size_t read = 0;
+            platform::spreadsheet::BasicElementRunReader<testsupport::CountingText> reader(
+                feed, c.container, c.item, [](std::uint64_t) {}, testsupport::CountingText(read));
             std::size_t items = 0;
             while (reader.Next()) items += static_cast<std::size_t>(std::count_if(reader.Run().begin(), reader.Run().end(), [&](pugi::xml_node n) {
                 return HasLocalName(n, c.item);
@@ -386,7 +389,7 @@ TEST(ElementRunReader, LooksAtEachByteAFewTimesWhateverTheTextHolds)
             if (!c.refused) {
                 EXPECT_EQ(items, 8u);
             }
-            EXPECT_LE(reader.LookedAt(), 3 * c.xml.size()) << "of " << c.xml.size();
+            EXPECT_LE(read, 3 * c.xml.size()) << "of " << c.xml.size();
         }
     }
 }

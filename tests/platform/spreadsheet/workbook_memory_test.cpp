@@ -2,7 +2,7 @@
 // The bytes held are counted by the test program's own allocation functions (HeapTally).
 #include "platform/base/SafeFile.h"
 #include "platform/spreadsheet/Workbook.h"
-#include "tests/platform/spreadsheet/HeapTally.h"
+#include "tests/heaptally/HeapTally.h"
 #include "tests/platform/spreadsheet/SpreadsheetTestFiles.h"
 #include "tests/support/GeneratedWorkbooks.h"
 #include "tests/support/TempFolder.h"

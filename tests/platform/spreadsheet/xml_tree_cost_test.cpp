@@ -2,7 +2,7 @@
 // elements would build a larger tree than the bound allows; and it must not be far above it, or a
 // duty list would be refused. The tree is measured by HeapTally, which counts pugixml's allocations.
 #include "platform/spreadsheet/XmlTreeCost.h"
-#include "tests/platform/spreadsheet/HeapTally.h"
+#include "tests/heaptally/HeapTally.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

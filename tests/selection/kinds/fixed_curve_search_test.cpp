@@ -44,12 +44,11 @@ void PlaceDuty(SearchCase& s, std::mt19937_64& rng)
 
 // Catalogue-shaped curves (falling, 4 or 6 coefficients around the range's centre) whose
 // crossing with the system parabola lies anywhere: inside the window, below it, above it.
-SearchCase CrossingCase(std::mt19937_64& rng, int terms)
+void CrossingCase(std::mt19937_64& rng, int terms, SearchCase& s)
 {
     std::uniform_real_distribution<double> u(0, 1);
-    SearchCase s;
     s.pressure = 50 + u(rng) * 1500;
-    PlaceDuty(s, rng);
+    ASSERT_NO_FATAL_FAILURE(PlaceDuty(s, rng));
     const double x0 = std::round((s.minFlow + s.maxFlow) / 2);
     const double span = s.maxFlow - s.minFlow;
     const double top = s.pressure * (0.7 + 0.8 * u(rng));
@@ -57,19 +56,17 @@ SearchCase CrossingCase(std::mt19937_64& rng, int terms)
     for (int j = 3; j < terms; ++j)
         c[j] = (u(rng) - 0.5) * top / std::pow(span, j);
     MakeFanCurve(c, terms, x0, s.curve);
-    return s;
 }
 
 // Curves that touch the system parabola: the gap P - p (q/Q)^2 has its largest value delta at a
 // flow qt of the window, so the curve grazes the 1 Pa band (delta near +-1), meets the parabola
 // twice close together (delta a little above 0) or passes a few pascals below it without meeting
 // it (delta below -1): the walks' worst case.
-SearchCase TangentCase(std::mt19937_64& rng, int terms, double delta)
+void TangentCase(std::mt19937_64& rng, int terms, double delta, SearchCase& s)
 {
     std::uniform_real_distribution<double> u(0, 1);
-    SearchCase s;
     s.pressure = 50 + u(rng) * 1500;
-    PlaceDuty(s, rng);
+    ASSERT_NO_FATAL_FAILURE(PlaceDuty(s, rng));
     const double x0 = std::round((s.minFlow + s.maxFlow) / 2);
     const double span = s.maxFlow - s.minFlow;
     const double qt = s.lo + (s.hi - s.lo) * u(rng);
@@ -87,7 +84,6 @@ SearchCase TangentCase(std::mt19937_64& rng, int terms, double delta)
     c[1] = 2 * s.pressure * qt / q2 - slope;
     c[0] = s.pressure * qt * qt / q2 + delta - value - c[1] * t;
     MakeFanCurve(c, terms, x0, s.curve);
-    return s;
 }
 
 // Both walks on one case, each way of reporting a fault: the flows bit for bit, the same
@@ -135,7 +131,9 @@ TEST(FixedCurveSearchTest, SameFlowsAsThePointByPointWalks)
     int found = 0, refound = 0;
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(CrossingCase(rng, i % 2 == 0 ? 4 : 6), found, refound));
+        SearchCase s;
+        ASSERT_NO_FATAL_FAILURE(CrossingCase(rng, i % 2 == 0 ? 4 : 6, s));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(s, found, refound));
     }
     EXPECT_GT(found, 600);
     EXPECT_GT(refound, 600);
@@ -150,7 +148,9 @@ TEST(FixedCurveSearchTest, SameFlowsOnCurvesThatTouchTheSystemCurve)
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE(i);
         const double delta = i % 4 == 0 ? -6 + 8 * u(rng) : deltas[static_cast<std::size_t>(i / 4) % std::size(deltas)];
-        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(TangentCase(rng, i % 2 == 0 ? 4 : 6, delta), found, refound));
+        SearchCase s;
+        ASSERT_NO_FATAL_FAILURE(TangentCase(rng, i % 2 == 0 ? 4 : 6, delta, s));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWalks(s, found, refound));
     }
     EXPECT_GT(found, 500);
     EXPECT_GT(refound, 500);

@@ -4,6 +4,7 @@
 #include "platform/base/ByteStream.h"
 #include "platform/base/Exception.h"
 #include "platform/base/SafeFile.h"
+#include "tests/support/StopOnFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ catalogue::TableSpec NumberTable(std::initializer_list<const char*> textFields,
 ScopedFileRestore::ScopedFileRestore(std::initializer_list<int> files) : files_(files)
 {
     EnsureSampleCatalogue();
+    testsupport::StopOnFatalFailure("loading the sample catalogue");
 }
 
 ScopedFileRestore::~ScopedFileRestore()

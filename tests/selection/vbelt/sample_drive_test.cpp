@@ -25,7 +25,7 @@ constexpr Duty Duties[] = {
 
 TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADrivePerSection)
 {
-    beltfixture::EnsureSampleCatalogue();
+    ASSERT_NO_FATAL_FAILURE(beltfixture::EnsureSampleCatalogue());
     int candidatesSeen = 0;
     for (const Duty& duty : Duties) {
         GlobalCalResult().Clear();
@@ -77,7 +77,7 @@ TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADrivePerSection)
 // 60 Hz supply, slowing the fan down or speeding it up.
 TEST(SampleBeltDriveTest, EveryBeltDrivenCandidateGetsADriveWithinTheDefaultSpeedDifference)
 {
-    beltfixture::EnsureSampleCatalogue();
+    ASSERT_NO_FATAL_FAILURE(beltfixture::EnsureSampleCatalogue());
     constexpr double AllowedDifference = 50;
     // The sample motors' speeds of each pole count on a 50 and a 60 Hz supply.
     struct Motor {

@@ -1,4 +1,4 @@
-#include "tests/platform/spreadsheet/HeapTally.h"
+#include "tests/heaptally/HeapTally.h"
 
 #include <malloc.h>
 #include <pugixml.hpp>
@@ -11,12 +11,15 @@ namespace {
 
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> peak{0};
+thread_local heap_tally::Taken taken;
 
 void* Take(std::size_t size) noexcept
 {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p) return nullptr;
     const std::size_t bytes = malloc_usable_size(p);
+    ++taken.blocks;
+    taken.bytes += bytes;
     const std::size_t now = held.fetch_add(bytes) + bytes;
     std::size_t top = peak.load();
     while (now > top && !peak.compare_exchange_weak(top, now)) {
@@ -61,6 +64,11 @@ std::size_t Peak()
 void ResetPeak()
 {
     peak.store(held.load());
+}
+
+Taken TakenByThisThread()
+{
+    return taken;
 }
 
 } // namespace heap_tally
