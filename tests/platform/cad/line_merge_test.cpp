@@ -91,9 +91,21 @@ struct LineArray {
     QRectF target;
     bool under = true;
 
-    QRectF Extents() const { return QRectF(0, 0, columns - 1 + end.x(), rows - 1 + end.y()); }
-    QPointF BlueFrom(bool over) const { return over ? QPointF(0, Extents().height()) : QPointF(0, Extents().height() / 3); }
-    QPointF BlueTo(bool over) const { return over ? QPointF(Extents().width(), 0) : QPointF(Extents().width(), Extents().height() * 2 / 3); }
+    QRectF Extents() const
+    {
+        return QRectF(QPointF(std::min(0.0, end.x()), std::min(0.0, end.y())),
+                      QPointF(columns - 1 + std::max(0.0, end.x()), rows - 1 + std::max(0.0, end.y())));
+    }
+    QPointF BlueFrom(bool over) const
+    {
+        const QRectF e = Extents();
+        return over ? QPointF(e.left(), e.bottom()) : QPointF(e.left(), e.top() + e.height() / 3);
+    }
+    QPointF BlueTo(bool over) const
+    {
+        const QRectF e = Extents();
+        return over ? QPointF(e.right(), e.top()) : QPointF(e.right(), e.top() + e.height() * 2 / 3);
+    }
 
     std::string Blocks() const
     {
@@ -116,8 +128,8 @@ struct LineArray {
     {
         const QRectF e = Extents();
         const double s = std::min(target.width() / e.width(), target.height() / e.height());
-        const QPointF origin(target.left() + (target.width() - e.width() * s) / 2,
-                             target.top() + (target.height() - e.height() * s) / 2 + e.height() * s);
+        const QPointF origin(target.left() + (target.width() - e.width() * s) / 2 - e.left() * s,
+                             target.top() + (target.height() - e.height() * s) / 2 + e.bottom() * s);
         return origin + QPointF(p.x() * s, -p.y() * s);
     }
 
@@ -284,6 +296,8 @@ const std::vector<Case>& Cases()
         // a few tenths of a pixel apart, zoomed in ten times under a pixel, sixty times pixels apart.
         ArrayCase("an array of a long line between two lines, fitted", kLongLineArray),
         ArrayCase("an array of a long line, ten times the fit", kLongLineArray.Zoomed(10, {77, 122})),
+        // The line runs back against the steps along it: a run of cells starts at its last one's start.
+        ArrayCase("an array of a long line running back, fitted", {{-300, -180}, 120, 60, QRectF(20, 20, 160, 160)}),
         // Its lines pixels apart, each as many cells' lines over one another are inked through a
         // pixel beside them, somewhat further than the plain painter's shading reaches: over a
         // line under them they would take a pixel of its colour.
