@@ -37,8 +37,9 @@ std::optional<LineChains> LineChains::Find(QPointF from, QPointF to, QPointF u, 
         double x = acrossV / acrossU;
         long long h = 1, hBefore = 0, k = 0, kBefore = 1;
         for (int term = 0; term < kMostTerms; ++term) {
+            // A term as large as the array's sides makes the next step leave the array.
             const double whole = std::floor(x);
-            if (!(std::fabs(whole) < 1e15))
+            if (!(std::fabs(whole) < static_cast<double>(columns + rows)))
                 break;
             const auto a = static_cast<long long>(whole);
             const long long hNext = a * h + hBefore, kNext = a * k + kBefore;

@@ -31,6 +31,8 @@ TEST(LineChains, EveryCellLiesInOneChainOfLinesAlongOneAnother)
     } cases[] = {
         {"a long slanted line, five columns and three rows along it", {0, 0}, {10000 * s, -6000 * s}, {s, 0}, {0, -s}, 200, 100, 5, 3},
         {"a line along the rows", {0, 0}, {50, 0}, {1, 0}, {0, 1}, 30, 20, 1, 0},
+        // Twenty million columns for each row: no whole step but one column comes closer.
+        {"a line all but along the rows", {0, 0}, {2e6, 0.1}, {1, 0}, {0, 1}, 30, 20, 1, 0},
         {"a line against the columns", {0, 0}, {0, -40}, {2, 0}, {0, 2}, 30, 20, 0, 1},
         {"a line two columns back for each row", {0, 0}, {-60, 30}, {1, 0}, {0, 1}, 40, 25, -2, 1},
         {"a turned array", {3, 4}, {3 + 400 * 0.8 - 240 * 0.6, 4 + 400 * 0.6 + 240 * 0.8}, {0.8, 0.6}, {-0.6, 0.8}, 90, 70, 5, 3},
