@@ -80,19 +80,19 @@ std::optional<LineChains> LineChains::Find(QPointF from, QPointF to, QPointF u, 
 
 long long LineChains::Count() const
 {
-    const long long firstRows = std::min(rows_, arrayRows_);
-    return firstRows * arrayColumns_ + (arrayRows_ - firstRows) * std::min(std::llabs(columns_), arrayColumns_);
+    const long long firstRows = std::min(stepRows_, arrayRows_);
+    return firstRows * arrayColumns_ + (arrayRows_ - firstRows) * std::min(std::llabs(stepColumns_), arrayColumns_);
 }
 
 long long LineChains::StepsFrom(long long column, long long row) const
 {
     long long steps = std::numeric_limits<long long>::max();
-    if (rows_ > 0)
-        steps = std::min(steps, (arrayRows_ - 1 - row) / rows_);
-    if (columns_ > 0)
-        steps = std::min(steps, (arrayColumns_ - 1 - column) / columns_);
-    else if (columns_ < 0)
-        steps = std::min(steps, column / -columns_);
+    if (stepRows_ > 0)
+        steps = std::min(steps, (arrayRows_ - 1 - row) / stepRows_);
+    if (stepColumns_ > 0)
+        steps = std::min(steps, (arrayColumns_ - 1 - column) / stepColumns_);
+    else if (stepColumns_ < 0)
+        steps = std::min(steps, column / -stepColumns_);
     return steps;
 }
 

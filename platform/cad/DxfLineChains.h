@@ -22,8 +22,8 @@ public:
                                           double stray);
 
     // Columns and rows from one cell of a chain to the next; `rows` is not below zero.
-    long long Columns() const { return columns_; }
-    long long Rows() const { return rows_; }
+    long long Columns() const { return stepColumns_; }
+    long long Rows() const { return stepRows_; }
     // Whether a chain runs against its line's direction: its last cell's line starts first.
     bool Backward() const { return backward_; }
     // The chains of the whole array.
@@ -35,12 +35,12 @@ public:
 
 private:
     LineChains(long long stepColumns, long long stepRows, long long columns, long long rows, bool backward)
-        : columns_(stepColumns), rows_(stepRows), arrayColumns_(columns), arrayRows_(rows), backward_(backward)
+        : stepColumns_(stepColumns), stepRows_(stepRows), arrayColumns_(columns), arrayRows_(rows), backward_(backward)
     {
     }
     long long StepsFrom(long long column, long long row) const;
 
-    long long columns_, rows_;
+    long long stepColumns_, stepRows_;
     long long arrayColumns_, arrayRows_;
     bool backward_;
 };
@@ -52,11 +52,11 @@ void LineChains::ForEach(Take&& take) const
     // first rows, and of the columns a step reaches past the array's side.
     for (long long row = 0; row < arrayRows_; ++row) {
         long long first = 0, last = arrayColumns_ - 1;
-        if (row >= rows_) {
-            if (columns_ > 0)
-                last = std::min(columns_, arrayColumns_) - 1;
-            else if (columns_ < 0)
-                first = std::max(0LL, arrayColumns_ + columns_);
+        if (row >= stepRows_) {
+            if (stepColumns_ > 0)
+                last = std::min(stepColumns_, arrayColumns_) - 1;
+            else if (stepColumns_ < 0)
+                first = std::max(0LL, arrayColumns_ + stepColumns_);
             else
                 continue;
         }
