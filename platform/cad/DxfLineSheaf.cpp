@@ -100,7 +100,7 @@ std::vector<LineSheaf::Shape> LineSheaf::Merge(double pixel)
         MergeDirection(group, direction, pixel, out);
         first = next;
     }
-    lines_.clear();
+    Clear();
     return out;
 }
 
@@ -139,7 +139,7 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
         spread = std::max(spread, a.spread);
         start = std::min(start, a.from);
         end = std::max(end, a.to);
-        length += a.to - a.from;
+        length += (a.to - a.from) * times_[a.line];
     }
     const double reach = kReach * pixel;
     const bool thin = high - low <= kThin * pixel;
@@ -157,11 +157,11 @@ void LineSheaf::MergeBand(const std::vector<Along>& band, QPointF direction, dou
         std::sort(runs.begin(), runs.end(), [](const Along& a, const Along& b) { return a.from < b.from; });
         for (std::size_t i = 0; i < runs.size();) {
             double to = runs[i].to;
-            double covered = runs[i].to - runs[i].from;
+            double covered = (runs[i].to - runs[i].from) * times_[runs[i].line];
             std::size_t j = i + 1;
             for (; j < runs.size() && runs[j].from <= to; ++j) {
                 to = std::max(to, runs[j].to);
-                covered += runs[j].to - runs[j].from;
+                covered += (runs[j].to - runs[j].from) * times_[runs[j].line];
             }
             if (covered < kCrowd * (to - runs[i].from + 2 * reach)) {
                 for (std::size_t k = i; k < j; ++k)

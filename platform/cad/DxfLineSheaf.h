@@ -13,11 +13,20 @@ namespace cadimage {
 
 class LineSheaf {
 public:
-    // A line from a to b, in the painter's coordinates.
-    void Add(QPointF a, QPointF b) { lines_.emplace_back(a, b); }
+    // A line from a to b, in the painter's coordinates, drawn `times` over: lines along one another
+    // handed over as one cover their pixels that many times on average.
+    void Add(QPointF a, QPointF b, double times = 1)
+    {
+        lines_.emplace_back(a, b);
+        times_.push_back(times);
+    }
     bool Empty() const { return lines_.empty(); }
     std::size_t Size() const { return lines_.size(); }
-    void Clear() { lines_.clear(); }
+    void Clear()
+    {
+        lines_.clear();
+        times_.clear();
+    }
 
     // A merged shape: a line, or an area (its path filled with the winding rule).
     struct Shape {
@@ -37,6 +46,7 @@ private:
     void MergeBand(const std::vector<Along>& band, QPointF direction, double pixel, std::vector<Shape>& out) const;
 
     std::vector<QLineF> lines_;
+    std::vector<double> times_;   // of each line
 };
 
 } // namespace cadimage

@@ -465,7 +465,7 @@ void PaintDevice::UseBrush(const QColor& color)
     brushColor_ = color.rgba();
 }
 
-void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& color)
+void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& color, double times)
 {
     QRectF box;
     if (area_.isEmpty() || !ToDevicePoints(points, count, box) || !BoxesMeet(box, bounds_))
@@ -479,7 +479,7 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
     if (runEnds_.empty())
         return;
     if (runPoints_.size() == 2 && !full_) {
-        Gather(runPoints_[0], runPoints_[1], color, digest);
+        Gather(runPoints_[0], runPoints_[1], color, digest, times);
         return;
     }
     if (!Admit(static_cast<double>(runPoints_.size()), length / pixel_)) {
@@ -499,7 +499,7 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
 
 // A straight line joins the lines waiting to be painted together: after what waits before it,
 // unless that is only lines of its colour.
-void PaintDevice::Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest)
+void PaintDevice::Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest, double times)
 {
     if (digest == last_)
         return;
@@ -507,7 +507,7 @@ void PaintDevice::Gather(QPointF a, QPointF b, const QColor& color, std::uint64_
         FlushWaiting();
     last_ = digest;
     sheafColor_ = color.rgba();
-    sheaf_.Add(a, b);
+    sheaf_.Add(a, b, times);
     if (sheaf_.Size() >= kSheafLines)
         FlushSheaf();
 }

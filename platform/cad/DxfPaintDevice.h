@@ -71,8 +71,9 @@ public:
     double Pixel() const { return pixel_; }
 
     void Paint(const Primitive& p);
-    // A line through the points, in drawing coordinates.
-    void Line(const QPointF* points, std::size_t count, const QColor& color);
+    // A line through the points, in drawing coordinates; a straight one drawn `times` over (lines
+    // along one another handed over as one).
+    void Line(const QPointF* points, std::size_t count, const QColor& color, double times = 1);
     // The opaque area inside the polygon through the points, in drawing coordinates (closed,
     // winding fill).
     void Polygon(const QPointF* points, std::size_t count, const QColor& color);
@@ -124,7 +125,7 @@ private:
     void ShowAsBox(const QRectF& box, const QColor& color);
     void FlushBoxes();
     void FlushDots();
-    void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest);
+    void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest, double times);
     void FlushSheaf();
     bool DrawsHairlinesByHand(const QColor& color) const;
     bool Fresh(std::uint64_t digest);

@@ -129,9 +129,9 @@ PrimitivePainter::~PrimitivePainter()
     painter_.restore();
 }
 
-void PrimitivePainter::PaintLine(const QPointF* points, std::size_t count, const QColor& color)
+void PrimitivePainter::PaintLine(const QPointF* points, std::size_t count, const QColor& color, double times)
 {
-    QueuePoints(points, count, color, false, nullptr);
+    QueuePoints(points, count, color, false, nullptr, times);
 }
 
 void PrimitivePainter::PaintArea(const QPointF* points, std::size_t count, const QColor& color)
@@ -140,7 +140,7 @@ void PrimitivePainter::PaintArea(const QPointF* points, std::size_t count, const
 }
 
 void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area,
-                                   const Primitive* whole)
+                                   const Primitive* whole, double times)
 {
     if (record_ && whole)
         record_->push_back(*whole);
@@ -158,7 +158,7 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
         if (area)
             device_.Polygon(points, count, color);
         else
-            device_.Line(points, count, color);
+            device_.Line(points, count, color, times);
         return;
     }
     MakeRoom(count);
@@ -171,7 +171,7 @@ void PrimitivePainter::QueuePoints(const QPointF* points, std::size_t count, con
     }
     // Lines and polygons, most of a drawing, wait in a few bytes each rather than as whole primitives.
     order_.push_back(kStrokeEntry | static_cast<std::uint32_t>(strokes_.size()));
-    strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area});
+    strokes_.push_back({strokePoints_.size(), static_cast<std::uint32_t>(count), color.rgba(), area, static_cast<float>(times)});
     strokePoints_.insert(strokePoints_.end(), points, points + count);
     FlushWhenMany();
 }
@@ -311,7 +311,7 @@ void PrimitivePainter::Flush()
             if (w.area)
                 device_.Polygon(points, w.count, QColor::fromRgba(w.rgba));
             else
-                device_.Line(points, w.count, QColor::fromRgba(w.rgba));
+                device_.Line(points, w.count, QColor::fromRgba(w.rgba), w.times);
         } else {
             device_.Paint(shapes_[index]);
         }

@@ -29,6 +29,7 @@ public:
         std::uint32_t count;
         QRgb rgba;
         bool area;              // the area inside the points rather than the line through them
+        float times;            // a straight line drawn that many times over (PaintDevice::Line)
     };
     // The queue and the lists of the device side, which a caller may keep from one paint to the
     // next (PaintDevice::Buffers).
@@ -57,7 +58,8 @@ public:
     void Paint(const Primitive& p) { Paint(Primitive(p)); }
     void Paint(Primitive&& p);
     // A line through `count` points, in drawing coordinates: as Paint of a line, without a primitive.
-    void PaintLine(const QPointF* points, std::size_t count, const QColor& color);
+    // A straight line may stand for lines along one another, drawn `times` over on average.
+    void PaintLine(const QPointF* points, std::size_t count, const QColor& color, double times = 1);
     // An opaque area inside the polygon through `count` points, in drawing coordinates (closed,
     // winding fill): as Paint of a fill, without a primitive.
     void PaintArea(const QPointF* points, std::size_t count, const QColor& color);
@@ -97,7 +99,8 @@ private:
     void MakeRoom(std::size_t points);
     // Queues a line, or the area inside it; `whole`, when given, is the primitive it comes from,
     // recorded as it is.
-    void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole);
+    void QueuePoints(const QPointF* points, std::size_t count, const QColor& color, bool area, const Primitive* whole,
+                     double times = 1);
     // Whether the digest is met for the first time since the queue was last painted (a shape met again
     // takes nothing more of the paint: only the last of equal shapes is painted).
     bool FirstInQueue(std::uint64_t digest);

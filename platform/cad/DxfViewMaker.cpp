@@ -4,6 +4,7 @@
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfLimits.h"
+#include "platform/cad/DxfLineChains.h"
 #include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfShapeDigest.h"
 #include "platform/cad/DxfWidePath.h"
@@ -35,6 +36,10 @@ constexpr double kPicturePlaces = 4;
 constexpr double kPictureMargin = 2;
 // Pictures of small cells one view keeps at most.
 constexpr std::size_t kMostPictures = 4096;
+// How far (pixels) the lines of array cells drawn as one line may stray from one another across it.
+constexpr double kChainStray = 1.0 / 16;
+// Cells of a chain from which on they are drawn as one line over them all.
+constexpr long long kFewestCellsInChain = 8;
 
 const QTransform kFlipX(-1, 0, 0, 1, 0, 0);
 
@@ -381,17 +386,9 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
             MakeWidePath(e, {xf * dev_, view_, kCurveTolerance * out_.Pixel(), false, out_.Pixel()}, painter));
         return;
     }
-    const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
-    const std::vector<double>* dashes = nullptr;
-    if (linetype >= 0 && static_cast<std::size_t>(linetype) < m_.linetypes.size() &&
-        m_.linetypes[static_cast<std::size_t>(linetype)].dashes.size() >= 2)
-        dashes = &m_.linetypes[static_cast<std::size_t>(linetype)].dashes;
-    double pattern = 0;
-    if (dashes)
-        for (double v : *dashes)
-            pattern += std::fabs(v);
+    const std::vector<double>* dashes = DashesShown(e, xf, linetype);
     const double scale = m_.ltscale * e.attr.ltscale;   // pattern units -> entity units
-    const bool dashed = dashes && pattern * scale * pixels >= kShortestPattern && std::isfinite(pattern * scale * pixels);
+    const bool dashed = dashes != nullptr;
     // A polyline's points are its own: they are copied into a list kept from line to line.
     std::vector<QPointF>& pts = linePoints_;
     if (e.curve == RawEntity::Curve::Polyline) {
@@ -414,6 +411,20 @@ void ViewMaker::EmitPath(const RawEntity& e, const QTransform& xf, const QColor&
         for (QPointF& q : pts)
             q = xf.map(q);
     out_.PaintLine(pts.data(), pts.size(), color);
+}
+
+const std::vector<double>* ViewMaker::DashesShown(const RawEntity& e, const QTransform& xf, std::int32_t linetype) const
+{
+    if (linetype < 0 || static_cast<std::size_t>(linetype) >= m_.linetypes.size() ||
+        m_.linetypes[static_cast<std::size_t>(linetype)].dashes.size() < 2)
+        return nullptr;
+    const std::vector<double>& dashes = m_.linetypes[static_cast<std::size_t>(linetype)].dashes;
+    double pattern = 0;
+    for (double v : dashes)
+        pattern += std::fabs(v);
+    const double pixels = Scale(xf * dev_) / out_.Pixel();   // pixels a unit of the entity
+    const double shown = pattern * m_.ltscale * e.attr.ltscale * pixels;
+    return shown >= kShortestPattern && std::isfinite(shown) ? &dashes : nullptr;
 }
 
 void ViewMaker::EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color)
@@ -560,12 +571,8 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
     const long long rowStride = dots && !AlongPixels(v, at.rows) ? 1 : Stride(vLength, pixel, at.rows, dots);
     const QColor dotColor = dots ? BlockColor(b, child, 0) : QColor();
     const QPointF firstDot = cellBox.center();
-    stack_.push_back(b);
-    // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn;
-    // the first is drawn too, for the pixels before the next one.
-    const long long rowsFrom = lastRow - (lastRow - firstRow) / rowStride * rowStride;
-    for (long long row = firstRow; row <= lastRow && Going(); row = row < rowsFrom ? rowsFrom : row + rowStride) {
-        // The columns of this row the view shows.
+    // The columns of a row the view shows.
+    const auto columnsOf = [&](long long row) {
         double low = 0, high = at.columns - 1.0;
         for (const HalfPlane& h : planes) {
             const double k = h.k - h.b * static_cast<double>(row);
@@ -576,8 +583,26 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
             else if (k < 0)
                 high = -1;
         }
-        const auto firstColumn = static_cast<long long>(std::ceil(low - 1e-9));
-        const auto lastColumn = static_cast<long long>(std::floor(std::min(high + 1e-9, at.columns - 1.0)));
+        return std::pair(static_cast<long long>(std::ceil(low - 1e-9)),
+                         static_cast<long long>(std::floor(std::min(high + 1e-9, at.columns - 1.0))));
+    };
+    const auto shownCells = [&] {
+        long long cells = 0;
+        for (long long row = firstRow; row <= lastRow; ++row) {
+            const auto [firstColumn, lastColumn] = columnsOf(row);
+            cells += std::max(0LL, lastColumn - firstColumn + 1);
+        }
+        return cells;
+    };
+    if (!dots && EmitLineChains(b, fromBase * at.Cell(0, 0) * xf, fromBase * at.Cell(1, 0) * xf,
+                                fromBase * at.Cell(0, 1) * xf, at, child, shownCells))
+        return;
+    stack_.push_back(b);
+    // Strides are counted back from the last cell: of cells on one pixel, the last one is drawn;
+    // the first is drawn too, for the pixels before the next one.
+    const long long rowsFrom = lastRow - (lastRow - firstRow) / rowStride * rowStride;
+    for (long long row = firstRow; row <= lastRow && Going(); row = row < rowsFrom ? rowsFrom : row + rowStride) {
+        const auto [firstColumn, lastColumn] = columnsOf(row);
         if (firstColumn > lastColumn)
             continue;
         const long long columnsFrom = lastColumn - (lastColumn - firstColumn) / columnStride * columnStride;
@@ -593,6 +618,65 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
         }
     }
     stack_.pop_back();
+}
+
+bool ViewMaker::EmitLineChains(std::int32_t block, const QTransform& first, const QTransform& nextColumn,
+                               const QTransform& nextRow, const InsertPlacement& at, const Context& child,
+                               const std::function<long long()>& shownCells)
+{
+    const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
+    if (entities.size() != 1)
+        return false;
+    const RawEntity& e = entities.front();
+    if (e.kind != RawEntity::Kind::Path || e.curve != RawEntity::Curve::Polyline || e.pts.size() != 2 || e.wide)
+        return false;
+    const Layer& layer = m_.layers[static_cast<std::size_t>(LayerOf(e, child.layer, true))];
+    const QTransform xf = e.flipped ? kFlipX * first : first;
+    if (!layer.visible || DashesShown(e, xf, ResolveLinetype(e.attr, layer, child.linetype)))
+        return false;
+    // The first cell's line, and the steps to the next column and row, in the drawing and on the view.
+    const QPointF from = xf.map(e.pts[0]), to = xf.map(e.pts[1]);
+    const QPointF origin = first.map(QPointF(0, 0));
+    const QPointF u = nextColumn.map(QPointF(0, 0)) - origin, v = nextRow.map(QPointF(0, 0)) - origin;
+    const QPointF uOnView = dev_.map(origin + u) - dev_.map(origin), vOnView = dev_.map(origin + v) - dev_.map(origin);
+    const double pixel = out_.Pixel();
+    const std::optional<LineChains> chains =
+        LineChains::Find(dev_.map(from), dev_.map(to), uOnView, vOnView, at.columns, at.rows, kChainStray * pixel);
+    // Chains are worth it where they are fewer than the cells that show.
+    if (!chains || chains->Count() >= shownCells())
+        return false;
+    const QColor color = ResolveColor(e.attr, layer, child.color).Shown();
+    const QPointF step = u * static_cast<double>(chains->Columns()) + v * static_cast<double>(chains->Rows());
+    // How far a chain's line reaches past its cell's from one cell to the next, on the view.
+    const QPointF line = dev_.map(to) - dev_.map(from);
+    const double length = std::hypot(line.x(), line.y());
+    const double further = std::fabs(QPointF::dotProduct(uOnView * static_cast<double>(chains->Columns()) +
+                                                             vOnView * static_cast<double>(chains->Rows()),
+                                                         line)) / length;
+    chains->ForEach([&](long long column, long long row, long long steps) {
+        const QPointF cell = u * static_cast<double>(column) + v * static_cast<double>(row);
+        // A short chain is its cells' lines, each shading its pixels in part as it would alone.
+        if (steps + 1 < kFewestCellsInChain) {
+            for (long long k = 0; k <= steps; ++k) {
+                if (!Visit())
+                    return false;
+                const QPointF ends[] = {from + cell + step * static_cast<double>(k), to + cell + step * static_cast<double>(k)};
+                out_.PaintLine(ends, 2, color);
+            }
+            pointsMade_ += 2 * (steps + 1);
+            return true;
+        }
+        if (!Visit())
+            return false;
+        const QPointF last = cell + step * static_cast<double>(steps);
+        const QPointF ends[] = {from + (chains->Backward() ? last : cell), to + (chains->Backward() ? cell : last)};
+        // Its cells' lines cover the chain's line this many times over, on average.
+        const double times = static_cast<double>(steps + 1) * length / (length + static_cast<double>(steps) * further);
+        out_.PaintLine(ends, 2, color, times);
+        pointsMade_ += 2;
+        return true;
+    });
+    return true;
 }
 
 void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Context& child)

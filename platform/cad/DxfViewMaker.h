@@ -18,6 +18,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,9 @@ private:
 
     void Emit(const RawEntity& e, const Context& ctx);
     void EmitPath(const RawEntity& e, const QTransform& xf, const QColor& color, std::int32_t linetype);
+    // The dashes of the entity's linetype where they show at the view's scale; null where it is
+    // drawn as a continuous line.
+    const std::vector<double>* DashesShown(const RawEntity& e, const QTransform& xf, std::int32_t linetype) const;
     void EmitArea(const RawEntity& e, const QTransform& xf, const QColor& color);
     // A point as the drawing's header says points are drawn (DxfPoints.h).
     void EmitPoint(const RawEntity& e, const QTransform& xf, const QColor& color);
@@ -82,6 +86,13 @@ private:
     void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, const DrawColour& colour,
                     const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
+    // The cells of an array of a block of one continuous straight line, as one line for each chain
+    // of cells whose lines lie along one another (DxfLineChains.h): `first`, `nextColumn` and
+    // `nextRow` place the first cell and those after it; `shownCells` counts the cells the view
+    // shows. False when it is drawn cell by cell.
+    bool EmitLineChains(std::int32_t block, const QTransform& first, const QTransform& nextColumn,
+                        const QTransform& nextRow, const InsertPlacement& at, const Context& child,
+                        const std::function<long long()>& shownCells);
     // A cell a few pixels across drawn from a picture of it made once for its size, colours and
     // place within a pixel; false when it is drawn as any other cell.
     bool EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& box, const Context& child);

@@ -5,6 +5,7 @@
 // above an earlier one, and a hole between the lines stays open. A recorded picture, replayed
 // larger as a printer does, keeps the same.
 #include "platform/cad/DxfPainter.h"
+#include "tests/platform/cad/OpenDrawing.h"
 #include "tests/platform/cad/fixtures/CountingPaintDevice.h"
 #include "tests/support/PictureCompare.h"
 
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,82 @@ std::vector<Primitive> NestedDiagonals(QPointF corner, double side, int count)
 }
 
 void Append(std::vector<Primitive>& to, const std::vector<Primitive>& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// A drawing of a block of one red line from (0, 0) to `end`, inserted as an array of `columns` x
+// `rows` cells a unit apart, between two blue lines across it: the first under the array (when
+// `under`), the second over it. Its extents are drawn into `target` (the picture's pixels), the
+// view's edge beyond the picture where it is zoomed in.
+struct LineArray {
+    QPointF end;
+    int columns, rows;
+    QRectF target;
+    bool under = true;
+
+    QRectF Extents() const
+    {
+        return QRectF(QPointF(std::min(0.0, end.x()), std::min(0.0, end.y())),
+                      QPointF(columns - 1 + std::max(0.0, end.x()), rows - 1 + std::max(0.0, end.y())));
+    }
+    QPointF BlueFrom(bool over) const
+    {
+        const QRectF e = Extents();
+        return over ? QPointF(e.left(), e.bottom()) : QPointF(e.left(), e.top() + e.height() / 3);
+    }
+    QPointF BlueTo(bool over) const
+    {
+        const QRectF e = Extents();
+        return over ? QPointF(e.right(), e.top()) : QPointF(e.right(), e.top() + e.height() * 2 / 3);
+    }
+
+    std::string Blocks() const
+    {
+        dxftest::Dxf dxf;
+        dxf.AddBlock("CELL", dxftest::Line("0", 0, 0, end.x(), end.y(), dxftest::P(62, "0")));
+        return dxf.blocks;
+    }
+    std::string Entities() const
+    {
+        const auto blue = [&](bool over) {
+            return dxftest::Line("0", BlueFrom(over).x(), BlueFrom(over).y(), BlueTo(over).x(), BlueTo(over).y(), dxftest::P(62, "5"));
+        };
+        return (under ? blue(false) : "") + dxftest::P(0, "INSERT") + dxftest::P(8, "0") + dxftest::P(62, "1") + dxftest::P(2, "CELL") +
+               dxftest::P(10, "0") + dxftest::P(20, "0") + dxftest::P(70, std::to_string(columns)) +
+               dxftest::P(71, std::to_string(rows)) + dxftest::P(44, "1") + dxftest::P(45, "1") + blue(true);
+    }
+
+    // Where the drawing's point lands: its extents fitted into the target, y up, as a drawing is drawn.
+    QPointF Pixel(QPointF p) const
+    {
+        const QRectF e = Extents();
+        const double s = std::min(target.width() / e.width(), target.height() / e.height());
+        const QPointF origin(target.left() + (target.width() - e.width() * s) / 2 - e.left() * s,
+                             target.top() + (target.height() - e.height() * s) / 2 + e.bottom() * s);
+        return origin + QPointF(p.x() * s, -p.y() * s);
+    }
+
+    // Every line of the drawing in the order it is drawn, where it lands.
+    std::vector<Primitive> Lines() const
+    {
+        const auto line = [&](QPointF a, QPointF b, QColor color) { return Line(Pixel(a), Pixel(b), color); };
+        std::vector<Primitive> lines;
+        if (under)
+            lines.push_back(line(BlueFrom(false), BlueTo(false), Qt::blue));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                lines.push_back(line(QPointF(column, row), QPointF(column, row) + end, Qt::red));
+        lines.push_back(line(BlueFrom(true), BlueTo(true), Qt::blue));
+        return lines;
+    }
+
+    // Magnified `zoom` times about the picture's point `at`; `underneath` keeps the line under it.
+    LineArray Zoomed(double zoom, QPointF at, bool underneath = true) const
+    {
+        LineArray z = *this;
+        z.under = underneath;
+        z.target = QRectF(at + (target.topLeft() - at) * zoom, target.size() * zoom);
+        return z;
+    }
+};
 
 // Each line drawn by a plain painter, `scale` times larger.
 void PaintPlainly(QPainter& painter, const std::vector<Primitive>& lines, double scale)
@@ -148,7 +226,27 @@ void ExpectSamePixels(const QImage& plain, const QImage& merged)
 struct Case {
     const char* what;
     std::function<std::vector<Primitive>()> lines;
+    // When given, the drawing the library draws where the lines are handed over plainly.
+    std::optional<LineArray> drawing = std::nullopt;
 };
+
+Case ArrayCase(const char* what, const LineArray& array) { return {what, [array] { return array.Lines(); }, array}; }
+
+// Paints what the case hands the library, `shrink` times smaller: its lines, or its drawing.
+void PaintMerged(QPainter& painter, const Case& c, const std::vector<Primitive>& lines, double shrink)
+{
+    if (!c.drawing) {
+        cadimage::PaintPrimitives(painter, lines, QTransform());
+        return;
+    }
+    const auto drawing = dxftest::OpenDrawing(c.drawing->Entities(), c.drawing->Blocks());
+    if (!drawing)
+        return;
+    const QRectF target = c.drawing->target;
+    drawing->Draw(painter, QRectF(target.topLeft() / shrink, target.size() / shrink));
+}
+
+const LineArray kLongLineArray{{300, 180}, 120, 60, QRectF(20, 20, 160, 160)};
 
 const std::vector<Case>& Cases()
 {
@@ -194,6 +292,16 @@ const std::vector<Case>& Cases()
                      lines.push_back(Line(QPointF(20 + 10 * i, 20 + 10 * i + repeat * 0.001), QPointF(25 + 10 * i, 25 + 10 * i)));
              return lines;
          }},
+        // Five columns and three rows on, a cell's line lies along the first one's: fitted they lie
+        // a few tenths of a pixel apart, zoomed in ten times under a pixel, sixty times pixels apart.
+        ArrayCase("an array of a long line between two lines, fitted", kLongLineArray),
+        ArrayCase("an array of a long line, ten times the fit", kLongLineArray.Zoomed(10, {77, 122})),
+        // The line runs back against the steps along it: a run of cells starts at its last one's start.
+        ArrayCase("an array of a long line running back, fitted", {{-300, -180}, 120, 60, QRectF(20, 20, 160, 160)}),
+        // Its lines pixels apart, each as many cells' lines over one another are inked through a
+        // pixel beside them, somewhat further than the plain painter's shading reaches: over a
+        // line under them they would take a pixel of its colour.
+        ArrayCase("an array of a long line, sixty times the fit", kLongLineArray.Zoomed(60, {100, 100}, false)),
     };
     return cases;
 }
@@ -212,7 +320,7 @@ TEST(LineMerge, LinesOnTheSamePixelsPaintAsAPlainPainterPaintsThem)
         }
         {
             QPainter painter(&merged);
-            cadimage::PaintPrimitives(painter, lines, QTransform());
+            PaintMerged(painter, c, lines, 1);
         }
         ExpectSamePixels(plain, merged);
     }
@@ -233,7 +341,7 @@ TEST(LineMerge, ARecordedPictureReplayedLargerKeepsThePixels)
         QPicture picture;
         {
             QPainter painter(&picture);
-            cadimage::PaintPrimitives(painter, lines, QTransform());
+            PaintMerged(painter, c, lines, 10);
         }
         const int size = static_cast<int>(200 / 10 * kLarger);
         QImage plain = White(size, size), merged = White(size, size);

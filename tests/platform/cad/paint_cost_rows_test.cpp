@@ -68,6 +68,17 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         {"a 1 MB block name in 2 M array cells of a long line, fitted",
          [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }, 1600, 1000, 1,
          20000, 4e6, 0, 64},
+        // Zoomed in, its cells' lines lie along one another in some 11,000 chains, each one line: at
+        // ten times they lie under a pixel apart and ink the view through as one area (its outline
+        // in steps across the lines); at a hundred times each of the 260 or so across the view is
+        // the band its cells ink, counted by its box. Cell by cell, 550,000 points and 45 M pixels,
+        // and 200,000 points and 1.7 G pixels.
+        {"a 1 MB block name in 2 M array cells of a long line at 10 times",
+         [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }, 1600, 1000, 10,
+         60000, 4e6, 0, 16},
+        {"a 1 MB block name in 2 M array cells of a long line at 100 times",
+         [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }, 1600, 1000, 100,
+         100000, 600e6, 0, 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
