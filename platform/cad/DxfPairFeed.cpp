@@ -3,6 +3,7 @@
 #include <dl_creationinterface.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -89,7 +90,10 @@ std::optional<double> PlainDxfReal(std::string_view value)
 {
     // from_chars refuses what strtod alone reads (blanks before, a plus sign, hexadecimal), and
     // reads infinities and NaNs, which dxflib's stream does not: their letters are kept out here.
-    if (value.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+    const auto plain = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
+    };
+    if (!std::all_of(value.begin(), value.end(), plain))
         return std::nullopt;
     double number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -190,7 +194,9 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
         } else {
             ReadThroughStream(pair, code, value);
         }
-        if (watcher_)
+        if (watcher_ && code == 0)
+            watchingRecord_ = watcher_->Record(value);
+        else if (watcher_ && watchingRecord_)
             watcher_->Pair(code, value);
         at = valueEnd + 1;
     }
