@@ -33,6 +33,24 @@ bool ParseLong(std::string_view s, long& v)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A group code line, most often a few digits after blanks, read without the general parse.
+bool ParseCode(std::string_view s, long& v)
+{
+    std::size_t at = 0;
+    while (at < s.size() && s[at] == ' ')
+        ++at;
+    if (at == s.size() || s.size() - at > 4)
+        return ParseLong(s, v);
+    long code = 0;
+    for (; at < s.size(); ++at) {
+        if (s[at] < '0' || s[at] > '9')
+            return ParseLong(s, v);
+        code = code * 10 + (s[at] - '0');
+    }
+    v = code;
+    return true;
+}
+
 bool ParseReal(std::string_view s, double& v)
 {
     s = Trim(s);
@@ -182,9 +200,27 @@ public:
         size_ += text.size();
     }
     void Put(char c) { Put(std::string_view(&c, 1)); }
+    // Writes "code\nvalue\n", `code` not from the file's bytes; gives where the value stands.
+    std::size_t PutPair(std::string_view code, std::string_view value)
+    {
+        const std::size_t length = code.size() + value.size() + 2;
+        if (unread_ && size_ + length > std::min(start_ + *unread_, target_->size()))
+            MoveOut();
+        const std::size_t valueAt = size_ + code.size() + 1;
+        if (unread_) {
+            char* out = target_->data() + size_;
+            std::memcpy(out, code.data(), code.size());
+            out[code.size()] = '\n';
+            std::memmove(out + code.size() + 1, value.data(), value.size());
+            out[length - 1] = '\n';
+        } else {
+            target_->append(code).append(1, '\n').append(value).append(1, '\n');
+        }
+        size_ += length;
+        return valueAt;
+    }
     // The pairs written, which may be changed in place.
     std::string& Text() { return *target_; }
-    std::size_t Size() const { return size_; }
     // The pairs written, which the writer lets go.
     std::string Take()
     {
@@ -334,7 +370,7 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
     bool sawEof = false;
     while (nextLine(codeLine)) {
         long code = 0;
-        if (!ParseLong(codeLine, code) || code < 0 || code > 1071) {
+        if (!ParseCode(codeLine, code) || code < 0 || code > 1071) {
             return fault("第%1行的组码有误，文件已损坏。", lineNo);
         }
         if (!nextLine(value)) {
@@ -444,9 +480,9 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
             kept = rewritten;
         }
         char codeText[24];
-        pairs.Put(std::string_view(codeText, static_cast<std::size_t>(
-                                                 std::to_chars(codeText, codeText + sizeof codeText, code).ptr - codeText)));
-        pairs.Put('\n');
+        const std::size_t valueAt = pairs.PutPair(
+            std::string_view(codeText, static_cast<std::size_t>(std::to_chars(codeText, codeText + sizeof codeText, code).ptr - codeText)),
+            kept);
         if (itemCode != 0) {
             // A count given again replaces the one before.
             std::size_t i = 0;
@@ -455,14 +491,12 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
             if (i == announcedCount && announcedCount < std::size(announced))
                 ++announcedCount;
             if (i < announcedCount)
-                announced[i] = Announced{itemCode, pairs.Size(), kept.size(), number, 0};
+                announced[i] = Announced{itemCode, valueAt, kept.size(), number, 0};
         } else {
             for (std::size_t i = 0; i < announcedCount; ++i)
                 if (announced[i].itemCode == code)
                     ++announced[i].items;
         }
-        pairs.Put(kept);
-        pairs.Put('\n');
         ++out.pairCount;
         ++recordPairs;
     }
