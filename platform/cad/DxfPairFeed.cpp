@@ -20,9 +20,10 @@ namespace {
 // The group code dxflib takes from a code line: strtol over the line, as its reader does.
 int ReaderCode(std::string_view line)
 {
-    if (!line.empty() && line.size() <= 4 && line.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!line.empty() && line.size() <= 4 && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int code = 0;
-        std::from_chars(line.data(), line.data() + line.size(), code);
+        for (const char c : line)
+            code = code * 10 + (c - '0');
         return code;
     }
     return static_cast<int>(std::strtol(std::string(line).c_str(), nullptr, 10));
