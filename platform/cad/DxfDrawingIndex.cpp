@@ -23,6 +23,21 @@ namespace {
 // Blocks with more entities than this get a tree of their own; smaller ones are visited whole.
 constexpr std::size_t kBlockTreeEntities = 256;
 
+// Whether an entity's box for the view to cull by is the box of what it draws: for all but texts,
+// inserts and splines.
+bool InkIsDrawn(const RawEntity& e)
+{
+    switch (e.kind) {
+    case RawEntity::Kind::Path: return e.curve != RawEntity::Curve::Spline;
+    case RawEntity::Kind::Text:
+    case RawEntity::Kind::Insert: return false;
+    case RawEntity::Kind::Fill:
+    case RawEntity::Kind::Hatch:
+    case RawEntity::Kind::Point: return true;
+    }
+    return false;
+}
+
 BoxSlot EntitySlot(const QRectF& box, std::size_t entity)
 {
     return {ClosedBox::Of(box), static_cast<std::uint32_t>(entity), 0};
@@ -179,7 +194,7 @@ DrawingIndex::DrawingIndex(const Model& model)
         const QRectF box = Measure(e);
         if (box.isNull())
             continue;
-        extents_ = UniteBoxes(extents_, BoxOf(e, Reach::Drawn));
+        extents_ = UniteBoxes(extents_, InkIsDrawn(e) ? box : BoxOf(e, Reach::Drawn));
         values.push_back(EntitySlot(box, i));
     }
     top_ = std::make_unique<Tree>(std::move(values));
@@ -263,7 +278,7 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
             continue;
         boxes[i] = r;
         box = UniteBoxes(box, r);
-        extents = UniteBoxes(extents, BoxOf(e, Reach::Drawn));
+        extents = UniteBoxes(extents, InkIsDrawn(e) ? r : BoxOf(e, Reach::Drawn));
         if (large)
             values.push_back(EntitySlot(r, i));
     }
