@@ -67,9 +67,9 @@ private:
 
 // The tree is packed on a thread of its own once a view first needs a search, and views search the
 // list of boxes until it is: a view that holds everything (a drawing at fit, the view most drawings
-// open at) takes all without a search, packing a large drawing's tree costs about as much as
-// reading its lines, and a view zoomed in first finds its entities sooner in the list than the tree
-// could be packed.
+// open at) takes all without a search, so a drawing only seen whole never pays for the packing
+// (about a tenth of reading a large drawing's lines), and a view zoomed in first finds its entities
+// sooner in the list than the tree could be packed.
 class DrawingIndex::Tree {
 public:
     explicit Tree(std::vector<BoxSlot> values) : values_(std::move(values)), count_(values_.size())
