@@ -1,5 +1,7 @@
 #include "platform/cad/DxfPairFeed.h"
 
+#include "platform/cad/DxfScan.h"
+
 #include <dl_creationinterface.h>
 #include <dl_dxf.h>
 
@@ -97,8 +99,7 @@ std::optional<double> PlainDxfReal(std::string_view value)
     if (!std::all_of(value.begin(), value.end(), plain))
         return std::nullopt;
     double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size())
+    if (!WholeNumber(value, number))
         return std::nullopt;
     return number;
 }

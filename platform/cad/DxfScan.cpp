@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 
@@ -56,10 +57,7 @@ bool ParseReal(std::string_view s, double& v)
     s = Trim(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    if (s.empty())
-        return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    return !s.empty() && WholeNumber(s, v) && std::isfinite(v);
 }
 
 // The integer the reader takes from a real written where an integer belongs: the digits at its
@@ -275,6 +273,40 @@ std::size_t ScannedDxf::Bytes() const
             bytes += v.capacity();
     }
     return bytes;
+}
+
+// The integer of a plain decimal's digits and the power of ten it is divided by are both exact in a
+// double, and the division rounds their quotient as from_chars rounds the text.
+bool WholeNumber(std::string_view text, double& number)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMostDigits = 15;
+    const bool negative = !text.empty() && text.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0, before = 0;
+    bool point = false;
+    for (std::size_t at = negative ? 1 : 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            before += point ? 0 : 1;
+            if (++count > kMostDigits)
+                break;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            count = kMostDigits + 1;
+            break;
+        }
+    }
+    if (count <= kMostDigits && before > 0 && (!point || count > before)) {
+        const double quotient = static_cast<double>(digits) / kTens[count - before];
+        number = negative ? -quotient : quotient;
+        return true;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 double CheckedReal(std::string_view value)
