@@ -281,27 +281,26 @@ bool WholeNumber(std::string_view text, double& number)
 {
     static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int kMostDigits = 15;
+    constexpr std::size_t kMostDigits = 15;
     const bool negative = !text.empty() && text.front() == '-';
+    std::size_t at = negative ? 1 : 0;
+    // Past fifteen digits the integer may wrap, and from_chars reads the text.
     std::uint64_t digits = 0;
-    int count = 0, before = 0;
-    bool point = false;
-    for (std::size_t at = negative ? 1 : 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            before += point ? 0 : 1;
-            if (++count > kMostDigits)
-                break;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            count = kMostDigits + 1;
-            break;
-        }
+    const auto readDigits = [&] {
+        const std::size_t from = at;
+        for (; at < text.size() && static_cast<unsigned char>(text[at] - '0') < 10; ++at)
+            digits = digits * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        return at - from;
+    };
+    const std::size_t before = readDigits();
+    std::size_t after = 0;
+    const bool point = at < text.size() && text[at] == '.';
+    if (point) {
+        ++at;
+        after = readDigits();
     }
-    if (count <= kMostDigits && before > 0 && (!point || count > before)) {
-        const double quotient = static_cast<double>(digits) / kTens[count - before];
+    if (at == text.size() && before > 0 && (!point || after > 0) && before + after <= kMostDigits) {
+        const double quotient = static_cast<double>(digits) / kTens[after];
         number = negative ? -quotient : quotient;
         return true;
     }
