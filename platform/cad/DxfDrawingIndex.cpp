@@ -1,15 +1,11 @@
 #include "platform/cad/DxfDrawingIndex.h"
 
+#include "platform/cad/DxfBoxTree.h"
 #include "platform/cad/DxfCurveView.h"
 #include "platform/cad/DxfGeometry.h"
 #include "platform/cad/DxfPoints.h"
 #include "platform/cad/DxfViewBox.h"
 #include "platform/base/LargeBuffers.h"
-
-#include <boost/geometry/geometries/box.hpp>
-#include <boost/geometry/geometries/point.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -22,35 +18,29 @@
 
 namespace cadimage {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-
 namespace {
 
 // Blocks with more entities than this get a tree of their own; smaller ones are visited whole.
 constexpr std::size_t kBlockTreeEntities = 256;
 
-using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-using IndexBox = bg::model::box<IndexPoint>;
-using IndexValue = std::pair<IndexBox, std::uint32_t>;
-
-IndexBox ToIndexBox(const QRectF& r) { return IndexBox(IndexPoint(r.left(), r.top()), IndexPoint(r.right(), r.bottom())); }
-
-} // namespace
-
-namespace {
-
-bool Holds(const QRectF& area, const IndexBox& box)
+// Whether an entity's box for the view to cull by is the box of what it draws: for all but texts,
+// inserts and splines.
+bool InkIsDrawn(const RawEntity& e)
 {
-    return area.left() <= bg::get<bg::min_corner, 0>(box) && bg::get<bg::max_corner, 0>(box) <= area.right() &&
-           area.top() <= bg::get<bg::min_corner, 1>(box) && bg::get<bg::max_corner, 1>(box) <= area.bottom();
+    switch (e.kind) {
+    case RawEntity::Kind::Path: return e.curve != RawEntity::Curve::Spline;
+    case RawEntity::Kind::Text:
+    case RawEntity::Kind::Insert: return false;
+    case RawEntity::Kind::Fill:
+    case RawEntity::Kind::Hatch:
+    case RawEntity::Kind::Point: return true;
+    }
+    return false;
 }
 
-// Closed boxes that touch meet, as the tree's search has them meet.
-bool Meet(const QRectF& area, const IndexBox& box)
+BoxSlot EntitySlot(const QRectF& box, std::size_t entity)
 {
-    return area.left() <= bg::get<bg::max_corner, 0>(box) && bg::get<bg::min_corner, 0>(box) <= area.right() &&
-           area.top() <= bg::get<bg::max_corner, 1>(box) && bg::get<bg::min_corner, 1>(box) <= area.bottom();
+    return {ClosedBox::Of(box), static_cast<std::uint32_t>(entity), 0};
 }
 
 } // namespace
@@ -77,19 +67,20 @@ private:
 
 // The tree is packed on a thread of its own once a view first needs a search, and views search the
 // list of boxes until it is: a view that holds everything (a drawing at fit, the view most drawings
-// open at) takes all without a search, packing a large drawing's tree costs about as much as
-// reading its lines, and a view zoomed in first finds its entities sooner in the list than the tree
-// could be packed.
+// open at) takes all without a search, so a drawing only seen whole never pays for the packing
+// (about a tenth of reading a large drawing's lines), and a view zoomed in first finds its entities
+// sooner in the list than the tree could be packed.
 class DrawingIndex::Tree {
 public:
-    explicit Tree(std::vector<IndexValue> values) : values_(std::move(values)), count_(values_.size())
+    explicit Tree(std::vector<BoxSlot> values) : values_(std::move(values)), count_(values_.size())
     {
-        bg::assign_inverse(bounds_);
-        for (const IndexValue& v : values_) {
-            if (held_.size() <= v.second)
-                held_.resize(v.second + 1);
-            held_[v.second] = true;
-            bg::expand(bounds_, v.first);
+        if (!values_.empty())
+            bounds_ = values_.front().box;
+        for (const BoxSlot& v : values_) {
+            if (held_.size() <= v.id)
+                held_.resize(v.id + 1);
+            held_[v.id] = true;
+            bounds_ = bounds_.United(v.box);
         }
     }
 
@@ -101,7 +92,7 @@ public:
         if (count_ == 0)
             return;
         // A view that holds everything takes all, in order, without a search.
-        if (Holds(area, bounds_)) {
+        if (bounds_.Within(area)) {
             for (std::uint32_t i = 0; i < held_.size(); ++i)
                 if (held_[i])
                     out.push_back(i);
@@ -113,39 +104,37 @@ public:
                 packer.Ask(*this);
             }
             // The values are in file order.
-            for (const IndexValue& v : values_)
-                if (Meet(area, v.first))
-                    out.push_back(v.second);
+            for (const BoxSlot& v : values_)
+                if (v.box.Meets(area))
+                    out.push_back(v.id);
             return;
         }
         // The packer is done with the list.
         if (!values_.empty())
-            std::vector<IndexValue>().swap(values_);
-        tree_.query(bgi::intersects(ToIndexBox(area)),
-                    boost::make_function_output_iterator([&](const IndexValue& v) { out.push_back(v.second); }));
+            std::vector<BoxSlot>().swap(values_);
+        tree_.Query(area, out);
         std::sort(out.begin(), out.end());
     }
     bool IsPacked() const { return packed_.load(std::memory_order_acquire); }
     // On the packer's thread, while queries only read the list.
     void Pack() const
     {
-        tree_ = Packed(values_.begin(), values_.end());
+        tree_ = BoxTree(values_);
         packed_.store(true, std::memory_order_release);
     }
     // Near enough: a packed tree holds each value once and a node per 16 of them; the values wait
     // in a list of the same size until it is packed.
     std::size_t Bytes() const
     {
-        return count_ * (sizeof(IndexValue) + sizeof(IndexBox) / 8 + 8) + held_.size() / 8;
+        return count_ * (sizeof(BoxSlot) + sizeof(BoxSlot) / 8) + held_.size() / 8;
     }
 
 private:
-    using Packed = bgi::rtree<IndexValue, bgi::rstar<16>>;
-    mutable std::vector<IndexValue> values_;   // until the tree is packed
-    mutable Packed tree_;                      // once packed_
+    mutable std::vector<BoxSlot> values_;   // until the tree is packed
+    mutable BoxTree tree_;                  // once packed_
     mutable std::atomic<bool> packed_{false};
     mutable bool asked_ = false;
-    IndexBox bounds_;
+    ClosedBox bounds_;
     std::vector<bool> held_;   // by entity: whether the tree holds it
     std::size_t count_;
 };
@@ -193,11 +182,11 @@ DrawingIndex::DrawingIndex(const Model& model)
       blockTrees_(model.blocks.size()), entityBoxes_(model.blocks.size()), blockExpansion_(model.blocks.size()),
       packer_(std::make_unique<Packer>())
 {
-    std::vector<IndexValue> values;
+    std::vector<BoxSlot> values;
     for (std::size_t b = 0; b < model.blocks.size(); ++b)
         MeasureBlock(static_cast<std::int32_t>(b));
     values.reserve(model.entities.size());
-    platform::AdviseLargePages(values.data(), values.capacity() * sizeof(IndexValue));
+    platform::AdviseLargePages(values.data(), values.capacity() * sizeof(BoxSlot));
     for (std::size_t i = 0; i < model.entities.size(); ++i) {
         const RawEntity& e = model.entities[i];
         if (!model.layers[static_cast<std::size_t>(e.attr.layer)].visible)
@@ -205,8 +194,8 @@ DrawingIndex::DrawingIndex(const Model& model)
         const QRectF box = Measure(e);
         if (box.isNull())
             continue;
-        extents_ = UniteBoxes(extents_, BoxOf(e, Reach::Drawn));
-        values.emplace_back(ToIndexBox(box), static_cast<std::uint32_t>(i));
+        extents_ = UniteBoxes(extents_, InkIsDrawn(e) ? box : BoxOf(e, Reach::Drawn));
+        values.push_back(EntitySlot(box, i));
     }
     top_ = std::make_unique<Tree>(std::move(values));
     Expansion whole;
@@ -276,7 +265,7 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
     blockState_[index] = 1;
     const Block& block = m_.blocks[index];
     QRectF box, extents;
-    std::vector<IndexValue> values;
+    std::vector<BoxSlot> values;
     const bool large = block.entities.size() > kBlockTreeEntities;
     std::vector<QRectF> boxes(block.entities.size());
     for (std::size_t i = 0; i < block.entities.size(); ++i) {
@@ -289,9 +278,9 @@ QRectF DrawingIndex::MeasureBlock(std::int32_t b)
             continue;
         boxes[i] = r;
         box = UniteBoxes(box, r);
-        extents = UniteBoxes(extents, BoxOf(e, Reach::Drawn));
+        extents = UniteBoxes(extents, InkIsDrawn(e) ? r : BoxOf(e, Reach::Drawn));
         if (large)
-            values.emplace_back(ToIndexBox(r), static_cast<std::uint32_t>(i));
+            values.push_back(EntitySlot(r, i));
     }
     if (large)
         blockTrees_[index] = std::make_unique<Tree>(std::move(values));

@@ -1,7 +1,7 @@
 #pragma once
 // Where the entities of a drawing lie: the box of each block (measured once, whatever the count of
-// its inserts), of each entity in its own coordinates, and an R-tree (Boost.Geometry, bulk-loaded on
-// a thread of its own once a view first needs a search in it, the list of boxes searched until it is)
+// its inserts), of each entity in its own coordinates, and an R-tree (DxfBoxTree.h, packed on a
+// thread of its own once a view first needs a search in it, the list of boxes searched until it is)
 // over the drawing's own entities and over the entities of large blocks, so that a view visits only
 // what it can show.
 #include "platform/cad/DxfModel.h"

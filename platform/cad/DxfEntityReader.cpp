@@ -74,12 +74,15 @@ bool EntityReader::Add(RawEntity e, bool paperSpace)
     return true;
 }
 
-void EntityReader::StartRecord(std::string_view type)
+bool EntityReader::StartRecord(std::string_view type)
 {
     using Type = RecordGroups::Type;
-    reading_.budget().ReleaseMemory(record_.heldBytes);
-    std::vector<Widths>().swap(record_.vertexWidths);
-    record_ = RecordGroups();
+    // Only the pairs of a watched record change what it holds.
+    if (record_.type != Type::Other) {
+        reading_.budget().ReleaseMemory(record_.heldBytes);
+        std::vector<Widths>().swap(record_.vertexWidths);
+        record_ = RecordGroups();
+    }
     if (type == "SOLID" || type == "TRACE")
         record_.type = Type::Solid;
     else if (type == "POLYLINE")
@@ -88,6 +91,7 @@ void EntityReader::StartRecord(std::string_view type)
         record_.type = Type::Vertex;
     else if (type == "LWPOLYLINE")
         record_.type = Type::LwPolyline;
+    return record_.type != Type::Other;
 }
 
 void EntityReader::WatchPair(int code, std::string_view value)

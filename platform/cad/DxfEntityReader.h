@@ -57,8 +57,9 @@ public:
     void AddDimension(const DL_DimensionData& d);
 
     // The pairs of the record being read, as the feed hands them over (DxfPairFeed.h): what dxflib
-    // does not report is taken from them. `type` starts a record.
-    void StartRecord(std::string_view type);
+    // does not report is taken from them. `type` starts a record; true when its pairs are to be
+    // watched, false when none of them adds to what dxflib reports.
+    bool StartRecord(std::string_view type);
     void WatchPair(int code, std::string_view value);
 
     // The entity read last, made whole; the items it was read from are given back.

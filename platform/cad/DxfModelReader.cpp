@@ -92,27 +92,32 @@ public:
     }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { entities_.AddDimension(d); }
 
-    void Pair(int code, std::string_view value) override
+    bool Record(std::string_view value) override
     {
-        if (code != 0) {
-            switch (watched_) {
-            case Watched::BlockRecord: tables_.WatchBlockRecord(code, value); break;
-            case Watched::Layout: objects_.WatchLayout(code, value); break;
-            case Watched::Entity: entities_.WatchPair(code, value); break;
-            }
-            return;
-        }
         tables_.EndRecord();
         objects_.EndRecord();
         const std::string_view type = SectionReading::Trimmed(value);
-        entities_.StartRecord(type);
+        const bool entityWatched = entities_.StartRecord(type);
         watched_ = Watched::Entity;
         if (type == "BLOCK_RECORD") {
             watched_ = Watched::BlockRecord;
             tables_.StartBlockRecord();
-        } else if (type == "LAYOUT") {
+            return true;
+        }
+        if (type == "LAYOUT") {
             watched_ = Watched::Layout;
             objects_.StartLayout();
+            return true;
+        }
+        return entityWatched;
+    }
+
+    void Pair(int code, std::string_view value) override
+    {
+        switch (watched_) {
+        case Watched::BlockRecord: tables_.WatchBlockRecord(code, value); break;
+        case Watched::Layout: objects_.WatchLayout(code, value); break;
+        case Watched::Entity: entities_.WatchPair(code, value); break;
         }
     }
 

@@ -1,8 +1,11 @@
 #include "platform/cad/DxfPairFeed.h"
 
+#include "platform/cad/DxfScan.h"
+
 #include <dl_creationinterface.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -19,9 +22,10 @@ namespace {
 // The group code dxflib takes from a code line: strtol over the line, as its reader does.
 int ReaderCode(std::string_view line)
 {
-    if (!line.empty() && line.size() <= 4 && line.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!line.empty() && line.size() <= 4 && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int code = 0;
-        std::from_chars(line.data(), line.data() + line.size(), code);
+        for (const char c : line)
+            code = code * 10 + (c - '0');
         return code;
     }
     return static_cast<int>(std::strtol(std::string(line).c_str(), nullptr, 10));
@@ -89,11 +93,13 @@ std::optional<double> PlainDxfReal(std::string_view value)
 {
     // from_chars refuses what strtod alone reads (blanks before, a plus sign, hexadecimal), and
     // reads infinities and NaNs, which dxflib's stream does not: their letters are kept out here.
-    if (value.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+    const auto plain = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
+    };
+    if (!std::all_of(value.begin(), value.end(), plain))
         return std::nullopt;
     double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size())
+    if (!WholeNumber(value, number))
         return std::nullopt;
     return number;
 }
@@ -190,7 +196,9 @@ bool DxfPairFeed::Feed(std::string_view pairs, DL_CreationInterface& target)
         } else {
             ReadThroughStream(pair, code, value);
         }
-        if (watcher_)
+        if (watcher_ && code == 0)
+            watchingRecord_ = watcher_->Record(value);
+        else if (watcher_ && watchingRecord_)
             watcher_->Pair(code, value);
         at = valueEnd + 1;
     }

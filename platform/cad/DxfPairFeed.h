@@ -31,12 +31,17 @@ namespace cadimage {
 // the two agree to the bit. Nothing for any other text, which is left to dxflib.
 std::optional<double> PlainDxfReal(std::string_view value);
 
-// Sees every pair the feed hands over, once dxflib has taken it: what dxflib reads but does not
+// Sees the pairs the feed hands over, once dxflib has taken them: what dxflib reads but does not
 // report (a polyline's widths, whether a solid gives its fourth corner, the order of the layouts)
 // is taken from the pairs themselves. A record is reported when the pair that starts the next one
-// is taken, so while it is reported the watcher has seen all of its pairs and none of the next.
+// is taken, so while it is reported the watcher has seen all of the pairs it asked for and none of
+// the next record's. Most records are of no interest to it, and their pairs are not shown.
 class DxfPairWatcher {
 public:
+    // A record starts with the pair of group 0 and `value`: true when the watcher is to see the
+    // record's other pairs.
+    virtual bool Record(std::string_view value) = 0;
+    // A pair of a record the watcher asked for.
     virtual void Pair(int code, std::string_view value) = 0;
 
 protected:
@@ -55,8 +60,12 @@ public:
     bool Feed(std::string_view pairs, DL_CreationInterface& target);
     // No pair is handed over after the one dxflib is reading.
     void Stop() { stopped_ = true; }
-    // `watcher` sees every whole pair from now on (null: none).
-    void Watch(DxfPairWatcher* watcher) { watcher_ = watcher; }
+    // `watcher` sees the whole pairs it asks for from now on (null: none).
+    void Watch(DxfPairWatcher* watcher)
+    {
+        watcher_ = watcher;
+        watchingRecord_ = true;
+    }
     // The line dxflib reports (while it reports one), with the coordinates kept for it.
     DL_LineData Line(const DL_LineData& reported) const;
     // The items of the spline dxflib reports (while it reports one), in the order reported, with
@@ -85,6 +94,7 @@ private:
     std::unique_ptr<PairStream> stream_;
     DL_CreationInterface* target_ = nullptr;
     DxfPairWatcher* watcher_ = nullptr;
+    bool watchingRecord_ = true;    // the watcher sees the pairs of the record being read
     std::string value_;
     bool stopped_ = false;
     bool numbersAsDxflib_ = false;  // whether dxflib's stream reads numbers as PlainDxfReal does

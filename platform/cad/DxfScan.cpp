@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 
@@ -33,15 +34,30 @@ bool ParseLong(std::string_view s, long& v)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A group code line, most often a few digits after blanks, read without the general parse.
+bool ParseCode(std::string_view s, long& v)
+{
+    std::size_t at = 0;
+    while (at < s.size() && s[at] == ' ')
+        ++at;
+    if (at == s.size() || s.size() - at > 4)
+        return ParseLong(s, v);
+    long code = 0;
+    for (; at < s.size(); ++at) {
+        if (s[at] < '0' || s[at] > '9')
+            return ParseLong(s, v);
+        code = code * 10 + (s[at] - '0');
+    }
+    v = code;
+    return true;
+}
+
 bool ParseReal(std::string_view s, double& v)
 {
     s = Trim(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    if (s.empty())
-        return false;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    return !s.empty() && WholeNumber(s, v) && std::isfinite(v);
 }
 
 // The integer the reader takes from a real written where an integer belongs: the digits at its
@@ -182,9 +198,27 @@ public:
         size_ += text.size();
     }
     void Put(char c) { Put(std::string_view(&c, 1)); }
+    // Writes "code\nvalue\n", `code` not from the file's bytes; gives where the value stands.
+    std::size_t PutPair(std::string_view code, std::string_view value)
+    {
+        const std::size_t length = code.size() + value.size() + 2;
+        if (unread_ && size_ + length > std::min(start_ + *unread_, target_->size()))
+            MoveOut();
+        const std::size_t valueAt = size_ + code.size() + 1;
+        if (unread_) {
+            char* out = target_->data() + size_;
+            std::memcpy(out, code.data(), code.size());
+            out[code.size()] = '\n';
+            std::memmove(out + code.size() + 1, value.data(), value.size());
+            out[length - 1] = '\n';
+        } else {
+            target_->append(code).append(1, '\n').append(value).append(1, '\n');
+        }
+        size_ += length;
+        return valueAt;
+    }
     // The pairs written, which may be changed in place.
     std::string& Text() { return *target_; }
-    std::size_t Size() const { return size_; }
     // The pairs written, which the writer lets go.
     std::string Take()
     {
@@ -239,6 +273,39 @@ std::size_t ScannedDxf::Bytes() const
             bytes += v.capacity();
     }
     return bytes;
+}
+
+// The integer of a plain decimal's digits and the power of ten it is divided by are both exact in a
+// double, and the division rounds their quotient as from_chars rounds the text.
+bool WholeNumber(std::string_view text, double& number)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::size_t kMostDigits = 15;
+    const bool negative = !text.empty() && text.front() == '-';
+    std::size_t at = negative ? 1 : 0;
+    // Past fifteen digits the integer may wrap, and from_chars reads the text.
+    std::uint64_t digits = 0;
+    const auto readDigits = [&] {
+        const std::size_t from = at;
+        for (; at < text.size() && static_cast<unsigned char>(text[at] - '0') < 10; ++at)
+            digits = digits * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        return at - from;
+    };
+    const std::size_t before = readDigits();
+    std::size_t after = 0;
+    const bool point = at < text.size() && text[at] == '.';
+    if (point) {
+        ++at;
+        after = readDigits();
+    }
+    if (at == text.size() && before > 0 && (!point || after > 0) && before + after <= kMostDigits) {
+        const double quotient = static_cast<double>(digits) / kTens[after];
+        number = negative ? -quotient : quotient;
+        return true;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 double CheckedReal(std::string_view value)
@@ -334,7 +401,7 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
     bool sawEof = false;
     while (nextLine(codeLine)) {
         long code = 0;
-        if (!ParseLong(codeLine, code) || code < 0 || code > 1071) {
+        if (!ParseCode(codeLine, code) || code < 0 || code > 1071) {
             return fault("第%1行的组码有误，文件已损坏。", lineNo);
         }
         if (!nextLine(value)) {
@@ -444,9 +511,9 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
             kept = rewritten;
         }
         char codeText[24];
-        pairs.Put(std::string_view(codeText, static_cast<std::size_t>(
-                                                 std::to_chars(codeText, codeText + sizeof codeText, code).ptr - codeText)));
-        pairs.Put('\n');
+        const std::size_t valueAt = pairs.PutPair(
+            std::string_view(codeText, static_cast<std::size_t>(std::to_chars(codeText, codeText + sizeof codeText, code).ptr - codeText)),
+            kept);
         if (itemCode != 0) {
             // A count given again replaces the one before.
             std::size_t i = 0;
@@ -455,14 +522,12 @@ bool Scan(std::string_view bytes, std::size_t& pos, PairWriter& pairs, ScannedDx
             if (i == announcedCount && announcedCount < std::size(announced))
                 ++announcedCount;
             if (i < announcedCount)
-                announced[i] = Announced{itemCode, pairs.Size(), kept.size(), number, 0};
+                announced[i] = Announced{itemCode, valueAt, kept.size(), number, 0};
         } else {
             for (std::size_t i = 0; i < announcedCount; ++i)
                 if (announced[i].itemCode == code)
                     ++announced[i].items;
         }
-        pairs.Put(kept);
-        pairs.Put('\n');
         ++out.pairCount;
         ++recordPairs;
     }

@@ -41,6 +41,10 @@ struct ScannedDxf {
 double CheckedReal(std::string_view value);
 long CheckedInteger(std::string_view value);
 
+// Whether the whole of `text` is a number as std::from_chars reads it, and the number: a plain
+// decimal of at most fifteen digits, most of a drawing's numbers, is read without from_chars.
+bool WholeNumber(std::string_view text, double& number);
+
 // The value the reader was handed for a pair: the value itself, or the one kept aside for it.
 const std::string& WholeValue(const ScannedDxf& scanned, const std::string& value);
 

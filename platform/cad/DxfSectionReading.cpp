@@ -35,7 +35,23 @@ void SectionReading::Release(std::size_t bytes)
     held_ -= bytes;
 }
 
-std::int32_t SectionReading::InternedName(const std::string& name, std::int32_t (Model::*index)(const std::string&))
+std::int32_t SectionReading::Interned(const std::string& value, NameIndex index)
+{
+    LastName* last = &lastNames_.back();
+    for (LastName& l : lastNames_)
+        if (l.table == index || l.table == nullptr) {
+            last = &l;
+            break;
+        }
+    // Once a charge fails every later one does: an index kept from a failed look-up is never given.
+    if (last->table == index && last->value == value)
+        return Work(Whole(value).size() / 16 + 1) ? last->index : -1;
+    const std::int32_t i = InternedName(Whole(value), index);
+    *last = LastName{index, value, i};
+    return i;
+}
+
+std::int32_t SectionReading::InternedName(const std::string& name, NameIndex index)
 {
     if (!Work(name.size() / 16 + 1))
         return -1;

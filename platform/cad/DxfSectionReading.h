@@ -7,6 +7,7 @@
 #include "platform/cad/DxfPairFeed.h"
 #include "platform/cad/DxfScan.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,11 +43,9 @@ public:
 
     // A table name as an index: its bytes are work done, and a new name is held once. -1 once the
     // budget stops the read.
-    std::int32_t Interned(const std::string& value, std::int32_t (Model::*index)(const std::string&))
-    {
-        return InternedName(Whole(value), index);
-    }
-    std::int32_t InternedName(const std::string& name, std::int32_t (Model::*index)(const std::string&));
+    using NameIndex = std::int32_t (Model::*)(const std::string&);
+    std::int32_t Interned(const std::string& value, NameIndex index);
+    std::int32_t InternedName(const std::string& name, NameIndex index);
 
     // A model's string as the file gave it, however long (see DxfScan.h).
     const std::string& Whole(const std::string& value) const { return WholeValue(scanned_, value); }
@@ -63,6 +62,14 @@ private:
     DrawingBudget& budget_;
     DxfPairFeed& feed_;
     std::size_t held_ = 0;
+    // The value last interned in each table (layer, linetype, block) and its index: most entities
+    // name the layer and linetype of the one before, and a table's indices never change.
+    struct LastName {
+        NameIndex table = nullptr;
+        std::string value;
+        std::int32_t index = 0;
+    };
+    std::array<LastName, 3> lastNames_;
 };
 
 } // namespace cadimage
