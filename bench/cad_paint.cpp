@@ -259,6 +259,7 @@ const struct {
     {"a 1 MB block name in 2 M array cells of a long line", [] {
          return dxftest::LongBlockNameInCells(1000000, 2000000, dxftest::kLongCellLineX, dxftest::kLongCellLineY);
      }},
+    {"a block of two long lines in a 2000 x 1000 array", [] { return dxftest::TwoLongLineBlockArray(); }},
 };
 constexpr int kCraftedShapeCount = static_cast<int>(std::size(kCraftedShapes));
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace cadimage {
 
@@ -620,63 +621,90 @@ void ViewMaker::EmitInsert(const RawEntity& e, const QTransform& parent, std::in
     stack_.pop_back();
 }
 
+struct ViewMaker::ChainedLine {
+    QPointF from, to;
+    LineChains chains;
+};
+
 bool ViewMaker::EmitLineChains(std::int32_t block, const QTransform& first, const QTransform& nextColumn,
                                const QTransform& nextRow, const InsertPlacement& at, const Context& child,
                                const std::function<long long()>& shownCells)
 {
-    const std::vector<RawEntity>& entities = m_.blocks[static_cast<std::size_t>(block)].entities;
-    if (entities.size() != 1)
-        return false;
-    const RawEntity& e = entities.front();
-    if (e.kind != RawEntity::Kind::Path || e.curve != RawEntity::Curve::Polyline || e.pts.size() != 2 || e.wide)
-        return false;
-    const Layer& layer = m_.layers[static_cast<std::size_t>(LayerOf(e, child.layer, true))];
-    const QTransform xf = e.flipped ? kFlipX * first : first;
-    if (!layer.visible || DashesShown(e, xf, ResolveLinetype(e.attr, layer, child.linetype)))
-        return false;
-    // The first cell's line, and the steps to the next column and row, in the drawing and on the view.
-    const QPointF from = xf.map(e.pts[0]), to = xf.map(e.pts[1]);
+    // The steps to the next column and row, in the drawing and on the view.
     const QPointF origin = first.map(QPointF(0, 0));
     const QPointF u = nextColumn.map(QPointF(0, 0)) - origin, v = nextRow.map(QPointF(0, 0)) - origin;
     const QPointF uOnView = dev_.map(origin + u) - dev_.map(origin), vOnView = dev_.map(origin + v) - dev_.map(origin);
     const double pixel = out_.Pixel();
-    const std::optional<LineChains> chains =
-        LineChains::Find(dev_.map(from), dev_.map(to), uOnView, vOnView, at.columns, at.rows, kChainStray * pixel);
-    // Chains are worth it where they are fewer than the cells that show.
-    if (!chains || chains->Count() >= shownCells())
+    // Each line of the block is drawn chain by chain, one line after the other, rather than cell by
+    // cell: the order in which the cells' lines overlap changes, which shows only where they differ
+    // in colour. Every line that shows must chain, and all of them in one colour.
+    std::vector<ChainedLine> lines;
+    std::optional<QColor> color;
+    long long chainCount = 0;
+    for (const RawEntity& e : m_.blocks[static_cast<std::size_t>(block)].entities) {
+        if (e.kind != RawEntity::Kind::Path || e.curve != RawEntity::Curve::Polyline || e.pts.size() != 2 || e.wide)
+            return false;
+        const Layer& layer = m_.layers[static_cast<std::size_t>(LayerOf(e, child.layer, true))];
+        if (!layer.visible)
+            continue;
+        const QTransform xf = e.flipped ? kFlipX * first : first;
+        if (DashesShown(e, xf, ResolveLinetype(e.attr, layer, child.linetype)))
+            return false;
+        const QColor shown = ResolveColor(e.attr, layer, child.color).Shown();
+        if (color && shown != *color)
+            return false;
+        color = shown;
+        const QPointF from = xf.map(e.pts[0]), to = xf.map(e.pts[1]);
+        const std::optional<LineChains> chains =
+            LineChains::Find(dev_.map(from), dev_.map(to), uOnView, vOnView, at.columns, at.rows, kChainStray * pixel);
+        if (!chains)
+            return false;
+        chainCount += chains->Count();
+        lines.push_back({from, to, *chains});
+    }
+    // Chains are worth it where they are fewer than the lines of the cells that show.
+    if (lines.empty() || chainCount >= shownCells() * static_cast<long long>(lines.size()))
         return false;
-    const QColor color = ResolveColor(e.attr, layer, child.color).Shown();
-    const QPointF step = u * static_cast<double>(chains->Columns()) + v * static_cast<double>(chains->Rows());
+    for (const ChainedLine& line : lines)
+        if (!EmitChains(line, u, v, *color))
+            break;
+    return true;
+}
+
+bool ViewMaker::EmitChains(const ChainedLine& line, QPointF u, QPointF v, const QColor& color)
+{
+    const LineChains& chains = line.chains;
+    const QPointF step = u * static_cast<double>(chains.Columns()) + v * static_cast<double>(chains.Rows());
     // How far a chain's line reaches past its cell's from one cell to the next, on the view.
-    const QPointF line = dev_.map(to) - dev_.map(from);
-    const double length = std::hypot(line.x(), line.y());
-    const double further = std::fabs(QPointF::dotProduct(uOnView * static_cast<double>(chains->Columns()) +
-                                                             vOnView * static_cast<double>(chains->Rows()),
-                                                         line)) / length;
-    chains->ForEach([&](long long column, long long row, long long steps) {
+    const QPointF onView = dev_.map(line.to) - dev_.map(line.from);
+    const double length = std::hypot(onView.x(), onView.y());
+    const double further = std::fabs(QPointF::dotProduct(dev_.map(step) - dev_.map(QPointF(0, 0)), onView)) / length;
+    bool going = true;
+    chains.ForEach([&](long long column, long long row, long long steps) {
         const QPointF cell = u * static_cast<double>(column) + v * static_cast<double>(row);
         // A short chain is its cells' lines, each shading its pixels in part as it would alone.
         if (steps + 1 < kFewestCellsInChain) {
             for (long long k = 0; k <= steps; ++k) {
-                if (!Visit())
+                if (!(going = Visit()))
                     return false;
-                const QPointF ends[] = {from + cell + step * static_cast<double>(k), to + cell + step * static_cast<double>(k)};
+                const QPointF at = cell + step * static_cast<double>(k);
+                const QPointF ends[] = {line.from + at, line.to + at};
                 out_.PaintLine(ends, 2, color);
             }
             pointsMade_ += 2 * (steps + 1);
             return true;
         }
-        if (!Visit())
+        if (!(going = Visit()))
             return false;
         const QPointF last = cell + step * static_cast<double>(steps);
-        const QPointF ends[] = {from + (chains->Backward() ? last : cell), to + (chains->Backward() ? cell : last)};
+        const QPointF ends[] = {line.from + (chains.Backward() ? last : cell), line.to + (chains.Backward() ? cell : last)};
         // Its cells' lines cover the chain's line this many times over, on average.
         const double times = static_cast<double>(steps + 1) * length / (length + static_cast<double>(steps) * further);
         out_.PaintLine(ends, 2, color, times);
         pointsMade_ += 2;
         return true;
     });
-    return true;
+    return going;
 }
 
 void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Context& child)

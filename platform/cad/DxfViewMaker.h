@@ -86,13 +86,18 @@ private:
     void EmitInsert(const RawEntity& e, const QTransform& parent, std::int32_t layer, const DrawColour& colour,
                     const Context& ctx);
     void EmitCell(std::int32_t block, const QTransform& cell, const Context& child);
-    // The cells of an array of a block of one continuous straight line, as one line for each chain
-    // of cells whose lines lie along one another (DxfLineChains.h): `first`, `nextColumn` and
-    // `nextRow` place the first cell and those after it; `shownCells` counts the cells the view
-    // shows. False when it is drawn cell by cell.
+    // The cells of an array of a block of continuous straight lines of one colour, each line as one
+    // line for each chain of cells whose lines lie along one another (DxfLineChains.h): `first`,
+    // `nextColumn` and `nextRow` place the first cell and those after it; `shownCells` counts the
+    // cells the view shows. False when it is drawn cell by cell.
     bool EmitLineChains(std::int32_t block, const QTransform& first, const QTransform& nextColumn,
                         const QTransform& nextRow, const InsertPlacement& at, const Context& child,
                         const std::function<long long()>& shownCells);
+    // One line of such a block: its first cell's ends in the drawing, and its chains.
+    struct ChainedLine;
+    // Draws the chains of one line, `u` and `v` the steps to the next column and row in the
+    // drawing; false when the paint stopped.
+    bool EmitChains(const ChainedLine& line, QPointF u, QPointF v, const QColor& color);
     // A cell a few pixels across drawn from a picture of it made once for its size, colours and
     // place within a pixel; false when it is drawn as any other cell.
     bool EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& box, const Context& child);

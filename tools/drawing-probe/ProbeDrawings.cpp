@@ -80,6 +80,7 @@ std::vector<ProbeDrawing> ProbeDrawings()
         {"exploded-hatch", "a hatch exploded into 100,000 lines 0.02 apart", [] { return ExplodedHatch(); }},
         {"nested-diagonals", "200,000 nested diagonals", [] { return NestedDiagonals(); }},
         {"two-line-array", "a two-line block in a 1000 x 1000 array", [] { return TwoLineBlockArray(); }},
+        {"two-long-line-array", "a block of two long lines in a 2000 x 1000 array", [] { return TwoLongLineBlockArray(); }},
         {"random-lines-700k", "700,000 random long lines", [] { return RandomLongLines(); }},
         {"plant", "plant drawing, $LTSCALE 1, 1,400 CENTER lines", [] { return PlantDrawing(); }},
         {"mixed-100k", "mixed drawing of 100,000 entities, 15 % texts", [] { return MixedDrawing(100000); }},

@@ -81,20 +81,33 @@ std::vector<Primitive> NestedDiagonals(QPointF corner, double side, int count)
 
 void Append(std::vector<Primitive>& to, const std::vector<Primitive>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-// A drawing of a block of one red line from (0, 0) to `end`, inserted as an array of `columns` x
-// `rows` cells a unit apart, between two blue lines across it: the first under the array (when
-// `under`), the second over it. Its extents are drawn into `target` (the picture's pixels), the
-// view's edge beyond the picture where it is zoomed in.
+// A further line of a cell, red by its block (the insert's colour) or blue of its own.
+struct CellLine {
+    QPointF from, to;
+    QColor color = Qt::red;
+};
+
+// A drawing of a block of one red line from (0, 0) to `end` (and the lines of `more` after it),
+// inserted as an array of `columns` x `rows` cells a unit apart, between two blue lines across it:
+// the first under the array (when `under`), the second over it. Its extents are drawn into
+// `target` (the picture's pixels), the view's edge beyond the picture where it is zoomed in.
 struct LineArray {
     QPointF end;
     int columns, rows;
     QRectF target;
     bool under = true;
+    std::vector<CellLine> more = {};
 
     QRectF Extents() const
     {
-        return QRectF(QPointF(std::min(0.0, end.x()), std::min(0.0, end.y())),
-                      QPointF(columns - 1 + std::max(0.0, end.x()), rows - 1 + std::max(0.0, end.y())));
+        double left = std::min(0.0, end.x()), bottom = std::min(0.0, end.y());
+        double right = std::max(0.0, end.x()), top = std::max(0.0, end.y());
+        for (const CellLine& l : more)
+            for (const QPointF p : {l.from, l.to}) {
+                left = std::min(left, p.x()), right = std::max(right, p.x());
+                bottom = std::min(bottom, p.y()), top = std::max(top, p.y());
+            }
+        return QRectF(QPointF(left, bottom), QPointF(columns - 1 + right, rows - 1 + top));
     }
     QPointF BlueFrom(bool over) const
     {
@@ -110,7 +123,10 @@ struct LineArray {
     std::string Blocks() const
     {
         dxftest::Dxf dxf;
-        dxf.AddBlock("CELL", dxftest::Line("0", 0, 0, end.x(), end.y(), dxftest::P(62, "0")));
+        std::string lines = dxftest::Line("0", 0, 0, end.x(), end.y(), dxftest::P(62, "0"));
+        for (const CellLine& l : more)
+            lines += dxftest::Line("0", l.from.x(), l.from.y(), l.to.x(), l.to.y(), dxftest::P(62, l.color == Qt::blue ? "5" : "0"));
+        dxf.AddBlock("CELL", lines);
         return dxf.blocks;
     }
     std::string Entities() const
@@ -141,8 +157,12 @@ struct LineArray {
         if (under)
             lines.push_back(line(BlueFrom(false), BlueTo(false), Qt::blue));
         for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column)
-                lines.push_back(line(QPointF(column, row), QPointF(column, row) + end, Qt::red));
+            for (int column = 0; column < columns; ++column) {
+                const QPointF cell(column, row);
+                lines.push_back(line(cell, cell + end, Qt::red));
+                for (const CellLine& l : more)
+                    lines.push_back(line(cell + l.from, cell + l.to, l.color));
+            }
         lines.push_back(line(BlueFrom(true), BlueTo(true), Qt::blue));
         return lines;
     }
@@ -247,6 +267,9 @@ void PaintMerged(QPainter& painter, const Case& c, const std::vector<Primitive>&
 }
 
 const LineArray kLongLineArray{{300, 180}, 120, 60, QRectF(20, 20, 160, 160)};
+// Two long lines crossing: the second runs along the lines of the cells five columns back and
+// three rows up, against the first one's steps.
+const LineArray kLongCrossArray{{300, 180}, 120, 60, QRectF(20, 20, 160, 160), true, {{{0, 180}, {300, 0}}}};
 
 const std::vector<Case>& Cases()
 {
@@ -302,6 +325,13 @@ const std::vector<Case>& Cases()
         // pixel beside them, somewhat further than the plain painter's shading reaches: over a
         // line under them they would take a pixel of its colour.
         ArrayCase("an array of a long line, sixty times the fit", kLongLineArray.Zoomed(60, {100, 100}, false)),
+        // Each line of the block in chains of its own, along its own steps.
+        ArrayCase("an array of two long lines crossing, fitted", kLongCrossArray),
+        ArrayCase("an array of two long lines crossing, four times the fit", kLongCrossArray.Zoomed(4, {100, 100})),
+        // Each cell's red line lies over the blue one of the cell before: drawn line after line
+        // rather than cell by cell, the rows would turn blue.
+        ArrayCase("an array of a red line and a blue one along the next cell's",
+                  {{3, 0}, 40, 20, QRectF(20, 20, 160, 160), true, {{{1, 0}, {4, 0}, Qt::blue}}}),
     };
     return cases;
 }

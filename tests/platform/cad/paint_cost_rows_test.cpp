@@ -79,6 +79,10 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         {"a 1 MB block name in 2 M array cells of a long line at 100 times",
          [] { return LongBlockNameInCells(1000000, 2000000, kLongCellLineX, kLongCellLineY); }, 1600, 1000, 100,
          100000, 600e6, 0, 16},
+        // Each of its two lines in chains of its own, as the one line above: some 27,000 points and
+        // the view's pixels for each. Cell by cell, 2.2 M points and 180 M pixels.
+        {"a block of two long lines in a 2000 x 1000 array at 10 times", [] { return TwoLongLineBlockArray(); }, 1600,
+         1000, 10, 120000, 8e6, 0, 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
