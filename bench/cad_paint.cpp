@@ -390,13 +390,18 @@ BENCHMARK(BM_PaintTextZoomedIn)
     ->Iterations(1);
 
 // A block of one zig-zag polyline of 50,000 vertices inserted 100 times, then 1,000 or 4,000 short
-// lines (about 800 and 990 KB), fitted: its paint once froze a viewer for a minute and more.
+// lines (about 800 and 990 KB), fitted and zoomed in (the second argument, in tenths) about the
+// middle: its paint once froze a viewer for a minute and more.
 void BM_PaintZigzagInsertsThenLines(benchmark::State& state)
 {
     const int lines = static_cast<int>(state.range(0));
-    Paint(state, WriteDrawing("zigzag" + std::to_string(lines) + ".dxf", dxftest::ZigzagInsertsThenLines(lines)));
+    Paint(state, WriteDrawing("zigzag" + std::to_string(lines) + ".dxf", dxftest::ZigzagInsertsThenLines(lines)),
+          static_cast<double>(state.range(1)) / 10);
 }
-BENCHMARK(BM_PaintZigzagInsertsThenLines)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintZigzagInsertsThenLines)
+    ->ArgsProduct({{1000, 4000}, {10, 15, 20, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A one-line block in a 2,000 x 2 array among damaged records (32 KB), at 1000 times the fit in a
 // view of 64 x 48 about its centre.

@@ -37,6 +37,12 @@ constexpr double kPicturePlaces = 4;
 constexpr double kPictureMargin = 2;
 // Pictures of small cells one view keeps at most.
 constexpr std::size_t kMostPictures = 4096;
+// A larger cell is drawn from a picture where its block holds this many points or more for each
+// pixel of its box: drawn line by line it would paint each of those pixels many times over. Its
+// picture is cut to what the view shows, and the pictures of one view together hold this many
+// pixels at most.
+constexpr double kDensePointsPerPixel = 1;
+constexpr double kMostPicturePixels = 1 << 22;
 // How far (pixels) the lines of array cells drawn as one line may stray from one another across it.
 constexpr double kChainStray = 1.0 / 16;
 // Cells of a chain from which on they are drawn as one line over them all.
@@ -737,20 +743,41 @@ void ViewMaker::EmitCell(std::int32_t block, const QTransform& cell, const Conte
     }
 }
 
+double ViewMaker::BlockPoints(std::int32_t block)
+{
+    const auto [known, made] = blockPoints_.try_emplace(block, 0.0);
+    if (made)
+        for (const RawEntity& e : m_.blocks[static_cast<std::size_t>(block)].entities)
+            known->second += static_cast<double>(e.pts.size());
+    return known->second;
+}
+
 bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& blockBox, const Context& child)
 {
-    if (!out_.ReusesPictures() || m_.blocks[static_cast<std::size_t>(block)].entities.size() < kFewestEntitiesForPicture)
+    if (!out_.ReusesPictures())
         return false;
     const QTransform toDevice = cell * dev_;
     const QRectF box = MapBox(toDevice, blockBox);
-    if (!(box.width() <= kSmallCellPixels && box.height() <= kSmallCellPixels) || !Finite(box.topLeft()))
+    if (!Finite(box.topLeft()) || !Finite(box.bottomRight()))
         return false;
-    const double left = std::floor(box.left()) - kPictureMargin, top = std::floor(box.top()) - kPictureMargin;
+    const bool small = box.width() <= kSmallCellPixels && box.height() <= kSmallCellPixels;
+    if (small ? m_.blocks[static_cast<std::size_t>(block)].entities.size() < kFewestEntitiesForPicture
+              : BlockPoints(block) < kDensePointsPerPixel * std::max(box.width(), 1.0) * std::max(box.height(), 1.0))
+        return false;
+    // A larger cell's picture holds only what of it shows.
+    const QRectF shown = small ? box : box & out_.Area().adjusted(-kPictureMargin, -kPictureMargin, kPictureMargin, kPictureMargin);
+    if (!small && shown.isEmpty())
+        return false;
+    const double left = std::floor(shown.left()) - kPictureMargin, top = std::floor(shown.top()) - kPictureMargin;
+    const int width = static_cast<int>(std::ceil(shown.right()) + kPictureMargin - left);
+    const int height = static_cast<int>(std::ceil(shown.bottom()) + kPictureMargin - top);
     ShapeDigest d;
     d.Add(static_cast<std::uint64_t>(block));
     for (const double v : {toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(),
                            std::round((box.left() - left) * kPicturePlaces), std::round((box.top() - top) * kPicturePlaces)})
         d.Add(v);
+    d.Add(static_cast<std::uint64_t>(width));
+    d.Add(static_cast<std::uint64_t>(height));
     d.Add(static_cast<std::uint64_t>(child.layer));
     d.Add(static_cast<std::uint64_t>(child.color.aci));
     d.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(child.color.rgb)));
@@ -762,9 +789,11 @@ bool ViewMaker::EmitCellPicture(std::int32_t block, const QTransform& cell, cons
     if (made)
         return false;
     if (picture->second.isNull()) {
+        const double pixels = static_cast<double>(width) * height;
+        if (picturePixels_ + pixels > kMostPicturePixels)
+            return false;
+        picturePixels_ += pixels;
         // Drawn where this cell lies, moved by whole pixels to the picture's corner.
-        const int width = static_cast<int>(std::ceil(box.right()) + kPictureMargin - left);
-        const int height = static_cast<int>(std::ceil(box.bottom()) + kPictureMargin - top);
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {

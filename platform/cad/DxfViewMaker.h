@@ -98,9 +98,12 @@ private:
     // Draws the chains of one line, `u` and `v` the steps to the next column and row in the
     // drawing; false when the paint stopped.
     bool EmitChains(const ChainedLine& line, QPointF u, QPointF v, const QColor& color);
-    // A cell a few pixels across drawn from a picture of it made once for its size, colours and
-    // place within a pixel; false when it is drawn as any other cell.
+    // A cell a few pixels across, or one whose block is dense with points, drawn from a picture of
+    // it made once for its size, colours and place within a pixel (for a larger cell, of what of it
+    // shows); false when it is drawn as any other cell.
     bool EmitCellPicture(std::int32_t block, const QTransform& cell, const QRectF& box, const Context& child);
+    // The points the block's own entities are given by.
+    double BlockPoints(std::int32_t block);
     // Paints one cell alone, as part of a view that draws `stack`.
     void MakeCell(std::int32_t block, const QTransform& cell, const Context& child, const std::vector<std::int32_t>& stack);
     // An entity under a pixel, as the dot at `at` (the painter's coordinates).
@@ -125,7 +128,9 @@ private:
     std::vector<std::int32_t> stack_;   // blocks being drawn
     std::vector<std::uint32_t>& topHits_;
     std::vector<std::vector<std::uint32_t>>& hits_;
-    std::unordered_map<std::uint64_t, QImage> pictures_;   // of small cells, by what they are drawn from
+    std::unordered_map<std::uint64_t, QImage> pictures_;   // of cells, by what they are drawn from
+    double picturePixels_ = 0;                              // the pixels of those pictures
+    std::unordered_map<std::int32_t, double> blockPoints_;
     long long visits_ = 0;
     long long pointsMade_ = 0;
     double wideAreaRows_ = 0;           // rows of pixels the areas of wide polylines spanned

@@ -195,6 +195,55 @@ TEST(PaintCompleteness, SmallInsertsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
     }
 }
 
+TEST(PaintCompleteness, InsertsDenseWithPointsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
+{
+    // A picture of an insert whose polyline has many points to a pixel stands for every insert of
+    // its size and turn whose place differs from its own by whole pixels, give or take a quarter
+    // of a pixel; zoomed in it holds what of the insert shows. Drawn from pictures, the view is
+    // as where every insert is drawn on its own, but for pixels along an edge that the quarter
+    // of a pixel moves into or out of the lines' ends: a picture a pixel off moves whole edges.
+    const struct {
+        const char* what;
+        std::function<std::string()> text;
+        double zoom;
+    } cases[] = {
+        {"100 inserts of 30,000 vertices, fitted", [] { return ZigzagInsertsThenLines(0, 30000); }, 1},
+        {"100 inserts of 30,000 vertices, a fraction of a pixel off the grid", [] { return ZigzagInsertsThenLines(0, 30000); }, 1.5},
+        {"100 inserts of 50,000 vertices, wider than the view", [] { return ZigzagInsertsThenLines(0); }, 2},
+        {"a grid of inserts of 20,000 vertices, fitted", [] { return ZigzagInsertGrid(); }, 1},
+        {"a grid of inserts of 20,000 vertices, zoomed", [] { return ZigzagInsertGrid(); }, 1.7},
+        {"a grid of inserts of 40,000 vertices turned 30 degrees", [] { return ZigzagInsertGrid(40000, 30); }, 1.3},
+        {"a grid of inserts of 40,000 vertices turned -100 degrees", [] { return ZigzagInsertGrid(40000, -100); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drawing = Open(c.text());
+        ASSERT_TRUE(drawing);
+        const View view(*drawing, c.zoom, drawing->Extents().center() + QPointF(0.37, 0.21));
+        const QImage fromPictures = Painted(*drawing, view);
+        EXPECT_FALSE(drawing->LastPaintSimplified());
+        QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
+        eachOnItsOwn.fill(Qt::white);
+        {
+            QPainter painter(&eachOnItsOwn);
+            painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
+            drawing->Draw(painter, view.target);
+        }
+        EXPECT_FALSE(drawing->LastPaintSimplified());
+        int inked = 0, differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int own = qGray(eachOnItsOwn.pixel(x, y)), pictured = qGray(fromPictures.pixel(x, y));
+                inked += own < 128;
+                differing += std::abs(own - pictured) > 96;
+            }
+        EXPECT_GT(inked, 100000);
+        // The quarter of a pixel moves the shading of some 1% of the inked pixels at most, along
+        // edges where thousands of lines end in one row; a picture a pixel off moves some 3% to 20%.
+        EXPECT_LE(differing, inked * 3 / 200) << "of " << inked << " inked";
+    }
+}
+
 TEST(PaintCompleteness, ALongLineAfterSevenHundredThousandShortOnesIsAllThere)
 {
     const auto drawing = Open(ShortLinesThenDiagonal());

@@ -48,8 +48,14 @@ TEST(PaintCostRows, WhatAPaintHandsTheDeviceFollowsTheView)
         long mostCharacters;   // characters handed over for the painter to lay out and measure
         long mostPeakMiB;      // how far the paint raised the process's peak
     } rows[] = {
+        // Its inserts are drawn from a picture for each place within a pixel, a few of them line
+        // by line: each insert on its own, the fit met the paint's bound at 4.2 M points.
         {"a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines, fitted",
-         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1, 4300000, 60e6, 0, 48},
+         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1, 200000, 4e6, 0, 24},
+        {"a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines, at 1.5 times",
+         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 1.5, 500000, 8e6, 0, 24},
+        {"a 50,000-vertex zig-zag inserted 100 times, then 1,000 lines, at twice",
+         [] { return ZigzagInsertsThenLines(1000); }, 1600, 1000, 2, 300000, 6e6, 0, 24},
         {"a one-line block in a 2,000 x 2 array at 1000 times in 64 x 48",
          [] { return LineArrayAmongDamagedRecords(); }, 64, 48, 1000, 1000, 20000, 0, 8},
         // Its texts' lines are shaped once for all their places: the painter only places glyphs.
