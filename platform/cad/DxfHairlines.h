@@ -28,7 +28,7 @@ namespace cadimage {
 
 class Hairlines {
 public:
-    // Polylines in device pixels: their points one after another, the i-th ending before ends[i].
+    // Polylines, their points given as the lines' are, one after another: the i-th ends before ends[i].
     struct Runs {
         const QPointF* points = nullptr;
         const std::size_t* ends = nullptr;
