@@ -231,6 +231,25 @@ void BM_PaintHeavy(benchmark::State& state)
 }
 BENCHMARK(BM_PaintHeavy)->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Long antialiased curves of one colour, at the zooms of a viewer's steps (hundredths of the fit):
+// the raster engine's general path took a second of CPU and more for each paint of them.
+void BM_PaintCurvesZoomed(benchmark::State& state)
+{
+    static const struct {
+        const char* name;
+        std::string path;
+    } drawings[] = {
+        {"1,000 curves, then a grid", WriteDrawing("curves-grid.dxf", dxftest::CurvesThenGrid())},
+        {"1,000 degree-10 splines zig-zagging", WriteDrawing("zigzag-splines.dxf", dxftest::ZigzagSplines(1000))},
+    };
+    const auto& d = drawings[state.range(0)];
+    state.SetLabel(d.name);
+    Paint(state, d.path, static_cast<double>(state.range(1)) / 100);
+}
+BENCHMARK(BM_PaintCurvesZoomed)
+    ->ArgsProduct({{0, 1}, {100, 150, 200, 500, 1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
 // The crafted shapes whose paint cost what the drawing holds rather than what shows, each opened
 // and painted as Drawlo does: the open and the first paint together, then later paints, fitted and
 // zoomed about a point a third of the way into the drawing, up to Drawlo's limit of 1000 times.

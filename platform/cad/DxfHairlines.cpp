@@ -59,48 +59,79 @@ bool CutToDevice(double& x1, double& y1, double& x2, double& y2, QSize device)
     return CutAlong(x1, y1, x2, y2, -1, device.width() + 1) && CutAlong(y1, x1, y2, x2, -1, device.height() + 1);
 }
 
+// How far lines reach: their box, how many they are and the pixels they step through.
+struct Reach {
+    double steps = 0, left = 0, top = 0, right = 0, bottom = 0;
+    std::size_t lines = 0;
+    bool any = false;
+
+    void Add(QPointF a, QPointF b)
+    {
+        ++lines;
+        steps += std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
+        Include(a);
+        Include(b);
+    }
+    void Include(QPointF p)
+    {
+        left = any ? std::min(left, p.x()) : p.x();
+        right = any ? std::max(right, p.x()) : p.x();
+        top = any ? std::min(top, p.y()) : p.y();
+        bottom = any ? std::max(bottom, p.y()) : p.y();
+        any = true;
+    }
+};
+
 } // namespace
 
 bool Hairlines::Worth(const QLineF* lines, std::size_t count, QSize device)
 {
-    if (count < kFewestLines || device.isEmpty())
-        return false;
-    double steps = 0, left = 0, top = 0, right = 0, bottom = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QLineF& l = lines[i];
-        steps += std::max(std::fabs(l.dx()), std::fabs(l.dy()));
-        const double x0 = std::min(l.x1(), l.x2()), x1 = std::max(l.x1(), l.x2());
-        const double y0 = std::min(l.y1(), l.y2()), y1 = std::max(l.y1(), l.y2());
-        left = i == 0 ? x0 : std::min(left, x0);
-        right = i == 0 ? x1 : std::max(right, x1);
-        top = i == 0 ? y0 : std::min(top, y0);
-        bottom = i == 0 ? y1 : std::max(bottom, y1);
+    return Worth(lines, count, Runs{}, device);
+}
+
+bool Hairlines::Worth(const QLineF* lines, std::size_t count, const Runs& runs, QSize device)
+{
+    Reach reach;
+    for (std::size_t i = 0; i < count; ++i)
+        reach.Add(lines[i].p1(), lines[i].p2());
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < runs.count; ++r) {
+        for (std::size_t i = from + 1; i < runs.ends[r]; ++i)
+            reach.Add(runs.points[i - 1], runs.points[i]);
+        from = runs.ends[r];
     }
-    const double width = std::clamp(right, 0.0, static_cast<double>(device.width())) - std::clamp(left, 0.0, static_cast<double>(device.width()));
-    const double height = std::clamp(bottom, 0.0, static_cast<double>(device.height())) - std::clamp(top, 0.0, static_cast<double>(device.height()));
-    return steps >= kStepsPerBoxPixel * (width + 3) * (height + 3);
+    if (reach.lines < kFewestLines || device.isEmpty())
+        return false;
+    const double width = std::clamp(reach.right, 0.0, static_cast<double>(device.width())) - std::clamp(reach.left, 0.0, static_cast<double>(device.width()));
+    const double height = std::clamp(reach.bottom, 0.0, static_cast<double>(device.height())) - std::clamp(reach.top, 0.0, static_cast<double>(device.height()));
+    return reach.steps >= kStepsPerBoxPixel * (width + 3) * (height + 3);
 }
 
 void Hairlines::Draw(QPainter& painter, const QLineF* lines, std::size_t count, QRgb color, QPoint offset, QSize device)
 {
-    if (count == 0 || device.isEmpty())
+    Draw(painter, lines, count, Runs{}, color, offset, device);
+}
+
+void Hairlines::Draw(QPainter& painter, const QLineF* lines, std::size_t count, const Runs& runs, QRgb color,
+                     QPoint offset, QSize device)
+{
+    if ((count == 0 && runs.count == 0) || device.isEmpty())
         return;
     device_ = device;
     // The box: every pixel a line may shade, its ends and their half pixel included.
-    double left = 0, top = 0, right = 0, bottom = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QLineF& l = lines[i];
-        const double x0 = std::min(l.x1(), l.x2()) + offset.x(), x1 = std::max(l.x1(), l.x2()) + offset.x();
-        const double y0 = std::min(l.y1(), l.y2()) + offset.y(), y1 = std::max(l.y1(), l.y2()) + offset.y();
-        left = i == 0 ? x0 : std::min(left, x0);
-        right = i == 0 ? x1 : std::max(right, x1);
-        top = i == 0 ? y0 : std::min(top, y0);
-        bottom = i == 0 ? y1 : std::max(bottom, y1);
+    Reach reach;
+    for (std::size_t i = 0; i < count; ++i)
+        reach.Add(lines[i].p1() + offset, lines[i].p2() + offset);
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < runs.count; ++r) {
+        for (std::size_t i = from; i < runs.ends[r]; ++i)
+            reach.Include(runs.points[i] + offset);
+        from = runs.ends[r];
     }
-    const int x0 = static_cast<int>(std::clamp(std::floor(left) - 2, 0.0, static_cast<double>(device.width())));
-    const int y0 = static_cast<int>(std::clamp(std::floor(top) - 2, 0.0, static_cast<double>(device.height())));
-    const int x1 = static_cast<int>(std::clamp(std::ceil(right) + 3, 0.0, static_cast<double>(device.width())));
-    const int y1 = static_cast<int>(std::clamp(std::ceil(bottom) + 3, 0.0, static_cast<double>(device.height())));
+    const int x0 = static_cast<int>(std::clamp(std::floor(reach.left) - 2, 0.0, static_cast<double>(device.width())));
+    const int y0 = static_cast<int>(std::clamp(std::floor(reach.top) - 2, 0.0, static_cast<double>(device.height())));
+    const int x1 = static_cast<int>(std::clamp(std::ceil(reach.right) + 3, 0.0, static_cast<double>(device.width())));
+    const int y1 = static_cast<int>(std::clamp(std::ceil(reach.bottom) + 3, 0.0, static_cast<double>(device.height())));
     if (x1 <= x0 || y1 <= y0)
         return;
     corner_ = QPoint(x0, y0);
@@ -114,7 +145,12 @@ void Hairlines::Draw(QPainter& painter, const QLineF* lines, std::size_t count, 
             // A line of no length is the pen's point: the pixel it lies nearest.
             Cover(static_cast<int>(std::lround(a.x())), static_cast<int>(std::lround(a.y())), 255);
         else
-            Shade(a.x(), a.y(), b.x(), b.y());
+            Shade(a.x(), a.y(), b.x(), b.y(), kBothEnds);
+    }
+    from = 0;
+    for (std::size_t r = 0; r < runs.count; ++r) {
+        ShadeRun(runs.points + from, runs.ends[r] - from, offset);
+        from = runs.ends[r];
     }
     // The colour through the coverage, premultiplied as the engine lays its pen's colour.
     if (picture_.width() < width_ || picture_.height() < height_)
@@ -143,11 +179,29 @@ void Hairlines::Cover(int x, int y, int coverage)
     c = static_cast<std::uint8_t>(255 - ScaledBy(255 - c, 255 - coverage));
 }
 
+// A polyline is its lines one after another, the round ends only at its ends, and none where it
+// closes on itself: its last point exactly its first (QPointF's == forgives a little).
+void Hairlines::ShadeRun(const QPointF* points, std::size_t count, QPointF offset)
+{
+    if (count < 2)
+        return;
+    const bool closed = points[0].x() == points[count - 1].x() && points[0].y() == points[count - 1].y();
+    for (std::size_t i = 1; i < count; ++i) {
+        unsigned ends = kNoEnds;
+        if (!closed && i == 1)
+            ends |= kStartEnd;
+        if (!closed && i == count - 1)
+            ends |= kFinishEnd;
+        const QPointF a = points[i - 1] + offset, b = points[i] + offset;
+        Shade(a.x(), a.y(), b.x(), b.y(), ends);
+    }
+}
+
 // Steps along the longer axis a pixel at a time from the pixel centre nearest the line's start
-// (moved half a pixel back for its round end) to half a pixel past its end; at each step the line
+// (moved half a pixel back for a round end there) to its end (half a pixel past it for a round end); at each step the line
 // shades the two pixels across it it passes between, each by how near it passes, and the first and
 // last steps by how much of their pixel the line covers along it.
-void Hairlines::Shade(double rx1, double ry1, double rx2, double ry2)
+void Hairlines::Shade(double rx1, double ry1, double rx2, double ry2, unsigned ends)
 {
     if (!CutToDevice(rx1, ry1, rx2, ry2, device_))
         return;
@@ -162,13 +216,18 @@ void Hairlines::Shade(double rx1, double ry1, double rx2, double ry2)
     if (u1 > u2) {
         std::swap(u1, u2);
         v1 = steep ? x2 : y2;
+        // Stepped from its finish: its ends change places.
+        ends = ((ends & kStartEnd) ? kFinishEnd : kNoEnds) | ((ends & kFinishEnd) ? kStartEnd : kNoEnds);
     }
     int v = (v1 - 32) * (1 << 10);
     v -= (((u1 & 63) - 32) * inc) >> 6;
-    // The round ends: half a pixel further at each end.
-    u1 -= 32;
-    v -= inc >> 1;
-    u2 += 32;
+    // A round end reaches half a pixel further.
+    if (ends & kStartEnd) {
+        u1 -= 32;
+        v -= inc >> 1;
+    }
+    if (ends & kFinishEnd)
+        u2 += 32;
     int u = u1 >> 6;
     const int us = u2 >> 6;
     int alphaStart = 64 - (u1 & 63), alphaEnd = u2 & 63;

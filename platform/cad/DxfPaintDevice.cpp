@@ -26,6 +26,8 @@ constexpr int kMaxHatchLines = 4000;
 constexpr double kClosestPatternLines = 2;
 // Straight lines that wait at most to be painted together.
 constexpr std::size_t kSheafLines = 65536;
+// Points of the polylines that wait at most with them.
+constexpr std::size_t kSheafRunPoints = 262144;
 // Points of a polyline closer than this (pixels) to the last one kept draw nothing of their own.
 constexpr double kSamePoint = 0.125;
 // A recorded picture is drawn for replay this many times larger than it was recorded.
@@ -155,13 +157,18 @@ PaintDevice::PaintDevice(QPainter& painter, const QTransform& toDevice, Buffers&
       mostPoints_(kFreePaintPoints + kPaintPointsPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)),
       mostCover_(kPaintCoverPerPixel * area_.width() * area_.height() / (pixel_ * pixel_)), dots_(buffers.dots),
       dotsByColor_(buffers.dotsByColor), dotRects_(buffers.dotRects), dotPoints_(buffers.dotPoints), boxLines_(buffers.boxLines), sheaf_(buffers.sheaf),
-      sheafLines_(buffers.sheafLines), hairlines_(buffers.hairlines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
+      sheafLines_(buffers.sheafLines), sheafRunPoints_(buffers.sheafRunPoints), sheafRunEnds_(buffers.sheafRunEnds),
+      sheafShapes_(buffers.sheafShapes), sheafGroups_(buffers.sheafGroups), sheafAdmitted_(buffers.sheafAdmitted), hairlines_(buffers.hairlines), shape_(buffers.shape), runPoints_(buffers.runPoints), runEnds_(buffers.runEnds),
       polygon_(buffers.polygon)
 {
     // What a paint cut short left waiting is not this paint's.
     dots_.Reset();
     boxLines_.clear();
     sheaf_.Clear();
+    sheafRunPoints_.clear();
+    sheafRunEnds_.clear();
+    sheafShapes_.clear();
+    sheafGroups_.clear();
 }
 
 QPointF PaintDevice::ToDevice(QPointF p) const
@@ -486,6 +493,8 @@ void PaintDevice::Line(const QPointF* points, std::size_t count, const QColor& c
         ShowAsBox(box, color);
         return;
     }
+    if (GatherRuns(color, digest))
+        return;
     if (!Fresh(digest))
         return;
     UsePen(PenKind::Line, color);
@@ -503,44 +512,131 @@ void PaintDevice::Gather(QPointF a, QPointF b, const QColor& color, std::uint64_
 {
     if (digest == last_)
         return;
-    if (!dots_.Empty() || !boxLines_.empty() || (!sheaf_.Empty() && sheafColor_ != color.rgba()))
+    if (!dots_.Empty() || !boxLines_.empty() || (SheafWaits() && sheafColor_ != color.rgba()))
         FlushWaiting();
+    LineAfterRuns();
     last_ = digest;
     sheafColor_ = color.rgba();
     sheaf_.Add(a, b, times);
-    if (sheaf_.Size() >= kSheafLines)
+    if (sheaf_.Size() + sheafShapes_.size() >= kSheafLines)
         FlushSheaf();
 }
 
-// Paints the lines that wait as the shapes they merge into, each counted as what it covers.
+// The runs of a polyline (CutRuns) wait with the straight lines of their colour where the painter's
+// line pen may be drawn by hand, as a straight line waits (Gather); false where they are to be
+// painted now.
+bool PaintDevice::GatherRuns(const QColor& color, std::uint64_t digest)
+{
+    if (!DrawsHairlinesByHand(color))
+        return false;
+    if (digest == last_)
+        return true;
+    if (!dots_.Empty() || !boxLines_.empty() || (SheafWaits() && sheafColor_ != color.rgba()))
+        FlushWaiting();
+    last_ = digest;
+    sheafColor_ = color.rgba();
+    const std::size_t base = sheafRunPoints_.size();
+    sheafRunPoints_.insert(sheafRunPoints_.end(), runPoints_.begin(), runPoints_.end());
+    for (const std::size_t end : runEnds_)
+        sheafRunEnds_.push_back(base + end);
+    if (sheafRunPoints_.size() >= kSheafRunPoints)
+        FlushSheaf();
+    return true;
+}
+
+// A straight line after polylines waiting lies above them where the painter paints them: the
+// group they end is closed.
+void PaintDevice::LineAfterRuns()
+{
+    const std::size_t runsBefore = sheafGroups_.empty() ? 0 : sheafGroups_.back().second;
+    if (sheafRunEnds_.size() > runsBefore)
+        CloseSheafGroup();
+}
+
+// The open group of what waits ends: its lines merge into the shapes they paint.
+void PaintDevice::CloseSheafGroup()
+{
+    if (!sheaf_.Empty()) {
+        std::vector<LineSheaf::Shape> shapes = sheaf_.Merge(pixel_);
+        sheafShapes_.insert(sheafShapes_.end(), std::make_move_iterator(shapes.begin()), std::make_move_iterator(shapes.end()));
+    }
+    const std::pair<std::size_t, std::size_t> end(sheafShapes_.size(), sheafRunEnds_.size());
+    if (sheafGroups_.empty() || sheafGroups_.back() != end)
+        sheafGroups_.push_back(end);
+}
+
+// Paints the lines that wait as the shapes they merge into, each counted as what it covers, and
+// the polylines that wait with them: by hand together where that is worth it, else group by group.
 void PaintDevice::FlushSheaf()
 {
-    if (sheaf_.Empty())
+    if (flushingSheaf_ || !SheafWaits())
         return;
+    flushingSheaf_ = true;
+    CloseSheafGroup();
     const QColor color = QColor::fromRgba(sheafColor_);
+    sheafAdmitted_.clear();
     sheafLines_.clear();
-    for (const LineSheaf::Shape& s : sheaf_.Merge(pixel_)) {
-        if (!Admit(s.points, s.pixels)) {
-            ShowAsBox(s.box, color);
-        } else if (s.area) {
-            painter_.fillPath(s.path, color);
-        } else {
+    for (const LineSheaf::Shape& s : sheafShapes_) {
+        sheafAdmitted_.push_back(Admit(s.points, s.pixels));
+        if (sheafAdmitted_.back() && !s.area)
             sheafLines_.push_back(s.line);
-        }
     }
-    if (sheafLines_.empty())
-        return;
-    if (DrawsHairlinesByHand(color)) {
+    bool byHand = false;
+    const Hairlines::Runs runs{sheafRunPoints_.data(), sheafRunEnds_.data(), sheafRunEnds_.size()};
+    const QSize device = painter_.device() ? QSize(painter_.device()->width(), painter_.device()->height()) : QSize();
+    if (DrawsHairlinesByHand(color) && (!sheafLines_.empty() || runs.count > 0))
+        byHand = Hairlines::Worth(sheafLines_.data(), sheafLines_.size(), runs, device);
+    if (byHand) {
+        DrawSheafShapes(0, sheafShapes_.size(), color);
         const QTransform t = painter_.combinedTransform();
-        const QSize device(painter_.device()->width(), painter_.device()->height());
-        if (Hairlines::Worth(sheafLines_.data(), sheafLines_.size(), device)) {
-            hairlines_.Draw(painter_, sheafLines_.data(), sheafLines_.size(), color.rgba(),
-                            QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), device);
-            return;
+        hairlines_.Draw(painter_, sheafLines_.data(), sheafLines_.size(), runs, color.rgba(),
+                        QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), device);
+    } else {
+        std::pair<std::size_t, std::size_t> from(0, 0);
+        for (const auto& to : sheafGroups_) {
+            DrawSheafShapes(from.first, to.first, color);
+            if (!sheafLines_.empty()) {
+                UsePen(PenKind::Line, color);
+                painter_.drawLines(sheafLines_.data(), static_cast<int>(sheafLines_.size()));
+            }
+            PaintSheafRuns(from.second, to.second);
+            from = to;
         }
     }
-    UsePen(PenKind::Line, color);
-    painter_.drawLines(sheafLines_.data(), static_cast<int>(sheafLines_.size()));
+    sheafShapes_.clear();
+    sheafGroups_.clear();
+    sheafRunPoints_.clear();
+    sheafRunEnds_.clear();
+    flushingSheaf_ = false;
+}
+
+// The merged shapes from `from` to `to` that are not lines, each as its box past what one paint
+// may do; the lines among them, where they are to be painted, into sheafLines_.
+void PaintDevice::DrawSheafShapes(std::size_t from, std::size_t to, const QColor& color)
+{
+    sheafLines_.clear();
+    for (std::size_t i = from; i < to; ++i) {
+        const LineSheaf::Shape& s = sheafShapes_[i];
+        if (!sheafAdmitted_[i])
+            ShowAsBox(s.box, color);
+        else if (s.area)
+            painter_.fillPath(s.path, color);
+        else
+            sheafLines_.push_back(s.line);
+    }
+}
+
+// The polylines waiting from the `from`-th to the `to`-th, through the painter.
+void PaintDevice::PaintSheafRuns(std::size_t from, std::size_t to)
+{
+    if (from == to)
+        return;
+    UsePen(PenKind::Line, QColor::fromRgba(sheafColor_));
+    std::size_t start = from == 0 ? 0 : sheafRunEnds_[from - 1];
+    for (std::size_t i = from; i < to; ++i) {
+        painter_.drawPolyline(sheafRunPoints_.data() + start, static_cast<int>(sheafRunEnds_[i] - start));
+        start = sheafRunEnds_[i];
+    }
 }
 
 // Whether lines of the colour may be drawn by hand as the painter's line pen draws them: on the

@@ -4,7 +4,9 @@
 // to it (DxfViewBox.h decides both, as for the rest of a view); a shape under a pixel lights that
 // pixel, in the colour of the last dot on it, painted before the next larger shape; a shape that
 // repeats the one painted just before it is not painted again. Straight lines of one colour, one
-// after another, wait to be painted together as the pixels they cover (DxfLineSheaf.h).
+// after another, wait to be painted together as the pixels they cover (DxfLineSheaf.h); on a
+// raster device the polylines of their colour wait with them, and many lines that cover their box
+// over and over are drawn by hand, all at once (DxfHairlines.h).
 //
 // What reaches the painter is counted: coordinates, characters and dots handed over, and the pixels
 // they cover. Past what one paint may do the paint is full: each later shape is shown as its box
@@ -51,6 +53,11 @@ public:
         std::vector<QLineF> boxLines;  // outlines of a full paint's shapes, waiting
         LineSheaf sheaf;               // straight lines waiting to be painted together
         std::vector<QLineF> sheafLines;   // for FlushSheaf
+        std::vector<QPointF> sheafRunPoints;   // polylines waiting with the straight lines
+        std::vector<std::size_t> sheafRunEnds;
+        std::vector<LineSheaf::Shape> sheafShapes;   // lines merged, waiting before polylines
+        std::vector<std::pair<std::size_t, std::size_t>> sheafGroups;   // for FlushSheaf
+        std::vector<bool> sheafAdmitted;       // for FlushSheaf
         Hairlines hairlines;           // for FlushSheaf
         std::vector<QPointF> shape;    // the line being handed over, in the painter's coordinates
         std::vector<QPointF> runPoints;   // the runs of the line being painted, one after another
@@ -127,6 +134,12 @@ private:
     void FlushDots();
     void Gather(QPointF a, QPointF b, const QColor& color, std::uint64_t digest, double times);
     void FlushSheaf();
+    bool GatherRuns(const QColor& color, std::uint64_t digest);
+    bool SheafWaits() const { return !sheaf_.Empty() || !sheafRunEnds_.empty() || !sheafShapes_.empty(); }
+    void CloseSheafGroup();
+    void LineAfterRuns();
+    void DrawSheafShapes(std::size_t from, std::size_t to, const QColor& color);
+    void PaintSheafRuns(std::size_t from, std::size_t to);
     bool DrawsHairlinesByHand(const QColor& color) const;
     bool Fresh(std::uint64_t digest);
     void UsePen(PenKind kind, const QColor& color);
@@ -170,6 +183,17 @@ private:
     LineSheaf& sheaf_;                 // straight lines waiting, in sheafColor_, before anything else
     QRgb sheafColor_ = 0;
     std::vector<QLineF>& sheafLines_;
+    // Polylines waiting with the straight lines, in sheafColor_, to be drawn by hand with them where
+    // that is worth it: their points one after another, each ending where sheafRunEnds_ gives.
+    std::vector<QPointF>& sheafRunPoints_;
+    std::vector<std::size_t>& sheafRunEnds_;
+    // What waits comes in groups, each lines and then polylines, painted in that order where the
+    // painter paints them: the lines of the groups before the open one merged into sheafShapes_ (the
+    // open one's wait in sheaf_), each group's end in sheafShapes_ and in sheafRunEnds_.
+    std::vector<LineSheaf::Shape>& sheafShapes_;
+    std::vector<std::pair<std::size_t, std::size_t>>& sheafGroups_;
+    std::vector<bool>& sheafAdmitted_;
+    bool flushingSheaf_ = false;       // a box shown while the sheaf is drawn finds nothing waiting
     Hairlines& hairlines_;
     std::vector<QPointF>& shape_;
     std::vector<QPointF>& runPoints_;

@@ -1,5 +1,6 @@
-// Lines drawn by hand into a coverage of their own shade the pixels the raster engine's cosmetic
-// antialiased pen shades, by as much, wherever they lie on the device, over one another or not.
+// Lines and polylines drawn by hand into a coverage of their own shade the pixels the raster
+// engine's cosmetic antialiased pen shades, by as much, wherever they lie on the device, over one
+// another or not.
 #include "platform/cad/DxfHairlines.h"
 
 #include <QImage>
@@ -106,6 +107,139 @@ TEST(Hairlines, ShadeThePixelsTheRasterEnginesCosmeticPenShades)
     }
 }
 
+namespace {
+
+// Polylines whose joints show how the pen joins lines: a curve crossing itself at every slope, a
+// zig-zag of sharp turns, a closed circle (its last point its first), a wave running off every edge
+// of the picture and back, and short ones: one with a line under a sixty-fourth of a pixel, one
+// starting right to left and ending upwards.
+struct Polylines {
+    std::vector<QPointF> points;
+    std::vector<std::size_t> ends;
+
+    void Add(std::vector<QPointF> run)
+    {
+        points.insert(points.end(), run.begin(), run.end());
+        ends.push_back(points.size());
+    }
+    cadimage::Hairlines::Runs Runs() const { return {points.data(), ends.data(), ends.size()}; }
+};
+
+std::vector<QPointF> Curve(QSize size)
+{
+    std::vector<QPointF> run;
+    for (int i = 0; i <= 900; ++i) {
+        const double t = i * 2 * M_PI / 900;
+        run.emplace_back(size.width() / 2.0 + 0.42 * size.width() * std::sin(3 * t),
+                         size.height() / 2.0 + 0.42 * size.height() * std::sin(4 * t + 0.3));
+    }
+    return run;
+}
+
+std::vector<QPointF> Zigzag(QSize size)
+{
+    std::vector<QPointF> run;
+    for (int i = 0; 3.3 + i * 1.7 < size.width() - 3; ++i)
+        run.emplace_back(3.3 + i * 1.7, i % 2 == 0 ? 12.6 + (i % 5) * 0.3 : 41.2 - (i % 3) * 0.45);
+    return run;
+}
+
+std::vector<QPointF> Circle(QPointF centre, double radius, int steps)
+{
+    std::vector<QPointF> run;
+    for (int i = 0; i < steps; ++i)
+        run.emplace_back(centre.x() + radius * std::cos(i * 2 * M_PI / steps), centre.y() + radius * std::sin(i * 2 * M_PI / steps));
+    run.push_back(run.front());
+    return run;
+}
+
+std::vector<QPointF> WavePastTheEdges(QSize size)
+{
+    std::vector<QPointF> run;
+    for (double x = -30.25; x < size.width() + 30; x += 2.5)
+        run.emplace_back(x, size.height() / 2.0 + 0.8 * size.height() * std::sin(x / 19));
+    return run;
+}
+
+} // namespace
+
+TEST(Hairlines, ShadeThePixelsTheRasterEnginesCosmeticPenShadesAlongPolylines)
+{
+    const QSize size(240, 160);
+    Polylines curve, zigzag, circle, edges, shortRuns, together;
+    curve.Add(Curve(size));
+    zigzag.Add(Zigzag(size));
+    circle.Add(Circle({70.3, 95.6}, 41.7, 120));
+    edges.Add(WavePastTheEdges(size));
+    edges.Add({{-5.5, 150.25}, {40.75, 130.5}, {60.2, 171.5}, {110.6, 140.3}});
+    shortRuns.Add({{20.25, 130.5}, {31.75, 141.5}});
+    shortRuns.Add({{50.5, 120.5}, {50.51, 120.505}, {62.25, 150.75}, {75.5, 121.25}, {75.505, 121.26}});
+    shortRuns.Add({{180.5, 130.5}, {181.25, 130.75}, {180.5, 131.75}, {180.5, 130.5}});
+    shortRuns.Add({{150.5, 150.25}, {120.25, 140.5}, {118.5, 110.75}});   // right to left, then up
+    for (const Polylines* p : {&curve, &zigzag, &circle, &edges, &shortRuns}) {
+        std::size_t from = 0;
+        for (const std::size_t end : p->ends) {
+            together.Add(std::vector<QPointF>(p->points.begin() + static_cast<long>(from), p->points.begin() + static_cast<long>(end)));
+            from = end;
+        }
+    }
+    const std::vector<QLineF> lines = MixedLines(400, size, 11);
+    const struct {
+        const char* what;
+        const Polylines& runs;
+        bool withLines;
+    } cases[] = {
+        {"a curve crossing itself", curve, false},
+        {"a zig-zag", zigzag, false},
+        {"a closed circle", circle, false},
+        {"runs past the picture's edges", edges, false},
+        {"short runs, lines under a pixel among them", shortRuns, false},
+        {"all of them, with straight lines", together, true},
+    };
+    for (const auto& c : cases)
+        for (const QPoint offset : {QPoint(0, 0), QPoint(17, -9)}) {
+            SCOPED_TRACE(std::string(c.what) + (offset.isNull() ? "" : ", painter moved"));
+            const QColor paper = Qt::white, ink(20, 40, 160);
+            QImage byEngine(size, QImage::Format_RGB32), byHand(size, QImage::Format_RGB32);
+            byEngine.fill(paper);
+            byHand.fill(paper);
+            // The points are the painter's: the device's pixels moved back by the offset.
+            std::vector<QPointF> points = c.runs.points;
+            for (QPointF& q : points)
+                q -= offset;
+            std::vector<QLineF> moved;
+            if (c.withLines)
+                for (const QLineF& l : lines)
+                    moved.emplace_back(l.translated(-offset));
+            {
+                QPainter painter(&byEngine);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.translate(offset);
+                QPen pen(ink, 0);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                painter.setPen(pen);
+                painter.drawLines(moved.data(), static_cast<int>(moved.size()));
+                std::size_t from = 0;
+                for (const std::size_t end : c.runs.ends) {
+                    painter.drawPolyline(points.data() + from, static_cast<int>(end - from));
+                    from = end;
+                }
+            }
+            {
+                QPainter painter(&byHand);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.translate(offset);
+                const cadimage::Hairlines::Runs runs{points.data(), c.runs.ends.data(), c.runs.ends.size()};
+                cadimage::Hairlines().Draw(painter, moved.data(), moved.size(), runs, ink.rgba(), offset, size);
+            }
+            const Difference d = Compare(byEngine, byHand, paper);
+            EXPECT_GT(d.shaded, 20);
+            EXPECT_EQ(d.shadedByOne, 0);
+            EXPECT_LE(d.largest, 3);
+        }
+}
+
 TEST(Hairlines, AreWorthDrawingByHandOnlyWhereTheyCoverTheirBoxOverAndOver)
 {
     const QSize device(1600, 1000);
@@ -120,4 +254,16 @@ TEST(Hairlines, AreWorthDrawingByHandOnlyWhereTheyCoverTheirBoxOverAndOver)
     EXPECT_TRUE(cadimage::Hairlines::Worth(crowded.data(), crowded.size(), device));
     EXPECT_FALSE(cadimage::Hairlines::Worth(sparse.data(), sparse.size(), device));
     EXPECT_FALSE(cadimage::Hairlines::Worth(few.data(), few.size(), device));
+    // Polylines count by their lines: a long zig-zag over one square, and one large circle.
+    Polylines zigzags, circle;
+    for (int i = 0; i < 20; ++i) {
+        std::vector<QPointF> run;
+        for (int j = 0; j < 300; ++j)
+            run.emplace_back(100 + (j % 2) * 200 + i, 100 + j * 0.6);
+        zigzags.Add(std::move(run));
+    }
+    circle.Add(Circle({800, 500}, 450, 1000));
+    EXPECT_TRUE(cadimage::Hairlines::Worth(nullptr, 0, zigzags.Runs(), device));
+    EXPECT_FALSE(cadimage::Hairlines::Worth(nullptr, 0, circle.Runs(), device));
+    EXPECT_FALSE(cadimage::Hairlines::Worth(few.data(), few.size(), circle.Runs(), device));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -285,4 +286,95 @@ TEST(PainterDifferential, RandomSequencesPaintAsAPlainPainterPaintsThem)
     }
     // Most of each picture is compared.
     EXPECT_GT(checked, 40 * kWidth * kHeight * 3 / 4);
+}
+
+namespace {
+
+// A long curve wandering over the picture, a pixel or two a step, as a spline is flattened.
+std::vector<QPointF> WanderingCurve(std::uint64_t seed, QSize size)
+{
+    Random random(seed);
+    std::vector<QPointF> points;
+    double x = random.Uniform(10, size.width() - 10), y = random.Uniform(10, size.height() - 10);
+    double heading = random.Uniform(0, 2 * M_PI);
+    for (int i = 0; i < 600; ++i) {
+        heading += random.Uniform(-0.35, 0.35);
+        x += 1.6 * std::cos(heading);
+        y += 1.6 * std::sin(heading);
+        // Turned back at the edges, a little past them now and then.
+        if (x < -3 || x > size.width() + 3 || y < -3 || y > size.height() + 3)
+            heading += M_PI;
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(PainterDifferential, LongCurvesOfOneColourKeepTheirPlaceAmongOtherShapes)
+{
+    // Curves enough to be drawn by hand, then a red area over the middle, curves of another colour
+    // (enough too), a few of the first colour's curves again, which the painter draws, a dot and a
+    // straight line: each lies above what came before it and under what follows, as a plain
+    // painter paints them, on a painter moved by whole pixels.
+    const QSize size(200, 150);
+    const QPoint offset(7, -5);
+    struct Step {
+        Shape::Kind kind;
+        std::vector<QPointF> points;
+        QColor color;
+    };
+    std::vector<Step> steps;
+    for (std::uint64_t i = 0; i < 16; ++i)
+        steps.push_back({Shape::Kind::Line, WanderingCurve(i + 1, size), Qt::black});
+    steps.push_back({Shape::Kind::Line, {{5.5, 140.25}, {190.75, 8.5}}, Qt::black});
+    steps.push_back({Shape::Kind::Area, {{50.25, 40.5}, {150.5, 40.5}, {150.5, 110.75}, {50.25, 110.75}}, Qt::red});
+    for (std::uint64_t i = 16; i < 28; ++i)
+        steps.push_back({Shape::Kind::Line, WanderingCurve(i + 1, size), QColor(0, 90, 200)});
+    for (std::uint64_t i = 28; i < 34; ++i)
+        steps.push_back({Shape::Kind::Line, WanderingCurve(i + 1, size), Qt::black});
+    steps.push_back({Shape::Kind::Dot, {{100.5, 75.5}}, QColor(0, 160, 0)});
+    steps.push_back({Shape::Kind::Line, {{5.5, 8.25}, {190.75, 140.5}}, Qt::black});
+    for (Step& s : steps)
+        for (QPointF& p : s.points)
+            p -= offset;
+
+    QImage plain(size, QImage::Format_ARGB32_Premultiplied), painted(size, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&plain);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(offset);
+        for (const Step& s : steps) {
+            Shape shape;
+            shape.kind = s.kind;
+            shape.points = s.points;
+            shape.color = s.color;
+            PaintPlainly(painter, shape);
+        }
+    }
+    {
+        QPainter painter(&painted);
+        painter.translate(offset);
+        cadimage::PrimitivePainter out(painter, QTransform());
+        for (const Step& s : steps) {
+            if (s.kind == Shape::Kind::Line)
+                out.PaintLine(s.points.data(), s.points.size(), s.color);
+            else if (s.kind == Shape::Kind::Area)
+                out.PaintArea(s.points.data(), s.points.size(), s.color);
+            else
+                out.Dot(s.points[0], s.color);
+        }
+    }
+    // The same pixels, but for the rounding of lines laid over one another: a few levels.
+    int largest = 0, inked = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb p = plain.pixel(x, y), q = painted.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            inked += p != qRgb(255, 255, 255);
+        }
+    EXPECT_GT(inked, size.width() * size.height() / 3);
+    EXPECT_LE(largest, 3);
 }
