@@ -14,6 +14,23 @@ QRectF DrawingRect(const CCADImage::View& view)
     return QRectF(QPointF(view.left, view.top), QPointF(view.right, view.bottom)).translated(view.shift);
 }
 
+// The view on the picture's own pixels, for a picture painted one pixel to a unit and shown at
+// `ratio`, its drawing placed on whole pixels: the library draws cells from pictures of them, and
+// long lines by hand, only on a painter whose units are the device's pixels and which is moved by
+// whole pixels. The drawing moves by at most half a pixel, and its size changes by less than a
+// pixel across the whole drawing.
+CCADImage::View OnPixels(const CCADImage::View& view, double ratio)
+{
+    const QRectF logical = DrawingRect(view);
+    const QRectF pixels(logical.topLeft() * ratio, logical.size() * ratio);
+    CCADImage::View out;
+    out.left = static_cast<std::int32_t>(std::lround(pixels.left()));
+    out.top = static_cast<std::int32_t>(std::lround(pixels.top()));
+    out.right = out.left + static_cast<std::int32_t>(std::lround(pixels.width()));
+    out.bottom = out.top + static_cast<std::int32_t>(std::lround(pixels.height()));
+    return out;
+}
+
 } // namespace
 
 DrawingPicture::DrawingPicture(std::function<void()> changed)
@@ -83,13 +100,14 @@ void DrawingPicture::Start(const CCADImage& cad, const Key& key)
     spare_ = QImage();
     const unsigned long generation = generation_;
     thread_ = std::thread([this, &cad, key, generation, image = std::move(image)]() mutable {
-        image.setDevicePixelRatio(key.ratio);
+        image.setDevicePixelRatio(1);
         image.fill(Qt::white);
         CCADImage::Painted painted = CCADImage::Painted::Nothing;
         {
             QPainter painter(&image);
-            painted = cad.DrawView(painter, key.view, &stop_);
+            painted = cad.DrawView(painter, OnPixels(key.view, key.ratio), &stop_);
         }
+        image.setDevicePixelRatio(key.ratio);
         std::optional<Picture> picture;
         if (painted != CCADImage::Painted::Stopped)
             picture = Picture{key, image, painted == CCADImage::Painted::Simplified};

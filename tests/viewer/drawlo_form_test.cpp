@@ -430,6 +430,28 @@ TEST_F(DrawloForm, TheFittedDrawingShowsWholeAtTheScreensPixelRatio)
     EXPECT_EQ(testsupport::UninkedCorners(shot, form->Cad().DrawnRect()), "");
 }
 
+// Run at the scaled screens too: a drawing the library draws whole on a plain screen (inserts of a
+// block dense with points, each drawn from one picture of it) is drawn whole on the finer pixels,
+// not cut short and shown as boxes under the note.
+TEST_F(DrawloForm, InsertsDenseWithPointsShowWholeAtTheScreensPixelRatio)
+{
+    testsupport::TempFolder folder;
+    auto form = Start(folder.Write("zigzag.dxf", dxftest::ZigzagInsertsThenLines(1000)));
+    ASSERT_TRUE(form->Cad().IsOpen());
+    ASSERT_NO_FATAL_FAILURE(WaitForThePicture(*form));
+    EXPECT_FALSE(form->DrawingSimplified());
+    const QImage shot = PaintBox(*form)->grab().toImage();
+    // The top insert's band, near the drawing's top edge, is inked across, as the bottom one is.
+    const QRectF drawn = form->Cad().DrawnRect();
+    const double ratio = shot.devicePixelRatio();
+    for (const double y : {drawn.top() + 2, drawn.bottom() - 2}) {
+        int inked = 0, looked = 0;
+        for (double x = drawn.left() + 4; x < drawn.right() - 4; x += 7, ++looked)
+            inked += qGray(shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio))) < 128;
+        EXPECT_GT(inked, looked * 3 / 4) << "the row " << y << " of " << drawn.top() << " to " << drawn.bottom();
+    }
+}
+
 TEST_F(DrawloForm, ADrawingShownSimplifiedIsSaidToBeAlongTheViewsBottom)
 {
     // The note's band: its colour along the bottom of the paint box, under the drawing's own.
