@@ -160,6 +160,9 @@ private:
     // The markup whose '<' is at `at`: Incomplete when the text at hand ends inside it, Unterminated
     // when the whole text does.
     Token ReadToken(std::size_t at);
+    // Whether the token at `at` waits for more text: from its start when the text at hand ends
+    // inside it, past the text when the whole text does.
+    bool WaitsForText(const Token& token, std::size_t at);
     Token ReadTag(std::size_t at, bool endTag);
     Token Past(std::size_t at, std::size_t searchFrom, std::string_view close);
     Token Suspend(std::size_t at, std::size_t reached, char quote, std::size_t nameEnd);

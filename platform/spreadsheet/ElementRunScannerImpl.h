@@ -289,6 +289,18 @@ void BasicElementRunScanner<Text>::Track(const Token& tag)
 }
 
 template <class Text>
+bool BasicElementRunScanner<Text>::WaitsForText(const Token& token, std::size_t at)
+{
+    if (token.kind == Kind::Incomplete)
+        position_ = at;
+    else if (token.kind == Kind::Unterminated)
+        position_ = text_.size();
+    else
+        return false;
+    return true;
+}
+
+template <class Text>
 typename BasicElementRunScanner<Text>::Step BasicElementRunScanner<Text>::ScanItem()
 {
     const std::size_t size = text_.size();
@@ -310,13 +322,9 @@ typename BasicElementRunScanner<Text>::Step BasicElementRunScanner<Text>::ScanIt
         // Comments, processing instructions, CDATA sections, what is no markup, and a tag the text
         // at hand ends inside, whose place is kept for the next text so that it is gone through once.
         const Token token = ReadToken(at);
+        if (WaitsForText(token, at))
+            return Step::NeedText;
         switch (token.kind) {
-        case Kind::Incomplete:
-            position_ = at;
-            return Step::NeedText;
-        case Kind::Unterminated:
-            position_ = size;
-            return Step::NeedText;
         case Kind::Unknown:
         case Kind::DocType:
             ++at;  // the parser refuses it in the run
@@ -348,13 +356,9 @@ typename BasicElementRunScanner<Text>::Step BasicElementRunScanner<Text>::ScanMa
             return Step::NeedText;
         }
         const Token token = ReadToken(at);
+        if (WaitsForText(token, at))
+            return Step::NeedText;
         switch (token.kind) {
-        case Kind::Incomplete:
-            position_ = at;
-            return Step::NeedText;
-        case Kind::Unterminated:
-            position_ = text_.size();
-            return Step::NeedText;
         case Kind::Other:
             position_ = token.end;
             continue;
