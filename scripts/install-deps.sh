@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libagg-dev libjpeg-dev libpugixml-dev libxlsxwriter-dev libzip-dev libdxflib-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libtiff-dev libboost-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libtiff-dev
   fonts-wqy-microhei fonts-liberation2
   poppler-utils unzip locales xvfb xauth libxcb1-dev openbox xdotool
   python3 python3-openpyxl python3-xlrd python3-ezdxf
