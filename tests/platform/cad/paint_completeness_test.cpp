@@ -244,6 +244,53 @@ TEST(PaintCompleteness, InsertsDenseWithPointsDrawnFromOnePictureLookAsEachDrawn
     }
 }
 
+TEST(PaintCompleteness, ADenseInsertsPictureStandsOnlyForInsertsAtItsPlaceWithinAPixel)
+{
+    // Bands of many horizontal lines, their top and bottom edges straight, inserted in rows that
+    // fall a fraction of a pixel further off the pixel grid each: an edge row's shade says where
+    // within its pixel the band ends. Drawn from pictures, each band's edges shade as where it is
+    // drawn on its own, within the quarter of a pixel a picture stands for.
+    constexpr int kLines = 800, kColumns = 20, kRows = 30;
+    constexpr double kBandWidth = 40, kBandHeight = 4;
+    std::string band;
+    for (int i = 0; i <= kLines; ++i)
+        band += Line("0", 0, i * kBandHeight / kLines, kBandWidth, i * kBandHeight / kLines);
+    Dxf dxf;
+    dxf.AddBlock("BAND", band);
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            dxf.entities += P(0, "INSERT") + P(8, "0") + P(2, "BAND") + P(10, Num(column * 50.0)) +
+                            P(20, Num(row * 6.0));
+    const auto drawing = Open(dxf.Text());
+    ASSERT_TRUE(drawing);
+    for (const double zoom : {1.0, 1.37}) {
+        SCOPED_TRACE(zoom);
+        const View view(*drawing, zoom);
+        const QImage fromPictures = Painted(*drawing, view);
+        QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
+        eachOnItsOwn.fill(Qt::white);
+        {
+            QPainter painter(&eachOnItsOwn);
+            painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
+            drawing->Draw(painter, view.target);
+        }
+        int inked = 0, differing = 0, most = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int own = qGray(eachOnItsOwn.pixel(x, y)), pictured = qGray(fromPictures.pixel(x, y));
+                inked += own < 128;
+                most = std::max(most, std::abs(own - pictured));
+                differing += std::abs(own - pictured) > 80;
+            }
+        EXPECT_GT(inked, 50000);
+        // A quarter of a pixel shades an edge row by a quarter of its ink at most: some pixels at
+        // the bands' corners differ more, where the lines' ends are drawn by hand on one side and
+        // by the raster engine on the other. A picture placed by whole pixels only is up to half a
+        // pixel off along every band's edge: thousands of pixels.
+        EXPECT_LE(differing, 100) << "of " << inked << " inked; the most a pixel differs: " << most;
+    }
+}
+
 TEST(PaintCompleteness, ALongLineAfterSevenHundredThousandShortOnesIsAllThere)
 {
     const auto drawing = Open(ShortLinesThenDiagonal());
