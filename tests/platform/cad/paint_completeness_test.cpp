@@ -67,6 +67,17 @@ QImage Painted(const cadimage::Drawing& d, const View& view)
     return picture;
 }
 
+// The same view with every cell and insert drawn on its own: a painter whose coordinates are not
+// the device's pixels gets no picture made for one place to stand for another.
+QImage PaintedEachOnItsOwn(const cadimage::Drawing& d, const View& view)
+{
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
+    d.Draw(painter, view.target);
+    return picture;
+}
 // How red the reddest pixel within one pixel of `at` is: its red above its green.
 int Redness(const QImage& picture, QPointF at)
 {
@@ -172,13 +183,7 @@ TEST(PaintCompleteness, SmallInsertsDrawnFromOnePictureLookAsEachDrawnOnItsOwn)
             SCOPED_TRACE(zoom);
             const View view(*drawing, zoom);
             const QImage fromPictures = Painted(*drawing, view);
-            QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
-            eachOnItsOwn.fill(Qt::white);
-            {
-                QPainter painter(&eachOnItsOwn);
-                painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
-                drawing->Draw(painter, view.target);
-            }
+            const QImage eachOnItsOwn = PaintedEachOnItsOwn(*drawing, view);
             // Inside the view's edge, beyond which a pixel's neighbours are not seen.
             int lost = 0, added = 0, inked = 0;
             for (int y = 1; y < kHeight - 1; ++y)
@@ -222,13 +227,7 @@ TEST(PaintCompleteness, InsertsDenseWithPointsDrawnFromOnePictureLookAsEachDrawn
         const View view(*drawing, c.zoom, drawing->Extents().center() + QPointF(0.37, 0.21));
         const QImage fromPictures = Painted(*drawing, view);
         EXPECT_FALSE(drawing->LastPaintSimplified());
-        QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
-        eachOnItsOwn.fill(Qt::white);
-        {
-            QPainter painter(&eachOnItsOwn);
-            painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
-            drawing->Draw(painter, view.target);
-        }
+        const QImage eachOnItsOwn = PaintedEachOnItsOwn(*drawing, view);
         EXPECT_FALSE(drawing->LastPaintSimplified());
         int inked = 0, differing = 0;
         for (int y = 0; y < kHeight; ++y)
@@ -267,13 +266,7 @@ TEST(PaintCompleteness, ADenseInsertsPictureStandsOnlyForInsertsAtItsPlaceWithin
         SCOPED_TRACE(zoom);
         const View view(*drawing, zoom);
         const QImage fromPictures = Painted(*drawing, view);
-        QImage eachOnItsOwn(kWidth, kHeight, QImage::Format_RGB32);
-        eachOnItsOwn.fill(Qt::white);
-        {
-            QPainter painter(&eachOnItsOwn);
-            painter.setTransform(QTransform::fromScale(1 + 1e-12, 1));
-            drawing->Draw(painter, view.target);
-        }
+        const QImage eachOnItsOwn = PaintedEachOnItsOwn(*drawing, view);
         int inked = 0, differing = 0, most = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
